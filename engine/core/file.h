@@ -1,0 +1,51 @@
+// File layer: 16 engine handles over buffered streams, line readers, tagged files.
+#pragma once
+#include "engine/core/qtypes.h"
+
+constexpr u16 MAXFILES = 16;
+constexpr u32 FILE_TAG_PLAIN = 0xBACF0101;
+constexpr u32 FILE_TAG_KEYED = 0xBACF0201;
+
+// Line flags of FileReadLine.
+enum : u8 { FRL_CONFIG = 1 };
+
+u16 FileOpen(const char *name, const char *mode);
+i16 FileClose(u16 handle);
+u32 FileSize(const char *name);
+i16 FileExists(const char *name);
+i16 IsTaggedFile(u16 handle);
+i16 IsUntaggedFile(u16 handle);
+u32 FileRead(u16 handle, void *buffer, u32 count);
+u32 FileWrite(u16 handle, const void *buffer, u32 count);
+u16 FileGetByte(u16 handle);
+u16 FilePutByte(u16 handle, u8 byte);
+i16 FileSeek(u16 handle, i32 offset, i16 origin);
+i32 FileTell(u16 handle);
+u16 FileReadLine(u16 handle, char *buffer, u8 flags, i16 max);
+i16 FileWriteLine(u16 handle, const char *text);
+// dest (capacity bytes) or null for a new tagged block; size receives the file length.
+void *LoadFile(const char *name, void *dest, const char *mode, u32 capacity = 0xFFFFFFFF,
+               u32 *size = nullptr);
+void *SaveFile(const char *name, const void *buffer, u32 count, u32 offset, const char *mode);
+i16 FileRename(const char *oldName, const char *newName);
+i16 FileDelete(const char *name);
+
+u16 ReadTaggedLine(u16 handle, char *buffer, i16 max = 256);
+i32 ScanTaggedLine(const char *line, const char *format, ...);
+// Scanner kinds of ReadLongWords: the standard text scanner or the packed tagged form.
+enum LongWordScanner { SCAN_TEXT = 0, SCAN_PACKED = 1 };
+i16 ReadLongWords(LongWordScanner scanner, const char *line, i16 count, u32 *array,
+                  u32 lineLength = 0xFFFFFFFF);
+i16 UnpackNumbers(const u8 *line, u32 lineLength, u32 *array, u32 capacity);
+// Writes one line in the keyed tagged form (the tools' side of ReadTaggedLine).
+i16 WriteTaggedLine(u16 handle, const char *text);
+i16 WriteTaggedHeader(u16 handle, u32 tag);
+
+typedef u16 (*FileLoadHookRoutine)(u16 op, const char *name, void *dest, const char *mode,
+                                   void **result);
+extern FileLoadHookRoutine FileLoadHook;
+i16 ClearFileTable();
+i16 CloseAllFiles();
+void ClearFileLoadHook();
+i16 CloseFileLoadHook();
+u8 FileTagBitsOf(u16 handle);

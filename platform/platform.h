@@ -1,0 +1,65 @@
+// The platform routines the engine and the game call (program entry, console,
+// display mode, input, timer and game clock, network pool and names).
+#pragma once
+#include "engine/core/qtypes.h"
+
+// Program entry, window and message pump.
+i32 WinMain(const char *commandLine);
+i32 SplitArgument(const char *text);
+i32 WOpenSystem();
+i32 WCloseSystem();
+void WShutdown();
+i32 WProcessMessages();
+u32 WIsAppActive();
+i32 WConsolePrint(const char *text);
+u32 WGetCurrentDirectory(char *buffer);
+i32 WMessageBox(const char *text, const char *caption);
+i32 WSetWindowTitle(const char *text);
+extern u32 ArgumentCount;
+extern char *ArgumentVector[16];
+extern u8 FilterTable[8];
+
+// The game's entry, called by WinMain.
+extern i32 (*GameMainRoutine)(u32 argc, char **argv);
+
+// Display mode and frame timing.
+i32 WGetDisplayMode(u16 *width, u16 *height, u16 *bits);
+i32 WWaitVerticalBlank();
+
+// Input devices.
+i32 WOpenKeyboard();
+i32 WOpenMouse();
+i32 WOpenJoysticks();
+i32 WCloseJoysticks();
+i32 WReadKeyBuffer(u8 *ring, u16 *ignored, u16 *index);
+i32 WGetKeyState(u8 *state);
+u32 WReadMouse(i32 *x, i32 *y);
+u32 WReadJoystick(i32 *x, i32 *y);
+u32 WReadJoystick2(i32 *x, i32 *y);
+i32 WReacquireKeyboard();
+i32 WReacquireMouse();
+
+// Timer and game clock.
+i32 SetTimerCallbackFunction(void (*routine)());
+i32 WOpenTimer();
+i32 WCloseTimer();
+i64 WGetGameTime();
+u32 WResetGameTime();
+void WPauseGameTime();
+void WResumeGameTime();
+void Wait(u32 milliseconds);
+u32 WTimerTickCount();
+
+// Network transport: the pool and the names (sessions come later).
+i32 WOpenNetwork();
+i32 WCloseNetwork();
+i32 WSetSessionName(const char *name);
+i32 WSetPlayerName(const char *name);
+const char *WGetSessionName();
+const char *WGetPlayerName();
+
+// Renderer device side used by CloseSystem.
+void WFreeTextureStaging();
+
+// Puts every platform variable back to its state at program start (tests).
+void PlatformResetState();

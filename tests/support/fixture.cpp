@@ -1,0 +1,56 @@
+// Common test fixture: temporary directory, fresh platform, closed engine.
+#include "tests/support/fixture.h"
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <unistd.h>
+#include "engine/core/config.h"
+#include "engine/core/system.h"
+#include "platform/host/headless/headless.h"
+#include "platform/platform.h"
+
+void QenTest::SetUp() {
+    char cwd[4096];
+    previous = getcwd(cwd, sizeof cwd) ? cwd : "/";
+    char templ[] = "/tmp/qentest.XXXXXX";
+    char *made = mkdtemp(templ);
+    ASSERT_NE(made, nullptr);
+    dir = made;
+    ASSERT_EQ(chdir(dir.c_str()), 0);
+    unsetenv("errorfile");
+    HeadlessReset();
+    PlatformResetState();
+    SystemFlags = 0;
+}
+
+void QenTest::TearDown() {
+    if (SystemFlags & SF_SYSTEM_OPEN) {
+        Warnings = -1;  // leaks already failed the test; don't wait for keys on them
+        CloseSystem();
+    }
+    SystemFlags = 0;
+    if (chdir(previous.c_str()) != 0) {
+    }
+    std::error_code ec;
+    std::filesystem::remove_all(dir, ec);
+}
+
+std::string QenTest::WriteFile(const std::string &name, const std::string &bytes) {
+    std::ofstream out(dir + "/" + name, std::ios::binary);
+    out << bytes;
+    return name;
+}
+
+std::string QenTest::ReadFile(const std::string &name) {
+    std::ifstream in(dir + "/" + name, std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+bool QenTest::Exists(const std::string &name) {
+    return std::filesystem::exists(dir + "/" + name);
+}
+
+i32 OpenQuietSystem(u32 flags) { return OpenSystem(flags); }
