@@ -12,6 +12,10 @@ void WShutdown();
 i32 WProcessMessages();
 u32 WIsAppActive();
 i32 WConsolePrint(const char *text);
+// The console's own character input, used while the platform keyboard is closed:
+// the next character (-1 at the end of input) and whether one is waiting.
+i32 WConsoleReadChar();
+i32 WConsoleCharWaiting();
 u32 WGetCurrentDirectory(char *buffer);
 i32 WMessageBox(const char *text, const char *caption);
 i32 WSetWindowTitle(const char *text);

@@ -24,3 +24,5 @@ i32 OpenQMallocTables();
 i32 OpenLMallocTables();
 i32 ReportQMallocLeaks();
 i32 ReportLMallocLeaks();
+// Forgets the log's first write of the run (tests start a fresh run).
+void ResetMallocLogState();

@@ -69,3 +69,8 @@ extern u32 TaggedFileKey;
 
 i16 SourceSizeStamp();
 i16 EncodeSizeStamp(const char *firstName, char *out);
+
+// Blocks the display side works in, made by OpenSystem.
+extern u8 *VesaBuffer;
+extern u8 *ColourPaletteBlock;
+extern u8 *FadePaletteBlock;

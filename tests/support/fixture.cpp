@@ -6,6 +6,8 @@
 #include <sstream>
 #include <unistd.h>
 #include "engine/core/config.h"
+#include "engine/core/file_log.h"
+#include "engine/core/qmalloc.h"
 #include "engine/core/system.h"
 #include "platform/host/headless/headless.h"
 #include "platform/platform.h"
@@ -22,6 +24,8 @@ void QenTest::SetUp() {
     HeadlessReset();
     PlatformResetState();
     SystemFlags = 0;
+    ResetMallocLogState();
+    ResetFileLogState();
 }
 
 void QenTest::TearDown() {
