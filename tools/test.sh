@@ -1,0 +1,13 @@
+#!/usr/bin/env bash
+# Installs what the build needs, builds everything with AddressSanitizer and
+# UndefinedBehaviorSanitizer, and runs every test.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+export DEBIAN_FRONTEND=noninteractive
+if command -v apt-get >/dev/null; then
+  apt-get update -qq
+  apt-get install -y -qq g++ cmake make libgtest-dev libbenchmark-dev zlib1g-dev >/dev/null
+fi
+cmake -S . -B build-test -DQEN_SANITIZE=ON -DQEN_BENCH=ON -DCMAKE_BUILD_TYPE=Debug
+cmake --build build-test -j"$(nproc)"
+ctest --test-dir build-test -j"$(nproc)" --output-on-failure
