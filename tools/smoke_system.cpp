@@ -26,6 +26,7 @@ int main() {
         fprintf(stderr, "smoke_system: error.log misses the close-down lines (ErrorLog=1?)\n");
         return 1;
     }
-    printf("smoke_system: open and close clean, error.log without leaks\n");
+    // The console closes with the platform, so the last line is read back from the log.
+    printf("smoke_system: error.log ends with \"Closing down - done..\", no leak reports\n");
     return 0;
 }
