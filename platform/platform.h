@@ -54,7 +54,10 @@ void WResumeGameTime();
 void Wait(u32 milliseconds);
 u32 WTimerTickCount();
 
-// Network transport: the pool and the names (sessions come later).
+// Network transport: the pool and the names (sessions come later). A name fills
+// its buffer with its terminating zero at most.
+constexpr u32 MAXSESSIONNAMELENGTH = 64;
+constexpr u32 MAXPLAYERNAMELENGTH = 18;
 i32 WOpenNetwork();
 i32 WCloseNetwork();
 i32 WSetSessionName(const char *name);

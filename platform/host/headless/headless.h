@@ -29,6 +29,9 @@ void HeadlessConsoleInput(const std::string &text);
 const std::vector<std::string> &HeadlessConsoleOutput();
 std::string HeadlessConsoleText();
 void HeadlessClearConsole();
+// Echo of console writes to stdout: off unless a program turns it on (smoke
+// programs do; the test fixture keeps it off). HeadlessReset leaves it alone.
+void HeadlessSetEcho(bool on);
 
 // Scripted mouse and joysticks.
 void HeadlessMoveMouse(i32 dx, i32 dy, u32 buttons);
@@ -41,6 +44,9 @@ void HeadlessSetDesktopMode(u16 width, u16 height, u16 bits);
 void HeadlessPostQuit();
 void HeadlessPostKeyDown(u32 virtualKey);
 void HeadlessSetActive(bool active);
+// What the W* routines did to the main window.
+std::string HeadlessWindowTitle();
+bool HeadlessCursorShown();
 
 // Failure injection.
 enum HeadlessFailure : u32 {

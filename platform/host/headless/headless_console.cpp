@@ -1,0 +1,93 @@
+// Headless console: every write kept as one entry (and echoed to stdout when a
+// program asks for it), input characters taken from a script.
+#include <cstdio>
+#include <string>
+#include <vector>
+#include "platform/host/headless/headless.h"
+#include "platform/host/headless/headless_internal.h"
+
+namespace {
+
+struct ConsoleState {
+    bool open = false;
+    bool echo = false;
+    std::vector<std::string> output;
+    std::string input;
+    size_t inputPos = 0;
+};
+ConsoleState C;
+
+} // namespace
+
+namespace headless {
+
+// The echo switch belongs to the program, not to the backend's state.
+void ResetConsole() {
+    bool echo = C.echo;
+    C = ConsoleState();
+    C.echo = echo;
+}
+
+HostStatus ConsoleOpen() {
+    C.open = true;
+    return HOST_OK;
+}
+
+void ConsoleClose() {
+    C.open = false;
+}
+
+void ConsoleWrite(const char *text) {
+    if (!text) return;
+    C.output.emplace_back(text);
+    if (C.echo) {
+        fputs(text, stdout);
+        fflush(stdout);
+    }
+}
+
+i32 ConsoleReadChar() {
+    if (C.inputPos < C.input.size()) {
+        NoteProgress();
+        return (u8)C.input[C.inputPos++];
+    }
+    NoteEmptyRead("console");
+    return -1;
+}
+
+i32 ConsoleCharWaiting() {
+    if (C.inputPos < C.input.size()) return 1;
+    NoteEmptyRead("console");
+    return 0;
+}
+
+bool EchoOn() {
+    return C.echo;
+}
+
+} // namespace headless
+
+void HeadlessConsoleInput(const std::string &text) {
+    C.input.erase(0, C.inputPos);
+    C.inputPos = 0;
+    C.input += text;
+    headless::NoteProgress();
+}
+
+const std::vector<std::string> &HeadlessConsoleOutput() {
+    return C.output;
+}
+
+std::string HeadlessConsoleText() {
+    std::string all;
+    for (const std::string &piece : C.output) all += piece;
+    return all;
+}
+
+void HeadlessClearConsole() {
+    C.output.clear();
+}
+
+void HeadlessSetEcho(bool on) {
+    C.echo = on;
+}

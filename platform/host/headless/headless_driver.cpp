@@ -1,0 +1,57 @@
+// The headless backend's driver table and its reset.
+#include "platform/host/headless/headless.h"
+#include "platform/host/headless/headless_internal.h"
+
+namespace {
+
+HostDriver Driver = {
+    .name = "headless",
+    .clockMicroseconds = headless::ClockMicroseconds,
+    .timerStart = headless::TimerStart,
+    .timerStop = headless::TimerStop,
+    .idle = headless::Idle,
+    .consoleOpen = headless::ConsoleOpen,
+    .consoleClose = headless::ConsoleClose,
+    .consoleWrite = headless::ConsoleWrite,
+    .consoleReadChar = headless::ConsoleReadChar,
+    .consoleCharWaiting = headless::ConsoleCharWaiting,
+    .windowCreate = headless::WindowCreate,
+    .windowSetTitle = headless::WindowSetTitle,
+    .windowShow = headless::WindowShow,
+    .windowShowCursor = headless::WindowShowCursor,
+    .messageBox = headless::MessageBox,
+    .messagePoll = headless::MessagePoll,
+    .messagePost = headless::MessagePost,
+    .displayOpen = headless::DisplayOpen,
+    .displayClose = headless::DisplayClose,
+    .desktopMode = headless::DesktopMode,
+    .waitVerticalBlank = headless::WaitVerticalBlank,
+    .keyboardOpen = headless::KeyboardOpen,
+    .keyboardAcquire = headless::KeyboardAcquire,
+    .keyboardClose = headless::KeyboardClose,
+    .keyboardRead = headless::KeyboardRead,
+    .keyboardState = headless::KeyboardState,
+    .mouseOpen = headless::MouseOpen,
+    .mouseAcquire = headless::MouseAcquire,
+    .mouseClose = headless::MouseClose,
+    .mouseRead = headless::MouseRead,
+    .joystickCount = headless::JoystickCount,
+    .joystickRead = headless::JoystickRead,
+    .soundOpen = headless::SoundOpen,
+    .soundClose = headless::SoundClose,
+    .networkOpen = headless::NetworkOpen,
+    .networkClose = headless::NetworkClose,
+};
+
+} // namespace
+
+HostDriver *HeadlessDriver() {
+    return &Driver;
+}
+
+void HeadlessReset() {
+    headless::ResetTime();
+    headless::ResetInput();
+    headless::ResetConsole();
+    headless::ResetWindow();
+}

@@ -1,0 +1,16 @@
+// What the platform's modules share among themselves and nobody else uses: each
+// module's reset, the main window's creation and the input devices' release.
+#pragma once
+#include "engine/core/qtypes.h"
+
+void ResetProgramEntry();
+void ResetWindowMessages();
+void ResetSystemOpen();
+void ResetTimerClock();
+void ResetInputDevices();
+void ResetNetworkPool();
+
+// Creates the main window unless WinMain already did; 0 or -1.
+i32 EnsureMainWindow();
+// Releases the keyboard and mouse devices (part of WShutdown).
+void CloseInputDevices();

@@ -1,0 +1,127 @@
+// The 20 ms periodic timer that runs the engine's timer hook, and the game clock
+// read on demand from the host's monotonic clock.
+#include <atomic>
+#include "engine/core/error.h"
+#include "engine/core/timer.h"
+#include "platform/platform.h"
+#include "platform/host/host.h"
+#include "platform/platform_internal.h"
+
+namespace {
+
+constexpr u32 TIMER_PERIOD_US = 20000;
+constexpr u32 CLOSE_WAIT_BLANKS = 10;
+
+typedef void (*TimerHook)();
+
+struct ClockState {
+    // Written by the timer routine, which may run on the host's timer thread.
+    std::atomic<u32> ticks{0};
+    std::atomic<TimerHook> hook{nullptr};
+    bool timerRunning = false;
+    // Game clock in milliseconds of the host clock, kept in 64 bits so that it
+    // never wraps (32-bit products of elapsed time and rate wrap within hours).
+    u64 start = 0;
+    u64 pauseStart = 0;
+    bool paused = false;
+};
+ClockState C;
+
+u64 NowMilliseconds() {
+    return CurrentHost()->clockMicroseconds() / 1000;
+}
+
+void WTimerCallback() {
+    TimerHook hook = C.hook.load();
+    if (hook) hook();
+    C.ticks.fetch_add(1);
+}
+
+} // namespace
+
+void ResetTimerClock() {
+    C.ticks.store(0);
+    C.hook.store(nullptr);
+    C.timerRunning = false;
+    C.start = C.pauseStart = 0;
+    C.paused = false;
+}
+
+i32 SetTimerCallbackFunction(void (*routine)()) {
+    C.hook.store(routine);
+    return 0;
+}
+
+i32 WOpenTimer() {
+    // Opening again replaces the running timer instead of adding a second one.
+    if (C.timerRunning) CurrentHost()->timerStop();
+    C.ticks.store(0);
+    C.timerRunning = CurrentHost()->timerStart(TIMER_PERIOD_US, WTimerCallback) == HOST_OK;
+    return C.timerRunning ? 0 : -1;
+}
+
+// Safe at any moment and more than once. The timer is stopped even when no last
+// tick arrives: a routine left running after close would call into a closed engine.
+i32 WCloseTimer() {
+    Printf("Timer...(%d)\n", (i32)C.ticks.load());
+    if (C.timerRunning) {
+        u32 before = C.ticks.load();
+        bool ticked = false;
+        for (u32 i = 0; i < CLOSE_WAIT_BLANKS && !ticked; ++i) {
+            WWaitVerticalBlank();
+            ticked = C.ticks.load() != before;
+        }
+        if (!ticked) Printf("Timer seems to be locked...\n");
+        CurrentHost()->timerStop();
+        C.timerRunning = false;
+    }
+    return 0;
+}
+
+u32 WTimerTickCount() {
+    return C.ticks.load();
+}
+
+i64 WGetGameTime() {
+    u64 now = NowMilliseconds();
+    u64 elapsed = now > C.start ? now - C.start : 0;
+    return (i64)(elapsed * TimerRate / 1000);
+}
+
+u32 WResetGameTime() {
+    C.start = NowMilliseconds();
+    C.paused = false;
+    return (u32)C.start;
+}
+
+// A second pause keeps the first one's start, and a resume without a pause does
+// nothing, so no stretch is ever taken out twice.
+void WPauseGameTime() {
+    if (C.paused) return;
+    C.pauseStart = NowMilliseconds();
+    C.paused = true;
+}
+
+void WResumeGameTime() {
+    if (!C.paused) return;
+    C.start += NowMilliseconds() - C.pauseStart;
+    C.paused = false;
+}
+
+// Busy-waits tick by tick on the engine clock. A clock that stops moving (a read
+// hook that never changes) ends the wait once twice its length and a second
+// more have passed on the host clock.
+void Wait(u32 milliseconds) {
+    i32 rate = GetTimerFrequency();
+    if (rate <= 0) return;
+    u64 ticks = (u64)rate * milliseconds / 1000;
+    u64 begin = CurrentHost()->clockMicroseconds();
+    u64 limit = ((u64)milliseconds * 2 + 1000) * 1000;
+    for (u64 t = 0; t < ticks; ++t) {
+        u32 previous = ReadTimer();
+        while (ReadTimer() == previous) {
+            if (CurrentHost()->clockMicroseconds() - begin > limit) return;
+            CurrentHost()->idle();
+        }
+    }
+}
