@@ -1,6 +1,7 @@
 // A crude day number, its text, and the local date and time as text.
 #include "engine/core/dates.h"
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 
 namespace {
@@ -29,8 +30,12 @@ i16 DateTimeText(char *out) {
         return 0;
     }
     // Spelled out rather than through the locale so the text is the same everywhere.
-    snprintf(out, DATE_TEXT_SIZE, "%.3s %.3s%3d %.2d:%.2d:%.2d %d\n", days[local.tm_wday % 7],
+    char text[64];
+    snprintf(text, sizeof text, "%.3s %.3s%3d %.2d:%.2d:%.2d %d\n", days[local.tm_wday % 7],
              months[local.tm_mon % 12], local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec,
              local.tm_year + 1900);
+    size_t n = strnlen(text, DATE_TEXT_SIZE - 1);
+    memcpy(out, text, n);
+    out[n] = 0;
     return 0;
 }

@@ -70,10 +70,11 @@ void StripTrailingSeparators(char *text) {
 // The answer to the overwrite question as a scan code.
 u8 ReadAnswerKey() {
     if (SystemFlags & SF_KEYBOARD) return (u8)(GetKey() & 0xFF);
-    u16 ch = ConsoleGetKey();
+    // The console gives the character in the high byte and its scan code below.
+    u16 key = ConsoleGetKey();
     // A console that has run dry can never say yes: leave the file alone.
-    if (ch == 0xFFFF) return SC_N;
-    return ConsoleCharToScan((i32)(u8)ch);
+    if (key == 0xFFFF) return SC_N;
+    return (u8)(key & 0xFF);
 }
 
 } // namespace
