@@ -1,0 +1,113 @@
+// The 20 ms timer on the headless clock, closing it at any moment, and the game
+// clock with pauses and long runs.
+#include <string>
+#include <vector>
+#include "engine/core/system.h"
+#include "engine/core/timer.h"
+#include "platform/host/headless/headless.h"
+#include "platform/platform.h"
+#include "tests/support/fixture.h"
+
+namespace {
+
+struct TimerTest : QenTest {
+    void SetUp() override {
+        QenTest::SetUp();
+        SystemFlags |= SF_CONSOLE;
+        ASSERT_EQ(WOpenSystem(), 1);
+        HeadlessClearConsole();
+        Moments().clear();
+    }
+    void TearDown() override {
+        WCloseTimer();
+        WCloseSystem();
+        QenTest::TearDown();
+    }
+    static std::vector<u64> &Moments() {
+        static std::vector<u64> moments;
+        return moments;
+    }
+    static void Hook() { Moments().push_back(HeadlessNow()); }
+};
+
+TEST_F(TimerTest, TicksFallOnEvery20msBoundaryWhileTheTimerRuns) {
+    SetTimerCallbackFunction(Hook);
+    HeadlessAdvance(5000); // the period counts from the open
+    ASSERT_EQ(WOpenTimer(), 0);
+    HeadlessAdvance(19999);
+    EXPECT_EQ(WTimerTickCount(), 0u);
+    HeadlessAdvance(1);
+    EXPECT_EQ(WTimerTickCount(), 1u);
+    HeadlessAdvance(65000);
+    EXPECT_EQ(WTimerTickCount(), 4u);
+    EXPECT_EQ(Moments(), (std::vector<u64>{25000, 45000, 65000, 85000}));
+
+    HeadlessClearConsole();
+    EXPECT_EQ(WCloseTimer(), 0);
+    EXPECT_EQ(HeadlessConsoleText(), "Timer...(4)\n");
+    // One more tick came while it waited for a last one; none after.
+    HeadlessAdvance(1000000);
+    EXPECT_EQ(Moments().size(), 5u);
+}
+
+TEST_F(TimerTest, CloseIsSafeBeforeOpenTwiceAndWhenTheTimerIsLocked) {
+    EXPECT_EQ(WCloseTimer(), 0);
+    EXPECT_EQ(WCloseTimer(), 0);
+    EXPECT_EQ(HeadlessConsoleText(), "Timer...(0)\nTimer...(0)\n");
+    EXPECT_EQ(HeadlessVerticalBlanks(), 0u);
+
+    // No time passes during the waits, so no tick can come: the timer is
+    // reported locked after 10 blanks and stopped all the same.
+    SetTimerCallbackFunction(Hook);
+    ASSERT_EQ(WOpenTimer(), 0);
+    HeadlessSetFramePeriod(0);
+    HeadlessClearConsole();
+    EXPECT_EQ(WCloseTimer(), 0);
+    EXPECT_EQ(HeadlessConsoleText(), "Timer...(0)\nTimer seems to be locked...\n");
+    EXPECT_EQ(HeadlessVerticalBlanks(), 10u);
+    HeadlessAdvance(100000);
+    EXPECT_TRUE(Moments().empty());
+
+    HeadlessFail(HF_TIMER);
+    EXPECT_EQ(WOpenTimer(), -1);
+}
+
+TEST_F(TimerTest, GameClockLeavesPausesOutAndNeverWraps) {
+    TimerRate = 100;
+    WResetGameTime();
+    HeadlessAdvance(1234567);
+    EXPECT_EQ(WGetGameTime(), 123);
+    WPauseGameTime();
+    HeadlessAdvance(5000000);
+    WPauseGameTime(); // a second pause keeps the first one's start
+    HeadlessAdvance(1000000);
+    WResumeGameTime();
+    EXPECT_EQ(WGetGameTime(), 123);
+    WResumeGameTime(); // nothing to resume
+    HeadlessAdvance(10000);
+    EXPECT_EQ(WGetGameTime(), 124);
+
+    // Seven hours at 100 ticks a second: the millisecond product passes 2^31.
+    WResetGameTime();
+    HeadlessAdvance(7ull * 3600 * 1000000);
+    EXPECT_EQ(WGetGameTime(), 7 * 3600 * 100);
+}
+
+TEST_F(TimerTest, WaitLetsTheEngineClockMoveByTheTicksAsked) {
+    TimerRate = 100;
+    SystemFlags |= SF_TIMER;
+    WResetGameTime();
+    u64 before = HeadlessNow();
+    Wait(50);
+    EXPECT_EQ(ReadTimer(), 5u);
+    EXPECT_GE(HeadlessNow() - before, 50000u);
+    EXPECT_LT(HeadlessNow() - before, 60000u);
+    // Less than one tick, or no rate at all, returns at once.
+    before = HeadlessNow();
+    Wait(9);
+    SystemFlags &= ~SF_TIMER;
+    Wait(1000);
+    EXPECT_EQ(HeadlessNow(), before);
+}
+
+} // namespace
