@@ -100,4 +100,44 @@ TEST_F(InputTest, JoysticksAnswerInSeparateButtonBits) {
     WCloseSystem();
 }
 
+std::string &StarvedWait() {
+    static std::string what;
+    return what;
+}
+
+void ScriptEscape(const char *what) {
+    StarvedWait() = what;
+    HeadlessPressKey(1);
+}
+
+TEST_F(InputTest, AWaitOnUnscriptedInputEndsInsteadOfHanging) {
+    ASSERT_EQ(WOpenKeyboard(), 0);
+    StarvedWait().clear();
+    HeadlessSetStarvedHandler(ScriptEscape);
+    u32 reads = 0;
+    while (tail == head && reads < 20000) {
+        WReadKeyBuffer(ring, &tail, &head);
+        ++reads;
+    }
+    EXPECT_EQ(StarvedWait(), "keyboard");
+    EXPECT_EQ(ring[tail], 1);
+    EXPECT_LE(reads, 10001u);
+
+    HeadlessConsoleInput("y");
+    EXPECT_EQ(WConsoleCharWaiting(), 1);
+    EXPECT_EQ(WConsoleReadChar(), 'y');
+    EXPECT_EQ(WConsoleReadChar(), -1);
+}
+
+using InputDeathTest = InputTest;
+
+TEST_F(InputDeathTest, ByDefaultAStarvedWaitAbortsNamingIt) {
+    EXPECT_DEATH(
+        {
+            while (!WConsoleCharWaiting()) {
+            }
+        },
+        "console");
+}
+
 } // namespace
