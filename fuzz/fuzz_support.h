@@ -1,0 +1,13 @@
+// What every fuzz target shares: the engine opened once, quiet, in the
+// directory the fuzzer runs in, and scratch files written from the input.
+#pragma once
+#include <cstddef>
+#include "engine/core/qtypes.h"
+
+// Opens the engine without keyboard or timer; every report is dropped and no
+// log is written, so malformed input never waits for a key or fills the disk.
+void OpenFuzzEngine();
+// Puts back what one input may have changed: settings, log switches, console.
+void ResetFuzzEngine();
+// Writes bytes to a file in the working directory; false when it cannot.
+bool WriteScratchFile(const char *name, const void *bytes, size_t count);
