@@ -40,6 +40,65 @@ struct HostKeyEvent {
 
 typedef void (*HostTimerRoutine)();
 
+// A display mode as the display device lists it.
+struct HostDisplayMode {
+    u16 width, height, bits;
+    u32 redMask, greenMask, blueMask;
+};
+
+// A surface to make: size, depth, pixel format (masks 0 for 8-bit palettised)
+// and 1 buffer (off-screen) or 2 (a front and a back buffer that flip).
+struct HostSurfaceDesc {
+    u16 width, height, bits;
+    u32 redMask, greenMask, blueMask;
+    u32 buffers;
+};
+// Opaque: each backend keeps its own record behind it.
+struct HostSurface;
+enum HostBuffer : u32 { HOST_FRONT = 0, HOST_BACK = 1 };
+
+// One game controller of the input-device list.
+struct HostController {
+    char instanceName[128];
+    char productName[128];
+    u32 hasForce; // 1 when it can play a constant force
+};
+
+// A game controller's state: axes 0..65535 (centre 32767), the first hat in
+// hundredths of a degree clockwise from up (0xFFFFFFFF centred), buttons 0..31.
+struct HostControllerState {
+    i32 x, y;
+    u32 hat;
+    u32 buttons;
+};
+
+// PCM samples as a sound file holds them: 1 or 2 channels, 8 (unsigned) or 16
+// (signed) bits, little-endian, interleaved.
+struct HostSoundFormat {
+    u16 channels;
+    u16 bits;
+    u32 rate;
+};
+
+// One stretch of CD music: frames first..end (exclusive) of a track held as
+// interleaved 16-bit stereo at its own rate. The caller keeps the frames alive
+// until the music is stopped or replaced.
+struct HostMusicPiece {
+    const i16 *frames;
+    u32 frameCount;
+    u32 rate;
+    u32 first, end;
+};
+
+// A modal choice list: OK answers the selected line (-1 when none), Cancel or
+// closing the dialog answers HOST_FAILED.
+struct HostChoice {
+    const char *caption;
+    const char *prompt;
+    const char *const *lines;
+    u32 count;
+};
+
 struct HostDriver {
     const char *name;
 
@@ -93,6 +152,69 @@ struct HostDriver {
     // Network transport (creation only so far).
     HostStatus (*networkOpen)();
     void (*networkClose)();
+
+    // Display devices and modes. The mode in force is what desktopMode reports.
+    u32 (*displayDeviceCount)();
+    HostStatus (*displayDeviceName)(u32 index, char *name, u32 nameSize, char *description,
+                                    u32 descriptionSize);
+    u32 (*displayModeCount)();
+    HostStatus (*displayModeGet)(u32 index, HostDisplayMode *mode);
+    HostStatus (*displaySetMode)(u16 width, u16 height, u16 bits);  // full screen
+    HostStatus (*displayRestoreMode)();                            // the start mode again
+    // Windowed operation: the primary surface frames are blitted onto, with the
+    // main window's client area sized to it; release answers the references left.
+    HostStatus (*primaryCreate)(u16 clientWidth, u16 clientHeight);
+    u32 (*primaryRelease)();
+
+    // Pixel surfaces: one buffer, or a flip chain of a front and a back buffer.
+    HostStatus (*surfaceCreate)(const HostSurfaceDesc *desc, HostSurface **surface);
+    u32 (*surfaceRelease)(HostSurface *surface);  // references left
+    HostStatus (*surfaceLock)(HostSurface *surface, u32 buffer, u8 **pixels, u32 *pitch);
+    HostStatus (*surfaceUnlock)(HostSurface *surface, u32 buffer);
+    HostStatus (*surfaceFlip)(HostSurface *surface);  // shows the back buffer
+    HostStatus (*surfaceBlit)(HostSurface *surface, u16 width, u16 height);  // onto the primary
+    // x1, y1 exclusive; the rectangle lies inside the surface.
+    HostStatus (*surfaceFill)(HostSurface *surface, u32 buffer, i32 x0, i32 y0, i32 x1, i32 y1,
+                              u32 colour);
+    HostStatus (*surfaceSetPalette)(HostSurface *surface, const u8 *rgb768);  // 8-bit entries
+    HostStatus (*surfaceIsLost)(HostSurface *surface);  // HOST_SURFACE_LOST or HOST_OK
+    HostStatus (*surfaceRestore)(HostSurface *surface);
+
+    // Game controllers: the attached ones listed (at most capacity), opened by
+    // their list index; force feedback is one constant force per controller.
+    u32 (*controllerList)(HostController *list, u32 capacity);
+    HostStatus (*controllerOpen)(u32 index);
+    void (*controllerClose)(u32 index);
+    HostStatus (*controllerRead)(u32 index, HostControllerState *state);
+    // gain and magnitude 0..10000; direction components -100..100; duration in
+    // microseconds, 0 for as long as it is not stopped.
+    HostStatus (*forceCreate)(u32 index, u32 gain);
+    HostStatus (*forcePlay)(u32 index, i32 dirX, i32 dirY, u32 magnitude, u32 duration);
+    void (*forceFree)(u32 index);
+
+    // Sound voices, one per sound slot, mixed by the sound device. The setters
+    // may be called from the timer thread. Volume in hundredths of a decibel
+    // (0 full, -10000 silent), pan -10000 (left) .. 10000 (right), frequency in
+    // samples per second (0: the sample's own).
+    HostStatus (*voiceCreate)(u32 slot, const HostSoundFormat *format, const u8 *data, u32 length);
+    void (*voiceRelease)(u32 slot);
+    void (*voiceSetFrequency)(u32 slot, u32 frequency);
+    void (*voiceSetVolume)(u32 slot, i32 volume);
+    void (*voiceSetPan)(u32 slot, i32 pan);
+    void (*voicePlay)(u32 slot, i32 restart, i32 looping);
+    void (*voiceStop)(u32 slot);
+    i32 (*voicePlaying)(u32 slot);
+
+    // CD music played through the sound device: the pieces in order, then
+    // silence. position answers 1 while playing, with the piece and frame
+    // reached (where it stopped once it no longer plays).
+    HostStatus (*musicPlay)(const HostMusicPiece *pieces, u32 count);
+    void (*musicStop)();
+    i32 (*musicPosition)(u32 *piece, u32 *frame);
+    void (*musicSetVolume)(u32 left, u32 right); // 0..1000 each
+
+    // Dialogs.
+    HostStatus (*chooseFromList)(const HostChoice *choice, i32 *selected);
 };
 
 // The backend chosen by the environment variable QEN_HOST ("headless", the
