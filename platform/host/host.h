@@ -80,16 +80,6 @@ struct HostSoundFormat {
     u32 rate;
 };
 
-// One stretch of CD music: frames first..end (exclusive) of a track held as
-// interleaved 16-bit stereo at its own rate. The caller keeps the frames alive
-// until the music is stopped or replaced.
-struct HostMusicPiece {
-    const i16 *frames;
-    u32 frameCount;
-    u32 rate;
-    u32 first, end;
-};
-
 // A modal choice list: OK answers the selected line (-1 when none), Cancel or
 // closing the dialog answers HOST_FAILED.
 struct HostChoice {
@@ -205,13 +195,10 @@ struct HostDriver {
     void (*voiceStop)(u32 slot);
     i32 (*voicePlaying)(u32 slot);
 
-    // CD music played through the sound device: the pieces in order, then
-    // silence. position answers 1 while playing, with the piece and frame
-    // reached (where it stopped once it no longer plays).
-    HostStatus (*musicPlay)(const HostMusicPiece *pieces, u32 count);
-    void (*musicStop)();
-    i32 (*musicPosition)(u32 *piece, u32 *frame);
-    void (*musicSetVolume)(u32 left, u32 right); // 0..1000 each
+    // CD audio: one command string as the multimedia command interpreter takes
+    // it ("play cdaudio from 4 to 5"); the answer text (for status commands) goes
+    // into answer. 0, or an error code.
+    u32 (*cdCommand)(const char *command, char *answer, u32 answerSize);
 
     // Dialogs.
     HostStatus (*chooseFromList)(const HostChoice *choice, i32 *selected);
