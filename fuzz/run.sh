@@ -10,7 +10,9 @@ CC=clang CXX=clang++ cmake -S "$root" -B "$build" -DQEN_FUZZ=ON -DQEN_TESTS=OFF 
   -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build "$build" -j"$(nproc)" --target $(cd "$root/fuzz" && ls *_fuzz.cpp | sed 's/\.cpp$//')
 
-scratch="$(mktemp -d /tmp/qenfuzz.XXXXXX)"
+# The targets write their input to a file on every run: memory-backed storage
+# keeps that from dominating the run.
+scratch="$(mktemp -d /dev/shm/qenfuzz.XXXXXX 2>/dev/null || mktemp -d /tmp/qenfuzz.XXXXXX)"
 trap 'rm -rf "$scratch"' EXIT
 status=0
 summary=""
