@@ -16,6 +16,7 @@
 #include "engine/core/random.h"
 #include "engine/core/timer.h"
 #include "engine/core/trig.h"
+#include "engine/display2d/palette.h"
 #include "platform/host/host_fs.h"
 #include "platform/platform.h"
 #if defined(__x86_64__) || defined(__i386__)
@@ -228,7 +229,7 @@ i32 OpenSystem(u32 flags) {
     WOpenJoysticks();
 
     OpenSineTable();
-    // Display: shade tables, palettes and the current palette are emptied here.
+    ClearPaletteTables();
     FillColourTables();
 
     ClearTimerHooks();
@@ -282,7 +283,7 @@ i32 CloseSystem() {
     QFree(FadePaletteBlock);
     VesaBuffer = ColourPaletteBlock = FadePaletteBlock = nullptr;
     CloseSineTable();
-    // Display: free-standing shade tables and palettes are released here.
+    ReleasePaletteTables();
 
     WCloseNetwork();
     CloseFileLoadHook();
