@@ -16,6 +16,7 @@
 #include "engine/core/random.h"
 #include "engine/core/timer.h"
 #include "engine/core/trig.h"
+#include "engine/display2d/bitmap.h"
 #include "engine/display2d/palette.h"
 #include "platform/host/host_fs.h"
 #include "platform/platform.h"
@@ -235,8 +236,9 @@ i32 OpenSystem(u32 flags) {
     ClearTimerHooks();
     if (!(flags & OS_NO_TIMER)) OpenTimer(70);
 
-    // Display: the bitmap table, bitmap palettes, bitmap groups, no current font
-    // and the one-byte drawing primitives are set up here.
+    OpenBitmapTables();
+    // Display: bitmap groups, no current font and the one-byte drawing
+    // primitives are set up here.
     SetLoadCallback(nullptr);
 
     SeedRandomNumber(DefaultRandomSeed());
@@ -274,8 +276,9 @@ i32 CloseSystem() {
 
     if (ComponentScaleTable) QFree(ComponentScaleTable);
     ComponentScaleTable = nullptr;
-    // Display: screen-mode records, windows, bitmap groups, bitmaps, bitmap
-    // palettes, ports and the port list are released here.
+    // Display: screen-mode records, windows and bitmap groups are released here.
+    CloseBitmapTables();
+    // Display: ports and the port list are released here.
     WCloseJoysticks();
 
     QFree(VesaBuffer);
