@@ -8,7 +8,6 @@
 #include "engine/core/qmalloc.h"
 #include "engine/core/system.h"
 #include "engine/display2d/bitmap.h"
-#include "engine/display2d/draw_state.h"
 #include "engine/display2d/palette.h"
 
 BitmapPalette *BitmapPalettes;
@@ -121,16 +120,6 @@ u16 BitmapPaletteColour565(u16 n, u8 i) {
     u32 r = planes[0][i], g = planes[1][i], b = planes[2][i];
     if (!HeldReduced()) r >>= 3, g >>= 2, b >>= 3;
     return (u16)((r & 31) << 11 | (g & 63) << 5 | (b & 31));
-}
-
-void PlotRgb16(i32 x, i32 y, u8 r, u8 g, u8 b) {
-    // Only a 2-byte target takes a 16-bit pixel.
-    if (PixelBytes != 2 || !DrawBuffer) return;
-    i32 px = x + PortOffsetX + PortLeft, py = y + PortOffsetY + PortTop;
-    i32 left = PortLeft > 0 ? PortLeft : 0, top = PortTop > 0 ? PortTop : 0;
-    if (px < left || px > ClipRight || py < top || py > ClipBottom) return;
-    u16 pixel = (u16)(((u32)r * 64 | g) * 32 | b);
-    memcpy(DrawBuffer + (u32)py * LineBytes + (u32)px * 2, &pixel, 2);
 }
 
 i32 OpenDefaultPalette() {
