@@ -16,6 +16,7 @@
 #include "engine/core/random.h"
 #include "engine/core/timer.h"
 #include "engine/core/trig.h"
+#include "engine/display2d/bitmap_group.h"
 #include "engine/display2d/bitmap.h"
 #include "engine/display2d/palette.h"
 #include "platform/host/host_fs.h"
@@ -237,8 +238,8 @@ i32 OpenSystem(u32 flags) {
     if (!(flags & OS_NO_TIMER)) OpenTimer(70);
 
     OpenBitmapTables();
-    // Display: bitmap groups, no current font and the one-byte drawing
-    // primitives are set up here.
+    InitBitmapGroups();
+    // Display: no current font and the one-byte drawing primitives are set up here.
     SetLoadCallback(nullptr);
 
     SeedRandomNumber(DefaultRandomSeed());
@@ -276,7 +277,9 @@ i32 CloseSystem() {
 
     if (ComponentScaleTable) QFree(ComponentScaleTable);
     ComponentScaleTable = nullptr;
-    // Display: screen-mode records, windows and bitmap groups are released here.
+    // Display: screen-mode records and windows are released here.
+    // Groups close before the table: their pictures go before the blocks holding them.
+    CloseAllBitmapGroups();
     CloseBitmapTables();
     // Display: ports and the port list are released here.
     WCloseJoysticks();
