@@ -9,6 +9,7 @@
 #include "engine/core/error.h"
 #include "engine/core/file.h"
 #include "engine/core/system.h"
+#include "engine/display2d/screen_mode.h"
 #include "platform/platform.h"
 
 i32 SerialSpeed, SerialTimeoutReceive, SerialTimeoutSend;
@@ -212,6 +213,7 @@ i16 SetDefaults() {
     ResetErrorState();
     ColourKey = 0xF81F;
     if (C.displayDefaults) C.displayDefaults();
+    ResetDisplayDefaults();
     return 0;
 }
 

@@ -19,6 +19,9 @@
 #include "engine/display2d/bitmap_group.h"
 #include "engine/display2d/bitmap.h"
 #include "engine/display2d/palette.h"
+#include "engine/display2d/mouse.h"
+#include "engine/display2d/screen_mode.h"
+#include "engine/display2d/window.h"
 #include "platform/host/host_fs.h"
 #include "platform/platform.h"
 #if defined(__x86_64__) || defined(__i386__)
@@ -218,13 +221,15 @@ i32 OpenSystem(u32 flags) {
     VesaBuffer = (u8 *)QMalloc(262, "Memory for Vesa buffer.");
     ColourPaletteBlock = (u8 *)QMalloc(768, "Memory for colour palette.");
     FadePaletteBlock = (u8 *)QMalloc(768, "Memory for fade palette.");
-    // Display: the screen-mode numbers of the desktop mode, the window table and
-    // the screen-mode records are set up here once screens exist.
+    NoteStartScreenMode();
+    ClearWindowTable();
+    OpenScreenModes();
     FillByteTables();
 
     if (!(flags & OS_NO_KEYBOARD)) OpenKeyboard();
     if (WOpenMouse() == 0) {
-        SystemFlags |= SF_MOUSE;  // display: the mouse position goes to 0, 0 here
+        MouseX = MouseY = 0;
+        SystemFlags |= SF_MOUSE;
     } else {
         SystemFlags &= ~SF_MOUSE;
     }
@@ -277,7 +282,8 @@ i32 CloseSystem() {
 
     if (ComponentScaleTable) QFree(ComponentScaleTable);
     ComponentScaleTable = nullptr;
-    // Display: screen-mode records and windows are released here.
+    CloseScreenModes();
+    CloseAllWindows();
     // Groups close before the table: their pictures go before the blocks holding them.
     CloseAllBitmapGroups();
     CloseBitmapTables();

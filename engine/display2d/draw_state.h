@@ -3,13 +3,21 @@
 #pragma once
 #include "engine/core/qtypes.h"
 
-extern i32 PortLeft, PortTop;        // drawing origin; also the left and top clip
-extern i32 ClipRight, ClipBottom;    // right and bottom clip, inclusive
+extern i32 PortLeft, PortTop;     // drawing origin; also the left and top clip
+extern i32 ClipRight, ClipBottom; // right and bottom clip, inclusive
 extern i32 PortWidth, PortHeight;
 extern i32 PortOffsetX, PortOffsetY; // a port's drawing offset
 extern u32 LineBytes, LineWords, LineDwords;
 extern u32 PixelBytes;
-extern u8 *DrawBuffer;               // pixel (0, 0) of the target
+extern u8 *DrawBuffer; // pixel (0, 0) of the target
+
+// A plain memory block becomes the target: pixels is the block's pixel (x0, y0),
+// its lines are x1 - x0 + 1 pixels long. The current window is not changed.
+void SelectSurface(u8 *pixels, i16 x0, i16 y0, i16 x1, i16 y1, u16 bits);
+u8 *GetDrawBuffer();
+u8 *SetDrawBuffer(u8 *address);
+// No target: nothing is drawable until a window, port or surface is selected.
+void ClearDrawTarget();
 
 // The six primitive kinds, one member per pixel size.
 typedef void (*PlotPixelRoutine)(i32 x, i32 y, u32 colour);
