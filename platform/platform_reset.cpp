@@ -1,4 +1,5 @@
 // Puts every platform module, and the choice of host, back to program start.
+#include "platform/display_internal.h"
 #include "platform/platform.h"
 #include "platform/host/host.h"
 #include "platform/platform_internal.h"
@@ -10,5 +11,6 @@ void PlatformResetState() {
     ResetTimerClock();
     ResetInputDevices();
     ResetNetworkPool();
+    ResetDisplayScreen();
     HostForgetSelection();
 }

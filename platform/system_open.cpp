@@ -3,6 +3,8 @@
 #include "engine/core/config.h"
 #include "engine/core/error.h"
 #include "engine/core/system.h"
+#include "platform/display.h"
+#include "platform/display_internal.h"
 #include "platform/platform.h"
 #include "platform/host/host.h"
 #include "platform/host/host_fs.h"
@@ -35,6 +37,7 @@ i32 WOpenDirectX() {
         return 0;
     }
     S.displayOpen = 1;
+    WListDisplayDevicesAndModes();
     // No 3D device is offered yet.
     SystemFlags &= ~SF_HW3D_DEVICE;
     return 1;
@@ -81,6 +84,7 @@ void WShutdown() {
     }
     CloseInputDevices();
     if (S.displayOpen) {
+        CloseDisplayScreen();
         CurrentHost()->displayClose();
         S.displayOpen = 0;
     }

@@ -64,3 +64,53 @@ void HeadlessFail(u32 failures);
 // naming the wait. A handler may script input and return to let the wait go on.
 typedef void (*HeadlessStarvedHandler)(const char *what);
 void HeadlessSetStarvedHandler(HeadlessStarvedHandler handler);
+
+// Display: a scripted mode list, surfaces with padded lines (width x bytes + 16)
+// whose flip chains alternate two buffers, and a record of every presented frame
+// and every palette handed over.
+struct HeadlessMode {
+    u16 width, height, bits;
+    u32 redMask, greenMask, blueMask;
+};
+// The default list: 320x200x8, 640x480x8, 640x480x16 5-6-5, 640x480x16 5-5-5,
+// 800x600x16, 800x600x32, 1024x768x16 5-5-5, 1024x768x32.
+void HeadlessSetModes(const std::vector<HeadlessMode> &modes);
+std::vector<HeadlessMode> HeadlessDefaultModes();
+// Display devices the enumeration reports ("Headless display 0", ...): none by
+// default, the display being used without a choice.
+void HeadlessSetDisplayDevices(u32 count);
+// Failure injection for the display (with HeadlessFail's bits).
+enum : u32 {
+    HF_SURFACE = 0x10000,      // surfaces cannot be made
+    HF_SET_MODE = 0x20000,     // display modes cannot be set
+    HF_PRIMARY = 0x40000,      // the windowed primary cannot be made
+};
+
+struct HeadlessFrame {
+    u32 surface;  // id of the surface presented (1, 2, ... in order of creation)
+    u32 buffer;   // which of its buffers was shown (0 or 1)
+    bool flipped; // by a flip (else by a blit)
+    u16 width, height, bits;
+    u32 redMask, greenMask, blueMask;
+    u32 crc;  // CRC-32 of the visible pixels, rows packed without padding
+    std::vector<u8> pixels;   // the same bytes, when capture is on
+    std::vector<u8> palette;  // an 8-bit surface's 768 palette bytes in force
+};
+struct HeadlessPaletteRecord {
+    u32 surface;
+    std::vector<u8> rgb;  // 768 bytes, 8 bits per component, as handed over
+};
+const std::vector<HeadlessFrame> &HeadlessFrames();
+const std::vector<HeadlessPaletteRecord> &HeadlessPalettes();
+void HeadlessClearFrames();
+// Keep each presented frame's pixels (off by default; the CRC is always kept).
+void HeadlessCapturePixels(bool on);
+// Surfaces made and not yet released.
+u32 HeadlessSurfaceCount();
+// The windowed primary surface exists; its client size.
+bool HeadlessPrimaryExists();
+void HeadlessClientSize(u16 *width, u16 *height);
+// Every live surface reports itself lost until restored (its pixels then cleared).
+void HeadlessLoseSurfaces();
+// Fills received by surfaces (each a rectangle already cut to its surface).
+u32 HeadlessFillCount();

@@ -24,7 +24,7 @@ HostDriver Driver = {
     .messagePost = headless::MessagePost,
     .displayOpen = headless::DisplayOpen,
     .displayClose = headless::DisplayClose,
-    .desktopMode = headless::DesktopMode,
+    .desktopMode = headless::DisplayModeInForce,
     .waitVerticalBlank = headless::WaitVerticalBlank,
     .keyboardOpen = headless::KeyboardOpen,
     .keyboardAcquire = headless::KeyboardAcquire,
@@ -41,6 +41,24 @@ HostDriver Driver = {
     .soundClose = headless::SoundClose,
     .networkOpen = headless::NetworkOpen,
     .networkClose = headless::NetworkClose,
+    .displayDeviceCount = headless::DisplayDeviceCount,
+    .displayDeviceName = headless::DisplayDeviceName,
+    .displayModeCount = headless::DisplayModeCount,
+    .displayModeGet = headless::DisplayModeGet,
+    .displaySetMode = headless::DisplaySetMode,
+    .displayRestoreMode = headless::DisplayRestoreMode,
+    .primaryCreate = headless::PrimaryCreate,
+    .primaryRelease = headless::PrimaryRelease,
+    .surfaceCreate = headless::SurfaceCreate,
+    .surfaceRelease = headless::SurfaceRelease,
+    .surfaceLock = headless::SurfaceLock,
+    .surfaceUnlock = headless::SurfaceUnlock,
+    .surfaceFlip = headless::SurfaceFlip,
+    .surfaceBlit = headless::SurfaceBlit,
+    .surfaceFill = headless::SurfaceFill,
+    .surfaceSetPalette = headless::SurfaceSetPalette,
+    .surfaceIsLost = headless::SurfaceIsLost,
+    .surfaceRestore = headless::SurfaceRestore,
 };
 
 } // namespace
@@ -54,4 +72,5 @@ void HeadlessReset() {
     headless::ResetInput();
     headless::ResetConsole();
     headless::ResetWindow();
+    headless::ResetDisplay();
 }

@@ -62,4 +62,27 @@ void SoundClose();
 HostStatus NetworkOpen();
 void NetworkClose();
 
+// Display devices, modes and surfaces.
+void ResetDisplay();
+u32 DisplayDeviceCount();
+HostStatus DisplayDeviceName(u32 index, char *name, u32 nameSize, char *description,
+                             u32 descriptionSize);
+u32 DisplayModeCount();
+HostStatus DisplayModeGet(u32 index, HostDisplayMode *mode);
+HostStatus DisplaySetMode(u16 width, u16 height, u16 bits);
+HostStatus DisplayRestoreMode();
+HostStatus DisplayModeInForce(u16 *width, u16 *height, u16 *bits);
+HostStatus PrimaryCreate(u16 clientWidth, u16 clientHeight);
+u32 PrimaryRelease();
+HostStatus SurfaceCreate(const HostSurfaceDesc *desc, HostSurface **surface);
+u32 SurfaceRelease(HostSurface *surface);
+HostStatus SurfaceLock(HostSurface *surface, u32 buffer, u8 **pixels, u32 *pitch);
+HostStatus SurfaceUnlock(HostSurface *surface, u32 buffer);
+HostStatus SurfaceFlip(HostSurface *surface);
+HostStatus SurfaceBlit(HostSurface *surface, u16 width, u16 height);
+HostStatus SurfaceFill(HostSurface *surface, u32 buffer, i32 x0, i32 y0, i32 x1, i32 y1,
+                       u32 colour);
+HostStatus SurfaceSetPalette(HostSurface *surface, const u8 *rgb768);
+HostStatus SurfaceIsLost(HostSurface *surface);
+HostStatus SurfaceRestore(HostSurface *surface);
 } // namespace headless
