@@ -21,13 +21,6 @@ void MakeFree(BitmapGroup &g) {
     g.Size = 0;
 }
 
-u16 ReadBig16(const u8 *p) {
-    return (u16)(p[0] << 8 | p[1]);
-}
-u16 ReadLittle16(const u8 *p) {
-    return (u16)(p[0] | p[1] << 8);
-}
-
 } // namespace
 
 i16 InitBitmapGroups() {
