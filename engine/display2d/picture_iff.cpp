@@ -24,7 +24,7 @@ struct IffLayout {
     u32 colourBytes; // 0 when the colour map cannot be taken
     const u8 *body;
     u32 bodyAvailable; // bytes from the body's start to the end of the block
-    u32 rowBytes;      // bytes of one decoded row
+    u32 bodyBytes;     // decoded bytes: width x height, halved for 4 planes
 };
 
 // Where the next chunk search starts: after the previous chunk's data when that
@@ -50,7 +50,8 @@ bool ParseIff(const u8 *data, u32 size, IffLayout *out) {
     out->compression = h[18];
     if (out->width == 0 || out->height == 0 || (planes != 8 && planes != 4)) return false;
     out->planes = (u8)planes;
-    out->rowBytes = planes == 4 ? (out->width + 1u) / 2 : out->width;
+    out->bodyBytes = (u32)out->width * out->height;
+    if (planes == 4) out->bodyBytes /= 2;
 
     i64 cmap = FindChunkFrom(data, size, NextSearchStart((u32)bmhd, ReadBe32(h + 4), size), "CMAP");
     if (cmap < 0 || (u64)cmap + 8 > size) return false;
@@ -63,10 +64,9 @@ bool ParseIff(const u8 *data, u32 size, IffLayout *out) {
     out->body = data + body + 8;
     out->bodyAvailable = size - (u32)(body + 8);
 
-    u64 bodyBytes = (u64)out->rowBytes * out->height;
     u64 limit =
         out->compression ? (u64)out->bodyAvailable * MAX_RUN_EXPANSION : (u64)out->bodyAvailable;
-    return bodyBytes <= limit;
+    return out->bodyBytes <= limit;
 }
 
 // Where decoded bytes go: a memory block, or a file through the run buffer.
@@ -105,46 +105,47 @@ u32 KeptPart(u32 column, u32 count, u32 keep) {
     return count < keep - column ? count : keep - column;
 }
 
-// Decodes the body: rows of `stored` bytes of which the first `keep` are
-// picture. Rows whose byte count is odd are stored padded to an even length and
-// decoded row by row, the pad dropped; otherwise the body is one stream. Runs
-// stop at the end of their row and reading stops at the end of the block;
+// How the body's bytes are laid out: `rows` rows of `stored` bytes, of which
+// the first `keep` are picture. ByteRun1 rows of an odd width are stored padded
+// to an even length, as IFF rows are, and decoded row by row with the pad
+// dropped; every other body is one stream of the picture's bytes.
+struct BodyRows {
+    u32 rows, stored, keep;
+};
+BodyRows RowsOf(const IffLayout &l) {
+    if (l.compression && l.planes == 8 && (l.width & 1)) return {l.height, l.width + 1u, l.width};
+    return {1, l.bodyBytes, l.bodyBytes};
+}
+
+// Runs stop at the end of their row and reading stops at the end of the block;
 // false when the body ends before the picture does.
 bool DecodeBody(const IffLayout &l, RunOutput &o) {
-    u32 rows = l.height, keep = l.rowBytes, stored = l.rowBytes + (l.rowBytes & 1);
-    if (!(l.rowBytes & 1)) {
-        rows = 1;
-        keep = stored = l.rowBytes * l.height;
+    if (!l.compression) {
+        if (l.bodyAvailable < l.bodyBytes) return false;
+        EmitCopy(o, l.body, l.bodyBytes);
+        return true;
     }
+    BodyRows r = RowsOf(l);
     const u8 *in = l.body, *end = l.body + l.bodyAvailable;
-    for (u32 row = 0; row < rows; ++row) {
-        if (!l.compression) {
-            if ((u32)(end - in) < keep) return false;
-            EmitCopy(o, in, keep);
-            in += keep;
-            u32 pad = stored - keep; // the last row's pad may be missing
-            in += pad < (u32)(end - in) ? pad : (u32)(end - in);
-            continue;
-        }
+    for (u32 row = 0; row < r.rows; ++row) {
         u32 column = 0;
-        while (column < stored) {
+        while (column < r.stored) {
             if (in >= end) return false;
             i32 n = (i8)*in++;
             if (n >= 0) {
                 u32 count = (u32)n + 1;
-                u32 take = count < stored - column ? count : stored - column;
+                u32 take = count < r.stored - column ? count : r.stored - column;
                 if ((u32)(end - in) < take) return false;
-                EmitCopy(o, in, KeptPart(column, take, keep));
+                EmitCopy(o, in, KeptPart(column, take, r.keep));
                 // A literal cut at the row's end is consumed whole.
-                u32 skip = count < (u32)(end - in) ? count : (u32)(end - in);
-                in += skip;
+                in += count < (u32)(end - in) ? count : (u32)(end - in);
                 column += take;
             } else {
                 u32 count = (u32)(1 - n);
                 if (in >= end) return false;
                 u8 value = *in++;
-                u32 take = count < stored - column ? count : stored - column;
-                EmitFill(o, value, KeptPart(column, take, keep));
+                u32 take = count < r.stored - column ? count : r.stored - column;
+                EmitFill(o, value, KeptPart(column, take, r.keep));
                 column += take;
             }
         }
@@ -152,14 +153,14 @@ bool DecodeBody(const IffLayout &l, RunOutput &o) {
     return true;
 }
 
-// Two pixels per byte, high nibble first, widened in place to one per byte
-// (each target lies at or after every source byte still to be read).
+// Two pixels per byte, high nibble first, widened in place to one per byte from
+// the last pixel back (each target lies at or after every byte still to be
+// read). An odd pixel count leaves the last pixel without a nibble: it is 0.
 void WidenNibbles(u8 *pixels, const IffLayout &l) {
-    for (u32 y = l.height; y-- > 0;) {
-        for (u32 x = l.width; x-- > 0;) {
-            u8 byte = pixels[y * l.rowBytes + x / 2];
-            pixels[y * l.width + x] = (x & 1) ? (byte & 0x0F) : (byte >> 4);
-        }
+    u32 count = (u32)l.width * l.height;
+    for (u32 k = count; k-- > 0;) {
+        u8 byte = k / 2 < l.bodyBytes ? pixels[k / 2] : 0;
+        pixels[k] = (k & 1) ? (byte & 0x0F) : (byte >> 4);
     }
 }
 
@@ -167,7 +168,8 @@ u8 *LoadWhole(const char *name, u32 *size) {
     *size = 0;
     u8 *data = (u8 *)LoadFile(name, nullptr, "rb", 0xFFFFFFFF, size);
     // A file served by the load hook has no size reported: take its block's.
-    if (data && *size == 0 && IsQMalloced(data)) *size = QMallocSize(data);
+    if (data && *size == 0 && IsQMalloced(data))
+        *size = QMallocSize(data) - 4; // the size counts the guard
     return data;
 }
 
@@ -245,7 +247,7 @@ u8 *DecodeIffRuns(const u8 *data, u32 dataSize, u16 *widthOut, u16 *heightOut, u
     if (!ParseIff(data, dataSize, &l)) return nullptr;
     RunOutput o = {nullptr, 0, file, nullptr};
     if (file == NO_HANDLE) {
-        if (!dest || destSize < l.rowBytes * (u32)l.height) return nullptr;
+        if (!dest || destSize < l.bodyBytes) return nullptr;
         o.dest = dest;
     } else {
         u32 bytes = (u32)l.width * 10;

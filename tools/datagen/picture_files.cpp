@@ -113,18 +113,12 @@ GeneratedPicture Icons() {
     return p;
 }
 
-// The pixels of an 8-bit picture packed two to a byte, rows rounded up.
+// The pixels of an 8-bit picture packed two to a byte, high nibble first.
 std::vector<u8> PackNibbles(const GeneratedPicture &p) {
-    std::vector<u8> rows;
-    u32 rowBytes = (p.width + 1u) / 2;
-    for (u32 y = 0; y < p.height; ++y)
-        for (u32 k = 0; k < rowBytes; ++k) {
-            u32 x = 2 * k;
-            u8 high = p.pixels[y * p.width + x];
-            u8 low = x + 1 < p.width ? p.pixels[y * p.width + x + 1] : 0;
-            rows.push_back((u8)(high << 4 | low));
-        }
-    return rows;
+    std::vector<u8> packed;
+    for (size_t k = 0; k + 1 < p.pixels.size(); k += 2)
+        packed.push_back((u8)(p.pixels[k] << 4 | (p.pixels[k + 1] & 15)));
+    return packed;
 }
 
 // The 16-bit pictures as files: 16 and 15 bits are both two bytes a pixel.
@@ -143,17 +137,7 @@ std::string FileOf(const GeneratedPicture &p) {
     return EncodeIff({p.width, p.height, 4, 1, p.colours, PackNibbles(p)});
 }
 
-bool WritePictures(const std::string &dir) {
-    std::error_code ec;
-    std::filesystem::create_directories(dir + "/pictures", ec);
-    for (const GeneratedPicture &p : GeneratedPictures()) {
-        std::string bytes = FileOf(p);
-        if (!WriteBytes(dir + "/" + p.name, bytes.data(), bytes.size())) return false;
-    }
-    return true;
-}
-
-DataGenerator reg("pictures", WritePictures);
+DataGenerator reg("pictures", WritePictureFiles);
 
 } // namespace
 
@@ -228,8 +212,6 @@ std::vector<u8> EncodeByteRun1(const u8 *bytes, u32 count) {
 }
 
 std::string EncodeIff(const IffPicture &p) {
-    u32 rowBytes = p.planes == 4 ? (p.width + 1u) / 2 : p.width;
-    u32 stored = rowBytes + (rowBytes & 1);
     std::string bmhd;
     PutBe16(bmhd, p.width);
     PutBe16(bmhd, p.height);
@@ -243,16 +225,18 @@ std::string EncodeIff(const IffPicture &p) {
     PutBe16(bmhd, p.width);
     PutBe16(bmhd, p.height);
     std::string body;
-    std::vector<u8> row(stored, 0);
-    for (u32 y = 0; y < p.height; ++y) {
-        std::fill(row.begin(), row.end(), 0);
-        for (u32 k = 0; k < rowBytes && (size_t)y * rowBytes + k < p.rows.size(); ++k)
-            row[k] = p.rows[(size_t)y * rowBytes + k];
-        if (p.compression) {
-            std::vector<u8> packed = EncodeByteRun1(row.data(), stored);
-            PutBytes(body, packed);
-        } else {
-            PutBytes(body, row);
+    if (!p.compression) {
+        PutBytes(body, p.rows);
+    } else {
+        // Each row packed on its own; 8-bit rows of an odd width padded to even.
+        bool padded = p.planes == 8 && (p.width & 1);
+        u32 rowBytes = p.planes == 4 ? (p.width & 1 ? (u32)p.rows.size() : p.width / 2u) : p.width;
+        u32 stored = rowBytes + (padded ? 1 : 0);
+        std::vector<u8> row(stored);
+        for (size_t at = 0; at < p.rows.size(); at += rowBytes) {
+            std::fill(row.begin(), row.end(), 0);
+            for (u32 k = 0; k < rowBytes && at + k < p.rows.size(); ++k) row[k] = p.rows[at + k];
+            PutBytes(body, EncodeByteRun1(row.data(), stored));
         }
     }
     std::string form = "PBM ";
@@ -273,4 +257,14 @@ const std::vector<GeneratedPicture> &GeneratedPictures() {
     static const std::vector<GeneratedPicture> pictures = {Title8(), Panel16(), Panel15(), Screen(),
                                                            Photo(),  Sky(),     Icons()};
     return pictures;
+}
+
+bool WritePictureFiles(const std::string &dir) {
+    std::error_code ec;
+    std::filesystem::create_directories(dir + "/pictures", ec);
+    for (const GeneratedPicture &p : GeneratedPictures()) {
+        std::string bytes = FileOf(p);
+        if (!WriteBytes(dir + "/" + p.name, bytes.data(), bytes.size())) return false;
+    }
+    return true;
 }
