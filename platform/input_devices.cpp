@@ -11,20 +11,22 @@ namespace {
 constexpr u32 KEY_EVENTS = 128;
 constexpr u16 RING_SIZE = 24;
 // A device in the background refuses acquisition for as long as it stays there;
-// the retries are bounded so a re-acquire never hangs the game.
-constexpr u32 ACQUIRE_TRIES = 100;
+// the retries stop after about a second so a re-acquire never hangs the game.
+constexpr u64 ACQUIRE_LIMIT_US = 1000000;
 
 struct InputState {
     u32 keyboardOpen;
     u32 mouseOpen;
-    u32 joysticksOpen;
 };
 InputState I;
 
 i32 Reacquire(HostStatus (*acquire)()) {
-    for (u32 i = 0; i < ACQUIRE_TRIES; ++i)
-        if (acquire() == HOST_OK) return 0;
-    return -1;
+    u64 begin = CurrentHost()->clockMicroseconds();
+    while (acquire() != HOST_OK) {
+        if (CurrentHost()->clockMicroseconds() - begin >= ACQUIRE_LIMIT_US) return -1;
+        CurrentHost()->idle();
+    }
+    return 0;
 }
 
 u32 ReadJoystickButtons(u32 index, i32 *x, i32 *y) {
@@ -58,21 +60,6 @@ i32 WOpenMouse() {
     if (CurrentHost()->mouseOpen() != HOST_OK) return -1;
     I.mouseOpen = 1;
     return CurrentHost()->mouseAcquire() == HOST_OK ? 0 : -1;
-}
-
-i32 WOpenJoysticks() {
-    if (CurrentHost()->joystickCount() == 0) {
-        Printf("No joystick found..\n");
-        return -1;
-    }
-    Printf("Joystick found.. %d\n", 0);
-    I.joysticksOpen = 1;
-    return 0;
-}
-
-i32 WCloseJoysticks() {
-    I.joysticksOpen = 0;
-    return 0;
 }
 
 i32 WReacquireKeyboard() {

@@ -14,3 +14,15 @@ void ResetNetworkPool();
 i32 EnsureMainWindow();
 // Releases the keyboard and mouse devices (part of WShutdown).
 void CloseInputDevices();
+
+// Game controllers, sound slots, CD audio and dialogs.
+void ResetJoystickDevices();
+void ResetSoundBuffers();
+void ResetCdAudio();
+void ResetDeviceDialogs();
+// Fills the input-device list at system open, printing each device.
+void ListInputDevices();
+// The sound device with every slot empty: opened (0, or -1 when there is none)
+// and closed after releasing every buffer (part of WShutdown).
+i32 OpenSoundDevice();
+void CloseSoundDevice();

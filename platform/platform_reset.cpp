@@ -12,5 +12,9 @@ void PlatformResetState() {
     ResetInputDevices();
     ResetNetworkPool();
     ResetDisplayScreen();
+    ResetJoystickDevices();
+    ResetSoundBuffers();
+    ResetCdAudio();
+    ResetDeviceDialogs();
     HostForgetSelection();
 }

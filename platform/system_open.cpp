@@ -40,6 +40,7 @@ i32 WOpenDirectX() {
     WListDisplayDevicesAndModes();
     // No 3D device is offered yet.
     SystemFlags &= ~SF_HW3D_DEVICE;
+    ListInputDevices();
     return 1;
 }
 
@@ -53,7 +54,7 @@ void ResetSystemOpen() {
 i32 WOpenSystem() {
     if (!WOpenDirectX()) return 0;
     CurrentHost()->windowShowCursor(0);
-    if (CurrentHost()->soundOpen() == HOST_OK) {
+    if (OpenSoundDevice() == 0) {
         S.soundOpen = 1;
         Printf("WOpenSound ok...\n");
         SystemFlags |= SF_SOUND;
@@ -78,7 +79,7 @@ i32 WCloseSystem() {
 void WShutdown() {
     Printf("Shutting down...\n");
     if (S.soundOpen) {
-        CurrentHost()->soundClose();
+        CloseSoundDevice();
         S.soundOpen = 0;
         SystemFlags &= ~SF_SOUND;
     }

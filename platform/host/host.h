@@ -64,7 +64,7 @@ struct HostController {
     u32 hasForce; // 1 when it can play a constant force
 };
 
-// A game controller's state: axes 0..65535 (centre 32767), the first hat in
+// A game controller's state: axes 0..65535 (centre 32768), the first hat in
 // hundredths of a degree clockwise from up (0xFFFFFFFF centred), buttons 0..31.
 struct HostControllerState {
     i32 x, y;

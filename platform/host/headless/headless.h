@@ -114,3 +114,41 @@ void HeadlessClientSize(u16 *width, u16 *height);
 void HeadlessLoseSurfaces();
 // Fills received by surfaces (each a rectangle already cut to its surface).
 u32 HeadlessFillCount();
+
+// Scripted joysticks beyond position and four buttons: the first hat (hundredths
+// of a degree, 0xFFFFFFFF centred), 32 buttons, force feedback and a product name.
+// The first HeadlessSetJoystickCount joysticks are the attached game controllers.
+void HeadlessSetJoystickDevice(i32 index, i32 x, i32 y, u32 hat, u32 buttons);
+void HeadlessSetJoystickForceCapable(i32 index, bool capable);
+void HeadlessSetJoystickName(i32 index, const std::string &name);
+// The constant force a joystick was given: made with a gain, then played.
+struct HeadlessForce {
+    bool created = false;
+    u32 gain = 0;
+    u32 plays = 0;
+    i32 dirX = 0, dirY = 0;
+    u32 magnitude = 0;
+    u32 duration = 0; // microseconds, 0 for unending
+};
+HeadlessForce HeadlessJoystickForce(i32 index);
+
+// The sound device exists only when a test asks for it. Its mixer never runs by
+// itself: a test renders the next frames (interleaved stereo at 22,050 Hz).
+constexpr u32 HEADLESS_SOUND_RATE = 22050;
+void HeadlessSetSoundAvailable(bool available);
+std::vector<i16> HeadlessRenderSound(u32 frames);
+// Every CD command string sent, in order.
+const std::vector<std::string> &HeadlessCdCommands();
+void HeadlessClearCdCommands();
+
+// Choice dialogs: answers for the next ones, in order: a line (OK with that line
+// selected), -1 (OK with none selected) or HEADLESS_CANCEL. A dialog with no
+// answer left is cancelled. Each dialog shown is kept.
+constexpr i32 HEADLESS_CANCEL = -2;
+void HeadlessAnswerDialogs(const std::vector<i32> &answers);
+struct HeadlessChoiceShown {
+    std::string caption;
+    std::string prompt;
+    std::vector<std::string> lines;
+};
+const std::vector<HeadlessChoiceShown> &HeadlessDialogsShown();

@@ -1,6 +1,7 @@
 // The headless backend's driver table and its reset.
 #include "platform/host/headless/headless.h"
 #include "platform/host/headless/headless_internal.h"
+#include "platform/host/sound_mixer.h"
 
 namespace {
 
@@ -59,6 +60,23 @@ HostDriver Driver = {
     .surfaceSetPalette = headless::SurfaceSetPalette,
     .surfaceIsLost = headless::SurfaceIsLost,
     .surfaceRestore = headless::SurfaceRestore,
+    .controllerList = headless::ControllerList,
+    .controllerOpen = headless::ControllerOpen,
+    .controllerClose = headless::ControllerClose,
+    .controllerRead = headless::ControllerRead,
+    .forceCreate = headless::ForceCreate,
+    .forcePlay = headless::ForcePlay,
+    .forceFree = headless::ForceFree,
+    .voiceCreate = mixer::VoiceCreate,
+    .voiceRelease = mixer::VoiceRelease,
+    .voiceSetFrequency = mixer::VoiceSetFrequency,
+    .voiceSetVolume = mixer::VoiceSetVolume,
+    .voiceSetPan = mixer::VoiceSetPan,
+    .voicePlay = mixer::VoicePlay,
+    .voiceStop = mixer::VoiceStop,
+    .voicePlaying = mixer::VoicePlaying,
+    .cdCommand = headless::CdCommandRecorded,
+    .chooseFromList = headless::ChooseFromList,
 };
 
 } // namespace
@@ -73,4 +91,7 @@ void HeadlessReset() {
     headless::ResetConsole();
     headless::ResetWindow();
     headless::ResetDisplay();
+    headless::ResetJoysticks();
+    headless::ResetSound();
+    headless::ResetDialogs();
 }

@@ -1,5 +1,5 @@
-// Headless input: scripted key presses, mouse motion and joysticks; devices that
-// lose acquisition when the program is put in the background; and the guard that
+// Headless input: scripted key presses and mouse motion; devices that lose
+// acquisition when the program is put in the background; and the guard that
 // stops a blocking wait from spinning forever on input nobody scripted.
 #include <cstdio>
 #include <cstdlib>
@@ -10,7 +10,6 @@
 
 namespace {
 
-constexpr u32 MAX_JOYSTICKS = 8;
 // Consecutive empty reads, with no virtual time passing, that mark a wait as stuck.
 constexpr u32 STARVED_READS = 10000;
 
@@ -21,11 +20,6 @@ void DefaultStarved(const char *what) {
             what, STARVED_READS);
     abort();
 }
-
-struct Joystick {
-    i32 x, y;
-    u32 buttons;
-};
 
 struct Device {
     bool open;
@@ -40,8 +34,6 @@ struct InputState {
     u8 keyState[256] = {};
     i32 mouseDx = 0, mouseDy = 0;
     u32 mouseButtons = 0;
-    u32 joystickCount = 0;
-    Joystick joysticks[MAX_JOYSTICKS] = {};
     u32 emptyReads = 0;
     HeadlessStarvedHandler starved = DefaultStarved;
 };
@@ -152,18 +144,6 @@ HostStatus MouseRead(i32 *dx, i32 *dy, u32 *buttons) {
     return HOST_OK;
 }
 
-u32 JoystickCount() {
-    return I.joystickCount;
-}
-
-HostStatus JoystickRead(u32 index, i32 *x, i32 *y, u32 *buttons) {
-    if (index >= I.joystickCount || index >= MAX_JOYSTICKS) return HOST_UNAVAILABLE;
-    *x = I.joysticks[index].x;
-    *y = I.joysticks[index].y;
-    *buttons = I.joysticks[index].buttons;
-    return HOST_OK;
-}
-
 } // namespace headless
 
 void HeadlessPressKey(u8 scan) {
@@ -189,15 +169,6 @@ void HeadlessMoveMouse(i32 dx, i32 dy, u32 buttons) {
     I.mouseDx += dx;
     I.mouseDy += dy;
     I.mouseButtons = buttons;
-}
-
-void HeadlessSetJoystick(i32 index, i32 x, i32 y, u32 buttons) {
-    if (index < 0 || (u32)index >= MAX_JOYSTICKS) return;
-    I.joysticks[index] = Joystick{x, y, buttons};
-}
-
-void HeadlessSetJoystickCount(i32 count) {
-    I.joystickCount = count < 0 ? 0 : (u32)count > MAX_JOYSTICKS ? MAX_JOYSTICKS : (u32)count;
 }
 
 void HeadlessSetStarvedHandler(HeadlessStarvedHandler handler) {

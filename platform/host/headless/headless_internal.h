@@ -85,4 +85,23 @@ HostStatus SurfaceFill(HostSurface *surface, u32 buffer, i32 x0, i32 y0, i32 x1,
 HostStatus SurfaceSetPalette(HostSurface *surface, const u8 *rgb768);
 HostStatus SurfaceIsLost(HostSurface *surface);
 HostStatus SurfaceRestore(HostSurface *surface);
+
+// Joysticks: the multimedia pair and the game controllers with force feedback.
+void ResetJoysticks();
+u32 ControllerList(HostController *list, u32 capacity);
+HostStatus ControllerOpen(u32 index);
+void ControllerClose(u32 index);
+HostStatus ControllerRead(u32 index, HostControllerState *state);
+HostStatus ForceCreate(u32 index, u32 gain);
+HostStatus ForcePlay(u32 index, i32 dirX, i32 dirY, u32 magnitude, u32 duration);
+void ForceFree(u32 index);
+
+// Sound device over the shared mixer, and CD commands recorded.
+void ResetSound();
+u32 CdCommandRecorded(const char *command, char *answer, u32 answerSize);
+
+// Dialogs answered from a script.
+void ResetDialogs();
+HostStatus ChooseFromList(const HostChoice *choice, i32 *selected);
+
 } // namespace headless

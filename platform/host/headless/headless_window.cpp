@@ -1,4 +1,4 @@
-// Headless window, message queue and display, sound and network devices: state
+// Headless window, message queue and display and network devices: state
 // the W* routines can query, messages tests post, and the failures they inject.
 #include <cstdio>
 #include <deque>
@@ -89,13 +89,6 @@ HostStatus DesktopMode(u16 *width, u16 *height, u16 *bits) {
     *bits = W.bits;
     return HOST_OK;
 }
-
-// No sound device exists without a real host.
-HostStatus SoundOpen() {
-    return HOST_UNAVAILABLE;
-}
-
-void SoundClose() {}
 
 HostStatus NetworkOpen() {
     if (W.failures & HF_NETWORK) return HOST_FAILED;
