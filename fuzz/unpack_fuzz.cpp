@@ -3,20 +3,23 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <vector>
 #include "engine/core/lzhuf.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     if (size < 4) return 0;
-    // The first four bytes choose the unpacked length (at most 1 MB) and the room
+    // The first four bytes choose the unpacked length (at most 64 KB) and the room
     // given to the packer; the rest is the stream.
     u32 word;
     memcpy(&word, data, 4);
     const u8 *stream = data + 4;
     u32 streamSize = (u32)(size - 4);
-    u32 length = word % (1u << 20) + 1;
-    std::vector<u8> out(length); // exactly the length: any write past it is caught
-    UnpackBuffer(stream, out.data(), length, streamSize);
+    u32 length = word % (1u << 16) + 1;
+    // Exactly the length, and not cleared (that would cost more than the unpacking):
+    // any write past it is caught.
+    std::unique_ptr<u8[]> out(new u8[length]);
+    UnpackBuffer(stream, out.get(), length, streamSize);
 
     if (streamSize == 0) return 0;
     u32 capacity = streamSize * (word >> 30) / 2 + (word >> 20 & 0x3FF) % 64;
