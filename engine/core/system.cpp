@@ -19,6 +19,8 @@
 #include "engine/display2d/bitmap_group.h"
 #include "engine/display2d/bitmap.h"
 #include "engine/display2d/palette.h"
+#include "engine/display2d/port.h"
+#include "engine/display2d/primitives.h"
 #include "engine/display2d/mouse.h"
 #include "engine/display2d/screen_mode.h"
 #include "engine/display2d/window.h"
@@ -128,6 +130,7 @@ void WriteSizeStamp() {
 
 // Releases what an open that failed at the platform had already made.
 void UndoOpen() {
+    CloseAllPorts();
     QFree(S.scratch);
     S.scratch = nullptr;
     ReportLMallocLeaks();
@@ -198,7 +201,7 @@ i32 OpenSystem(u32 flags) {
     ClearFileTable();
     ClearFileLoadHook();
     ClearLibraryTable();
-    // Display: the port list is built here once ports exist.
+    OpenPortList();
 
     ReadSystemConfig("config.dat");
     if (Windowed) SystemFlags |= SF_WINDOWED;
@@ -244,7 +247,8 @@ i32 OpenSystem(u32 flags) {
 
     OpenBitmapTables();
     InitBitmapGroups();
-    // Display: no current font and the one-byte drawing primitives are set up here.
+    // Display: no current font is set here.
+    SelectDrawPrimitives(1);
     SetLoadCallback(nullptr);
 
     SeedRandomNumber(DefaultRandomSeed());
@@ -287,7 +291,7 @@ i32 CloseSystem() {
     // Groups close before the table: their pictures go before the blocks holding them.
     CloseAllBitmapGroups();
     CloseBitmapTables();
-    // Display: ports and the port list are released here.
+    CloseAllPorts();
     WCloseJoysticks();
 
     QFree(VesaBuffer);
