@@ -75,16 +75,15 @@ struct RunOutput {
     u32 done;
     u16 file;
     u8 *runBuffer;
+    u32 runBufferSize;
 };
 
 void EmitCopy(RunOutput &o, const u8 *source, u32 count) {
     if (!count) return;
-    if (o.dest) {
+    if (o.dest)
         memcpy(o.dest + o.done, source, count);
-    } else {
-        memcpy(o.runBuffer, source, count);
-        FileWrite(o.file, o.runBuffer, count);
-    }
+    else
+        FileWrite(o.file, source, count);
     o.done += count;
 }
 
@@ -93,8 +92,12 @@ void EmitFill(RunOutput &o, u8 value, u32 count) {
     if (o.dest) {
         memset(o.dest + o.done, value, count);
     } else {
-        memset(o.runBuffer, value, count);
-        FileWrite(o.file, o.runBuffer, count);
+        for (u32 left = count; left;) {
+            u32 piece = left < o.runBufferSize ? left : o.runBufferSize;
+            memset(o.runBuffer, value, piece);
+            FileWrite(o.file, o.runBuffer, piece);
+            left -= piece;
+        }
     }
     o.done += count;
 }
@@ -191,7 +194,7 @@ u8 *DecodeIffPicture(const u8 *data, u32 dataSize, u16 *widthOut, u16 *heightOut
     if (dest && destSize < pixelBytes) return nullptr;
     u8 *pixels = dest ? dest : (u8 *)QMalloc(pixelBytes, "LBM destination.");
     if (!pixels) return nullptr;
-    RunOutput o = {pixels, 0, NO_HANDLE, nullptr};
+    RunOutput o = {pixels, 0, NO_HANDLE, nullptr, 0};
     if (!DecodeBody(l, o)) {
         if (!dest) QFree(pixels);
         return nullptr;
@@ -245,7 +248,7 @@ u8 *DecodeIffRuns(const u8 *data, u32 dataSize, u16 *widthOut, u16 *heightOut, u
                   u8 *dest, u32 destSize, u16 file) {
     IffLayout l;
     if (!ParseIff(data, dataSize, &l)) return nullptr;
-    RunOutput o = {nullptr, 0, file, nullptr};
+    RunOutput o = {nullptr, 0, file, nullptr, 0};
     if (file == NO_HANDLE) {
         if (!dest || destSize < l.bodyBytes) return nullptr;
         o.dest = dest;
@@ -253,6 +256,7 @@ u8 *DecodeIffRuns(const u8 *data, u32 dataSize, u16 *widthOut, u16 *heightOut, u
         u32 bytes = (u32)l.width * 10;
         if (bytes < MIN_RUN_BUFFER) bytes = MIN_RUN_BUFFER;
         o.runBuffer = (u8 *)QMalloc(bytes, "LBM destination.");
+        o.runBufferSize = bytes;
         if (!o.runBuffer) return nullptr;
     }
     if (!DecodeBody(l, o)) {

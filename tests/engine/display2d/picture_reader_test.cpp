@@ -339,12 +339,12 @@ TEST_F(BitmapTest, UnpackIffToRaw) {
     EXPECT_EQ(h, 40);
     EXPECT_EQ(bits, 8);
 
-    // An uncompressed body is copied as it is.
-    WriteFile("flat.lbm", Iff(6, 2, 8, 0, Ramp(12)));
+    // An uncompressed body is copied as it is, however much longer than a run.
+    WriteFile("flat.lbm", Iff(200, 2, 8, 0, Ramp(400)));
     buffer = UnpackIffToRaw("flat.lbm", nullptr, nullptr, nullptr, "flat.raw");
     ASSERT_NE(buffer, nullptr);
     QFree(buffer);
-    EXPECT_EQ(ReadFile("flat.raw"), Text(Ramp(12)));
+    EXPECT_EQ(ReadFile("flat.raw"), Text(Ramp(400)));
 
     // A source that cannot be loaded leaves no destination behind.
     EXPECT_EQ(UnpackIffToRaw("missing.lbm", nullptr, nullptr, nullptr, "none.raw"), nullptr);
