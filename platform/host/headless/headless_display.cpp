@@ -218,7 +218,7 @@ HostStatus SurfaceFlip(HostSurface *surface) {
 
 HostStatus SurfaceBlit(HostSurface *surface, u16, u16) {
     Surface *s = Of(surface);
-    if (!s || !D.primary) return HOST_FAILED;
+    if (!s) return HOST_FAILED;
     if (s->lost) return HOST_SURFACE_LOST;
     RecordFrame(*s, s->shown, false);
     return HOST_OK;
