@@ -3,14 +3,18 @@
 #include <algorithm>
 #include <string>
 #include <vector>
+#include "engine/core/config.h"
 #include "platform/dialogs.h"
 #include "platform/host/host.h"
 #include "platform/platform_internal.h"
 
 namespace {
 
+constexpr u32 MAX_DISPLAY_DEVICES = 4;
+
 struct DialogState {
     u32 chosenDisplayDevice;
+    i32 openedDisplayDevice; // -1: the default driver
 };
 DialogState D;
 
@@ -41,6 +45,7 @@ i32 ShowSorted(std::vector<std::string> lines) {
 
 void ResetDeviceDialogs() {
     D = DialogState();
+    D.openedDisplayDevice = -1;
 }
 
 // The list is not sorted, so line i is device i.
@@ -70,4 +75,37 @@ i32 WDeviceListDialog(const char *commandLine) {
     lines.emplace_back(commandLine ? commandLine : "");
     for (u32 i = 1; i <= 10; ++i) lines.push_back("veskarn " + std::to_string(i));
     return ShowSorted(lines);
+}
+
+// With one device the default driver is used and nothing is asked. Otherwise
+// the configured device (the second listed when none is configured), or the
+// user's choice when ChooseDevice is set. A device not in the list means the
+// default driver.
+i32 ChooseDisplayDeviceAtOpen() {
+    HostDriver *host = CurrentHost();
+    u32 count = host->displayDeviceCount();
+    if (count > MAX_DISPLAY_DEVICES) count = MAX_DISPLAY_DEVICES;
+    D.openedDisplayDevice = -1;
+    if (count == 1) return 1;
+    i32 wanted;
+    if (!ChooseDevice) {
+        wanted = DefaultDisplayDevice == -1 ? 1 : DefaultDisplayDevice;
+    } else {
+        char names[MAX_DISPLAY_DEVICES][128], descriptions[MAX_DISPLAY_DEVICES][128];
+        const char *lines[MAX_DISPLAY_DEVICES];
+        for (u32 i = 0; i < count; ++i) {
+            descriptions[i][0] = 0;
+            host->displayDeviceName(i, names[i], sizeof names[i], descriptions[i],
+                                    sizeof descriptions[i]);
+            lines[i] = descriptions[i];
+        }
+        if (!WChooseDisplayDevice(lines, count)) return 0;
+        wanted = (i32)WChosenDisplayDevice();
+    }
+    if (wanted >= 0 && (u32)wanted < count) D.openedDisplayDevice = wanted;
+    return 1;
+}
+
+i32 OpenedDisplayDevice() {
+    return D.openedDisplayDevice;
 }

@@ -14,7 +14,7 @@ u32 NumInputDevices;
 namespace {
 
 constexpr i32 AXIS_CENTRE = 32768;
-constexpr i32 AXIS_HALF = 32768;
+constexpr i32 AXIS_MAX = 65535;
 constexpr u32 DEAD_ZONE_FULL = 10000;
 constexpr u32 FORCE_FULL = 10000;
 constexpr u32 HAT_CENTRED = 0xFFFFFFFF;
@@ -82,16 +82,18 @@ u32 ScaleMagnitude(float magnitude) {
 }
 
 // Within the dead zone an axis reads as centred; beyond it the rest of the
-// range is stretched so the axis still reaches its ends.
+// range is stretched so the axis still reaches its ends. The two halves differ
+// by one (0..32768 and 32768..65535), so each is scaled on its own.
 i32 ApplyDeadZone(i32 value, u32 deadZone) {
     if (deadZone == 0) return value;
     i32 offset = value - AXIS_CENTRE;
-    i32 zone = (i32)((i64)deadZone * AXIS_HALF / DEAD_ZONE_FULL);
+    i32 half = offset < 0 ? AXIS_CENTRE : AXIS_MAX - AXIS_CENTRE;
+    i32 zone = (i32)((i64)deadZone * half / DEAD_ZONE_FULL);
     i32 magnitude = offset < 0 ? -offset : offset;
-    if (magnitude <= zone || zone >= AXIS_HALF) return AXIS_CENTRE;
-    i64 scaled = (i64)(magnitude - zone) * AXIS_HALF / (AXIS_HALF - zone);
-    i64 result = AXIS_CENTRE + (offset < 0 ? -scaled : scaled);
-    return (i32)(result < 0 ? 0 : result > 65535 ? 65535 : result);
+    if (magnitude <= zone || zone >= half) return AXIS_CENTRE;
+    if (magnitude > half) magnitude = half;
+    i32 scaled = (i32)((i64)(magnitude - zone) * half / (half - zone));
+    return AXIS_CENTRE + (offset < 0 ? -scaled : scaled);
 }
 
 i32 Play(JoystickRecord &r, u32 index) {

@@ -11,6 +11,9 @@ i32 WCloseSystem();
 void WShutdown();
 i32 WProcessMessages();
 u32 WIsAppActive();
+// Non-zero once the pump has taken a quit (the window was closed or the exit
+// sequence typed); the pump answers 0 for it only once.
+u32 WQuitRequested();
 i32 WConsolePrint(const char *text);
 // The console's own character input, used while the platform keyboard is closed:
 // the next character (-1 at the end of input) and whether one is waiting.

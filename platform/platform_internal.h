@@ -26,3 +26,7 @@ void ListInputDevices();
 // and closed after releasing every buffer (part of WShutdown).
 i32 OpenSoundDevice();
 void CloseSoundDevice();
+// The display-device choice of the platform's open: 1, or 0 when the user
+// cancelled it; and the device it settled on (-1: the default driver).
+i32 ChooseDisplayDeviceAtOpen();
+i32 OpenedDisplayDevice();

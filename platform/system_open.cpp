@@ -38,6 +38,7 @@ i32 WOpenDirectX() {
     }
     S.displayOpen = 1;
     WListDisplayDevicesAndModes();
+    if (!ChooseDisplayDeviceAtOpen()) return 0;
     // No 3D device is offered yet.
     SystemFlags &= ~SF_HW3D_DEVICE;
     ListInputDevices();

@@ -14,7 +14,8 @@ constexpr u32 EXIT_SEQUENCE_LENGTH = sizeof EXIT_SEQUENCE - 1;
 
 struct MessageState {
     u32 appActive;
-    u32 sequencePos; // letters of the exit sequence matched so far
+    u32 quitRequested; // a quit was taken by the pump; stays set
+    u32 sequencePos;   // letters of the exit sequence matched so far
 };
 MessageState M;
 
@@ -68,13 +69,20 @@ void ResetWindowMessages() {
 i32 WProcessMessages() {
     HostMessage message;
     if (!CurrentHost()->messagePoll(&message)) return 1;
-    if (message.kind == HM_QUIT) return 0;
+    if (message.kind == HM_QUIT) {
+        M.quitRequested = 1;
+        return 0;
+    }
     WWindowProc(message);
     return 1;
 }
 
 u32 WIsAppActive() {
     return M.appActive;
+}
+
+u32 WQuitRequested() {
+    return M.quitRequested;
 }
 
 // OK is the only button, so the answer is always 1 (OK) once the box was shown.

@@ -102,30 +102,38 @@ void MixVoice(Voice &v, i32 *acc, u32 frames) {
     }
 }
 
+// Moves on to the next piece at the end of one, and stops after the last, so
+// the music stops with its last frame rather than one frame later.
+void NextPieceIfDone(Music &m) {
+    while (m.playing && (m.position >> 16) >= m.pieces[m.piece].end) {
+        if (m.piece + 1 >= m.pieces.size()) {
+            m.playing = false;
+            m.track = m.pieces[m.piece].track;
+            m.frame = m.pieces[m.piece].end;
+            return;
+        }
+        ++m.piece;
+        m.position = (u64)m.pieces[m.piece].first << 16;
+    }
+    if (m.playing) {
+        m.track = m.pieces[m.piece].track;
+        m.frame = (u32)(m.position >> 16);
+    }
+}
+
 void MixMusic(Music &m, i32 *acc, u32 frames) {
     for (u32 i = 0; i < frames && m.playing; ++i) {
-        const mixer::MusicPiece *p = &m.pieces[m.piece];
-        while ((m.position >> 16) >= p->end) {
-            if (m.piece + 1 >= m.pieces.size()) {
-                m.playing = false;
-                m.track = p->track;
-                m.frame = p->end;
-                return;
-            }
-            p = &m.pieces[++m.piece];
-            m.position = (u64)p->first << 16;
-        }
-        const std::vector<i16> &f = *p->frames;
+        const mixer::MusicPiece &p = m.pieces[m.piece];
+        const std::vector<i16> &f = *p.frames;
         u32 index = (u32)(m.position >> 16);
-        u32 next = index + 1 < p->end ? index + 1 : index;
+        u32 next = index + 1 < p.end ? index + 1 : index;
         u32 fraction = (u32)(m.position & 0xFFFF);
         for (u32 side = 0; side < 2; ++side) {
             i32 s = Interpolate(f[index * 2 + side], f[next * 2 + side], fraction);
             acc[i * 2 + side] += (i32)(((i64)s * (side ? m.gainRight : m.gainLeft)) >> 16);
         }
-        m.position += StepOf(p->rate);
-        m.track = p->track;
-        m.frame = (u32)(m.position >> 16) < p->end ? (u32)(m.position >> 16) : p->end;
+        m.position += StepOf(p.rate);
+        NextPieceIfDone(m);
     }
 }
 

@@ -86,6 +86,17 @@ TEST_F(ProgramEntryTest, QuitIsTakenOnceAndClosingReleasesNothing) {
     WCloseSystem();
 }
 
+TEST_F(ProgramEntryTest, AQuitTakenOnceStaysReadable) {
+    ASSERT_EQ(WOpenSystem(), 1);
+    EXPECT_EQ(WProcessMessages(), 1); // the activation from showing the window
+    EXPECT_EQ(WQuitRequested(), 0u);
+    HeadlessPostQuit();
+    EXPECT_EQ(WProcessMessages(), 0);
+    EXPECT_EQ(WProcessMessages(), 1);
+    EXPECT_EQ(WQuitRequested(), 1u);
+    WCloseSystem();
+}
+
 // Types the letters as key-down messages and pumps them; true when the pump
 // was then asked to quit.
 bool TypeAndPump(const std::string &letters) {
