@@ -39,6 +39,17 @@ i32 WRestoreTexture(Bitmap *bitmap);
 i32 LockWindow(u16 window);
 i32 UnlockWindow(u16 window);
 
+// Pictures onto surfaces. Source bits 8 or 16 (5-6-5), destination bits 8, 16 (by
+// the engine's colour masks) or 32; source rows packed, destination rows pitch apart.
+i32 CopyBitmapToSurface(const Bitmap *bitmap, const u8 *pixels, u8 *destination, u16 sourceBits,
+                        u16 destinationBits, u16 width, u16 height, u32 destinationPitch,
+                        u32 colourKey);
+// Into the window's drawing buffer from its top-left corner, cut to both sizes.
+i32 CopyBitmapToWindow(u16 bitmap, u16 window);
+i32 ConvertBitmapTo555(u16 bitmap);
+// Flag 8 of the port (its window has a 3D device); -1 for a port not open.
+i32 PortIs3D(u16 port);
+
 // The enumeration callbacks filling the device list and the engine's mode table.
 i32 WEnumDisplayDevicesCallback(const char *description, const char *name, u32 index);
 i32 WEnumDisplayModesCallback(const HostDisplayMode *mode);
