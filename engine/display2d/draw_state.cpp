@@ -46,6 +46,11 @@ i16 SetCurrentWindow(u16 window) {
 // Lines are the rectangle's width long, so the block's first pixel is (x0, y0):
 // DrawBuffer is placed where pixel (0, 0) would be for the primitives' addressing.
 void SelectSurface(u8 *pixels, i16 x0, i16 y0, i16 x1, i16 y1, u16 bits) {
+    // An inverted rectangle has no lines to address.
+    if (x1 < x0 || y1 < y0) {
+        ClearDrawTarget();
+        return;
+    }
     PortLeft = x0;
     PortTop = y0;
     ClipRight = x1;

@@ -213,4 +213,6 @@ void ResetDisplayDefaults() {
     CurrentWindowNumber = NO_HANDLE;
     ClearDrawTarget();
     ResetPaletteFade();
+    // The colour key is back to 5-6-5's; the format flag goes with it.
+    SystemFlags &= ~SF_SHOW_555;
 }

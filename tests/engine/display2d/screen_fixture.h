@@ -61,7 +61,7 @@ class ScreenTest : public QenTest {
     }
 };
 
-// The component of a pixel under a mask, scaled to 0..255 of that mask's width.
+// The field of a pixel under a mask, shifted down to bit 0.
 inline u32 Component(u32 pixel, u32 mask) {
     if (!mask) return 0;
     u32 shift = 0;

@@ -252,6 +252,10 @@ TEST_F(WindowTest, SelectSurfaceAddressesTheBlockFromItsCorner) {
     EXPECT_EQ(block[39], 9);
     EXPECT_EQ(std::count(block.begin(), block.end(), 0), 38);
     EXPECT_EQ(GetDrawBuffer(), DrawBuffer);
+    SelectSurface(block.data(), 5, 0, 4, 3, 8); // inverted: nothing to draw into
+    EXPECT_EQ(DrawBuffer, nullptr);
+    EXPECT_EQ(ClipRight, -1);
+    DrawPrimitives.PlotPixel(0, 0, 1);
     u8 other;
     EXPECT_EQ(SetDrawBuffer(&other), &other);
     EXPECT_EQ(DrawBuffer, &other);
