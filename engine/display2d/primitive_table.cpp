@@ -2,6 +2,7 @@
 // shade table that blit mode 8 recolours through.
 #include "engine/display2d/palette.h"
 #include "engine/display2d/primitives.h"
+#include "engine/display2d/primitives_wide.h"
 
 namespace {
 
@@ -18,9 +19,9 @@ constexpr u32 SIZES = 5; // entry 0 serves every size outside 1..4
 constexpr DrawPrimitiveTable PRIMITIVES_BY_SIZE[SIZES] = {
     {NoPlot, NoBlit, NoScaleBlit, NoRemapBlit, NoLine, NoLine},
     {PlotPixel8, BlitRect8, ScaleBlit8, RemapBlit8, PortLine8, WindowLine8},
-    {PlotPixel16, NoBlit, NoScaleBlit, NoRemapBlit, PortLine16, WindowLine16},
+    {PlotPixel16, BlitRect16, ScaleBlit16, RemapBlit16, PortLine16, WindowLine16},
     {PlotPixel24, NoBlit, NoScaleBlit, NoRemapBlit, NoLine, NoLine},
-    {PlotPixel32, NoBlit, NoScaleBlit, NoRemapBlit, PortLine32, WindowLine32},
+    {PlotPixel32, BlitRect32, ScaleBlit32, RemapBlit32, PortLine32, WindowLine32},
 };
 
 } // namespace
