@@ -223,11 +223,25 @@ void Update(u32 c) {
     c = C.prnt[c + T];
     do {
         u32 k = ++C.freq[c];
-        u32 l = c + 1;
-        if (k > C.freq[l]) {
-            while (k > C.freq[++l]) {
+        if (k > C.freq[c + 1]) {
+            // The counts never decrease along the table (freq[T] is above them all),
+            // so the last node counting less than k is found by galloping and then
+            // halving: the node a step-by-step search finds, without walking long
+            // runs of equal counts.
+            u32 low = c + 1, step = 1; // freq[low] < k
+            while (low + step < T && C.freq[low + step] < k) {
+                low += step;
+                step *= 2;
             }
-            l--;
+            u32 high = low + step < T ? low + step : T; // k <= freq[high]
+            while (high - low > 1) {
+                u32 mid = (low + high) / 2;
+                if (C.freq[mid] < k)
+                    low = mid;
+                else
+                    high = mid;
+            }
+            u32 l = low;
             C.freq[c] = C.freq[l];
             C.freq[l] = k;
 
