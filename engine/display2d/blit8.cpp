@@ -39,11 +39,17 @@ template <class Map> void CopyRows(const BlitArea &a, const u8 *src, i32 pitch, 
 
 template <class Map> void KeyedRows(const BlitArea &a, const u8 *src, i32 pitch, Map map) {
     u8 *d = a.dest;
+    const i32 width = a.width;
     for (i32 y = 0; y < a.height; ++y, d += LineBytes, src += pitch) {
         u8 *__restrict dl = d;
         const u8 *__restrict sl = src;
-        // Written as a select so that the compiler can do whole vectors of it.
-        for (i32 x = 0; x < a.width; ++x) dl[x] = sl[x] ? map(sl[x]) : dl[x];
+        // A mask instead of a branch: scattered transparent pixels cost no
+        // mispredictions, and the plain copy runs a whole vector at a time.
+        for (i32 x = 0; x < width; ++x) {
+            u8 s = sl[x];
+            u8 keep = (u8)((s == 0) * 0xFF);
+            dl[x] = (u8)((map(s) & ~keep) | (dl[x] & keep));
+        }
     }
 }
 

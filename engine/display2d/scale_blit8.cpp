@@ -100,8 +100,15 @@ template <class Op> struct DrawRuns {
     }
 };
 
+// Runs are mostly short: fixed-size pieces stay inline where a library call
+// for a few bytes would cost more than the copy.
 struct CopyOp {
-    void operator()(u8 *d, const u8 *s, i32 n) const { memcpy(d, s, (size_t)n); }
+    void operator()(u8 *d, const u8 *s, i32 n) const {
+        for (; n >= 8; n -= 8, d += 8, s += 8) memcpy(d, s, 8);
+        if (n >= 4) memcpy(d, s, 4), n -= 4, d += 4, s += 4;
+        if (n >= 2) memcpy(d, s, 2), n -= 2, d += 2, s += 2;
+        if (n) *d = *s;
+    }
 };
 struct LightOp {
     const u8 *const *tables;
