@@ -552,6 +552,28 @@ TEST_F(Primitives8Test, SetShadeTableKeepsThePreviousTableOnFailure) {
     SetShadeTablePointer(150, nullptr);
 }
 
+TEST_F(Primitives8Test, RunLengthSizeBoundsAStreamByItsKnownLength) {
+    struct Case {
+        std::vector<u8> stream;
+        i32 height;
+        i32 want;
+    };
+    const Case cases[] = {
+        {RUNS, 2, 11},
+        {RUNS, 1, 5},
+        {RUNS, 3, -1},                 // a row more than the stream holds
+        {Runs({5, 1, 2, 0}), 1, -1},   // a literal run past the end
+        {Runs({-128, -128, 0}), 1, 3}, // skips read no pixels
+        {Runs({2, 1, 2}), 1, -1},      // no row end
+        {RUNS, 0, 0},
+    };
+    for (const Case &c : cases) {
+        EXPECT_EQ(RunLengthSize(c.stream.data(), c.height, (u32)c.stream.size()), c.want)
+            << c.stream.size() << " " << c.height;
+    }
+    EXPECT_EQ(RunLengthSize(nullptr, 1, 100), -1);
+}
+
 TEST_F(Primitives8Test, ScaleStepsOfWideSourcesDoNotOverflow) {
     std::vector<u8> wide(40000, 0);
     wide[5000] = 1, wide[15000] = 2, wide[25000] = 3, wide[35000] = 4;
