@@ -1,5 +1,5 @@
 // The host interface: one table of primitive operating-system operations under the
-// W* routines, filled by each backend (headless now; a windowed one later).
+// W* routines, filled by each backend (headless, and SDL2 for a real window).
 //
 // The W* routines hold every decision (what to print, what to retry, what a
 // result means); a backend only performs the primitive and reports a status. New
@@ -204,8 +204,8 @@ struct HostDriver {
     HostStatus (*chooseFromList)(const HostChoice *choice, i32 *selected);
 };
 
-// The backend chosen by the environment variable QEN_HOST ("headless", the
-// default; "sdl" is not built yet and falls back to headless with a note).
+// The backend chosen by the environment variable QEN_HOST ("headless" or
+// "sdl"); without it SDL when a display is set and reachable, else headless.
 HostDriver *CurrentHost();
 // Chooses again from the environment at the next CurrentHost() call.
 void HostForgetSelection();

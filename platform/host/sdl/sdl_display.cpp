@@ -1,0 +1,373 @@
+// SDL backend display: a virtual list of modes (the game's resolutions at 8, 16
+// and 32 bits and the desktop mode), full screen as a desktop-sized window with
+// the picture scaled and letterboxed, surfaces in memory, and presenting by
+// uploading a surface into a streaming texture (8-bit through its palette).
+#include <cstring>
+#include <memory>
+#include <vector>
+#include "platform/host/sdl/sdl.h"
+#include "platform/host/sdl/sdl_internal.h"
+
+namespace {
+
+struct Resolution {
+    u16 width, height;
+};
+const Resolution RESOLUTIONS[] = {
+    {320, 200}, {320, 240}, {400, 300},  {512, 384},  {640, 400},   {640, 480},   {720, 480},
+    {720, 576}, {800, 600}, {1024, 768}, {1152, 864}, {1280, 1024}, {1600, 1200},
+};
+const u16 DEPTHS[] = {8, 16, 32};
+constexpr u32 R565 = 0xF800, G565 = 0x07E0, B565 = 0x001F;
+constexpr u32 R32 = 0xFF0000, G32 = 0xFF00, B32 = 0xFF;
+constexpr u32 LINE_ALIGN = 4;
+
+struct Surface {
+    HostSurfaceDesc desc;
+    u32 pitch;
+    std::unique_ptr<u8[]> memory[2];
+    u32 shown; // the buffer the front shows
+    u8 palette[768];
+};
+
+struct DisplayState {
+    SDL_Renderer *renderer = nullptr;
+    SDL_Texture *texture = nullptr;
+    Uint32 textureFormat = 0;
+    int textureWidth = 0, textureHeight = 0;
+    std::vector<HostDisplayMode> modes;
+    bool modeSet = false;
+    HostDisplayMode inForce = {};
+    std::vector<std::unique_ptr<Surface>> surfaces;
+    Surface *showing = nullptr; // the surface whose frame is on the window
+    u32 showingBuffer = 0;
+    u16 showingWidth = 0, showingHeight = 0;
+    std::vector<u32> staging; // an 8-bit frame through its palette
+};
+DisplayState D;
+
+Surface *Of(HostSurface *surface) {
+    Surface *s = reinterpret_cast<Surface *>(surface);
+    for (auto &live : D.surfaces)
+        if (live.get() == s) return s;
+    return nullptr;
+}
+
+u32 BytesPerPixel(const HostSurfaceDesc &desc) {
+    return (desc.bits + 7u) / 8u;
+}
+
+HostDisplayMode ModeOf(u16 width, u16 height, u16 bits) {
+    if (bits == 16) return HostDisplayMode{width, height, bits, R565, G565, B565};
+    if (bits == 32) return HostDisplayMode{width, height, bits, R32, G32, B32};
+    return HostDisplayMode{width, height, bits, 0, 0, 0};
+}
+
+bool Desktop(u16 *width, u16 *height, u16 *bits) {
+    SDL_DisplayMode mode;
+    if (SDL_GetDesktopDisplayMode(0, &mode) != 0) return false;
+    *width = (u16)mode.w;
+    *height = (u16)mode.h;
+    // A desktop of 24 colour bits is kept in 32-bit pixels.
+    u32 bpp = SDL_BYTESPERPIXEL(mode.format);
+    *bits = (u16)(bpp >= 3 ? 32 : bpp * 8);
+    return true;
+}
+
+void BuildModes() {
+    D.modes.clear();
+    for (const Resolution &r : RESOLUTIONS)
+        for (u16 bits : DEPTHS) D.modes.push_back(ModeOf(r.width, r.height, bits));
+    u16 w, h, bits;
+    if (!Desktop(&w, &h, &bits)) return;
+    for (const HostDisplayMode &m : D.modes)
+        if (m.width == w && m.height == h && m.bits == bits) return;
+    D.modes.push_back(ModeOf(w, h, bits));
+}
+
+// The texture format holding a surface's pixels as they are; 8-bit frames are
+// expanded through the palette into 32-bit ones.
+Uint32 TextureFormat(const HostSurfaceDesc &desc) {
+    if (desc.bits == 8) return SDL_PIXELFORMAT_ARGB8888;
+    return SDL_MasksToPixelFormatEnum(desc.bits, desc.redMask, desc.greenMask, desc.blueMask, 0);
+}
+
+bool EnsureTexture(Uint32 format, int width, int height) {
+    if (D.texture && D.textureFormat == format && D.textureWidth == width &&
+        D.textureHeight == height)
+        return true;
+    if (D.texture) SDL_DestroyTexture(D.texture);
+    D.texture = SDL_CreateTexture(D.renderer, format, SDL_TEXTUREACCESS_STREAMING, width, height);
+    D.textureFormat = format;
+    D.textureWidth = width;
+    D.textureHeight = height;
+    return D.texture != nullptr;
+}
+
+void Draw() {
+    SDL_SetRenderDrawColor(D.renderer, 0, 0, 0, 255);
+    SDL_RenderClear(D.renderer);
+    SDL_RenderCopy(D.renderer, D.texture, nullptr, nullptr);
+    SDL_RenderPresent(D.renderer);
+}
+
+HostStatus Present(Surface &s, u32 buffer, u16 width, u16 height) {
+    if (!D.renderer) return HOST_FAILED;
+    width = width && width < s.desc.width ? width : s.desc.width;
+    height = height && height < s.desc.height ? height : s.desc.height;
+    Uint32 format = TextureFormat(s.desc);
+    if (format == SDL_PIXELFORMAT_UNKNOWN || !EnsureTexture(format, width, height))
+        return HOST_FAILED;
+    const u8 *pixels = s.memory[buffer].get();
+    if (s.desc.bits == 8) {
+        D.staging.resize((size_t)width * height);
+        for (u32 y = 0; y < height; ++y) {
+            const u8 *line = pixels + (size_t)y * s.pitch;
+            u32 *out = D.staging.data() + (size_t)y * width;
+            for (u32 x = 0; x < width; ++x) {
+                const u8 *rgb = s.palette + line[x] * 3;
+                out[x] = 0xFF000000u | (u32)rgb[0] << 16 | (u32)rgb[1] << 8 | rgb[2];
+            }
+        }
+        SDL_UpdateTexture(D.texture, nullptr, D.staging.data(), width * 4);
+    } else {
+        SDL_UpdateTexture(D.texture, nullptr, pixels, (int)s.pitch);
+    }
+    // The picture keeps its shape in any window: scaled and letterboxed.
+    SDL_RenderSetLogicalSize(D.renderer, width, height);
+    Draw();
+    D.showing = &s;
+    D.showingBuffer = buffer;
+    D.showingWidth = width;
+    D.showingHeight = height;
+    return HOST_OK;
+}
+
+} // namespace
+
+namespace sdlhost {
+
+HostStatus DisplayOpen() {
+    SDL_Window *window = MainWindow();
+    if (!window) return HOST_FAILED;
+    if (!D.renderer) {
+        D.renderer = SDL_CreateRenderer(window, -1, 0);
+        if (!D.renderer) D.renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+    }
+    if (!D.renderer) return HOST_FAILED;
+    BuildModes();
+    return HOST_OK;
+}
+
+void DisplayClose() {
+    D.surfaces.clear();
+    D.showing = nullptr;
+    if (D.texture) SDL_DestroyTexture(D.texture);
+    if (D.renderer) SDL_DestroyRenderer(D.renderer);
+    D.texture = nullptr;
+    D.renderer = nullptr;
+    D.modeSet = false;
+    if (SDL_Window *window = MainWindow()) SDL_SetWindowFullscreen(window, 0);
+}
+
+HostStatus DesktopMode(u16 *width, u16 *height, u16 *bits) {
+    if (D.modeSet) {
+        *width = D.inForce.width;
+        *height = D.inForce.height;
+        *bits = D.inForce.bits;
+        return HOST_OK;
+    }
+    return Desktop(width, height, bits) ? HOST_OK : HOST_FAILED;
+}
+
+u32 DisplayDeviceCount() {
+    return 1;
+}
+
+HostStatus DisplayDeviceName(u32 index, char *name, u32 nameSize, char *description,
+                             u32 descriptionSize) {
+    if (index != 0) return HOST_FAILED;
+    const char *screen = SDL_GetDisplayName(0);
+    if (name && nameSize) SDL_snprintf(name, nameSize, "display");
+    if (description && descriptionSize)
+        SDL_snprintf(description, descriptionSize, "%s", screen ? screen : "Primary display");
+    return HOST_OK;
+}
+
+u32 DisplayModeCount() {
+    if (D.modes.empty()) BuildModes();
+    return (u32)D.modes.size();
+}
+
+HostStatus DisplayModeGet(u32 index, HostDisplayMode *mode) {
+    if (index >= DisplayModeCount() || !mode) return HOST_FAILED;
+    *mode = D.modes[index];
+    return HOST_OK;
+}
+
+// Full screen never changes the desktop's own mode: the window covers the
+// desktop and every frame is scaled into it.
+HostStatus DisplaySetMode(u16 width, u16 height, u16 bits) {
+    SDL_Window *window = MainWindow();
+    if (!window || !D.renderer) return HOST_FAILED;
+    for (u32 i = 0; i < DisplayModeCount(); ++i) {
+        const HostDisplayMode &m = D.modes[i];
+        if (m.width != width || m.height != height || m.bits != bits) continue;
+        SDL_ShowWindow(window);
+        if (SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) return HOST_FAILED;
+        SDL_RenderSetLogicalSize(D.renderer, width, height);
+        D.modeSet = true;
+        D.inForce = m;
+        return HOST_OK;
+    }
+    return HOST_FAILED;
+}
+
+HostStatus DisplayRestoreMode() {
+    D.modeSet = false;
+    if (SDL_Window *window = MainWindow()) SDL_SetWindowFullscreen(window, 0);
+    return HOST_OK;
+}
+
+// Windowed operation: the window's client area takes the frame's size.
+HostStatus PrimaryCreate(u16 clientWidth, u16 clientHeight) {
+    SDL_Window *window = MainWindow();
+    if (!window || !D.renderer || !clientWidth || !clientHeight) return HOST_FAILED;
+    SDL_SetWindowFullscreen(window, 0);
+    SDL_SetWindowSize(window, clientWidth, clientHeight);
+    SDL_SetWindowPosition(window, 64, 64);
+    SDL_ShowWindow(window);
+    SDL_RenderSetLogicalSize(D.renderer, clientWidth, clientHeight);
+    return HOST_OK;
+}
+
+u32 PrimaryRelease() {
+    return 0;
+}
+
+HostStatus SurfaceCreate(const HostSurfaceDesc *desc, HostSurface **surface) {
+    if (!desc || !surface) return HOST_FAILED;
+    *surface = nullptr;
+    u32 bytes = BytesPerPixel(*desc);
+    if (!desc->width || !desc->height || bytes < 1 || bytes > 4) return HOST_FAILED;
+    if (desc->buffers < 1 || desc->buffers > 2) return HOST_FAILED;
+    auto s = std::make_unique<Surface>();
+    s->desc = *desc;
+    s->pitch = (desc->width * bytes + LINE_ALIGN - 1) / LINE_ALIGN * LINE_ALIGN;
+    for (u32 b = 0; b < desc->buffers; ++b) {
+        s->memory[b] = std::make_unique<u8[]>((size_t)s->pitch * desc->height);
+        memset(s->memory[b].get(), 0, (size_t)s->pitch * desc->height);
+    }
+    s->shown = 0;
+    memset(s->palette, 0, sizeof s->palette);
+    *surface = reinterpret_cast<HostSurface *>(s.get());
+    D.surfaces.push_back(std::move(s));
+    return HOST_OK;
+}
+
+u32 SurfaceRelease(HostSurface *surface) {
+    Surface *s = Of(surface);
+    if (s == D.showing) D.showing = nullptr;
+    for (auto it = D.surfaces.begin(); it != D.surfaces.end(); ++it) {
+        if (it->get() == s) {
+            D.surfaces.erase(it);
+            break;
+        }
+    }
+    return 0;
+}
+
+HostStatus SurfaceLock(HostSurface *surface, u32 buffer, u8 **pixels, u32 *pitch) {
+    Surface *s = Of(surface);
+    if (!s || !pixels || !pitch) return HOST_FAILED;
+    if (buffer == HOST_BACK && s->desc.buffers < 2) return HOST_FAILED;
+    *pixels = s->memory[buffer == HOST_BACK ? 1 - s->shown : s->shown].get();
+    *pitch = s->pitch;
+    return HOST_OK;
+}
+
+HostStatus SurfaceUnlock(HostSurface *surface, u32) {
+    return Of(surface) ? HOST_OK : HOST_FAILED;
+}
+
+HostStatus SurfaceFlip(HostSurface *surface) {
+    Surface *s = Of(surface);
+    if (!s || s->desc.buffers < 2) return HOST_FAILED;
+    s->shown = 1 - s->shown;
+    return Present(*s, s->shown, 0, 0);
+}
+
+HostStatus SurfaceBlit(HostSurface *surface, u16 width, u16 height) {
+    Surface *s = Of(surface);
+    if (!s) return HOST_FAILED;
+    return Present(*s, s->shown, width, height);
+}
+
+HostStatus SurfaceFill(HostSurface *surface, u32 buffer, i32 x0, i32 y0, i32 x1, i32 y1,
+                       u32 colour) {
+    Surface *s = Of(surface);
+    if (!s) return HOST_FAILED;
+    if (buffer == HOST_BACK && s->desc.buffers < 2) return HOST_FAILED;
+    if (x0 < 0 || y0 < 0 || x1 > s->desc.width || y1 > s->desc.height || x0 >= x1 || y0 >= y1)
+        return HOST_FAILED;
+    u32 bytes = BytesPerPixel(s->desc);
+    u8 *base = s->memory[buffer == HOST_BACK ? 1 - s->shown : s->shown].get();
+    for (i32 y = y0; y < y1; ++y) {
+        u8 *p = base + (size_t)y * s->pitch + (size_t)x0 * bytes;
+        for (i32 x = x0; x < x1; ++x)
+            for (u32 b = 0; b < bytes; ++b) *p++ = (u8)(colour >> (8 * b));
+    }
+    return HOST_OK;
+}
+
+// A new palette on the 8-bit frame being shown shows it again, so fades are seen
+// without a flip.
+HostStatus SurfaceSetPalette(HostSurface *surface, const u8 *rgb768) {
+    Surface *s = Of(surface);
+    if (!s || !rgb768) return HOST_FAILED;
+    memcpy(s->palette, rgb768, sizeof s->palette);
+    if (s == D.showing && s->desc.bits == 8)
+        return Present(*s, D.showingBuffer, D.showingWidth, D.showingHeight);
+    return HOST_OK;
+}
+
+// Surfaces live in memory and are never lost.
+HostStatus SurfaceIsLost(HostSurface *surface) {
+    return Of(surface) ? HOST_OK : HOST_FAILED;
+}
+
+HostStatus SurfaceRestore(HostSurface *surface) {
+    return Of(surface) ? HOST_OK : HOST_FAILED;
+}
+
+void PresentAgain() {
+    if (D.renderer && D.texture && D.showing) Draw();
+}
+
+} // namespace sdlhost
+
+// Renders the frame shown into a target of its own size and reads it back.
+bool SdlReadFrame(std::vector<u32> *pixels, u32 *width, u32 *height) {
+    if (!D.renderer || !D.texture || !D.showing) return false;
+    SDL_Texture *target =
+        SDL_CreateTexture(D.renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET,
+                          D.textureWidth, D.textureHeight);
+    if (!target) return false;
+    int logicalW, logicalH;
+    SDL_RenderGetLogicalSize(D.renderer, &logicalW, &logicalH);
+    SDL_RenderSetLogicalSize(D.renderer, 0, 0);
+    bool ok = SDL_SetRenderTarget(D.renderer, target) == 0;
+    if (ok) {
+        SDL_RenderSetViewport(D.renderer, nullptr);
+        SDL_RenderCopy(D.renderer, D.texture, nullptr, nullptr);
+        pixels->assign((size_t)D.textureWidth * D.textureHeight, 0);
+        ok = SDL_RenderReadPixels(D.renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, pixels->data(),
+                                  D.textureWidth * 4) == 0;
+    }
+    SDL_SetRenderTarget(D.renderer, nullptr);
+    SDL_DestroyTexture(target);
+    SDL_RenderSetLogicalSize(D.renderer, logicalW, logicalH);
+    *width = (u32)D.textureWidth;
+    *height = (u32)D.textureHeight;
+    return ok;
+}

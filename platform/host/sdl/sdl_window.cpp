@@ -1,0 +1,169 @@
+// SDL backend window: the main window (made hidden, shown on request), its
+// message queue fed by the event pump, the console on the standard streams,
+// message boxes and choice lists (on the console when there is no window).
+#include <cstdio>
+#include <cstdlib>
+#include <deque>
+#include <poll.h>
+#include <string>
+#include <unistd.h>
+#include <vector>
+#include "platform/host/sdl/sdl.h"
+#include "platform/host/sdl/sdl_internal.h"
+
+namespace {
+
+constexpr int INITIAL_SIZE = 32;
+
+struct WindowState {
+    SDL_Window *window = nullptr;
+    std::deque<HostMessage> messages;
+    bool consoleOpen = false;
+};
+WindowState W;
+
+// Reads one line from the standard input; false at its end.
+bool ReadLine(std::string *line) {
+    line->clear();
+    int c;
+    while ((c = fgetc(stdin)) != EOF && c != '\n') *line += (char)c;
+    return c != EOF || !line->empty();
+}
+
+HostStatus ChooseOnConsole(const HostChoice *choice, i32 *selected) {
+    printf("%s\n%s\n", choice->caption ? choice->caption : "",
+           choice->prompt ? choice->prompt : "");
+    for (u32 i = 0; i < choice->count; ++i) printf("  %u. %s\n", i + 1, choice->lines[i]);
+    printf("Number and Enter for OK, Enter alone for OK with none chosen, c to cancel: ");
+    fflush(stdout);
+    std::string line;
+    if (!ReadLine(&line) || line == "c" || line == "C") return HOST_FAILED;
+    char *end;
+    long n = strtol(line.c_str(), &end, 10);
+    *selected = (*end == 0 && n >= 1 && (u32)n <= choice->count) ? (i32)(n - 1) : -1;
+    return HOST_OK;
+}
+
+} // namespace
+
+namespace sdlhost {
+
+SDL_Window *MainWindow() {
+    return W.window;
+}
+
+// The class name is the window's class for the desktop (X11 WM_CLASS).
+HostStatus WindowCreate(const char *className, const char *title) {
+    if (W.window) {
+        SDL_SetWindowTitle(W.window, title ? title : "");
+        return HOST_OK;
+    }
+    if (className && *className) {
+        setenv("SDL_VIDEO_X11_WMCLASS", className, 0);
+        setenv("SDL_VIDEO_WAYLAND_WMCLASS", className, 0);
+        SDL_SetHint(SDL_HINT_APP_NAME, className);
+    }
+    if (!StartSubsystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS)) return HOST_FAILED;
+    W.window =
+        SDL_CreateWindow(title ? title : "", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
+                         INITIAL_SIZE, INITIAL_SIZE, SDL_WINDOW_HIDDEN);
+    return W.window ? HOST_OK : HOST_FAILED;
+}
+
+HostStatus WindowSetTitle(const char *text) {
+    if (!W.window) return HOST_FAILED;
+    SDL_SetWindowTitle(W.window, text ? text : "");
+    return HOST_OK;
+}
+
+// Showing the window the first time makes the program the active one.
+void WindowShow(i32 show) {
+    if (!W.window) return;
+    bool shown = (SDL_GetWindowFlags(W.window) & SDL_WINDOW_SHOWN) != 0;
+    if (show && !shown) {
+        SDL_ShowWindow(W.window);
+        SDL_RaiseWindow(W.window);
+        MessagePost(HostMessage{HM_ACTIVATE, HasFocus() ? 1u : 0u});
+    } else if (!show && shown) {
+        SDL_HideWindow(W.window);
+    }
+}
+
+void WindowShowCursor(i32 show) {
+    if (SDL_WasInit(SDL_INIT_VIDEO)) SDL_ShowCursor(show ? SDL_ENABLE : SDL_DISABLE);
+}
+
+HostStatus MessageBox(const char *text, const char *caption) {
+    if (SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, caption ? caption : "",
+                                 text ? text : "", W.window) == 0)
+        return HOST_OK;
+    fprintf(stderr, "[%s] %s\n", caption ? caption : "", text ? text : "");
+    return HOST_OK;
+}
+
+i32 MessagePoll(HostMessage *message) {
+    Pump();
+    if (W.messages.empty()) return 0;
+    *message = W.messages.front();
+    W.messages.pop_front();
+    return 1;
+}
+
+void MessagePost(HostMessage message) {
+    W.messages.push_back(message);
+}
+
+// One button per line and a Cancel button; closing the box (which answers no
+// button) is Cancel too.
+HostStatus ChooseFromList(const HostChoice *choice, i32 *selected) {
+    const int okNone = (int)choice->count, cancel = okNone + 1;
+    std::vector<SDL_MessageBoxButtonData> buttons;
+    if (choice->count == 0)
+        buttons.push_back({SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT, okNone, "OK"});
+    for (u32 i = 0; i < choice->count; ++i) buttons.push_back({0, (int)i, choice->lines[i]});
+    buttons.push_back({SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, cancel, "Cancel"});
+    SDL_MessageBoxData box = {SDL_MESSAGEBOX_INFORMATION,
+                              W.window,
+                              choice->caption ? choice->caption : "",
+                              choice->prompt ? choice->prompt : "",
+                              (int)buttons.size(),
+                              buttons.data(),
+                              nullptr};
+    int pressed = -1;
+    if (!SDL_WasInit(SDL_INIT_VIDEO) || SDL_ShowMessageBox(&box, &pressed) != 0)
+        return ChooseOnConsole(choice, selected);
+    if (pressed < 0 || pressed == cancel) return HOST_FAILED;
+    *selected = pressed < okNone ? pressed : -1;
+    return HOST_OK;
+}
+
+HostStatus ConsoleOpen() {
+    W.consoleOpen = true;
+    return HOST_OK;
+}
+
+void ConsoleClose() {
+    W.consoleOpen = false;
+}
+
+void ConsoleWrite(const char *text) {
+    if (!text) return;
+    fputs(text, stdout);
+    fflush(stdout);
+}
+
+i32 ConsoleReadChar() {
+    unsigned char c;
+    return read(STDIN_FILENO, &c, 1) == 1 ? c : -1;
+}
+
+i32 ConsoleCharWaiting() {
+    pollfd in = {STDIN_FILENO, POLLIN, 0};
+    return poll(&in, 1, 0) > 0 && (in.revents & POLLIN) ? 1 : 0;
+}
+
+} // namespace sdlhost
+
+SDL_Window *SdlWindow() {
+    return W.window;
+}
