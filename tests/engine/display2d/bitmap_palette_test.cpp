@@ -3,6 +3,7 @@
 #include <cstring>
 #include "engine/core/config.h"
 #include "engine/display2d/bitmap_palette.h"
+#include "engine/display2d/palette.h"
 #include "tests/engine/display2d/bitmap_fixture.h"
 
 namespace {
@@ -97,6 +98,14 @@ TEST_F(BitmapTest, ClosingPicturesReleasesTheirPalette) {
     EXPECT_EQ(BitmapPalettes[shared].UseCount, 1);
     CloseBitmap(b);
     EXPECT_EQ(BitmapPalettes[shared].UseCount, 0);
+}
+
+TEST_F(BitmapTest, DefaultPaletteOpensWithoutColours) {
+    i32 handle = OpenDefaultPalette();
+    ASSERT_GE(handle, 0);
+    Palette *p = PalettePointer((i16)handle);
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(ClosePalette((i16)handle), 0);
 }
 
 } // namespace
