@@ -8,19 +8,19 @@ constexpr u16 NO_PALETTE = 0xFFFF;
 constexpr u32 NO_TEXTURE = 0xFFFFFFFF;
 
 struct Bitmap {
-    u8 *Pixels;  // null = record free
+    u8 *Pixels; // null = record free
     u16 Width, Height;
-    u16 Bits;          // 8, 15, 16, 24 or 32
-    const char *Name;  // never null; "" when free or made by NewBitmap; any length
-    u8 Tag;            // group tag given by the loader's caller
-    u8 Flags;          // BF_OWNS_PIXELS
-    u16 Palette;       // bitmap palette number, NO_PALETTE for none
-    u32 Texture;       // display-device texture handle, NO_TEXTURE for none
+    u16 Bits;         // 8, 15, 16, 24 or 32
+    const char *Name; // never null; "" when free or made by NewBitmap; any length
+    u8 Tag;           // group tag given by the loader's caller
+    u8 Flags;         // BF_OWNS_PIXELS
+    u16 Palette;      // bitmap palette number, NO_PALETTE for none
+    u32 Texture;      // display-device texture handle, NO_TEXTURE for none
     u8 DeviceData[16];
-    u8 AverageColour[3];  // R, G, B of a 16-bit picture
-    u16 MainIndex;        // most frequent colour of an 8-bit picture
-    u32 KeyColour;        // as a 16-bit pixel
-    u8 KeyIndex;          // colour index of an 8-bit picture's key block
+    u8 AverageColour[3]; // R, G, B of a 16-bit picture
+    u16 MainIndex;       // most frequent colour of an 8-bit picture
+    u32 KeyColour;       // as a 16-bit pixel
+    u8 KeyIndex;         // colour index of an 8-bit picture's key block
 };
 
 extern Bitmap *Bitmaps;
@@ -53,8 +53,7 @@ u16 CloseBitmapsByTag(u16 tag);
 u16 FindBitmap(const char *name);
 const char *FindBitmapName(const u8 *pixels);
 Bitmap *BitmapPointer(u16 n);
-i16 GetBitmapInfo(i32 n, u8 **pixelsOut, u16 *widthOut, u16 *heightOut, u16 *bitsOut,
-                  u8 *tagOut);
+i16 GetBitmapInfo(i32 n, u8 **pixelsOut, u16 *widthOut, u16 *heightOut, u16 *bitsOut, u8 *tagOut);
 
 u8 *BitmapPixels(i32 n);
 i32 BitmapWidth(i32 n);
@@ -70,14 +69,12 @@ i16 ShrinkBitmap(u16 n, u32 xStep, u32 yStep);
 
 // Picture readers. dest (destSize bytes) or null for a new block the caller owns;
 // the outputs may be null. A picture that is malformed, or larger than dest, gives null.
-u8 *LoadBif(const char *name, u8 *dest, u32 destSize, u16 *widthOut, u16 *heightOut,
-            u16 *bitsOut);
+u8 *LoadBif(const char *name, u8 *dest, u32 destSize, u16 *widthOut, u16 *heightOut, u16 *bitsOut);
 u8 *DecodeBif(u8 *data, u32 dataSize, u16 *widthOut, u16 *heightOut, u16 *bitsOut, u8 *dest,
               u32 destSize);
 u8 *LoadRawPicture(const char *name, u8 *dest, u32 destSize, u16 *widthOut, u16 *heightOut,
                    u16 *bitsOut);
-u8 *LoadBmp(const char *name, u8 *dest, u32 destSize, u16 *widthOut, u16 *heightOut,
-            u16 *bitsOut);
+u8 *LoadBmp(const char *name, u8 *dest, u32 destSize, u16 *widthOut, u16 *heightOut, u16 *bitsOut);
 i16 SaveBmp(u16 n, const char *name);
 
 u16 BitmapKeyStats(const u8 *pixels, u16 width, u16 height, u16 bits, u8 *rgbOut);

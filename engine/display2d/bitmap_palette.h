@@ -4,10 +4,10 @@
 #include "engine/core/qtypes.h"
 
 struct BitmapPalette {
-    u8 Planes[3][256];  // red, green, blue of colour i
+    u8 Planes[3][256]; // red, green, blue of colour i
     u16 ColourCount;
-    u16 UseCount;  // 0 = record free
-    u32 Checksum;  // CRC-32 of the RGB bytes it was made from
+    u16 UseCount; // 0 = record free
+    u32 Checksum; // CRC-32 of the RGB bytes it was made from
 };
 
 extern BitmapPalette *BitmapPalettes;
