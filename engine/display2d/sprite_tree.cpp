@@ -16,11 +16,13 @@ Sprite **FindLink(Sprite **link, const Sprite *sprite, u32 depthLeft) {
     return FindLink(&(*link)->Higher, sprite, depthLeft - 1);
 }
 
-void Collect(Sprite *node, Sprite **out, u32 capacity, u32 *count) {
-    if (!node || *count >= capacity) return;
-    Collect(node->Higher, out, capacity, count);
+// A tree is never deeper than the list is long; the bound keeps a damaged
+// tree from running the walk away.
+void Collect(Sprite *node, Sprite **out, u32 capacity, u32 *count, u32 depthLeft) {
+    if (!node || *count >= capacity || depthLeft == 0) return;
+    Collect(node->Higher, out, capacity, count, depthLeft - 1);
     if (*count < capacity) out[(*count)++] = node;
-    Collect(node->Lower, out, capacity, count);
+    Collect(node->Lower, out, capacity, count, depthLeft - 1);
 }
 
 // The sprite port whose tree holds the sprite, or null.
@@ -58,7 +60,7 @@ bool TreeHolds(const Sprite *root, const Sprite *sprite) {
 
 u32 CollectSprites(Sprite *root, Sprite **out, u32 capacity) {
     u32 count = 0;
-    Collect(root, out, capacity, &count);
+    Collect(root, out, capacity, &count, MAXSPRITES);
     return count;
 }
 
