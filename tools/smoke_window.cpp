@@ -1,6 +1,8 @@
-// Smoke run of a screen mode, a window and its presenting on the headless display:
-// a gradient drawn at the window's line length, two flips, two screen dumps.
-// Run it in a directory holding the generated "config.dat".
+// Smoke run of a screen mode, a window and its presenting: a gradient drawn at
+// the window's line length, two flips, two screen dumps. On the headless display
+// the presented frames are checked; in a real window (QEN_HOST=sdl) the gradient
+// stays up until Escape or closing the window. Run it in a directory holding the
+// generated "config.dat".
 #include <cstdio>
 #include <fstream>
 #include <sstream>
@@ -14,6 +16,7 @@
 #include "engine/display2d/screen_mode.h"
 #include "engine/display2d/window.h"
 #include "platform/host/headless/headless.h"
+#include "tools/smoke_host.h"
 
 namespace {
 
@@ -77,7 +80,8 @@ int main() {
     u16 window = OpenWindow(WIDTH, HEIGHT, 16, 0, 0);
     Check(window == 0, "OpenWindow(640, 480, 16) is window 0 and current");
     if (window != 0) return 1;
-    Check(LineBytes == Windows[0]->Pitch && LineBytes > WIDTH * 2u,
+    // Only the headless display pads its lines, to show code that ignores the pitch.
+    Check(LineBytes == Windows[0]->Pitch && (LineBytes > WIDTH * 2u || SmokeOnWindow()),
           "drawing at the surface's padded line length " + std::to_string(LineBytes));
 
     std::vector<u8> gradient = PackedGradient();
@@ -91,12 +95,15 @@ int main() {
     DrawGradient();
     Check(DumpWindow(window) == 0, "second DumpWindow");
     Check(DrawBuffer == first, "DrawBuffer back on the first buffer after the second flip");
-    const std::vector<HeadlessFrame> &frames = HeadlessFrames();
-    Check(frames.size() == 2 && frames[0].flipped && frames[1].flipped, "two flips recorded");
-    Check(frames.size() == 2 && frames[0].buffer != frames[1].buffer,
-          "the flips showed the two buffers in turn");
-    for (size_t i = 0; i < frames.size(); ++i)
-        Check(frames[i].crc == crc, "frame " + std::to_string(i) + " shows the gradient");
+    if (!SmokeOnWindow()) {
+        const std::vector<HeadlessFrame> &frames = HeadlessFrames();
+        Check(frames.size() == 2 && frames[0].flipped && frames[1].flipped, "two flips recorded");
+        Check(frames.size() == 2 && frames[0].buffer != frames[1].buffer,
+              "the flips showed the two buffers in turn");
+        for (size_t i = 0; i < frames.size(); ++i)
+            Check(frames[i].crc == crc, "frame " + std::to_string(i) + " shows the gradient");
+    }
+    SmokeWaitForEscape("smoke_window");
 
     Check(SaveWindow(window, "snap.raw") == 0, "SaveWindow to snap.raw");
     Check(SaveWindow(window, "snap.raw") == 0, "SaveWindow again, to snap0.raw");
@@ -117,7 +124,7 @@ int main() {
           "no leak reports in error.log");
     Check(log.find("Closing down - done..\n") != std::string::npos,
           "error.log has the close-down lines");
-    Check(HeadlessSurfaceCount() == 0, "every surface released");
+    if (!SmokeOnWindow()) Check(HeadlessSurfaceCount() == 0, "every surface released");
     printf("smoke_window: %s\n", failures ? "FAILED" : "all checks passed");
     return failures ? 1 : 0;
 }

@@ -213,6 +213,13 @@ HostStatus DisplaySetMode(u16 width, u16 height, u16 bits) {
     for (u32 i = 0; i < DisplayModeCount(); ++i) {
         const HostDisplayMode &m = D.modes[i];
         if (m.width != width || m.height != height || m.bits != bits) continue;
+        // Covering the desktop first keeps full screen where no window manager
+        // acts on the full-screen request.
+        u16 dw, dh, dbits;
+        if (Desktop(&dw, &dh, &dbits)) {
+            SDL_SetWindowPosition(window, 0, 0);
+            SDL_SetWindowSize(window, dw, dh);
+        }
         SDL_ShowWindow(window);
         if (SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) return HOST_FAILED;
         SDL_RenderSetLogicalSize(D.renderer, width, height);

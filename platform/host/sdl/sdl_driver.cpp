@@ -107,16 +107,14 @@ HostDriver *SdlDriver() {
 }
 
 // SDL falls back to drivers that draw nowhere; those count as no display unless
-// one was asked for by name.
+// one was asked for by name. The check takes video only for itself: the window,
+// when made, starts it again with its class name in place.
 bool SdlAvailable() {
-    if (!sdlhost::StartSubsystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS)) return false;
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) return false;
     const char *driver = SDL_GetCurrentVideoDriver();
     const char *asked = SDL_getenv("SDL_VIDEODRIVER");
     bool nowhere =
         driver && (SDL_strcmp(driver, "offscreen") == 0 || SDL_strcmp(driver, "dummy") == 0);
-    if (nowhere && !(asked && *asked)) {
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
-        return false;
-    }
-    return true;
+    SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+    return !(nowhere && !(asked && *asked));
 }

@@ -52,7 +52,8 @@ SDL_Window *MainWindow() {
     return W.window;
 }
 
-// The class name is the window's class for the desktop (X11 WM_CLASS).
+// The class name is the window's class for the desktop (X11 WM_CLASS); SDL
+// reads it when video starts.
 HostStatus WindowCreate(const char *className, const char *title) {
     if (W.window) {
         SDL_SetWindowTitle(W.window, title ? title : "");
@@ -63,7 +64,9 @@ HostStatus WindowCreate(const char *className, const char *title) {
         setenv("SDL_VIDEO_WAYLAND_WMCLASS", className, 0);
         SDL_SetHint(SDL_HINT_APP_NAME, className);
     }
-    if (!StartSubsystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS)) return HOST_FAILED;
+    // The window holds video open for as long as it lives: for the rest of the run.
+    if (!StartSubsystem(SDL_INIT_EVENTS) || SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
+        return HOST_FAILED;
     W.window =
         SDL_CreateWindow(title ? title : "", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
                          INITIAL_SIZE, INITIAL_SIZE, SDL_WINDOW_HIDDEN);
