@@ -202,6 +202,11 @@ struct HostDriver {
 
     // Dialogs.
     HostStatus (*chooseFromList)(const HostChoice *choice, i32 *selected);
+
+    // Further periodic timers beside the first, named by the id handed back;
+    // removing one returns once its routine has run for the last time.
+    HostStatus (*timerAdd)(u32 periodMicroseconds, HostTimerRoutine routine, u32 *id);
+    void (*timerRemove)(u32 id);
 };
 
 // The backend chosen by the environment variable QEN_HOST ("headless" or
