@@ -36,32 +36,19 @@ struct JoystickRecord {
 struct JoystickState {
     JoystickRecord records[MAXINPUTDEVICES];
     u32 count;
+    bool printList; // the enumeration going on prints each device
 };
 JoystickState J;
 
-// Lists the attached controllers; one joystick record for each.
+// Lists the attached controllers through the enumeration callback.
 void FillList(bool print) {
     HostController found[MAXINPUTDEVICES];
     u32 n = CurrentHost()->controllerList(found, MAXINPUTDEVICES);
-    if (n > MAXINPUTDEVICES) n = MAXINPUTDEVICES;
     NumInputDevices = 0;
     J.count = 0;
-    for (u32 i = 0; i < n; ++i) {
-        InputDevice &d = InputDevices[NumInputDevices];
-        memset(&d, 0, sizeof d);
-        memcpy(d.InstanceName, found[i].instanceName, sizeof d.InstanceName - 1);
-        memcpy(d.ProductName, found[i].productName, sizeof d.ProductName - 1);
-        d.DevType = INPUT_DEVICE_JOYSTICK;
-        if (print) {
-            Printf("%d> Instance : %s\n", (i32)NumInputDevices, d.InstanceName);
-            Printf("%d> Product : %s\n", (i32)NumInputDevices, d.ProductName);
-        }
-        JoystickRecord &r = J.records[J.count++];
-        r = JoystickRecord();
-        r.device = (u8)NumInputDevices;
-        r.constantForce = found[i].hasForce ? 1 : 0;
-        ++NumInputDevices;
-    }
+    J.printList = print;
+    for (u32 i = 0; i < n && i < MAXINPUTDEVICES; ++i)
+        if (!WEnumInputDevicesCallback(&found[i])) break;
 }
 
 JoystickRecord *Record(i32 joystick) {
@@ -103,6 +90,35 @@ i32 Play(JoystickRecord &r, u32 index) {
 
 } // namespace
 
+// Appends one device to the list and a joystick record for it; a full list
+// ends the enumeration.
+i32 WEnumInputDevicesCallback(const HostController *device) {
+    if (!device || NumInputDevices >= MAXINPUTDEVICES) return 0;
+    InputDevice &d = InputDevices[NumInputDevices];
+    memset(&d, 0, sizeof d);
+    memcpy(d.InstanceName, device->instanceName, sizeof d.InstanceName - 1);
+    memcpy(d.ProductName, device->productName, sizeof d.ProductName - 1);
+    d.DevType = INPUT_DEVICE_JOYSTICK;
+    if (J.printList) {
+        Printf("%d> Instance : %s\n", (i32)NumInputDevices, d.InstanceName);
+        Printf("%d> Product : %s\n", (i32)NumInputDevices, d.ProductName);
+    }
+    JoystickRecord &r = J.records[J.count++];
+    r = JoystickRecord();
+    r.device = (u8)NumInputDevices;
+    r.constantForce = device->hasForce ? 1 : 0;
+    ++NumInputDevices;
+    return 1;
+}
+
+// The first constant force found on a joystick is the one it uses; the
+// enumeration stops there.
+i32 WEnumConstantForceCallback(i32 joystick) {
+    Printf("Guid for constant force found..\n");
+    (void)joystick;
+    return 0;
+}
+
 void ResetJoystickDevices() {
     J = JoystickState();
     memset(InputDevices, 0, sizeof InputDevices);
@@ -133,7 +149,7 @@ i32 WOpenJoysticks() {
         r.open = 1;
         if (r.constantForce) {
             Printf("ForceFeedback device found..\n");
-            Printf("Guid for constant force found..\n");
+            WEnumConstantForceCallback((i32)i);
         }
     }
     return result;

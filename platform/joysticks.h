@@ -4,6 +4,8 @@
 #pragma once
 #include "engine/core/qtypes.h"
 
+struct HostController;
+
 constexpr u32 MAXINPUTDEVICES = 8;
 constexpr u32 INPUT_DEVICE_JOYSTICK = 4; // low byte of an input device's type
 
@@ -32,3 +34,7 @@ i32 WFreeJoystickForce(i32 joystick);
 i32 WStartJoystickForcePolar(i32 joystick);
 void WCreateJoystickJolt(i32 joystick);
 i32 WJoystickActuatorsOn(i32 joystick);
+// The enumeration steps: one listed device (1 to go on, 0 when the list is
+// full) and the constant force found on a joystick (0: stop looking).
+i32 WEnumInputDevicesCallback(const HostController *device);
+i32 WEnumConstantForceCallback(i32 joystick);

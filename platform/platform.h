@@ -22,6 +22,11 @@ i32 WConsoleCharWaiting();
 u32 WGetCurrentDirectory(char *buffer);
 i32 WMessageBox(const char *text, const char *caption);
 i32 WSetWindowTitle(const char *text);
+// Shows the main window; non-zero on success.
+i32 WShowWindow();
+// The window-style step of the platform's open: full screen shows the window
+// with the configured title, windowed only sets the title. Non-zero on success.
+i32 WSetWindowStyle();
 extern u32 ArgumentCount;
 extern char *ArgumentVector[16];
 extern u8 FilterTable[8];
@@ -56,6 +61,9 @@ void WPauseGameTime();
 void WResumeGameTime();
 void Wait(u32 milliseconds);
 u32 WTimerTickCount();
+// Further periodic timers (period in milliseconds) running the same hook.
+i32 WAddTimer(u32 *identifier, u32 periodMilliseconds);
+void WRemoveTimer(u32 *identifier);
 
 // Network transport: the pool and the names (sessions come later). A name fills
 // its buffer with its terminating zero at most.

@@ -28,9 +28,7 @@ i32 WOpenDirectX() {
         S.consoleOpen = 0;
     }
 
-    EnsureMainWindow();
-    CurrentHost()->windowSetTitle(WindowTitle);
-    if (!(SystemFlags & SF_WINDOWED)) CurrentHost()->windowShow(1);
+    WSetWindowStyle();
 
     if (CurrentHost()->displayOpen() != HOST_OK) {
         Printf("Failed 5\n");
@@ -46,6 +44,13 @@ i32 WOpenDirectX() {
 }
 
 } // namespace
+
+i32 WSetWindowStyle() {
+    EnsureMainWindow();
+    i32 titled = CurrentHost()->windowSetTitle(WindowTitle) == HOST_OK ? 1 : 0;
+    if (SystemFlags & SF_WINDOWED) return titled;
+    return WShowWindow();
+}
 
 void ResetSystemOpen() {
     S = SystemState();

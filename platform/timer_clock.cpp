@@ -78,6 +78,31 @@ i32 WCloseTimer() {
     return 0;
 }
 
+// One more periodic timer on the same routine: it also runs the hook and
+// counts ticks.
+i32 WAddTimer(u32 *identifier, u32 periodMilliseconds) {
+    if (!identifier) return -1;
+    u32 id = 0;
+    if (CurrentHost()->timerAdd(periodMilliseconds * 1000, WTimerCallback, &id) != HOST_OK)
+        return -1;
+    *identifier = id;
+    return 0;
+}
+
+// As at close, the timer is stopped even when no last tick arrives.
+void WRemoveTimer(u32 *identifier) {
+    if (!identifier || !*identifier) return;
+    u32 before = C.ticks.load();
+    bool ticked = false;
+    for (u32 i = 0; i < CLOSE_WAIT_BLANKS && !ticked; ++i) {
+        WWaitVerticalBlank();
+        ticked = C.ticks.load() != before;
+    }
+    if (!ticked) Printf("Timer seems to be locked...\n");
+    CurrentHost()->timerRemove(*identifier);
+    *identifier = 0;
+}
+
 u32 WTimerTickCount() {
     return C.ticks.load();
 }

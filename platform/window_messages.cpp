@@ -94,3 +94,8 @@ i32 WMessageBox(const char *text, const char *caption) {
 i32 WSetWindowTitle(const char *text) {
     return CurrentHost()->windowSetTitle(text ? text : "") == HOST_OK ? 1 : 0;
 }
+
+i32 WShowWindow() {
+    CurrentHost()->windowShow(1);
+    return 1;
+}

@@ -97,6 +97,19 @@ TEST_F(ProgramEntryTest, AQuitTakenOnceStaysReadable) {
     WCloseSystem();
 }
 
+TEST_F(ProgramEntryTest, WindowStyleShowsTheWindowOnlyInFullScreen) {
+    snprintf(WindowTitle, sizeof WindowTitle, "Race");
+    SystemFlags |= SF_WINDOWED;
+    EXPECT_NE(WSetWindowStyle(), 0);
+    EXPECT_EQ(HeadlessWindowTitle(), "Race");
+    WProcessMessages();
+    EXPECT_EQ(WIsAppActive(), 0u); // not shown, so not activated
+    SystemFlags &= ~SF_WINDOWED;
+    EXPECT_NE(WSetWindowStyle(), 0);
+    WProcessMessages();
+    EXPECT_EQ(WIsAppActive(), 1u);
+}
+
 // Types the letters as key-down messages and pumps them; true when the pump
 // was then asked to quit.
 bool TypeAndPump(const std::string &letters) {

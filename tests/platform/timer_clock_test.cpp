@@ -72,6 +72,44 @@ TEST_F(TimerTest, CloseIsSafeBeforeOpenTwiceAndWhenTheTimerIsLocked) {
     EXPECT_EQ(WOpenTimer(), -1);
 }
 
+TEST_F(TimerTest, AddedTimersRunTheSameHookOnTheirOwnPeriods) {
+    SetTimerCallbackFunction(Hook);
+    ASSERT_EQ(WOpenTimer(), 0);
+    HeadlessAdvance(5000);
+    u32 id = 0;
+    ASSERT_EQ(WAddTimer(&id, 30), 0);
+    EXPECT_NE(id, 0u);
+    HeadlessAdvance(65000);
+    EXPECT_EQ(Moments(), (std::vector<u64>{20000, 35000, 40000, 60000, 65000}));
+    EXPECT_EQ(WTimerTickCount(), 5u);
+
+    // The table holds four more timers.
+    u32 more[4] = {};
+    EXPECT_EQ(WAddTimer(&more[0], 1000), 0);
+    EXPECT_EQ(WAddTimer(&more[1], 1000), 0);
+    EXPECT_EQ(WAddTimer(&more[2], 1000), 0);
+    EXPECT_EQ(WAddTimer(&more[3], 1000), -1);
+    EXPECT_EQ(WAddTimer(nullptr, 1000), -1);
+
+    // Removing waits for a tick, then the timer is gone.
+    WRemoveTimer(&id);
+    EXPECT_EQ(id, 0u);
+    for (u32 &m : more) WRemoveTimer(&m);
+    Moments().clear();
+    HeadlessAdvance(100000);
+    EXPECT_EQ(Moments().size(), 5u); // the first timer's only
+    WCloseTimer();
+
+    // With nothing ticking, the removal reports the timer locked and removes it.
+    ASSERT_EQ(WAddTimer(&id, 1000000), 0);
+    HeadlessClearConsole();
+    WRemoveTimer(&id);
+    EXPECT_EQ(HeadlessConsoleText(), "Timer seems to be locked...\n");
+    Moments().clear();
+    HeadlessAdvance(3000000);
+    EXPECT_TRUE(Moments().empty());
+}
+
 TEST_F(TimerTest, GameClockLeavesPausesOutAndNeverWraps) {
     TimerRate = 100;
     WResetGameTime();

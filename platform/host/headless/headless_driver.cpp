@@ -77,6 +77,8 @@ HostDriver Driver = {
     .voicePlaying = mixer::VoicePlaying,
     .cdCommand = headless::CdCommandRecorded,
     .chooseFromList = headless::ChooseFromList,
+    .timerAdd = headless::TimerAdd,
+    .timerRemove = headless::TimerRemove,
 };
 
 } // namespace

@@ -1,5 +1,6 @@
-// Headless virtual time: a clock only tests and waits move, the periodic timer
-// run synchronously at each period boundary, and vertical blanks that only count.
+// Headless virtual time: a clock only tests and waits move, periodic timers run
+// synchronously at each of their period boundaries, and vertical blanks that
+// only count.
 #include "platform/host/headless/headless.h"
 #include "platform/host/headless/headless_internal.h"
 
@@ -7,24 +8,47 @@ namespace {
 
 constexpr u64 DEFAULT_FRAME_PERIOD = 16667; // one 60 Hz frame
 constexpr u64 IDLE_STEP = 1000;             // one busy-wait step lets 1 ms pass
+// The first timer and the further ones; ids of the further ones are 1..4.
+constexpr u32 TIMERS = 5;
+
+struct Timer {
+    bool running;
+    u64 period;
+    u64 nextTick;
+    HostTimerRoutine routine;
+};
 
 struct TimeState {
     u64 now;
     u64 framePeriod;
     u32 verticalBlanks;
-    bool timerRunning;
-    u64 timerPeriod;
-    u64 nextTick;
-    HostTimerRoutine timerRoutine;
+    Timer timers[TIMERS];
 };
-TimeState T = {0, DEFAULT_FRAME_PERIOD, 0, false, 0, 0, nullptr};
+TimeState T = {0, DEFAULT_FRAME_PERIOD, 0, {}};
+
+HostStatus Start(Timer &t, u32 periodMicroseconds, HostTimerRoutine routine) {
+    if (headless::Failures() & HF_TIMER) return HOST_FAILED;
+    t.running = true;
+    t.period = periodMicroseconds ? periodMicroseconds : 20000;
+    t.nextTick = T.now + t.period;
+    t.routine = routine;
+    return HOST_OK;
+}
+
+// The running timer due first at or before the target, or none.
+Timer *NextDue(u64 target) {
+    Timer *due = nullptr;
+    for (Timer &t : T.timers)
+        if (t.running && t.nextTick <= target && (!due || t.nextTick < due->nextTick)) due = &t;
+    return due;
+}
 
 } // namespace
 
 namespace headless {
 
 void ResetTime() {
-    T = TimeState{0, DEFAULT_FRAME_PERIOD, 0, false, 0, 0, nullptr};
+    T = TimeState{0, DEFAULT_FRAME_PERIOD, 0, {}};
 }
 
 u64 ClockMicroseconds() {
@@ -32,17 +56,25 @@ u64 ClockMicroseconds() {
 }
 
 HostStatus TimerStart(u32 periodMicroseconds, HostTimerRoutine routine) {
-    if (Failures() & HF_TIMER) return HOST_FAILED;
-    T.timerRunning = true;
-    T.timerPeriod = periodMicroseconds ? periodMicroseconds : 20000;
-    T.nextTick = T.now + T.timerPeriod;
-    T.timerRoutine = routine;
-    return HOST_OK;
+    return Start(T.timers[0], periodMicroseconds, routine);
 }
 
 void TimerStop() {
-    T.timerRunning = false;
-    T.timerRoutine = nullptr;
+    T.timers[0] = Timer{};
+}
+
+HostStatus TimerAdd(u32 periodMicroseconds, HostTimerRoutine routine, u32 *id) {
+    for (u32 i = 1; i < TIMERS; ++i) {
+        if (T.timers[i].running) continue;
+        HostStatus status = Start(T.timers[i], periodMicroseconds, routine);
+        if (status == HOST_OK) *id = i;
+        return status;
+    }
+    return HOST_FAILED;
+}
+
+void TimerRemove(u32 id) {
+    if (id >= 1 && id < TIMERS) T.timers[id] = Timer{};
 }
 
 void Idle() {
@@ -59,11 +91,11 @@ HostStatus WaitVerticalBlank() {
 
 void HeadlessAdvance(u64 microseconds) {
     u64 target = T.now + microseconds;
-    // The routine may stop the timer; each tick sees the clock at its own moment.
-    while (T.timerRunning && T.nextTick <= target) {
-        T.now = T.nextTick;
-        T.nextTick += T.timerPeriod;
-        if (T.timerRoutine) T.timerRoutine();
+    // A routine may stop a timer; each tick sees the clock at its own moment.
+    while (Timer *t = NextDue(target)) {
+        T.now = t->nextTick;
+        t->nextTick += t->period;
+        if (t->routine) t->routine();
     }
     T.now = target;
     if (microseconds) headless::NoteProgress();

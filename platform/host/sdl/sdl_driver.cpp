@@ -78,6 +78,8 @@ HostDriver Driver = {
     .voicePlaying = mixer::VoicePlaying,
     .cdCommand = sdlhost::CdCommandSent,
     .chooseFromList = sdlhost::ChooseFromList,
+    .timerAdd = sdlhost::TimerAdd,
+    .timerRemove = sdlhost::TimerRemove,
 };
 
 } // namespace

@@ -13,6 +13,8 @@ bool StartSubsystem(u32 flags);
 u64 ClockMicroseconds();
 HostStatus TimerStart(u32 periodMicroseconds, HostTimerRoutine routine);
 void TimerStop();
+HostStatus TimerAdd(u32 periodMicroseconds, HostTimerRoutine routine, u32 *id);
+void TimerRemove(u32 id);
 void Idle();
 HostStatus WaitVerticalBlank();
 

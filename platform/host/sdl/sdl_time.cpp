@@ -10,24 +10,30 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 constexpr u32 DEFAULT_REFRESH = 60;
+// The first timer and the further ones; ids of the further ones are 1..4.
+constexpr u32 TIMERS = 5;
+
+struct Ticker {
+    std::thread thread;
+    bool stopping = false;
+};
 
 struct TimeState {
     Clock::time_point origin = Clock::now();
-    std::thread thread;
     std::mutex lock;
     std::condition_variable wake;
-    bool stopping = false;
+    Ticker tickers[TIMERS];
 };
 TimeState T;
 
 // Runs the routine once per period. A late tick is run at once; when the thread
 // falls more than a period behind it starts counting afresh instead of racing
 // through the missed ticks.
-void TimerThread(std::chrono::microseconds period, HostTimerRoutine routine) {
+void TimerThread(Ticker *ticker, std::chrono::microseconds period, HostTimerRoutine routine) {
     Clock::time_point next = Clock::now() + period;
     std::unique_lock<std::mutex> hold(T.lock);
-    while (!T.stopping) {
-        if (T.wake.wait_until(hold, next, [] { return T.stopping; })) break;
+    while (!ticker->stopping) {
+        if (T.wake.wait_until(hold, next, [ticker] { return ticker->stopping; })) break;
         hold.unlock();
         routine();
         hold.lock();
@@ -35,6 +41,24 @@ void TimerThread(std::chrono::microseconds period, HostTimerRoutine routine) {
         Clock::time_point now = Clock::now();
         if (now - next > period) next = now + period;
     }
+}
+
+void Start(Ticker &ticker, u32 periodMicroseconds, HostTimerRoutine routine) {
+    ticker.stopping = false;
+    ticker.thread = std::thread(
+        TimerThread, &ticker,
+        std::chrono::microseconds(periodMicroseconds ? periodMicroseconds : 20000), routine);
+}
+
+// Returns only once the routine has run for the last time.
+void Stop(Ticker &ticker) {
+    if (!ticker.thread.joinable()) return;
+    {
+        std::lock_guard<std::mutex> hold(T.lock);
+        ticker.stopping = true;
+    }
+    T.wake.notify_all();
+    ticker.thread.join();
 }
 
 } // namespace
@@ -47,24 +71,29 @@ u64 ClockMicroseconds() {
 }
 
 HostStatus TimerStart(u32 periodMicroseconds, HostTimerRoutine routine) {
-    TimerStop();
+    Stop(T.tickers[0]);
     if (!routine) return HOST_FAILED;
-    T.stopping = false;
-    T.thread = std::thread(
-        TimerThread, std::chrono::microseconds(periodMicroseconds ? periodMicroseconds : 20000),
-        routine);
+    Start(T.tickers[0], periodMicroseconds, routine);
     return HOST_OK;
 }
 
-// Returns only once the routine has run for the last time.
 void TimerStop() {
-    if (!T.thread.joinable()) return;
-    {
-        std::lock_guard<std::mutex> hold(T.lock);
-        T.stopping = true;
+    Stop(T.tickers[0]);
+}
+
+HostStatus TimerAdd(u32 periodMicroseconds, HostTimerRoutine routine, u32 *id) {
+    if (!routine) return HOST_FAILED;
+    for (u32 i = 1; i < TIMERS; ++i) {
+        if (T.tickers[i].thread.joinable()) continue;
+        Start(T.tickers[i], periodMicroseconds, routine);
+        *id = i;
+        return HOST_OK;
     }
-    T.wake.notify_all();
-    T.thread.join();
+    return HOST_FAILED;
+}
+
+void TimerRemove(u32 id) {
+    if (id >= 1 && id < TIMERS) Stop(T.tickers[id]);
 }
 
 void Idle() {
