@@ -43,6 +43,7 @@ struct MixerState {
     u32 outputRate = 22050;
     Voice voices[MIXER_VOICES];
     Music music;
+    std::vector<i32> sums; // one block being mixed
 };
 MixerState M;
 
@@ -166,15 +167,17 @@ u32 OutputRate() {
     return M.outputRate;
 }
 
+// The sums are kept in a buffer that only grows, so the sound device's thread
+// allocates nothing once it runs at a steady block size.
 void Render(i16 *out, u32 frames) {
-    std::vector<i32> acc(frames * 2, 0);
-    {
-        std::lock_guard<std::mutex> hold(M.lock);
-        if (M.open) {
-            for (Voice &v : M.voices)
-                if (v.used && v.playing) MixVoice(v, acc.data(), frames);
-            MixMusic(M.music, acc.data(), frames);
-        }
+    std::lock_guard<std::mutex> hold(M.lock);
+    std::vector<i32> &acc = M.sums;
+    if (acc.size() < (size_t)frames * 2) acc.resize((size_t)frames * 2);
+    std::fill(acc.begin(), acc.begin() + (size_t)frames * 2, 0);
+    if (M.open) {
+        for (Voice &v : M.voices)
+            if (v.used && v.playing) MixVoice(v, acc.data(), frames);
+        MixMusic(M.music, acc.data(), frames);
     }
     for (u32 i = 0; i < frames * 2; ++i) out[i] = (i16)Clamp(acc[i], -32768, 32767);
 }

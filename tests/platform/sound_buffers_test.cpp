@@ -250,6 +250,7 @@ TEST_F(SoundTest, WithoutASoundDeviceNothingLoads) {
     ASSERT_EQ(WOpenSystem(), 1);
     EXPECT_FALSE(SystemFlags & SF_SOUND);
     HeadlessClearConsole();
+    Warnings = 2; // minor reports shown
     EXPECT_EQ(Load("a.wav", MakeWav(1, 11025, 8, {0x80, 0x81})), -1);
     EXPECT_NE(HeadlessConsoleText().find("No Sound buffer! : 0 : 2 bytes..\n"), std::string::npos);
     EXPECT_EQ(WOpenSound(), -1);

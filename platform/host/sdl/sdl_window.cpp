@@ -14,6 +14,7 @@
 namespace {
 
 constexpr int INITIAL_SIZE = 32;
+constexpr size_t MAX_MESSAGES = 1024;
 
 struct WindowState {
     SDL_Window *window = nullptr;
@@ -112,7 +113,10 @@ i32 MessagePoll(HostMessage *message) {
     return 1;
 }
 
+// Letters typed while nobody pumps messages (a key wait reads only the key
+// buffer) must not pile up without end; other messages are always kept.
 void MessagePost(HostMessage message) {
+    if (message.kind == HM_KEYDOWN && W.messages.size() >= MAX_MESSAGES) return;
     W.messages.push_back(message);
 }
 
