@@ -18,11 +18,18 @@ struct Ticker {
     bool stopping = false;
 };
 
+void Stop(struct Ticker &ticker);
+
+// A program that ends without closing its timers still stops them first: a
+// thread left running would call into what the exit is tearing down.
 struct TimeState {
     Clock::time_point origin = Clock::now();
     std::mutex lock;
     std::condition_variable wake;
     Ticker tickers[TIMERS];
+    ~TimeState() {
+        for (Ticker &t : tickers) Stop(t);
+    }
 };
 TimeState T;
 
