@@ -53,8 +53,9 @@ class Layer2dTest : public ScreenTest {
     }
 
     // A rectangle of the window as rows of characters through a legend of
-    // pixel values; any other value shows as '?'.
-    std::vector<std::string> Rows(i32 x0, i32 y0, i32 width, i32 height,
+    // pixel values (the first entry of a value counts); any other value shows
+    // as '?'.
+    std::vector<std::string> Grid(i32 x0, i32 y0, i32 width, i32 height,
                                   const std::vector<std::pair<u32, char>> &legend) const {
         std::vector<std::string> rows;
         for (i32 y = y0; y < y0 + height; ++y) {
@@ -62,8 +63,8 @@ class Layer2dTest : public ScreenTest {
             for (i32 x = x0; x < x0 + width; ++x) {
                 u32 v = Pixel(x, y);
                 char c = '?';
-                for (auto &[value, ch] : legend)
-                    if (value == v) c = ch;
+                for (auto it = legend.rbegin(); it != legend.rend(); ++it)
+                    if (it->first == v) c = it->second;
                 r += c;
             }
             rows.push_back(r);

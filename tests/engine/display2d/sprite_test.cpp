@@ -250,10 +250,10 @@ TEST_F(SpriteTest, NumberSpritesShowTheirValueWithFixedDigits) {
         SetSpriteDigits(s, c.digits);
         if (c.isUnsigned) SetSpriteFlags(s, SPF_UNSIGNED);
         UpdateSpritePort(spritePort);
-        auto drawn = Rows(0, 0, 160, 12, {{0, '.'}});
+        auto drawn = Grid(0, 0, 160, 12, {{0, '.'}});
         ClearWindow(window);
         DrawString(c.text, 2, 2, font, 0);
-        EXPECT_EQ(drawn, Rows(0, 0, 160, 12, {{0, '.'}})) << c.text;
+        EXPECT_EQ(drawn, Grid(0, 0, 160, 12, {{0, '.'}})) << c.text;
         ClearWindow(window);
     }
 }
