@@ -277,6 +277,12 @@ TEST_F(SpriteTest, ShadeLevelsAreSignedAndClampedToTheTables) {
         EXPECT_EQ(Pixel(1, 1), table) << "level " << level;
         EXPECT_EQ(Pixel(5, 5), 0u);
     }
+    // ShadeRectangle darkens the port selected, whichever sprite port is current.
+    u16 other = OpenSpritePort(10, 2, 4, 4, window);
+    SelectPort(SpritePortRecord(other)->Port);
+    EXPECT_EQ(ShadeRectangle(1, 1, 2, 2, 3), 0);
+    EXPECT_EQ(Grid(9, 2, 5, 4, {{0, '.'}, {3, '3'}}),
+              (std::vector<std::string>{".....", "..33.", "..33.", "....."}));
     CurrentPalette = saved;
 }
 
