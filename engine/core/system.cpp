@@ -18,6 +18,7 @@
 #include "engine/core/trig.h"
 #include "engine/display2d/bitmap_group.h"
 #include "engine/display2d/bitmap.h"
+#include "engine/display2d/font.h"
 #include "engine/display2d/palette.h"
 #include "engine/display2d/port.h"
 #include "engine/display2d/primitives.h"
@@ -247,7 +248,7 @@ i32 OpenSystem(u32 flags) {
 
     OpenBitmapTables();
     InitBitmapGroups();
-    // Display: no current font is set here.
+    CurrentFontId = NO_HANDLE;
     SelectDrawPrimitives(1);
     SetLoadCallback(nullptr);
 
