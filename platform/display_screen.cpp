@@ -1,5 +1,6 @@
 // Display devices and modes listed at open, setting a full-screen mode or the
 // windowed primary surface, and going back to the start mode.
+#include <cstdio>
 #include <cstring>
 #include "engine/core/error.h"
 #include "engine/core/system.h"
@@ -44,8 +45,8 @@ i32 WEnumDisplayDevicesCallback(const char *description, const char *name, u32 i
     if (S.deviceCount >= MAXDISPLAYDEVICES) return 1;
     DisplayDevice &d = S.devices[S.deviceCount++];
     d = DisplayDevice{};
-    strncpy(d.name, name, sizeof d.name - 1);
-    strncpy(d.description, description, sizeof d.description - 1);
+    snprintf(d.name, sizeof d.name, "%s", name);
+    snprintf(d.description, sizeof d.description, "%s", description);
     return 1;
 }
 

@@ -90,7 +90,7 @@ ScreenMode *FindScreenMode(u16 width, u16 height, u16 bits) {
 
 u16 ScreenModeFlags(u16 width, u16 height, u16 bits) {
     ScreenMode *m = FindScreenMode(width, height, bits);
-    return m ? m->Flags : SMF_NOT_LISTED;
+    return m ? m->Flags : (u16)SMF_NOT_LISTED;
 }
 
 u16 CurrentDisplayModeIndex() {

@@ -58,7 +58,9 @@ TEST_F(ConfigTest, LinesAndTheirEffects) {
     for (const Case &c : cases) {
         Read(std::string(c.line) + "\n");
         EXPECT_EQ(*c.value, c.want) << c.line;
-        if (c.other) EXPECT_EQ(*c.other, c.otherWant) << c.line;
+        if (c.other) {
+            EXPECT_EQ(*c.other, c.otherWant) << c.line;
+        }
         EXPECT_EQ(HeadlessConsoleText(), "") << c.line;
     }
 }

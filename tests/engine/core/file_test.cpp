@@ -47,7 +47,9 @@ TEST_F(FileTest, TagDetection) {
         ASSERT_NE(h, NO_HANDLE);
         EXPECT_EQ(FileTagBitsOf(h), c.bits) << c.bytes;
         EXPECT_EQ(IsTaggedFile(h), c.bits ? 1 : 0);
-        if (c.firstByte >= 0) EXPECT_EQ(FileGetByte(h), c.firstByte);
+        if (c.firstByte >= 0) {
+            EXPECT_EQ(FileGetByte(h), c.firstByte);
+        }
         FileClose(h);
     }
 }

@@ -148,10 +148,11 @@ TEST_F(SystemTest, ProcessorNames) {
     DetectProcessor();
     EXPECT_GE(ProcessorClass, 3);
     std::string name = ProcessorName;
-    if (ProcessorClass == 4)
+    if (ProcessorClass == 4) {
         EXPECT_EQ(name, "Pentium");
-    else if (ProcessorClass > 4)
+    } else if (ProcessorClass > 4) {
         EXPECT_EQ(name, std::to_string(ProcessorClass + 1) + "86");
+    }
 }
 
 TEST_F(SystemTest, TablesBuiltAtOpen) {

@@ -208,7 +208,9 @@ TEST_F(ArchivePicturesTest, DamagedArchivesLoadWhatIsSound) {
         EXPECT_EQ(r.Pictures, c.pictures) << c.what;
         EXPECT_EQ(CheckRegistered(11, &r), c.pictures) << c.what;
         EXPECT_EQ(r.PictureBlock != nullptr, c.block) << c.what;
-        if (*c.report) EXPECT_NE(HeadlessConsoleText().find(c.report), std::string::npos) << c.what;
+        if (*c.report) {
+            EXPECT_NE(HeadlessConsoleText().find(c.report), std::string::npos) << c.what;
+        }
         Release(11, r);
     }
 }

@@ -32,7 +32,9 @@ class ColourConvertTest : public ScreenTest {
         EXPECT_EQ(SetScreenMode(width, height, bits), 0);
         u16 w = OpenWindow(width, height, bits, 0, 0);
         EXPECT_EQ(w, 0);
-        if (bits == 8) EXPECT_EQ(SetPalette(), 0);
+        if (bits == 8) {
+            EXPECT_EQ(SetPalette(), 0);
+        }
         Poke(3, 2, pixel);
         EXPECT_EQ(DumpWindow(w), 0);
         return LastFrame();

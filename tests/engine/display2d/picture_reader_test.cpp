@@ -32,6 +32,7 @@ std::string Replace(std::string s, const std::string &from, const std::string &t
 }
 
 std::string PatchLe32(std::string s, size_t at, u32 v) {
+    if (at + 4 > s.size()) return s;
     for (u32 k = 0; k < 4; ++k) s[at + k] = (char)(v >> (8 * k));
     return s;
 }

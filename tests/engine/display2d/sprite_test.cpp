@@ -157,7 +157,7 @@ TEST_F(SpriteTest, TheBackgroundIsCopiedOnlyIntoAWholeWindowPortFromAPictureOfIt
         ASSERT_EQ(SetSpritePortBackground(bitmap), 0);
         ClearWindow(window);
         UpdateWindowPorts(window);
-        const u16 expected = c.copied ? (u16)(0x11 + 2 * 17 | (0x11 + 2 * 17 + 1) << 8) : 0;
+        const u16 expected = c.copied ? (u16)((0x11 + 2 * 17) | (0x11 + 2 * 17 + 1) << 8) : 0;
         EXPECT_EQ(Pixel(1, 1), expected)
             << c.width << "x" << c.height << " at " << c.x << ", bitmap " << c.bitmapWidth << "x"
             << c.bitmapHeight << "x" << c.bitmapBits;
