@@ -24,8 +24,12 @@ struct ScreenState {
     u16 heightBytes;    // height x pixel bytes of the mode in force
     u16 startModeIndex; // the display's mode when the system opened
     u16 modeCount;      // entries listed in ScreenModes
+    // Which saved records hold a pushed mode: a mode in force without a number
+    // of its own (windowed, or an unlisted desktop) is pushed with Index 0xFFFF,
+    // so the Index cannot tell a used record from a free one.
+    bool saved[MAXSAVEDSCREENMODES];
 };
-ScreenState S = {0, NO_SCREEN_MODE, 0};
+ScreenState S = {0, NO_SCREEN_MODE, 0, {}};
 
 void SetModeGlobals(u16 width, u16 height, u16 bits) {
     ScreenBits = bits;
@@ -111,6 +115,7 @@ u16 OpenScreenModes() {
                                            "Memory for a screen mode structure.");
         if (saved) *saved = SavedScreenMode{NO_SCREEN_MODE, 0, 0, 0, 0, 0, 0};
     }
+    for (bool &used : S.saved) used = false;
     u16 width = 0, height = 0, bits = 0;
     if (WGetDisplayMode(&width, &height, &bits) == 0) SetModeGlobals(width, height, bits);
     return ScreenWidth;
@@ -120,6 +125,7 @@ i16 CloseScreenModes() {
     for (i32 i = MAXSAVEDSCREENMODES - 1; i >= 0; --i) {
         if (SavedScreenModes[i]) QFree(SavedScreenModes[i]);
         SavedScreenModes[i] = nullptr;
+        S.saved[i] = false;
     }
     return 0;
 }
@@ -140,13 +146,15 @@ i16 SetScreenMode(u16 width, u16 height, u16 bits) {
     }
 
     // Push the mode in force; with every record in use the 16th is overwritten.
-    SavedScreenMode *slot = SavedScreenModes[MAXSAVEDSCREENMODES - 1];
-    for (SavedScreenMode *saved : SavedScreenModes) {
-        if (saved && saved->Index == NO_SCREEN_MODE) {
-            slot = saved;
+    u16 free = MAXSAVEDSCREENMODES - 1;
+    for (u16 i = 0; i < MAXSAVEDSCREENMODES; ++i) {
+        if (SavedScreenModes[i] && !S.saved[i]) {
+            free = i;
             break;
         }
     }
+    SavedScreenMode *slot = SavedScreenModes[free];
+    S.saved[free] = slot != nullptr;
     if (slot)
         *slot = SavedScreenMode{CurrentModeIndex, ScreenWidth,     ScreenHeight, ScreenBits,
                                 ScreenPixelBytes, ScreenLineBytes, S.heightBytes};
@@ -168,7 +176,7 @@ i16 SetScreenMode(u16 width, u16 height, u16 bits) {
 i16 RestoreScreenMode() {
     i32 last = -1;
     for (i32 i = MAXSAVEDSCREENMODES - 1; i >= 0; --i) {
-        if (SavedScreenModes[i] && SavedScreenModes[i]->Index != NO_SCREEN_MODE) {
+        if (SavedScreenModes[i] && S.saved[i]) {
             last = i;
             break;
         }
@@ -196,6 +204,7 @@ i16 RestoreScreenMode() {
     CurrentScreenMode = entry;
     CurrentModeIndex = entry ? entry->Index : NO_SCREEN_MODE;
     saved->Index = NO_SCREEN_MODE;
+    S.saved[last] = false;
     // The restored mode brings its own pixel format back.
     ApplyPixelFormat(entry);
     return 0;

@@ -168,6 +168,24 @@ TEST_F(ScreenModeTest, WindowedWithoutAListedModeTakesFiveSixFive) {
     EXPECT_EQ(h, 300);
 }
 
+// A mode in force that has no number of its own (an unlisted desktop, or
+// windowed) is still pushed, and popping it brings it back.
+TEST_F(ScreenModeTest, ModesWithoutANumberArePushedAndPopped) {
+    HeadlessSetDesktopMode(1280, 1024, 32);
+    WriteFile("config.dat", "Windowed=1\n");
+    Open();
+    ASSERT_EQ(CurrentModeIndex, NO_SCREEN_MODE);
+    ASSERT_EQ(SetScreenMode(400, 300, 16), 0);
+    ASSERT_EQ(SetScreenMode(512, 384, 16), 0);
+    ASSERT_EQ(RestoreScreenMode(), 0);
+    EXPECT_EQ(InForce(), (Mode{400, 300, 16}));
+    ASSERT_EQ(RestoreScreenMode(), 0);
+    EXPECT_EQ(InForce(), (Mode{1280, 1024, 32}));
+    HeadlessClearConsole();
+    EXPECT_EQ(RestoreScreenMode(), -1);
+    EXPECT_EQ(Console(), "Error : No screen mode set. \n");
+}
+
 TEST_F(ScreenModeTest, WindowedModeChangesReleaseThePreviousPrimary) {
     WriteFile("config.dat", "Windowed=1\n");
     Open();
