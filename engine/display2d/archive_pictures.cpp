@@ -99,6 +99,14 @@ i16 ReadBzipArchive(const char *archive, const char *pattern, u8 tag, BzipResult
         cursor = block;
         blockEnd = block + scan.PictureMemory;
     }
+    // An allocation failure whose report was dropped leaves nothing to read into.
+    if (!packed || (blockMode && (!unpacked || !block))) {
+        FileClose(handle);
+        if (packed) QFree(packed);
+        if (unpacked) QFree(unpacked);
+        if (block) QFree(block);
+        return -1;
+    }
     NotePeak(r);
 
     BzipEntry entry;

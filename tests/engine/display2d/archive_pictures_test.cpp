@@ -165,6 +165,21 @@ TEST_F(ArchivePicturesTest, NothingMatchingLoadsNothing) {
     EXPECT_EQ(QMallocUsage(), before);
 }
 
+TEST_F(ArchivePicturesTest, AFullBlockTableWithDroppedReportsLoadsNothing) {
+    BuildArchive("b.bzp");
+    // Fill the allocator's table; the overflow reports are dropped, so every
+    // further QMalloc comes back null and the reader must not read into it.
+    Warnings = -1;
+    std::vector<void *> fillers;
+    while (void *b = QMalloc(1, "filler")) fillers.push_back(b);
+    BzipResults r;
+    EXPECT_EQ(ReadBzipArchive("b.bzp", "*.*", 3, &r, 0), -1);
+    EXPECT_EQ(r.PictureBlock, nullptr);
+    for (void *b : fillers) QFree(b);
+    Warnings = 2;
+    EXPECT_EQ(CheckRegistered(3, &r), 0u);
+}
+
 TEST_F(ArchivePicturesTest, DamagedArchivesLoadWhatIsSound) {
     BuildArchive("b.bzp");
     const std::string good = ReadFile("b.bzp");
