@@ -8,19 +8,15 @@
 #include "engine/core/crc32.h"
 #include "platform/host/headless/headless.h"
 #include "platform/host/headless/headless_internal.h"
+#include "platform/host/memory_surface.h"
 
 namespace {
 
 constexpr u32 PITCH_PADDING = 16;
 
 struct Surface {
+    MemorySurface m;
     u32 id;
-    HostSurfaceDesc desc;
-    u32 pitch;
-    std::unique_ptr<u8[]> memory[2];
-    u32 shown; // the buffer the front surface shows
-    bool lost;
-    std::vector<u8> palette; // 768 bytes once one was handed over
 };
 
 std::vector<HeadlessMode> DefaultModes() {
@@ -52,34 +48,28 @@ struct DisplayState {
 DisplayState D;
 
 Surface *Of(HostSurface *surface) {
-    Surface *s = reinterpret_cast<Surface *>(surface);
-    for (auto &live : D.surfaces)
-        if (live.get() == s) return s;
-    return nullptr;
-}
-
-u32 BytesPerPixel(const HostSurfaceDesc &desc) {
-    return (desc.bits + 7u) / 8u;
+    return LiveSurface(D.surfaces, surface);
 }
 
 void RecordFrame(const Surface &s, u32 buffer, bool flipped) {
+    const MemorySurface &m = s.m;
     HeadlessFrame f;
     f.surface = s.id;
     f.buffer = buffer;
     f.flipped = flipped;
-    f.width = s.desc.width;
-    f.height = s.desc.height;
-    f.bits = s.desc.bits;
-    f.redMask = s.desc.redMask;
-    f.greenMask = s.desc.greenMask;
-    f.blueMask = s.desc.blueMask;
-    u32 row = s.desc.width * BytesPerPixel(s.desc);
-    std::vector<u8> packed((size_t)row * s.desc.height);
-    for (u32 y = 0; y < s.desc.height; ++y)
-        memcpy(packed.data() + (size_t)y * row, s.memory[buffer].get() + (size_t)y * s.pitch, row);
+    f.width = m.desc.width;
+    f.height = m.desc.height;
+    f.bits = m.desc.bits;
+    f.redMask = m.desc.redMask;
+    f.greenMask = m.desc.greenMask;
+    f.blueMask = m.desc.blueMask;
+    u32 row = m.desc.width * MemorySurfaceBytesPerPixel(m.desc);
+    std::vector<u8> packed((size_t)row * m.desc.height);
+    for (u32 y = 0; y < m.desc.height; ++y)
+        memcpy(packed.data() + (size_t)y * row, m.memory[buffer].get() + (size_t)y * m.pitch, row);
     f.crc = Crc32(packed.data(), (u32)packed.size());
     if (D.capture) f.pixels = std::move(packed);
-    if (s.desc.bits == 8) f.palette = s.palette.empty() ? std::vector<u8>(768, 0) : s.palette;
+    if (m.desc.bits == 8) f.palette.assign(m.palette, m.palette + sizeof m.palette);
     D.frames.push_back(std::move(f));
 }
 
@@ -160,47 +150,27 @@ u32 PrimaryRelease() {
     return 0;
 }
 
+// Lines are padded so code that ignores the pitch draws visibly wrong.
 HostStatus SurfaceCreate(const HostSurfaceDesc *desc, HostSurface **surface) {
     if (!desc || !surface) return HOST_FAILED;
     *surface = nullptr;
     if (Failures() & HF_SURFACE) return HOST_FAILED;
-    u32 bytes = BytesPerPixel(*desc);
-    if (!desc->width || !desc->height || bytes < 1 || bytes > 4) return HOST_FAILED;
-    if (desc->buffers < 1 || desc->buffers > 2) return HOST_FAILED;
     auto s = std::make_unique<Surface>();
+    if (MemorySurfaceCreate(&s->m, *desc, PITCH_PADDING, 1) != HOST_OK) return HOST_FAILED;
     s->id = D.nextId++;
-    s->desc = *desc;
-    s->pitch = desc->width * bytes + PITCH_PADDING;
-    // Each buffer is exactly its lines, so a write past the last one is caught.
-    for (u32 b = 0; b < desc->buffers; ++b)
-        s->memory[b] = std::make_unique<u8[]>((size_t)s->pitch * desc->height);
-    s->shown = 0;
-    s->lost = false;
     *surface = reinterpret_cast<HostSurface *>(s.get());
     D.surfaces.push_back(std::move(s));
     return HOST_OK;
 }
 
 u32 SurfaceRelease(HostSurface *surface) {
-    Surface *s = Of(surface);
-    for (auto it = D.surfaces.begin(); it != D.surfaces.end(); ++it) {
-        if (it->get() == s) {
-            D.surfaces.erase(it);
-            break;
-        }
-    }
+    DropSurface(D.surfaces, Of(surface));
     return 0;
 }
 
 HostStatus SurfaceLock(HostSurface *surface, u32 buffer, u8 **pixels, u32 *pitch) {
     Surface *s = Of(surface);
-    if (!s || !pixels || !pitch) return HOST_FAILED;
-    if (s->lost) return HOST_SURFACE_LOST;
-    if (buffer == HOST_BACK && s->desc.buffers < 2) return HOST_FAILED;
-    u32 which = buffer == HOST_BACK ? 1 - s->shown : s->shown;
-    *pixels = s->memory[which].get();
-    *pitch = s->pitch;
-    return HOST_OK;
+    return s ? MemorySurfaceLock(s->m, buffer, pixels, pitch) : HOST_FAILED;
 }
 
 HostStatus SurfaceUnlock(HostSurface *surface, u32) {
@@ -209,18 +179,17 @@ HostStatus SurfaceUnlock(HostSurface *surface, u32) {
 
 HostStatus SurfaceFlip(HostSurface *surface) {
     Surface *s = Of(surface);
-    if (!s || s->desc.buffers < 2) return HOST_FAILED;
-    if (s->lost) return HOST_SURFACE_LOST;
-    s->shown = 1 - s->shown;
-    RecordFrame(*s, s->shown, true);
-    return HOST_OK;
+    if (!s) return HOST_FAILED;
+    HostStatus status = MemorySurfaceFlip(s->m);
+    if (status == HOST_OK) RecordFrame(*s, s->m.shown, true);
+    return status;
 }
 
 HostStatus SurfaceBlit(HostSurface *surface, u16, u16) {
     Surface *s = Of(surface);
     if (!s) return HOST_FAILED;
-    if (s->lost) return HOST_SURFACE_LOST;
-    RecordFrame(*s, s->shown, false);
+    if (s->m.lost) return HOST_SURFACE_LOST;
+    RecordFrame(*s, s->m.shown, false);
     return HOST_OK;
 }
 
@@ -228,44 +197,28 @@ HostStatus SurfaceFill(HostSurface *surface, u32 buffer, i32 x0, i32 y0, i32 x1,
                        u32 colour) {
     Surface *s = Of(surface);
     if (!s) return HOST_FAILED;
-    if (s->lost) return HOST_SURFACE_LOST;
-    if (buffer == HOST_BACK && s->desc.buffers < 2) return HOST_FAILED;
-    if (x0 < 0 || y0 < 0 || x1 > s->desc.width || y1 > s->desc.height || x0 >= x1 || y0 >= y1)
-        return HOST_FAILED;
-    ++D.fills;
-    u32 bytes = BytesPerPixel(s->desc);
-    u8 *base = s->memory[buffer == HOST_BACK ? 1 - s->shown : s->shown].get();
-    for (i32 y = y0; y < y1; ++y) {
-        u8 *p = base + (size_t)y * s->pitch + (size_t)x0 * bytes;
-        for (i32 x = x0; x < x1; ++x)
-            for (u32 b = 0; b < bytes; ++b) *p++ = (u8)(colour >> (8 * b));
-    }
-    return HOST_OK;
+    HostStatus status = MemorySurfaceFill(s->m, buffer, x0, y0, x1, y1, colour);
+    if (status == HOST_OK) ++D.fills;
+    return status;
 }
 
 HostStatus SurfaceSetPalette(HostSurface *surface, const u8 *rgb768) {
     Surface *s = Of(surface);
     if (!s || !rgb768) return HOST_FAILED;
-    s->palette.assign(rgb768, rgb768 + 768);
-    D.palettes.push_back(HeadlessPaletteRecord{s->id, s->palette});
+    MemorySurfaceSetPalette(s->m, rgb768);
+    D.palettes.push_back(
+        HeadlessPaletteRecord{s->id, std::vector<u8>(rgb768, rgb768 + sizeof s->m.palette)});
     return HOST_OK;
 }
 
 HostStatus SurfaceIsLost(HostSurface *surface) {
     Surface *s = Of(surface);
-    if (!s) return HOST_FAILED;
-    return s->lost ? HOST_SURFACE_LOST : HOST_OK;
+    return s ? MemorySurfaceIsLost(s->m) : HOST_FAILED;
 }
 
 HostStatus SurfaceRestore(HostSurface *surface) {
     Surface *s = Of(surface);
-    if (!s) return HOST_FAILED;
-    if (s->lost) {
-        for (u32 b = 0; b < s->desc.buffers; ++b)
-            memset(s->memory[b].get(), 0, (size_t)s->pitch * s->desc.height);
-        s->lost = false;
-    }
-    return HOST_OK;
+    return s ? MemorySurfaceRestore(s->m) : HOST_FAILED;
 }
 
 } // namespace headless
@@ -313,7 +266,7 @@ void HeadlessClientSize(u16 *width, u16 *height) {
 }
 
 void HeadlessLoseSurfaces() {
-    for (auto &s : D.surfaces) s->lost = true;
+    for (auto &s : D.surfaces) s->m.lost = true;
 }
 
 u32 HeadlessFillCount() {

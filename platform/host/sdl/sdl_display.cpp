@@ -2,9 +2,9 @@
 // and 32 bits and the desktop mode), full screen as a desktop-sized window with
 // the picture scaled and letterboxed, surfaces in memory, and presenting by
 // uploading a surface into a streaming texture (8-bit through its palette).
-#include <cstring>
 #include <memory>
 #include <vector>
+#include "platform/host/memory_surface.h"
 #include "platform/host/sdl/sdl.h"
 #include "platform/host/sdl/sdl_internal.h"
 
@@ -22,14 +22,6 @@ constexpr u32 R565 = 0xF800, G565 = 0x07E0, B565 = 0x001F;
 constexpr u32 R32 = 0xFF0000, G32 = 0xFF00, B32 = 0xFF;
 constexpr u32 LINE_ALIGN = 4;
 
-struct Surface {
-    HostSurfaceDesc desc;
-    u32 pitch;
-    std::unique_ptr<u8[]> memory[2];
-    u32 shown; // the buffer the front shows
-    u8 palette[768];
-};
-
 struct DisplayState {
     SDL_Renderer *renderer = nullptr;
     SDL_Texture *texture = nullptr;
@@ -38,23 +30,16 @@ struct DisplayState {
     std::vector<HostDisplayMode> modes;
     bool modeSet = false;
     HostDisplayMode inForce = {};
-    std::vector<std::unique_ptr<Surface>> surfaces;
-    Surface *showing = nullptr; // the surface whose frame is on the window
+    std::vector<std::unique_ptr<MemorySurface>> surfaces;
+    MemorySurface *showing = nullptr; // the surface whose frame is on the window
     u32 showingBuffer = 0;
     u16 showingWidth = 0, showingHeight = 0;
     std::vector<u32> staging; // an 8-bit frame through its palette
 };
 DisplayState D;
 
-Surface *Of(HostSurface *surface) {
-    Surface *s = reinterpret_cast<Surface *>(surface);
-    for (auto &live : D.surfaces)
-        if (live.get() == s) return s;
-    return nullptr;
-}
-
-u32 BytesPerPixel(const HostSurfaceDesc &desc) {
-    return (desc.bits + 7u) / 8u;
+MemorySurface *Of(HostSurface *surface) {
+    return LiveSurface(D.surfaces, surface);
 }
 
 HostDisplayMode ModeOf(u16 width, u16 height, u16 bits) {
@@ -111,7 +96,7 @@ void Draw() {
     SDL_RenderPresent(D.renderer);
 }
 
-HostStatus Present(Surface &s, u32 buffer, u16 width, u16 height) {
+HostStatus Present(MemorySurface &s, u32 buffer, u16 width, u16 height) {
     if (!D.renderer) return HOST_FAILED;
     width = width && width < s.desc.width ? width : s.desc.width;
     height = height && height < s.desc.height ? height : s.desc.height;
@@ -255,42 +240,23 @@ u32 PrimaryRelease() {
 HostStatus SurfaceCreate(const HostSurfaceDesc *desc, HostSurface **surface) {
     if (!desc || !surface) return HOST_FAILED;
     *surface = nullptr;
-    u32 bytes = BytesPerPixel(*desc);
-    if (!desc->width || !desc->height || bytes < 1 || bytes > 4) return HOST_FAILED;
-    if (desc->buffers < 1 || desc->buffers > 2) return HOST_FAILED;
-    auto s = std::make_unique<Surface>();
-    s->desc = *desc;
-    s->pitch = (desc->width * bytes + LINE_ALIGN - 1) / LINE_ALIGN * LINE_ALIGN;
-    for (u32 b = 0; b < desc->buffers; ++b) {
-        s->memory[b] = std::make_unique<u8[]>((size_t)s->pitch * desc->height);
-        memset(s->memory[b].get(), 0, (size_t)s->pitch * desc->height);
-    }
-    s->shown = 0;
-    memset(s->palette, 0, sizeof s->palette);
+    auto s = std::make_unique<MemorySurface>();
+    if (MemorySurfaceCreate(s.get(), *desc, 0, LINE_ALIGN) != HOST_OK) return HOST_FAILED;
     *surface = reinterpret_cast<HostSurface *>(s.get());
     D.surfaces.push_back(std::move(s));
     return HOST_OK;
 }
 
 u32 SurfaceRelease(HostSurface *surface) {
-    Surface *s = Of(surface);
+    MemorySurface *s = Of(surface);
     if (s == D.showing) D.showing = nullptr;
-    for (auto it = D.surfaces.begin(); it != D.surfaces.end(); ++it) {
-        if (it->get() == s) {
-            D.surfaces.erase(it);
-            break;
-        }
-    }
+    DropSurface(D.surfaces, s);
     return 0;
 }
 
 HostStatus SurfaceLock(HostSurface *surface, u32 buffer, u8 **pixels, u32 *pitch) {
-    Surface *s = Of(surface);
-    if (!s || !pixels || !pitch) return HOST_FAILED;
-    if (buffer == HOST_BACK && s->desc.buffers < 2) return HOST_FAILED;
-    *pixels = s->memory[buffer == HOST_BACK ? 1 - s->shown : s->shown].get();
-    *pitch = s->pitch;
-    return HOST_OK;
+    MemorySurface *s = Of(surface);
+    return s ? MemorySurfaceLock(*s, buffer, pixels, pitch) : HOST_FAILED;
 }
 
 HostStatus SurfaceUnlock(HostSurface *surface, u32) {
@@ -298,41 +264,29 @@ HostStatus SurfaceUnlock(HostSurface *surface, u32) {
 }
 
 HostStatus SurfaceFlip(HostSurface *surface) {
-    Surface *s = Of(surface);
-    if (!s || s->desc.buffers < 2) return HOST_FAILED;
-    s->shown = 1 - s->shown;
+    MemorySurface *s = Of(surface);
+    if (!s || MemorySurfaceFlip(*s) != HOST_OK) return HOST_FAILED;
     return Present(*s, s->shown, 0, 0);
 }
 
 HostStatus SurfaceBlit(HostSurface *surface, u16 width, u16 height) {
-    Surface *s = Of(surface);
+    MemorySurface *s = Of(surface);
     if (!s) return HOST_FAILED;
     return Present(*s, s->shown, width, height);
 }
 
 HostStatus SurfaceFill(HostSurface *surface, u32 buffer, i32 x0, i32 y0, i32 x1, i32 y1,
                        u32 colour) {
-    Surface *s = Of(surface);
-    if (!s) return HOST_FAILED;
-    if (buffer == HOST_BACK && s->desc.buffers < 2) return HOST_FAILED;
-    if (x0 < 0 || y0 < 0 || x1 > s->desc.width || y1 > s->desc.height || x0 >= x1 || y0 >= y1)
-        return HOST_FAILED;
-    u32 bytes = BytesPerPixel(s->desc);
-    u8 *base = s->memory[buffer == HOST_BACK ? 1 - s->shown : s->shown].get();
-    for (i32 y = y0; y < y1; ++y) {
-        u8 *p = base + (size_t)y * s->pitch + (size_t)x0 * bytes;
-        for (i32 x = x0; x < x1; ++x)
-            for (u32 b = 0; b < bytes; ++b) *p++ = (u8)(colour >> (8 * b));
-    }
-    return HOST_OK;
+    MemorySurface *s = Of(surface);
+    return s ? MemorySurfaceFill(*s, buffer, x0, y0, x1, y1, colour) : HOST_FAILED;
 }
 
 // A new palette on the 8-bit frame being shown shows it again, so fades are seen
 // without a flip.
 HostStatus SurfaceSetPalette(HostSurface *surface, const u8 *rgb768) {
-    Surface *s = Of(surface);
+    MemorySurface *s = Of(surface);
     if (!s || !rgb768) return HOST_FAILED;
-    memcpy(s->palette, rgb768, sizeof s->palette);
+    MemorySurfaceSetPalette(*s, rgb768);
     if (s == D.showing && s->desc.bits == 8)
         return Present(*s, D.showingBuffer, D.showingWidth, D.showingHeight);
     return HOST_OK;
