@@ -28,7 +28,7 @@ i32 RecordArguments(u32 argc, char **argv) {
 
 std::vector<std::string> Words(const char *prefix, u32 count) {
     std::vector<std::string> words;
-    for (u32 i = 0; i < count; ++i) words.push_back(prefix + std::to_string(i));
+    for (u32 i = 0; i < count; ++i) words.push_back(std::string(prefix).append(std::to_string(i)));
     return words;
 }
 
