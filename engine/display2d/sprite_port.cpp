@@ -67,7 +67,10 @@ i16 CloseSpritePort(u16 handle) {
     Sprite *root = sp->Root;
     sp->Root = nullptr;
     ReleaseTree(root);
-    ClosePort(sp->Port);
+    // The program may have closed the port itself and the slot gone to another
+    // owner since: only a port that is still this sprite port's is closed.
+    const Port *port = sp->Port < MAXPORTS ? Ports[sp->Port] : nullptr;
+    if (port && port->Type == PORT_SPRITE && port->Owner == handle) ClosePort(sp->Port);
     QFree(sp);
     SpritePorts[handle] = nullptr;
     if (CurrentSpritePortHandle == handle) {

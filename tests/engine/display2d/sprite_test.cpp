@@ -90,6 +90,19 @@ TEST_F(SpriteTest, DestroyingASpriteUnlinksItFromThePortThatHoldsIt) {
     EXPECT_EQ(DrawOrder(), (std::vector<int>{2}));
 }
 
+TEST_F(SpriteTest, ClosingASpritePortLeavesAPortThatIsNoLongerItsAlone) {
+    OpenLayer(32, 16, 8);
+    u16 other = OpenSpritePort(0, 0, 8, 8, window);
+    u16 port = SpritePorts[other]->Port;
+    ASSERT_EQ(ClosePort(port), 0);  // the program closes the port itself
+    u16 reused = OpenPort(0, 5, 0, 0, 3, 3, window);
+    ASSERT_EQ(reused, port);
+    EXPECT_EQ(CloseSpritePort(other), 0);
+    ASSERT_NE(Ports[reused], nullptr);  // another owner's port stays open
+    EXPECT_EQ(Ports[reused]->Owner, 5);
+    ClosePort(reused);
+}
+
 TEST_F(SpriteTest, ASpriteNeedsACurrentSpritePort) {
     Open();
     ASSERT_EQ(Open2d(nullptr), 0);
