@@ -30,15 +30,20 @@ void *SaveFile(const char *name, const void *buffer, u32 count, u32 offset, cons
 i16 FileRename(const char *oldName, const char *newName);
 i16 FileDelete(const char *name);
 
-u16 ReadTaggedLine(u16 handle, char *buffer, i16 max = 256);
+constexpr u32 TAGGED_LINE_BYTES = 256;
+u16 ReadTaggedLine(u16 handle, char *buffer, i16 max = TAGGED_LINE_BYTES);
 i32 ScanTaggedLine(const char *line, const char *format, ...);
 // Scanner kinds of ReadLongWords: the standard text scanner or the packed tagged form.
 enum LongWordScanner { SCAN_TEXT = 0, SCAN_PACKED = 1 };
+// A packed line is read no further than lineLength bytes: by default the
+// TAGGED_LINE_BYTES of a tagged line buffer, which ReadTaggedLine fills whole.
 i16 ReadLongWords(LongWordScanner scanner, const char *line, i16 count, u32 *array,
-                  u32 lineLength = 0xFFFFFFFF);
+                  u32 lineLength = TAGGED_LINE_BYTES);
 i16 UnpackNumbers(const u8 *line, u32 lineLength, u32 *array, u32 capacity);
 // Writes one line in the keyed tagged form (the tools' side of ReadTaggedLine).
 i16 WriteTaggedLine(u16 handle, const char *text);
+// The same for a line of bytes that may hold zeros (packed numbers).
+i16 WriteTaggedBytes(u16 handle, const u8 *bytes, u32 length);
 i16 WriteTaggedHeader(u16 handle, u32 tag);
 
 typedef u16 (*FileLoadHookRoutine)(u16 op, const char *name, void *dest, const char *mode,

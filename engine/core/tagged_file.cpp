@@ -48,20 +48,25 @@ i16 WriteTaggedHeader(u16 handle, u32 tag) {
     return 0;
 }
 
-i16 WriteTaggedLine(u16 handle, const char *text) {
+i16 WriteTaggedBytes(u16 handle, const u8 *bytes, u32 length) {
     FILE *stream = FileStreamOf(handle);
     if (!stream) {
         ErrorMessage("Trying to write a line to a file not opened with FileOpen.", "", 0, 2);
         return -1;
     }
-    size_t length = strlen(text);
     if (length > 0xFFFF) return -1;
     static u8 line[0x10000];
-    memcpy(line, text, length);
-    Scramble(line, (u32)length, KeyFor(handle));
+    memcpy(line, bytes, length);
+    Scramble(line, length, KeyFor(handle));
     u8 head[2] = {(u8)length, (u8)(length >> 8)};
     if (fwrite(head, 1, 2, stream) != 2 || fwrite(line, 1, length, stream) != length) return -1;
     return 0;
+}
+
+i16 WriteTaggedLine(u16 handle, const char *text) {
+    size_t length = strlen(text);
+    if (length > 0xFFFF) return -1;
+    return WriteTaggedBytes(handle, (const u8 *)text, (u32)length);
 }
 
 u16 ReadTaggedLine(u16 handle, char *buffer, i16 max) {
@@ -80,7 +85,9 @@ u16 ReadTaggedLine(u16 handle, char *buffer, i16 max) {
     Scramble(line, length, KeyFor(handle));
     u32 keep = length < (u32)(max - 1) ? length : (u32)(max - 1);
     memcpy(buffer, line, keep);
-    buffer[keep] = 0;
+    // Packed numbers may hold zero bytes, so their reader goes by the buffer's
+    // size rather than the text's: the rest of the buffer holds no stale line.
+    memset(buffer + keep, 0, (size_t)max - keep);
     return 0;
 }
 

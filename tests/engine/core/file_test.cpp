@@ -160,6 +160,30 @@ TEST_F(FileTest, TaggedLinesRoundTripInBothKinds) {
     }
 }
 
+TEST_F(FileTest, PackedNumbersWithZeroBytesTravelThroughTaggedLines) {
+    const u8 packed[] = {3, 0x31, 0, 7, 0};  // three unsigned bytes: 0, 7, 0
+    u16 h = FileOpen("packed.dat", "wb");
+    WriteTaggedHeader(h, FILE_TAG_KEYED);
+    WriteTaggedBytes(h, packed, sizeof packed);
+    WriteTaggedBytes(h, packed, 2);  // a line cut short: its values end with it
+    FileClose(h);
+    h = FileOpen("packed.dat", "rb");
+    char line[TAGGED_LINE_BYTES];
+    memset(line, 0x55, sizeof line);
+    ASSERT_EQ(ReadTaggedLine(h, line), 0);
+    u32 out[3] = {9, 9, 9};
+    EXPECT_EQ(ReadLongWords(SCAN_PACKED, line, 3, out), 3);
+    EXPECT_EQ(out[0], 0u);
+    EXPECT_EQ(out[1], 7u);
+    EXPECT_EQ(out[2], 0u);
+    memset(line, 0x55, sizeof line);
+    ASSERT_EQ(ReadTaggedLine(h, line), 0);
+    u32 cut[3] = {9, 9, 9};
+    ReadLongWords(SCAN_PACKED, line, 3, cut);
+    EXPECT_EQ(cut[0], 0u);  // the stale bytes of the buffer were cleared
+    FileClose(h);
+}
+
 TEST_F(FileTest, UnpackNumbersStopsAtLengthCapacityAndUnknownTypes) {
     const u8 packed[] = {5, 0x20, 0xFF, 0x01, 0x12, 0x34, 0x82, 0x14, 0x78, 0x56, 0x34, 0x12};
     u32 out[8] = {};
