@@ -52,6 +52,10 @@ Sprite *CreateSprite(i16 x, i16 y, i16 depth, SpriteRoutine createRoutine,
         ErrorMessage("Sprite list overflow. Increase MAXSPRITES.", "", ERR_FATAL, EC_SPRITES);
         return nullptr;
     }
+    // ReleaseSprite leaves a record in its tree: it leaves that tree before it
+    // is cleared, so its children stay there and it is not linked twice.
+    for (SpritePort *sp : SpritePorts)
+        if (sp && UnlinkSprite(&sp->Root, s)) break;
     *s = Sprite{};
     s->X = x;
     s->Y = y;

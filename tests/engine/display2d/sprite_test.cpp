@@ -94,11 +94,11 @@ TEST_F(SpriteTest, ClosingASpritePortLeavesAPortThatIsNoLongerItsAlone) {
     OpenLayer(32, 16, 8);
     u16 other = OpenSpritePort(0, 0, 8, 8, window);
     u16 port = SpritePorts[other]->Port;
-    ASSERT_EQ(ClosePort(port), 0);  // the program closes the port itself
+    ASSERT_EQ(ClosePort(port), 0); // the program closes the port itself
     u16 reused = OpenPort(0, 5, 0, 0, 3, 3, window);
     ASSERT_EQ(reused, port);
     EXPECT_EQ(CloseSpritePort(other), 0);
-    ASSERT_NE(Ports[reused], nullptr);  // another owner's port stays open
+    ASSERT_NE(Ports[reused], nullptr); // another owner's port stays open
     EXPECT_EQ(Ports[reused]->Owner, 5);
     ClosePort(reused);
 }
@@ -230,6 +230,29 @@ TEST_F(SpriteTest, FreeAllSpritesEmptiesEveryTree) {
     EXPECT_EQ(UpdateSpritePort(spritePort), -1);
     Box(3, 1);
     EXPECT_EQ(DrawOrder(), (std::vector<int>{3}));
+}
+
+// A released sprite stays in its tree until its record is taken again: the new
+// sprite must not inherit the old place (a cycle, or its children lost).
+TEST_F(SpriteTest, ARecordReleasedInItsTreeIsTakenOutBeforeItIsUsedAgain) {
+    OpenLayer(32, 16, 8);
+    Sprite *root = Box(1, 5);
+    Box(2, 9);
+    Box(3, 1);
+    ASSERT_EQ(ReleaseSprite(root), 0);
+    Sprite *again = Box(4, 5);
+    ASSERT_EQ(again, root);
+    EXPECT_EQ(DrawOrder(), (std::vector<int>{2, 4, 3}));
+    // Also when the record was left in another port's tree.
+    u16 other = OpenSpritePort(0, 0, 8, 8, window);
+    ASSERT_EQ(SetCurrentSpritePort(other), 0);
+    Sprite *elsewhere = Box(5, 1);
+    ASSERT_EQ(ReleaseSprite(elsewhere), 0);
+    ASSERT_EQ(SetCurrentSpritePort(spritePort), 0);
+    ASSERT_EQ(Box(6, 0), elsewhere);
+    EXPECT_EQ(DrawOrder(), (std::vector<int>{2, 4, 3, 6}));
+    ASSERT_EQ(SetCurrentSpritePort(other), 0);
+    EXPECT_EQ(Listing(), "");
 }
 
 // Each case: kind, value, unsigned, digits, and the text it shows.
