@@ -124,13 +124,14 @@ u16 OpenPort(i16 type, u16 owner, i16 x0, i16 y0, i16 x1, i16 y1, u16 window) {
     return slot;
 }
 
-// The port leaves every list it was put on, so no window keeps a node that
-// points at the freed record.
+// The port leaves every list it was put on, each time it was put there, so no
+// window keeps a node that points at the freed record.
 i16 ClosePort(u16 port) {
     Port *p = Valid(port);
     if (!p) return -1;
     for (Window *w : Windows)
-        if (w) Unlink(&w->PortList, p);
+        while (w && Unlink(&w->PortList, p)) {
+        }
     Ports[port] = nullptr;
     QFree(p);
     return 0;

@@ -397,6 +397,18 @@ TEST_F(PortTest, ClosingAPortOrItsWindowReturnsTheNodes) {
     EXPECT_EQ(TakePortNode(), nullptr);
 }
 
+TEST_F(PortTest, APortAttachedTwiceToOneWindowLeavesItWhollyWhenClosed) {
+    u16 w = Window8(16, 16);
+    ASSERT_EQ(SetPortTypeRoutine(UpdateViewports, PORT_VIEWPORT), 0);
+    u16 p = OpenPort(PORT_VIEWPORT, 7, 0, 0, 3, 3, w);
+    ASSERT_EQ(AttachPort(p, w), 0);
+    ASSERT_EQ(Order(w), (std::vector<u16>{p, p}));
+    ASSERT_EQ(ClosePort(p), 0);
+    EXPECT_EQ(WindowPointer(w)->PortList, nullptr);
+    EXPECT_EQ(UpdateWindowPorts(w), 0); // no node left on the freed record
+    EXPECT_TRUE(Calls.empty());
+}
+
 TEST_F(PortTest, DumpPortCopiesOnlyWhatIsInsideTheWindow) {
     u16 w = Window8(16, 8);
     u16 p = OpenPort(PORT_SPRITE, 0, 2, 2, 20, 5, w);
