@@ -63,9 +63,14 @@ void *MakeDumpSprite(Sprite *sprite, void *pixels, u16 width, u16 height, u16 bi
     sprite->Width = width;
     sprite->Height = height;
     sprite->SourceBits = bits;
-    // Whole bytes per pixel, so a 15-bit picture gets its two bytes a pixel.
-    u32 bytes = (u32)width * height * ((bits + 7u) / 8u);
-    return UseOrOwn(sprite, pixels, bytes ? bytes : 1, "Memory for sprite dump.");
+    // Whole bytes per pixel, so a 15-bit picture gets its two bytes a pixel. A
+    // size past 32 bits would wrap to a block smaller than the picture.
+    u64 bytes = (u64)width * height * ((bits + 7u) / 8u);
+    if (!pixels && bytes > 0xFFFFFFFFu) {
+        DropSpriteData(sprite);
+        return nullptr;
+    }
+    return UseOrOwn(sprite, pixels, bytes ? (u32)bytes : 1, "Memory for sprite dump.");
 }
 
 void *MakeCharSprite(Sprite *sprite, void *data, u16 font) {

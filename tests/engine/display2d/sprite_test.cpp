@@ -255,6 +255,20 @@ TEST_F(SpriteTest, ARecordReleasedInItsTreeIsTakenOutBeforeItIsUsedAgain) {
     EXPECT_EQ(Listing(), "");
 }
 
+// 65535 x 32769 pixels of 4 bytes come to 131068 bytes in 32-bit arithmetic.
+TEST_F(SpriteTest, ADumpSpriteTooLargeToAddressGetsNoBlock) {
+    OpenLayer(32, 16, 32);
+    Sprite *s = Box(0, 0);
+    EXPECT_EQ(MakeDumpSprite(s, nullptr, 65535, 32769, 32), nullptr);
+    EXPECT_EQ(s->Data, nullptr);
+    EXPECT_EQ(GetSpriteFlags(s) & SPF_OWNS_DATA, 0);
+    EXPECT_EQ(UpdateSpritePort(spritePort), 0);
+    u8 *block = (u8 *)MakeDumpSprite(s, nullptr, 3, 2, 32);
+    ASSERT_NE(block, nullptr);
+    EXPECT_EQ(GetSpriteFlags(s) & SPF_OWNS_DATA, SPF_OWNS_DATA);
+    block[3 * 2 * 4 - 1] = 0; // the whole block is there
+}
+
 // Each case: kind, value, unsigned, digits, and the text it shows.
 struct NumberCase {
     i16 kind;
