@@ -38,5 +38,6 @@ u32 CheckedGlyph(const FontEntry *entry, i32 glyph);
 // The same for a character code.
 u32 GlyphForCode(const FontEntry *entry, u8 code);
 
-// Selects the current sprite port's port unless the caller holds the target.
-void SelectTextTarget();
+// Selects the current sprite port's port unless the caller holds the target;
+// false when that port has no window to draw into (nothing is to be drawn).
+bool SelectTextTarget();

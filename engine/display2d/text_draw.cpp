@@ -96,8 +96,7 @@ void DrawStep(const FontEntry *e, u32 glyph, i32 *penX, i32 *penY, const TextWay
 
 // The whole of DrawString and its variants once the font is current.
 i16 DrawText(const char *text, i32 x, i32 y, u16 flags, TextWay way) {
-    SelectTextTarget();
-    if (!text || !*text) return 0;
+    if (!SelectTextTarget() || !text || !*text) return 0;
     way.transparent = (TextFlags & TF_TRANSPARENT) || flags;
     FontEntry *e = CurrentEntry();
     i32 penX = x, penY = y;
@@ -134,7 +133,7 @@ i16 DrawOne(u16 font, bool byCode, i32 value, i32 x, i32 y, u16 flags, TextWay w
     if (!SetFont(font)) return 0;
     FontEntry *e = CurrentEntry();
     if (way.scaled && IsRunFont(e)) return -1;
-    SelectTextTarget();
+    if (!SelectTextTarget()) return 0;
     way.transparent = (TextFlags & TF_TRANSPARENT) || flags;
     u32 glyph = byCode ? GlyphForCode(e, (u8)value) : CheckedGlyph(e, value);
     DrawStep(e, glyph, &x, &y, way);

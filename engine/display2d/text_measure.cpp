@@ -77,8 +77,11 @@ u32 GlyphForCode(const FontEntry *entry, u8 code) {
     return CheckedGlyph(entry, (i32)code - FontFirstCode(entry));
 }
 
-void SelectTextTarget() {
-    if (!(TextFlags & TF_HOLD_TARGET) && CurrentSpritePort) SelectPort(CurrentSpritePort->Port);
+// Drawing on after a failed selection would land in the last target, which may
+// be another window.
+bool SelectTextTarget() {
+    if ((TextFlags & TF_HOLD_TARGET) || !CurrentSpritePort) return true;
+    return SelectPort(CurrentSpritePort->Port) == 0;
 }
 
 u16 StringWidth(const char *text, u16 font) {

@@ -3,14 +3,14 @@
 #include "engine/display2d/primitives.h"
 
 void DrawLine(i32 x0, i32 y0, i32 x1, i32 y1, u32 colour) {
-    SelectTextTarget();
+    if (!SelectTextTarget()) return;
     DrawPrimitives.PortLine(x0, y0, x1, y1, colour);
 }
 
 // Narrower or lower than two pixels has no outline to draw.
 void DrawBox(i32 x, i32 y, i32 width, i32 height, u32 colour) {
     if (width < 2 || height < 2) return;
-    SelectTextTarget();
+    if (!SelectTextTarget()) return;
     i32 right = x + width - 1, bottom = y + height - 1;
     DrawPrimitives.PortLine(x, y, right, y, colour);
     DrawPrimitives.PortLine(x, bottom, right, bottom, colour);
@@ -20,6 +20,6 @@ void DrawBox(i32 x, i32 y, i32 width, i32 height, u32 colour) {
 
 void DrawFilledBox(i32 x, i32 y, i32 width, i32 height, u32 colour) {
     if (width < 1 || height < 1) return;
-    SelectTextTarget();
+    if (!SelectTextTarget()) return;
     DrawPrimitives.BlitRect(BLIT_FILL, x, y, width, height, nullptr, colour, 8);
 }

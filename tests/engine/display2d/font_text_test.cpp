@@ -243,6 +243,25 @@ TEST_F(FontTextTest, AHeldTargetKeepsTextInThePortSelectedLast) {
                                   "............", "............"}));
 }
 
+// The current sprite port's window is gone: the text and boxes meant for it do
+// not land in whatever window was drawn last.
+TEST_F(FontTextTest, ACurrentSpritePortWithoutItsWindowTakesNothingElsewhere) {
+    u16 font = Prepare(8, TwoGlyphs(false));
+    u16 other = OpenWindow(12, 6, 8, 0, 0);
+    ASSERT_NE(other, NO_HANDLE);
+    ASSERT_EQ(SetCurrentWindow(other), 0);
+    ASSERT_EQ(CloseWindow(window), 0);
+    window = other; // Grid reads this window now
+    DrawString("AB", 1, 1, font, 0);
+    DrawChar('A', 6, 1, font, 0);
+    DrawGlyph(1, 8, 1, font, 0, nullptr);
+    DrawFilledBox(0, 0, 12, 6, 7);
+    DrawBox(0, 0, 12, 6, 7);
+    DrawLine(0, 0, 11, 5, 7);
+    const Rows empty(6, "............");
+    EXPECT_EQ(Grid(0, 0, 12, 6, {{0, '.'}}), empty);
+}
+
 TEST_F(FontTextTest, ARemapTableOfTheFontRecoloursItsText) {
     u16 font = Prepare(8, TwoGlyphs(false));
     static u8 table[256];
