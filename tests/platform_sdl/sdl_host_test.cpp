@@ -315,6 +315,41 @@ TEST_F(SdlHostTest, TheTimerRunsTheHookOnItsOwnThreadUntilClosed) {
     SetTimerCallbackFunction(nullptr);
 }
 
+// A fatal report raised by the hook closes the timer, then the platform, and
+// exits, all on the timer's own thread: its status must be the report's.
+void HookThatQuits() {
+    WCloseTimer();
+    WCloseSystem();
+    exit(7);
+}
+
+// The timer alone, with no window: a window made by the dying process would
+// take the focus from the windows of the tests that follow.
+struct SdlTimerDeathTest : QenTest {
+    void SetUp() override {
+        QenTest::SetUp();
+        setenv("QEN_HOST", "sdl", 1);
+        HostForgetSelection();
+        if (!SdlAvailable()) GTEST_SKIP() << "no display can be opened";
+    }
+    void TearDown() override {
+        setenv("QEN_HOST", "headless", 1);
+        HostForgetSelection();
+        QenTest::TearDown();
+    }
+};
+
+TEST_F(SdlTimerDeathTest, TheHookClosingItsOwnTimerAndExitingEndsWithItsStatus) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            SetTimerCallbackFunction(HookThatQuits);
+            WOpenTimer();
+            for (;;) CurrentHost()->idle();
+        },
+        ::testing::ExitedWithCode(7), "");
+}
+
 TEST_F(SdlHostTest, TheSoundDevicePlaysSamplesAndCdTracks) {
     ASSERT_TRUE(SystemFlags & SF_SOUND);
     ASSERT_TRUE(GenerateDataSet(dir));

@@ -15,7 +15,8 @@ constexpr u32 TIMERS = 5;
 
 struct Ticker {
     std::thread thread;
-    bool stopping = false;
+    // A thread runs while the ticker's generation is still the one it started in.
+    u64 generation = 0;
 };
 
 void Stop(struct Ticker &ticker);
@@ -36,11 +37,13 @@ TimeState T;
 // Runs the routine once per period. A late tick is run at once; when the thread
 // falls more than a period behind it starts counting afresh instead of racing
 // through the missed ticks.
-void TimerThread(Ticker *ticker, std::chrono::microseconds period, HostTimerRoutine routine) {
+void TimerThread(Ticker *ticker, u64 generation, std::chrono::microseconds period,
+                 HostTimerRoutine routine) {
     Clock::time_point next = Clock::now() + period;
     std::unique_lock<std::mutex> hold(T.lock);
-    while (!ticker->stopping) {
-        if (T.wake.wait_until(hold, next, [ticker] { return ticker->stopping; })) break;
+    auto stopped = [ticker, generation] { return ticker->generation != generation; };
+    while (!stopped()) {
+        if (T.wake.wait_until(hold, next, stopped)) break;
         hold.unlock();
         routine();
         hold.lock();
@@ -51,21 +54,30 @@ void TimerThread(Ticker *ticker, std::chrono::microseconds period, HostTimerRout
 }
 
 void Start(Ticker &ticker, u32 periodMicroseconds, HostTimerRoutine routine) {
-    ticker.stopping = false;
+    u64 generation;
+    {
+        std::lock_guard<std::mutex> hold(T.lock);
+        generation = ++ticker.generation;
+    }
     ticker.thread = std::thread(
-        TimerThread, &ticker,
+        TimerThread, &ticker, generation,
         std::chrono::microseconds(periodMicroseconds ? periodMicroseconds : 20000), routine);
 }
 
-// Returns only once the routine has run for the last time.
+// Returns only once the routine has run for the last time. The routine may stop
+// its own timer (a fatal report raised in it closes the timer and exits): its
+// thread cannot wait for itself, so it is let go and ends as the routine returns.
 void Stop(Ticker &ticker) {
     if (!ticker.thread.joinable()) return;
     {
         std::lock_guard<std::mutex> hold(T.lock);
-        ticker.stopping = true;
+        ++ticker.generation;
     }
     T.wake.notify_all();
-    ticker.thread.join();
+    if (ticker.thread.get_id() == std::this_thread::get_id())
+        ticker.thread.detach();
+    else
+        ticker.thread.join();
 }
 
 } // namespace
