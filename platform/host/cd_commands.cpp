@@ -296,7 +296,9 @@ u32 Execute(char **words, u32 count, char *answer, u32 size) {
 u32 CdCommand(const char *command, char *answer, u32 answerSize) {
     Answer(answer, answerSize, "");
     if (!command) return CDERR_UNKNOWN_COMMAND;
+    // A command too long for the line is refused: cut short, it could be another one.
     char text[256];
+    if (strlen(command) >= sizeof text) return CDERR_BAD_ARGUMENT;
     snprintf(text, sizeof text, "%s", command);
     char *words[MAX_WORDS];
     u32 count = 0;

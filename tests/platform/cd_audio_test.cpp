@@ -136,6 +136,8 @@ TEST_F(CdAudioTest, TheInterpreterRefusesWhatItCannotDo) {
     WriteTracks();
     ASSERT_EQ(host->cdCommand("open cdaudio", answer, sizeof answer), 0u);
     EXPECT_EQ(host->cdCommand("open cdaudio wait", answer, sizeof answer), (u32)CDERR_ALREADY_OPEN);
+    // Cut anywhere short of its end, this would be a plain "play cdaudio".
+    const std::string overlong = "play cdaudio" + std::string(300, ' ') + "from 3";
     struct Case {
         const char *command;
         u32 result;
@@ -156,6 +158,7 @@ TEST_F(CdAudioTest, TheInterpreterRefusesWhatItCannotDo) {
         {"set cdaudio time format milliseconds", CDERR_BAD_ARGUMENT},
         {"setaudio cdaudio audio left volume to 1001", CDERR_BAD_ARGUMENT},
         {"setaudio cdaudio audio centre volume to 10", CDERR_BAD_ARGUMENT},
+        {overlong.c_str(), CDERR_BAD_ARGUMENT},
         {"PLAY CDAUDIO FROM 3 WAIT", 0},
         {"status cdaudio mode", 0},
     };
