@@ -20,7 +20,7 @@ SpritePort *Open(u16 handle) {
 
 // The current sprite port's port, or NO_HANDLE.
 u16 CurrentPort() {
-    return CurrentSpritePort ? CurrentSpritePort->Port : NO_HANDLE;
+    return CurrentSpritePort ? SpritePortPort(CurrentSpritePortHandle) : NO_HANDLE;
 }
 
 void ReleaseTree(Sprite *root) {
@@ -67,10 +67,8 @@ i16 CloseSpritePort(u16 handle) {
     Sprite *root = sp->Root;
     sp->Root = nullptr;
     ReleaseTree(root);
-    // The program may have closed the port itself and the slot gone to another
-    // owner since: only a port that is still this sprite port's is closed.
-    const Port *port = sp->Port < MAXPORTS ? Ports[sp->Port] : nullptr;
-    if (port && port->Type == PORT_SPRITE && port->Owner == handle) ClosePort(sp->Port);
+    u16 port = SpritePortPort(handle);
+    if (port != NO_HANDLE) ClosePort(port);
     QFree(sp);
     SpritePorts[handle] = nullptr;
     if (CurrentSpritePortHandle == handle) {
@@ -155,19 +153,31 @@ i16 ClearSpritePortArea(i32 x0, i32 y0, i32 x1, i32 y1) {
 i16 ClearSpritePort(u16 handle) {
     SpritePort *sp = Open(handle);
     if (!sp) return 0;
-    return ClearPort(sp->Port);
+    return ClearPort(SpritePortPort(handle));
 }
 
 i16 DumpSpritePort(u16 handle) {
     SpritePort *sp = Open(handle);
     if (!sp) return -1;
-    SelectPort(sp->Port);
-    return DumpPort(sp->Port);
+    u16 port = SpritePortPort(handle);
+    SelectPort(port);
+    return DumpPort(port);
 }
 
 i16 UpdateSpritePortGeometry(SpritePort *record) {
     if (!record) return -1;
-    return UpdatePortGeometry(record->Port);
+    for (u16 handle = 0; handle < MAXSPRITEPORTS; ++handle)
+        if (SpritePorts[handle] == record) return UpdatePortGeometry(SpritePortPort(handle));
+    return -1;
+}
+
+u16 SpritePortPort(u16 handle) {
+    SpritePort *sp = Open(handle);
+    if (!sp) return NO_HANDLE;
+    // The program may have closed the port itself and the slot gone to another
+    // owner since: a port counts as the sprite port's only while it is still its own.
+    const Port *port = sp->Port < MAXPORTS ? Ports[sp->Port] : nullptr;
+    return port && port->Type == PORT_SPRITE && port->Owner == handle ? sp->Port : NO_HANDLE;
 }
 
 SpritePort *SpritePortRecord(u16 handle) {

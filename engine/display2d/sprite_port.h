@@ -27,6 +27,8 @@ i16 UpdateSpritePort(u16 handle);
 // On the current sprite port's port.
 i16 SpritePortOn();
 i16 SpritePortOff();
+// The port of a sprite port while it is still its own, else NO_HANDLE.
+u16 SpritePortPort(u16 handle);
 i16 SetSpritePortNoClear();
 i16 SetSpritePortClear(u16 colour);
 i16 SetSpritePortBackground(u16 bitmap);

@@ -77,18 +77,19 @@ i16 UpdateSpritePort(u16 handle) {
         return -1;
     }
     i16 result = 0;
-    Port *p = PortPointer(sp->Port);
+    u16 port = SpritePortPort(handle);
+    Port *p = port != NO_HANDLE ? PortPointer(port) : nullptr;
     if (p && (p->Flags & PF_ON)) {
-        BeginPortUpdate(sp->Port);
+        BeginPortUpdate(port);
         // A port whose window has gone has nowhere to draw.
-        if (SelectPort(sp->Port) != 0 || !sp->Root) {
+        if (SelectPort(port) != 0 || !sp->Root) {
             result = -1;
         } else {
             Sprite *order[MAXSPRITES];
             u32 count = CollectSprites(sp->Root, order, MAXSPRITES);
             for (u32 i = 0; i < count; ++i)
                 if (!(order[i]->Flags & (SPF_OFF | SPF_FREE))) DrawSprite(order[i]);
-            if (p->Flags & PF_MIRROR) MirrorPort(sp->Port);
+            if (p->Flags & PF_MIRROR) MirrorPort(port);
         }
     }
     RestoreCurrent(remembered);

@@ -81,7 +81,8 @@ u32 GlyphForCode(const FontEntry *entry, u8 code) {
 // be another window.
 bool SelectTextTarget() {
     if ((TextFlags & TF_HOLD_TARGET) || !CurrentSpritePort) return true;
-    return SelectPort(CurrentSpritePort->Port) == 0;
+    u16 port = SpritePortPort(CurrentSpritePortHandle);
+    return port != NO_HANDLE && SelectPort(port) == 0;
 }
 
 u16 StringWidth(const char *text, u16 font) {

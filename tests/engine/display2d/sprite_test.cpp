@@ -103,6 +103,27 @@ TEST_F(SpriteTest, ClosingASpritePortLeavesAPortThatIsNoLongerItsAlone) {
     ClosePort(reused);
 }
 
+TEST_F(SpriteTest, SpritePortRoutinesLeaveAPortThatIsNoLongerTheirs) {
+    OpenLayer(32, 16, 8);
+    u16 other = OpenSpritePort(0, 0, 8, 8, window);
+    u16 port = SpritePorts[other]->Port;
+    ASSERT_EQ(ClosePort(port), 0);
+    u16 reused = OpenPort(0, 5, 0, 0, 3, 3, window);
+    ASSERT_EQ(reused, port);
+    ASSERT_EQ(SetCurrentSpritePort(other), 0);
+    EXPECT_EQ(SpritePortPort(other), NO_HANDLE);
+    Warnings = -1;  // the port routines report the missing port
+    EXPECT_EQ(MoveSpritePort(9, 9), -1);
+    SpritePortOn();
+    Warnings = 2;
+    u16 x = 0, y = 0;
+    ASSERT_EQ(GetPortPosition(reused, &x, &y), 0);
+    EXPECT_EQ(x, 0);  // the other owner's port did not move
+    EXPECT_EQ(y, 0);
+    EXPECT_EQ(Ports[reused]->Flags & PF_ON, 0);
+    ClosePort(reused);
+}
+
 TEST_F(SpriteTest, ASpriteNeedsACurrentSpritePort) {
     Open();
     ASSERT_EQ(Open2d(nullptr), 0);
