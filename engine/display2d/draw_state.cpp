@@ -34,13 +34,17 @@ i16 SetCurrentWindow(u16 window) {
     PortLeft = PortTop = PortOffsetX = PortOffsetY = 0;
     ClipRight = (i32)w->Width - 1;
     ClipBottom = (i32)w->Height - 1;
+    SetDrawTargetWindow(w);
+    return 0;
+}
+
+void SetDrawTargetWindow(Window *w) {
     LineBytes = w->Pitch;
     LineWords = LineBytes / 2;
     LineDwords = LineBytes / 4;
     PixelBytes = w->PixelBytes;
     DrawBuffer = WGetDrawBuffer(w);
     SelectDrawPrimitives(PixelBytes);
-    return 0;
 }
 
 // Lines are the rectangle's width long, so the block's first pixel is (x0, y0):

@@ -40,6 +40,11 @@ struct DrawPrimitiveTable {
 };
 extern DrawPrimitiveTable DrawPrimitives;
 
+struct Window;
+// The window part of the drawing state: line length, pixel size, the buffer being
+// drawn (after a flip, the new back buffer) and the primitives for its pixel size.
+void SetDrawTargetWindow(Window *window);
+
 // Installs the members for a pixel size; sizes without members get do-nothing
 // members, never the previous target's.
 void SelectDrawPrimitives(u32 pixelBytes);

@@ -81,12 +81,7 @@ i16 SelectPort(u16 port) {
     PortOffsetY = p->OffsetY;
     ClipRight = p->X1 < (i32)w->Width - 1 ? p->X1 : (i32)w->Width - 1;
     ClipBottom = p->Y1 < (i32)w->Height - 1 ? p->Y1 : (i32)w->Height - 1;
-    LineBytes = w->Pitch;
-    LineWords = LineBytes / 2;
-    LineDwords = LineBytes / 4;
-    PixelBytes = w->PixelBytes;
-    DrawBuffer = WGetDrawBuffer(w);
-    SelectDrawPrimitives(PixelBytes);
+    SetDrawTargetWindow(w);
     return 0;
 }
 
