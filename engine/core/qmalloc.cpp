@@ -18,6 +18,7 @@ struct AllocatorState {
     u32 *lSizes;
     u16 *lIds;
     u16 logStarted;
+    u64 calls;       // QMalloc calls, never reset
     char logPath[4096];  // absolute path of malloc.log, fixed at its first write
 };
 AllocatorState A;
@@ -86,6 +87,7 @@ i32 OpenLMallocTables() {
 }
 
 void *QMalloc(u32 size, const char *tag) {
+    ++A.calls;
     u8 *block = size <= 0xFFFFFFFFu - 4 ? (u8 *)malloc((size_t)size + 4) : nullptr;
     if (!block) {
         if (SystemFlags & SF_MALLOC_NOT_FATAL) return nullptr;
@@ -170,6 +172,8 @@ u64 QMallocUsage() {
         for (u32 i = 0; i < QMallocArrayCount; ++i) total += A.sizes[i];
     return (u64)QMallocArrayCount << 32 | (u32)total;
 }
+
+u64 QMallocCalls() { return A.calls; }
 
 u32 QMallocNotFatal() { return SystemFlags |= SF_MALLOC_NOT_FATAL; }
 u32 QMallocFatal() { return SystemFlags &= ~SF_MALLOC_NOT_FATAL; }

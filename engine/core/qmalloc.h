@@ -14,6 +14,9 @@ u32 LMallocSize(void *block);
 i32 IsQMalloced(void *block);
 i32 IsLMalloced(void *block);
 u64 QMallocUsage();
+// Calls of QMalloc since the program started, successful or not: per-frame
+// paths are checked to make none.
+u64 QMallocCalls();
 u32 QMallocNotFatal();
 u32 QMallocFatal();
 i32 QMallocIsFatal();

@@ -34,6 +34,17 @@ TEST_F(QMallocTest, UsageCountsStoredSizesAndSlots) {
     EXPECT_EQ(QFree(block), 0);
 }
 
+TEST_F(QMallocTest, CallCounterCountsEveryRequestIncludingRefusals) {
+    u64 before = QMallocCalls();
+    void *block = QMalloc(16, "Counted");
+    QMallocNotFatal();
+    EXPECT_EQ(QMalloc(0xFFFFFFFFu, "Too big"), nullptr);
+    QMallocFatal();
+    EXPECT_EQ(QMallocCalls() - before, 2u);
+    EXPECT_EQ(QFree(block), 0);
+    EXPECT_EQ(QMallocCalls() - before, 2u);
+}
+
 TEST_F(QMallocTest, ZeroSizeBlockHoldsOnlyTheGuard) {
     u8 *block = (u8 *)QMalloc(0, "Empty");
     ASSERT_NE(block, nullptr);
