@@ -3,6 +3,7 @@
 #include "engine/core/file.h"
 #include <cstdio>
 #include <cstring>
+#include <unistd.h>
 #include "engine/core/error.h"
 #include "engine/core/file_log.h"
 #include "engine/core/qmalloc.h"
@@ -26,6 +27,22 @@ FileTable F;
 constexpr u32 PIECE = 16384;
 
 FILE *StreamOf(u16 handle) { return handle < MAXFILES ? F.stream[handle] : nullptr; }
+
+// Test-only fault: the n-th counted write, flush, close or rename fails, or
+// ends the process there as a crash would.
+struct FileFaultState {
+    u32 countdown;  // 0: no fault armed
+    u32 counted;    // counted operations since the fault was set
+    bool endProcess;
+};
+FileFaultState Fault;
+
+bool FaultStrikes() {
+    ++Fault.counted;
+    if (!Fault.countdown || --Fault.countdown) return false;
+    if (Fault.endProcess) _exit(FILE_FAULT_EXIT_CODE);
+    return true;
+}
 
 bool ModeCanRead(const char *mode) { return mode[0] == 'r' || strchr(mode, '+') != nullptr; }
 
@@ -107,7 +124,8 @@ i16 FileClose(u16 handle) {
         return -1;
     }
     F.stream[handle] = nullptr;
-    return fclose(stream) == 0 ? 0 : -1;
+    bool failed = FaultStrikes();  // the handle is released all the same
+    return fclose(stream) == 0 && !failed ? 0 : -1;
 }
 
 u32 FileSize(const char *name) {
@@ -160,6 +178,7 @@ u32 FileWrite(u16 handle, const void *buffer, u32 count) {
         ErrorMessage("Trying to write to a closed file.", "", 0, 2);
         return 0;
     }
+    if (FaultStrikes()) return 0;
     const u8 *at = (const u8 *)buffer;
     u32 moved = 0;
     while (count - moved > PIECE) {
@@ -306,6 +325,7 @@ void *SaveFile(const char *name, const void *buffer, u32 count, u32 offset, cons
 }
 
 i16 FileRename(const char *oldName, const char *newName) {
+    if (FaultStrikes()) return -1;
     return HostRename(oldName, newName) == 0 ? 0 : -1;
 }
 
@@ -338,3 +358,23 @@ i16 CloseFileLoadHook() {
 }
 
 FILE *FileStreamOf(u16 handle) { return StreamOf(handle); }
+
+i16 FileFlush(u16 handle) {
+    FILE *stream = StreamOf(handle);
+    if (!stream) {
+        ErrorMessage("Trying to flush a file not opened with FileOpen().", "", 0, 2);
+        return -1;
+    }
+    if (FaultStrikes()) return -1;
+    // Through the stream's buffer and then the system's, so the bytes survive a crash.
+    if (fflush(stream) != 0) return -1;
+    return fsync(fileno(stream)) == 0 ? 0 : -1;
+}
+
+void SetFileFault(u32 n, bool endProcess) {
+    Fault.countdown = n;
+    Fault.counted = 0;
+    Fault.endProcess = endProcess;
+}
+
+u32 FileFaultOperations() { return Fault.counted; }

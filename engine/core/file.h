@@ -29,6 +29,17 @@ void *LoadFile(const char *name, void *dest, const char *mode, u32 capacity = 0x
 void *SaveFile(const char *name, const void *buffer, u32 count, u32 offset, const char *mode);
 i16 FileRename(const char *oldName, const char *newName);
 i16 FileDelete(const char *name);
+// Writes the handle's buffered bytes and has the system put them on the disc.
+i16 FileFlush(u16 handle);
+
+// Test-only fault injection: the n-th FileWrite, FileFlush, FileClose or
+// FileRename from now on (1 = the next) fails (a write moves nothing; a close
+// still releases its handle), or with endProcess the process ends there with
+// _exit (FILE_FAULT_EXIT_CODE). 0 disarms it; the count restarts either way.
+constexpr int FILE_FAULT_EXIT_CODE = 86;
+void SetFileFault(u32 n, bool endProcess);
+// Writes, flushes, closes and renames since the last SetFileFault.
+u32 FileFaultOperations();
 
 constexpr u32 TAGGED_LINE_BYTES = 256;
 u16 ReadTaggedLine(u16 handle, char *buffer, i16 max = TAGGED_LINE_BYTES);
