@@ -1,0 +1,137 @@
+// The game's settings files: "game.cfg", the checksummed settings files and the
+// information records, written through the shell's own writers.
+#include "tools/datagen/game_settings.h"
+#include <cstring>
+#include <filesystem>
+#include "game/shell/structure_file.h"
+#include "tools/datagen/datagen.h"
+#include "tools/datagen/font_files.h"
+
+namespace {
+
+// Every key at its default; the texts are shown as comments, since an empty
+// value is reported as an error.
+const char GAME_CFG[] = "; Game settings: installation paths, joystick zones and network values.\n"
+                        "IpxResetECBS=0\n"
+                        "IpxPreSendCount=1\n"
+                        "IpxPostSendCount=1\n"
+                        "IpxHeardSendCount=1\n"
+                        "IpxDelayScaleFactor=500\n"
+                        "IpxLoud=0\n"
+                        "IpxDelay=10000\n"
+                        "IpxTimeout=300\n"
+                        "IpxSyncCheck=1\n"
+                        ";HdPath=\n"
+                        ";MSmackPath=\n"
+                        ";SmackPath=\n"
+                        ";OtherPath=\n"
+                        ";CdPath=\n"
+                        "SerialCount=2\n"
+                        "SerialDelay=0\n"
+                        "SerialWaitFor=48\n"
+                        "CdAudio=1\n"
+                        "OnlyUse8Mb=-1\n"
+                        "IpxSlaveSend=64\n"
+                        "IpxReceiptCount=4\n"
+                        "playSmacks=1\n"
+                        "Smacksaudio=1\n"
+                        "IpxFailCount=100\n"
+                        "DeadZonePercentage=5\n"
+                        "EndZonePercentage=10\n"
+                        ";TracksInstallPath=\n"
+                        ";DInstallPath=\n"
+                        ";ZInstallPath=\n"
+                        ";GibbonPosture=\n";
+
+// A font's file name without its folder, as the records name it.
+void FontName(char *out, size_t capacity, const char *path) {
+    std::string name = std::filesystem::path(path).filename().string();
+    strncpy(out, name.c_str(), capacity - 1);
+}
+
+} // namespace
+
+bool WriteGameSettingsFiles(const std::string &directory) {
+    std::error_code ec;
+    std::filesystem::create_directories(directory + "/info", ec);
+    if (!WriteText(directory + "/game.cfg", GAME_CFG)) return false;
+    std::string base = directory + "/";
+
+    GameConfigRecord settings = GeneratedGameConfig();
+    SetGameConfigName("magdemo.cfg");
+    bool ok = SaveGameConfig(base.c_str(), &settings) == 0;
+    SetGameConfigName("original.cfg");
+    ok = ok && SaveGameConfig(base.c_str(), &settings) == 0;
+    SetGameConfigName(nullptr);
+
+    GlobalInfoRecord global = GeneratedGlobalInfo();
+    UserDataRecord user = GeneratedUserData();
+    LanguageInfoRecord languages = GeneratedLanguageInfo();
+    ok = ok && WriteTextStructure(GlobalInfoFields, &global, (base + "info\\global.txt").c_str()) == 0;
+    ok = ok && WriteTextStructure(UserDataFields, &user, (base + "UserData.txt").c_str()) == 0;
+    ok = ok && WriteTextStructure(LanguageInfoFields, &languages,
+                                  (base + "info\\language.txt").c_str()) == 0;
+    return ok;
+}
+
+namespace {
+DataGenerator reg("game settings", WriteGameSettingsFiles);
+} // namespace
+
+GameConfigRecord GeneratedGameConfig() {
+    GameConfigRecord r;
+    memset(&r, 0, sizeof r);
+    r.ScreenWidth = r.WindowWidth = r.GameScreenResolution[0] = 640;
+    r.ScreenHeight = r.WindowHeight = r.GameScreenResolution[1] = 480;
+    r.ColourDepth = 0;
+    r.UseQenRender = 1;
+    r.Players = 1;
+    r.Vehicles = 8;
+    r.Laps = 1;
+    r.RaceType = 2;
+    r.Track = 0;
+    r.LevelOfDetail = 1;
+    r.Debug = 1;
+    r.ProgramHasNotRunBefore = 1;
+    r.CheckSum = GameConfigCrc(&r);
+    return r;
+}
+
+GlobalInfoRecord GeneratedGlobalInfo() {
+    GlobalInfoRecord r;
+    memset(&r, 0, sizeof r);
+    // No shapes are generated yet, so the shape names stay empty.
+    // A positive engine power factor; the handling model's tuning replaces it.
+    r.EngineTorque = 100;
+    FontName(r.FullLanguageFont1Name, sizeof r.FullLanguageFont1Name, FONT_SMALL8);
+    FontName(r.FullLanguageFont2Name, sizeof r.FullLanguageFont2Name, FONT_WIDE16);
+    return r;
+}
+
+UserDataRecord GeneratedUserData() {
+    UserDataRecord r;
+    memset(&r, 0, sizeof r);
+    strcpy(r.SessionName, "VeskarnNet");
+    // Calibrations centred on the platform's axis range 0..65535: minimum,
+    // maximum, centre band low and high, for x and then y.
+    const i32 centred[8] = {0, 65535, 31768, 33768, 0, 65535, 31768, 33768};
+    memcpy(r.Joy1, centred, sizeof centred);
+    memcpy(r.Joy2, centred, sizeof centred);
+    r.JoystickTimeouts[0] = r.JoystickTimeouts[1] = 4000;
+    r.Language = 0;
+    return r;
+}
+
+LanguageInfoRecord GeneratedLanguageInfo() {
+    LanguageInfoRecord r;
+    memset(&r, 0, sizeof r);
+    strcpy(r.Languages[0].Language, "ENGLISH");
+    return r;
+}
+
+GameCfgRecord GeneratedGameCfg() {
+    GameCfgRecord r;
+    SetGameCfgDefaults(&r);
+    r.AllDataLocal = 1;
+    return r;
+}
