@@ -24,7 +24,7 @@ i16 LoadChecksummedFile(const char *fileName, void *data, u32 length) {
     u32 stored = (u32)scratch[0] | (u32)scratch[1] << 8 | (u32)scratch[2] << 16 |
                  (u32)scratch[3] << 24;
     bool good = whole && Crc32(scratch + 4, length) == stored;
-    if (good) memcpy(data, scratch + 4, length);
+    if (good && length) memcpy(data, scratch + 4, length);
     QFree(scratch);
     return good ? 0 : -1;
 }
