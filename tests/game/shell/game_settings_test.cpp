@@ -1,6 +1,7 @@
 // The settings record: names, checked loads, saves that never lose the old file.
 #include <cstring>
 #include <string>
+#include <vector>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -9,6 +10,7 @@
 #include "engine/core/error.h"
 #include "engine/core/file.h"
 #include "game/shell/championship.h"
+#include "game/shell/checksummed_file.h"
 #include "game/shell/game_settings.h"
 #include "tests/game/shell/shell_fixture.h"
 
@@ -250,6 +252,28 @@ TEST_F(SaveSweepTest, ACrashAtEachOperationLeavesTheOldOrTheNewFile) {
         GameConfigRecord r = oldRecord;
         EXPECT_EQ(LoadGameConfig(".\\", &r), 0) << "crash " << n;
     }
+}
+
+// A save that cannot even make its temporary (no such directory) is a failed
+// save with its report, not the end of the program.
+TEST_F(SaveSweepTest, ASaveWhoseTemporaryCannotBeMadeFails) {
+    GameConfigRecord r = Sample(12);
+    EXPECT_EQ(SaveGameConfig("absent\\", &r), -1);
+    RaceResultsRecord results{};
+    EXPECT_EQ(SaveRaceResultsFile("absent\\", &results), -1);
+    EXPECT_EQ(SaveChecksummedFile("absent\\x.bin", "abc", 3), -1);
+    EXPECT_EQ(Shown(), "Can't save file absent\\OWgame.jfg. The old file is kept.\n"
+                       "Can't save file absent\\results.txt. The old file is kept.\n"
+                       "Can't save file absent\\x.bin. The old file is kept.\n");
+
+    // Nor when every handle is taken: the temporary made before that was found goes.
+    WriteFile("x.dat", "x");
+    std::vector<u16> handles;
+    for (u16 n = 0; n < MAXFILES; ++n) handles.push_back(FileOpen("x.dat", "rb"));
+    EXPECT_EQ(SaveGameConfig(".\\", &r), -1);
+    for (u16 h : handles) FileClose(h);
+    EXPECT_FALSE(Exists("OWgame.jfg"));
+    EXPECT_FALSE(Exists("OWgame.jfg.tmp"));
 }
 
 TEST_F(SaveSweepTest, ADirectoryInPlaceOfTheFileFailsTheSave) {
