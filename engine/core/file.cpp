@@ -2,8 +2,8 @@
 // loads and saves, and the file log.
 #include "engine/core/file.h"
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
-#include <unistd.h>
 #include "engine/core/error.h"
 #include "engine/core/file_log.h"
 #include "engine/core/qmalloc.h"
@@ -40,7 +40,7 @@ FileFaultState Fault;
 bool FaultStrikes() {
     ++Fault.counted;
     if (!Fault.countdown || --Fault.countdown) return false;
-    if (Fault.endProcess) _exit(FILE_FAULT_EXIT_CODE);
+    if (Fault.endProcess) std::_Exit(FILE_FAULT_EXIT_CODE);
     return true;
 }
 
@@ -366,9 +366,7 @@ i16 FileFlush(u16 handle) {
         return -1;
     }
     if (FaultStrikes()) return -1;
-    // Through the stream's buffer and then the system's, so the bytes survive a crash.
-    if (fflush(stream) != 0) return -1;
-    return fsync(fileno(stream)) == 0 ? 0 : -1;
+    return HostFlushFile(stream) == 0 ? 0 : -1;
 }
 
 void SetFileFault(u32 n, bool endProcess) {

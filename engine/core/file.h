@@ -35,7 +35,7 @@ i16 FileFlush(u16 handle);
 // Test-only fault injection: the n-th FileWrite, FileFlush, FileClose or
 // FileRename from now on (1 = the next) fails (a write moves nothing; a close
 // still releases its handle), or with endProcess the process ends there with
-// _exit (FILE_FAULT_EXIT_CODE). 0 disarms it; the count restarts either way.
+// _Exit (FILE_FAULT_EXIT_CODE). 0 disarms it; the count restarts either way.
 constexpr int FILE_FAULT_EXIT_CODE = 86;
 void SetFileFault(u32 n, bool endProcess);
 // Writes, flushes, closes and renames since the last SetFileFault.

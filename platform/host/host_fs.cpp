@@ -175,6 +175,11 @@ i32 HostRemove(const char *dosName) {
     return unlink(path.c_str()) == 0 ? 0 : -1;
 }
 
+i32 HostFlushFile(FILE *stream) {
+    if (fflush(stream) != 0) return -1;
+    return fsync(fileno(stream)) == 0 ? 0 : -1;
+}
+
 u32 HostGetCurrentDirectory(char *buffer, u32 capacity) {
     if (!buffer || capacity == 0) return 0;
     buffer[0] = 0;

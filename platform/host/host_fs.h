@@ -15,6 +15,8 @@ i32 HostChdir(const char *dosPath);
 i32 HostMkdir(const char *dosPath);
 i32 HostRename(const char *oldName, const char *newName);
 i32 HostRemove(const char *dosName);
+// Writes the stream's buffered bytes and has the system put them on the disc.
+i32 HostFlushFile(FILE *stream);
 // "C:\" followed by the working directory with "/" turned into "\".
 u32 HostGetCurrentDirectory(char *buffer, u32 capacity);
 // Free bytes of the file system holding the working directory.
