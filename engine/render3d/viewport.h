@@ -37,7 +37,7 @@ struct ViewPort {
     float ScaleY; // ProjectionDistance x PixelsPerUnitY
     float Near;
     float Far;
-    ::Port *Port; // the record of PortHandle, refreshed by every camera update
+    ::Port *Port;        // the record of PortHandle, refreshed by every camera update
     FloatVector4 Eye;    // used for this frame
     FloatVector4 Target; // looked at this frame
     FloatVector4 WantedEye;
@@ -54,7 +54,7 @@ struct ViewPort {
             i16 Roll;
         };
     };
-    i16 ViewWidth;  // world units across at ProjectionDistance
+    i16 ViewWidth; // world units across at ProjectionDistance
     i16 ViewHeight;
     i16 ProjectionDistance;
     float PixelsPerUnitX; // port width / ViewWidth

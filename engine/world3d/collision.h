@@ -59,3 +59,14 @@ extern CollisionTreeNode *CollisionTreeNodes; // MaxBinaryTreeNodes nodes
 // A handle: its boxes, newest first, and its tree. Free while the list is empty.
 extern CollisionListNode *CollisionLists[MAXCOLLISIONHANDLES];
 extern CollisionTreeNode *CollisionTreeRoots[MAXCOLLISIONHANDLES];
+
+// Every volume free with id 0, every list node back on the free chain.
+i16 ResetCollisionVolumes();
+// Empties a handle: its boxes and list nodes back to the free chain, its tree
+// nodes freed. 0; -1 when it was empty or outside 0..9.
+i16 FreeCollisions(u16 handle);
+
+typedef void (*CollisionTreeVisit)(CollisionListNode *data);
+// Visits a subtree in key order, handing each node's data to the visit routine
+// when one is given, and sets every node free.
+void WalkCollisionTree(CollisionTreeNode *node, CollisionTreeVisit visit);

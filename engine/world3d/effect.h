@@ -100,3 +100,7 @@ struct Particle {
 extern Effect *Effects;
 extern Particle *Particles;
 extern EffectParamBlock EffectParams;
+
+// Ends one effect at once: its particles and record free, its shape released and
+// its instance taken out of the current object list.
+i16 DestroyEffectRecord(Effect *effect);

@@ -24,3 +24,6 @@ struct Family {
 // The node pool (FAMILY_NODES records, made by Open3d) and the root of each family.
 extern Family *FamilyPool;
 extern Family *Families[MAXFAMILIES];
+
+// Releases every family and the node pool.
+i16 CloseFamilies();

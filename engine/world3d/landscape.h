@@ -24,3 +24,5 @@ struct Landscape {
 
 extern Landscape *Landscapes[MAXLANDSCAPES];
 extern Landscape *CurrentLandscape;
+
+i16 CloseLandscape(i16 slot);

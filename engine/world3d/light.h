@@ -6,11 +6,11 @@
 
 // Light flags.
 enum : u16 {
-    LF_REACH = 0x01,           // falls off with distance
-    LF_SPOT = 0x02,            // has a target and a cone
+    LF_REACH = 0x01, // falls off with distance
+    LF_SPOT = 0x02,  // has a target and a cone
     LF_ON = 0x04,
-    LF_POSITION_TIED = 0x08,   // position is an offset in PositionObject's space
-    LF_TARGET_TIED = 0x10,     // target is an offset in TargetObject's space
+    LF_POSITION_TIED = 0x08, // position is an offset in PositionObject's space
+    LF_TARGET_TIED = 0x10,   // target is an offset in TargetObject's space
     LF_FREE = 0x20,
 };
 
@@ -35,8 +35,16 @@ struct LightListNode {
 constexpr u16 MAXLIGHTLISTS = 10;
 
 // Tables made by Open3d.
-extern Light *Lights; // MaxLights records
+extern Light *Lights;                 // MaxLights records
 extern LightListNode *LightListNodes; // MaxLights nodes
 extern LightListNode *LightListFree;  // head of the free chain
 extern LightListNode *LightLists[MAXLIGHTLISTS];
 extern u16 CurrentLightList;
+
+// The first free light, taken with no name and no attached instances; null when
+// the table is full.
+Light *AllocLight();
+i32 CountFreeLights();
+// Every light free and nameless, every list node back on the free chain.
+i16 ResetLights();
+i16 ClearLight(Light *light);

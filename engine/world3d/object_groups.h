@@ -29,3 +29,9 @@ struct GroundHitList {
 };
 
 extern RamObjectGroup RamObjectGroups[MAXRAMOBJECTGROUPS];
+
+// All eight slots free with no members.
+i16 ResetRamObjectGroups();
+// Every slot's member array released and the slot set free.
+i16 FreeAllRamObjectGroups();
+i16 FreeRamObjectGroup(i16 slot);

@@ -39,10 +39,10 @@ struct RamObject {
     i8 BrightnessBias;
     u8 RotationCount; // incremental turns since the matrix was last re-orthonormalised
     RamObject *Parent;
-    ::Matrix Matrix; // identity at creation
-    u8 *FBrights;    // one byte per facet in the brights pool, or null
-    u8 *NBrights;    // one byte per point in the brights pool, or null
-    u8 TextureFrame; // NO_TEXTURE_FRAME when taken or freed
+    ::Matrix Matrix;     // identity at creation
+    u8 *FBrights;        // one byte per facet in the brights pool, or null
+    u8 *NBrights;        // one byte per point in the brights pool, or null
+    u8 TextureFrame;     // NO_TEXTURE_FRAME when taken or freed
     FloatVector4 *Cache; // world coordinates, one per shape point, or null
 };
 
@@ -65,7 +65,7 @@ struct RamObjectNameSlot {
 };
 
 // Tables made by Open3d.
-extern RamObject *RamObjects;          // MaxRObjects records
+extern RamObject *RamObjects;           // MaxRObjects records
 extern ObjectListNode *ObjectListNodes; // MaxRObjects nodes
 extern ObjectListNode *ObjectListFree;  // head of the free chain (doubly linked)
 extern ObjectListNode *ObjectLists[MAXOBJECTLISTS];
@@ -80,3 +80,9 @@ extern u8 *BrightsFlags;
 // The world-coordinate caches: MaxCacheCoords points.
 extern FloatVector4 *CacheCoordPool;
 extern FloatVector4 *CacheCoordNext;
+
+// The first free instance, taken with no shapes, parent name, brights or cache
+// and texture frame 255; null when the table is full.
+RamObject *AllocRamObject();
+i32 CountFreeRamObjects();
+i16 DestroyObjectList(u16 list);

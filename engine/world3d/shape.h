@@ -11,7 +11,7 @@ struct RamObject;
 struct LightListNode;
 struct ViewPort;
 
-constexpr u16 NAMECHARS = 12;           // 11 characters and the terminator
+constexpr u16 NAMECHARS = 12; // 11 characters and the terminator
 constexpr u16 MAXFACETPOINTS = 14;
 constexpr u16 MAXROMFILEIDS = 192;
 constexpr u16 ROMFILEID_NAMECHARS = 36;
@@ -86,7 +86,7 @@ struct RomObject {
     u16 PointCount;
     RomCoord *Coords; // the shape's first point in the ROM coordinate table
     u16 FacetCount;
-    Facet *Facets; // the shape's first facet in the facet table
+    Facet *Facets;     // the shape's first facet in the facet table
     RomCoord *Normals; // one per point after the shape's own points; lit shapes only
     i16 DepthOffset;
     u16 Flags;
@@ -97,7 +97,7 @@ struct RomObject {
     ShapeDrawRoutine Draw;
     u16 MeshAcross; // mesh points across and down
     u16 MeshDown;
-    u16 RowStride;  // of the height grid: MeshAcross, or the landscape's width
+    u16 RowStride; // of the height grid: MeshAcross, or the landscape's width
     u16 GridHeight;
     u16 *Heights;
     union {
@@ -113,7 +113,7 @@ struct RomObject {
 
 // One entry per shape file read: its name and the ids of the files it included.
 struct RomFileIdEntry {
-    char Name[ROMFILEID_NAMECHARS]; // empty: entry free
+    char Name[ROMFILEID_NAMECHARS];   // empty: entry free
     u16 Includes[MAXROMFILEINCLUDES]; // ended by 0xFFFF when fewer than 50
 };
 
@@ -129,3 +129,12 @@ extern Texture **TexturePointers;
 extern Texture **TexturePointerNext;
 extern RomFileIdEntry RomFileIds[MAXROMFILEIDS];
 extern RomObject *RomObjectHandles[MAXROMOBJECTHANDLES];
+
+// The first free shape, taken with its name, points, facets, normals, heights,
+// depth offset and scale exponent cleared; null when the table is full.
+RomObject *AllocRomObject();
+i32 CountFreeRomObjects();
+// Shapes in use in table order; null starts at the first (or last), null at the end.
+RomObject *NextRomObject(RomObject *shape);
+RomObject *PrevRomObject(RomObject *shape);
+i16 FreeRomObject(RomObject *shape);

@@ -35,3 +35,5 @@ struct Spline {
 };
 
 extern Spline *Splines[MAXSPLINES];
+
+i16 CloseSpline(i16 handle);

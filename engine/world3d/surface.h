@@ -28,3 +28,6 @@ struct Surface {
 };
 
 extern Surface Surfaces[MAXSURFACES];
+
+// Releases the coefficients of every surface in use and sets it free.
+i16 CloseSurfaces();

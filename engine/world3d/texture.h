@@ -37,7 +37,7 @@ struct Texture {
     i16 LinkValue;
     u16 Palette; // bitmap palette number, 0xFFFF when not asked for
     u8 Red, Green, Blue;
-    i16 Bitmap; // -1 none
+    i16 Bitmap;      // -1 none
     TCoord *TCoords; // TCoordCount entries in the tcoord pool, the last a copy of the first
 };
 
@@ -50,3 +50,12 @@ extern Texture *Textures; // MaxTextures records
 // Bucket of a name: the sum of its bytes, modulo 256.
 extern Texture *TextureNameCache[TEXTURE_CACHE_BUCKETS][TEXTURE_CACHE_SLOTS];
 extern Texture *TextureHandles[MAXTEXTUREHANDLES];
+
+// The first free texture, cleared whole: white, no bitmap, no tcoords; null when
+// the table is full.
+Texture *AllocTexture();
+i32 CountFreeTextures();
+// Textures in use in table order; null starts at the first (or last), null at the end.
+Texture *NextTexture(Texture *texture);
+Texture *PrevTexture(Texture *texture);
+i16 FreeTexture(Texture *texture);

@@ -1,0 +1,57 @@
+// Routines of the 3D world that the layer's open and close call before their own
+// files exist. Each stands in until its topic is built, which moves it to its own
+// file; the tables they would work on stay empty until then.
+#include "engine/world3d/alloc3d.h"
+#include "engine/world3d/collision.h"
+#include "engine/world3d/effect.h"
+#include "engine/world3d/family.h"
+#include "engine/world3d/landscape.h"
+#include "engine/world3d/ram_object.h"
+#include "engine/world3d/shape.h"
+#include "engine/world3d/spline.h"
+#include "engine/world3d/surface.h"
+#include "engine/world3d/texture.h"
+
+// Replaced when the shape reader lands.
+i16 FreeRomObject(RomObject *) {
+    return 0;
+}
+
+// Replaced when the texture reader lands.
+i16 FreeTexture(Texture *) {
+    return 0;
+}
+
+// Replaced when placed instances land.
+i16 DestroyObjectList(u16) {
+    return 0;
+}
+
+// Replaced when effects land.
+i16 DestroyEffectRecord(Effect *) {
+    return 0;
+}
+
+// Replaced when splines land.
+i16 CloseSpline(i16) {
+    return 0;
+}
+
+// Replaced when families land; until then it gives back the pool Open3d made.
+i16 CloseFamilies() {
+    Release3d(FamilyPool);
+    return 0;
+}
+
+// Replaced when landscapes land.
+i16 CloseLandscape(i16) {
+    return 0;
+}
+
+// Replaced when curved surfaces land.
+i16 CloseSurfaces() {
+    return 0;
+}
+
+// Replaced when the collision reader lands.
+void WalkCollisionTree(CollisionTreeNode *, CollisionTreeVisit) {}

@@ -1,0 +1,15 @@
+// The texture-coordinate pool: permanent coordinates grow up from the bottom,
+// the frame's temporary ones down from the top, and the two never meet.
+#pragma once
+#include "engine/core/qtypes.h"
+
+struct TCoord;
+
+extern TCoord *TCoordPool; // MaxTCoords entries, made by Open3d
+extern TCoord *TCoordNext; // first free permanent entry
+extern TCoord *TCoordTop;  // highest free per-frame entry
+
+// n permanent entries; fatal when they do not fit.
+TCoord *AllocTCoords(i16 n);
+// The per-frame part empty again.
+void ResetFrameTCoords();
