@@ -14,6 +14,15 @@ SinCos Angle(u16 angle) {
     return {(float)Sin(angle) / 65536.0f, (float)Cos(angle) / 65536.0f};
 }
 
+// b := A x b over `columns` columns of b; column 3 is b's translation.
+void Concat(const Matrix *a, Matrix *b, u32 columns) {
+    Matrix old = *b;
+    for (u32 r = 0; r < 3; ++r)
+        for (u32 j = 0; j < columns; ++j)
+            b->Row[r][j] = a->Row[r][0] * old.Row[0][j] + a->Row[r][1] * old.Row[1][j] +
+                           a->Row[r][2] * old.Row[2][j];
+}
+
 } // namespace
 
 Matrix *SetIdentityMatrix(Matrix *m) {
@@ -91,15 +100,6 @@ void PostRotateMatrixZ(u16 angle, Matrix *m) {
         m->Row[r][0] = a.c * m0 - a.s * m1;
         m->Row[r][1] = a.s * m0 + a.c * m1;
     }
-}
-
-// b := A x b over `columns` columns of b; column 3 is b's translation.
-static void Concat(const Matrix *a, Matrix *b, u32 columns) {
-    Matrix old = *b;
-    for (u32 r = 0; r < 3; ++r)
-        for (u32 j = 0; j < columns; ++j)
-            b->Row[r][j] = a->Row[r][0] * old.Row[0][j] + a->Row[r][1] * old.Row[1][j] +
-                           a->Row[r][2] * old.Row[2][j];
 }
 
 void ConcatMatrix(const Matrix *a, Matrix *b) {

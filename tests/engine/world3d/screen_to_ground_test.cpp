@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include "engine/display2d/port.h"
 #include "engine/display2d/window.h"
+#include "engine/world3d/layer3d.h"
 #include "engine/world3d/matrix.h"
 #include "engine/world3d/point_transform.h"
 #include "tests/support/fixture.h"
@@ -45,14 +46,15 @@ class ScreenToGroundTest : public QenTest {
         vp.ScaleY = vp.ProjectionDistance * y;
     }
 
-    // The projection of a world point onto the port, from the viewport's own
-    // fields: view point, then scale over depth from the port's centre.
+    // The world point taken into view space and projected onto the port.
     void Project(const FloatVector &world, float *sx, float *sy, float *depth) {
-        FloatVector v;
-        WorldToView(&vp, &world, &v);
-        *sx = v.X * vp.ScaleX / v.Z + (float)vp.Port->CentreX;
-        *sy = -v.Y * vp.ScaleY / v.Z + (float)vp.Port->CentreY;
-        *depth = v.Z;
+        ScreenVertex view{}, screen{};
+        WorldToView(&vp, &world, &view);
+        float flat[2];
+        ProjectToScreen(&vp, &view, &screen, flat);
+        *sx = screen.X;
+        *sy = screen.Y;
+        *depth = view.Z;
     }
 
     // The camera builds its view matrix from unit vectors; the table's
