@@ -1,0 +1,30 @@
+// "config3D.dat": the 3D layer's limits, read by Open3d after the game's own.
+#include "tools/datagen/config3d.h"
+#include <cstdio>
+#include "tools/datagen/datagen.h"
+
+bool WriteConfig3dDat(const std::string &directory) {
+    char text[1024];
+    snprintf(text, sizeof text,
+             "; 3D layer limits. The game passes its own sizes of the shape, texture,\n"
+             "; instance, polygon and coordinate tables; a value here would override them,\n"
+             "; so only what the defaults cannot serve is raised.\n"
+             ";\n"
+             "; Sixteen tyre-track trails of 32 segments, 33 points each.\n"
+             "MaxTrails=%d\n"
+             "; Fifty particles for each of the eight effects: the presets use 35 to 50.\n"
+             "MaxParticles=%d\n"
+             "; Points + 1 coordinates for each of up to 3000 textures, and 15 for every\n"
+             "; polygon clipped in a frame.\n"
+             "MaxTCoords=%d\n"
+             "; The list holds one entry fewer than its size; the game's frames reach 2500\n"
+             "; polygons.\n"
+             "MaxHardPolygons=%d\n",
+             CONFIG3D_MAX_TRAILS, CONFIG3D_MAX_PARTICLES, CONFIG3D_MAX_TCOORDS,
+             CONFIG3D_MAX_HARD_POLYGONS);
+    return WriteText(directory + "/config3D.dat", text);
+}
+
+namespace {
+DataGenerator reg("config3D.dat", WriteConfig3dDat);
+} // namespace
