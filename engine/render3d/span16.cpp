@@ -38,9 +38,9 @@ void Span16LitTexture(i32 u1, i32 v1, i32 u2, i32 v2) {
 
 void Span16KeyedTexture(i32 u1, i32 v1, i32 u2, i32 v2) {
     Planes pal = Raster.TexturePalette;
-    TextureRow<u16, u8, true>(u1, v1, u2, v2, [pal](u8 *p, u8 t) {
-        if (t) Store<u16>(p, Packed(pal, t));
-    });
+    // Every pixel is stored, the old one where the texel is 0.
+    TextureRow<u16, u8, true>(u1, v1, u2, v2,
+                              [pal](u8 *p, u8 t) { Store<u16>(p, Keyed<u16>(t, Packed(pal, t), Load<u16>(p))); });
 }
 
 void Span16ShadedTexture(i32 u1, i32 v1, i32 u2, i32 v2, i32 i1, i32 i2) {
@@ -80,7 +80,7 @@ void Span16PerspectiveFloat(i32 u1, i32 v1, i32 u2, i32 v2, float z1, float z2) 
     double du = (double)u2 - u1, dv = (double)v2 - v1;
     Planes pal = Raster.TexturePalette;
     const u8 *texels = Raster.Texels;
-    u32 vs = RowShiftOfV();
+    u32 vs = RowStride();
     u8 *p = Raster.RasterRow + (size_t)r.first * 2;
     for (i32 n = r.last - r.first + 1; n > 0; --n, p += 2) {
         double f = 0;

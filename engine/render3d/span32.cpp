@@ -37,9 +37,9 @@ void Span32LitTexture(i32 u1, i32 v1, i32 u2, i32 v2) {
 
 void Span32KeyedTexture(i32 u1, i32 v1, i32 u2, i32 v2) {
     Planes pal = Raster.TexturePalette;
-    TextureRow<u32, u8, true>(u1, v1, u2, v2, [pal](u8 *p, u8 t) {
-        if (t) Store<u32>(p, Colour(pal, t));
-    });
+    // Every pixel is stored, the old one where the texel is 0.
+    TextureRow<u32, u8, true>(u1, v1, u2, v2,
+                              [pal](u8 *p, u8 t) { Store<u32>(p, Keyed<u32>(t, Colour(pal, t), Load<u32>(p))); });
 }
 
 void Span32ShadedTexture(i32 u1, i32 v1, i32 u2, i32 v2, i32 i1, i32 i2) {

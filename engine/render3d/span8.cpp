@@ -35,7 +35,7 @@ template <u32 N> void CoarseTexture(i32 u1, i32 v1, i32 u2, i32 v2) {
     i32 du = Step(u1, u2, count), dv = Step(v1, v2, count);
     u32 u = Start(u1, du, r.skipped), v = Start(v1, dv, r.skipped);
     const u8 *texels = Raster.Texels;
-    u32 vs = RowShiftOfV();
+    u32 vs = RowStride();
     u8 *p = Raster.RasterRow + r.first;
     i32 n = r.last - r.first + 1;
     for (; n > 0 && ((uintptr_t)p & (N - 1)) != 0; --n, ++p) {
@@ -62,11 +62,6 @@ template <u32 N> void CoarseTexture(i32 u1, i32 v1, i32 u2, i32 v2) {
     }
 }
 
-// The shade of the texture colour at s = intensity << 8.
-inline u8 GouraudPixel(u32 s) {
-    return Raster.PaletteTables[(s >> 12) & 15][Raster.Colour & 255];
-}
-
 } // namespace
 
 void Span8Flat(u32 colour) {
@@ -75,8 +70,12 @@ void Span8Flat(u32 colour) {
     memset(Raster.RasterRow + r.first, (int)(colour & 255), (size_t)(r.last - r.first + 1));
 }
 
+// The sixteen shades of the colour are looked up once per span, so that a
+// pixel costs one load.
 void Span8Gouraud(i32 left, i32 right) {
-    GouraudRow<u8>(left, right, GouraudPixel);
+    u8 shades[16];
+    for (u32 k = 0; k < 16; ++k) shades[k] = Raster.PaletteTables[k][Raster.Colour & 255];
+    GouraudRow<u8>(left, right, [&shades](u32 s) { return shades[(s >> 12) & 15]; });
 }
 
 // A running value that every pixel pushes to clamp(value + 65536, 0, 131071)
@@ -112,10 +111,9 @@ void Span8LitTexture(i32 u1, i32 v1, i32 u2, i32 v2) {
     TextureRow<u8, u8, true>(u1, v1, u2, v2, [table](u8 *p, u8 t) { *p = table[t]; });
 }
 
+// Every pixel is stored, the old one where the texel is 0.
 void Span8KeyedTexture(i32 u1, i32 v1, i32 u2, i32 v2) {
-    TextureRow<u8, u8, true>(u1, v1, u2, v2, [](u8 *p, u8 t) {
-        if (t) *p = t;
-    });
+    TextureRow<u8, u8, true>(u1, v1, u2, v2, [](u8 *p, u8 t) { *p = Keyed<u8>(t, t, *p); });
 }
 
 void Span8ShadedTexture(i32 u1, i32 v1, i32 u2, i32 v2, i32 i1, i32 i2) {

@@ -59,13 +59,28 @@ inline u32 Start(i32 a, i32 step, i64 skipped) {
     return (u32)a + (u32)(skipped * step) + (u32)(step >> 1);
 }
 
-// Shift that brings v's integer part to its texel row.
-inline u32 RowShiftOfV() {
-    return 16 - (Raster.RowShift < 16 ? Raster.RowShift : 16);
+// Texels from one row to the next: 1 << RowShift (at most 65536). Hidden
+// from the optimiser, which would otherwise turn the multiply below back
+// into a shift by a variable count.
+inline u32 RowStride() {
+    u32 stride = 1u << (Raster.RowShift < 16 ? Raster.RowShift : 16);
+    __asm__("" : "+r"(stride));
+    return stride;
 }
 
-inline u32 TexelIndex(u32 u, u32 v, u32 vShift) {
-    return ((v & 0xFFFF0000u) >> vShift) + (u >> 16);
+// Where the texel is 0, the pixel that is there; otherwise c. Worked out as a
+// mask rather than a branch: keys are scattered through textures, and the
+// branch would mispredict on every edge between key and colour.
+template <class P> inline P Keyed(u32 t, P c, P old) {
+    P mask = (P)(0 - (P)(t != 0));
+    return (P)((c & mask) | (old & (P)~mask));
+}
+
+// ((v & 0xFFFF0000) >> (16 - shift)) + (u >> 16), with the row taken by a
+// multiply: a shift by a variable count costs three operations on the CPUs we
+// run on, the multiply one.
+inline u32 TexelIndex(u32 u, u32 v, u32 stride) {
+    return (v >> 16) * stride + (u >> 16);
 }
 
 template <class T> inline T Texel(const u8 *texels, u32 index);
@@ -95,8 +110,9 @@ inline void TextureRow(i32 u1, i32 v1, i32 u2, i32 v2, Op op) {
     i32 du = Step(u1, u2, count), dv = Step(v1, v2, count);
     u32 u = Start(u1, du, r.skipped), v = Start(v1, dv, r.skipped);
     const u8 *texels = Raster.Texels;
-    u32 vs = RowShiftOfV();
+    u32 vs = RowStride();
     u8 *p = Raster.RasterRow + (size_t)r.first * sizeof(P);
+#pragma GCC unroll 4
     for (i32 n = r.last - r.first + 1; n > 0; --n, p += sizeof(P)) {
         op(p, Texel<T>(texels, TexelIndex(u, v, vs)));
         u += (u32)du;
@@ -120,7 +136,7 @@ inline void ShadedRow(i32 u1, i32 v1, i32 u2, i32 v2, i32 i1, i32 i2, Op op) {
     u32 u = Start(u1, du, r.skipped), v = Start(v1, dv, r.skipped);
     i32 i = i1;
     const u8 *texels = Raster.Texels;
-    u32 vs = RowShiftOfV();
+    u32 vs = RowStride();
     u8 *p = Raster.RasterRow + (size_t)r.first * sizeof(P);
     for (i32 n = r.last - r.first + 1; n > 0; --n, p += sizeof(P)) {
         op(p, Texel<T>(texels, TexelIndex(u, v, vs)), (u32)i);
@@ -195,7 +211,7 @@ inline void PerspectiveRow(i32 u1, i32 v1, i32 u2, i32 v2, i32 z1, i32 z2, Op op
     i64 A = (L - k) * zr, B = L * zl - (L - k) * (zl - zr);
     i64 du = (i64)u2 - u1, dv = (i64)v2 - v1;
     const u8 *texels = Raster.Texels;
-    u32 vs = RowShiftOfV();
+    u32 vs = RowStride();
     u8 *p = Raster.RasterRow + (size_t)r.first * sizeof(P);
     for (i32 n = r.last - r.first + 1; n > 0; --n, p += sizeof(P)) {
         i64 f = 0;
@@ -223,7 +239,7 @@ inline void TextureColumn(i32 y1, i32 y2, i32 u1, i32 v1, i32 u2, i32 v2, Op op)
     i32 du = Step(u1, u2, count), dv = Step(v1, v2, count);
     u32 u = Start(u1, du, r.skipped), v = Start(v1, dv, r.skipped);
     const u8 *texels = Raster.Texels;
-    u32 vs = RowShiftOfV();
+    u32 vs = RowStride();
     size_t pitch = Raster.LineBytes;
     u8 *p = Raster.RasterRow + (size_t)r.first * pitch;
     for (i32 n = r.last - r.first + 1; n > 0; --n, p += pitch) {
