@@ -80,7 +80,7 @@ void Span16PerspectiveFloat(i32 u1, i32 v1, i32 u2, i32 v2, float z1, float z2) 
     double du = (double)u2 - u1, dv = (double)v2 - v1;
     Planes pal = Raster.TexturePalette;
     const u8 *texels = Raster.Texels;
-    u32 vs = RowStride();
+    u32 stride = RowStride();
     u8 *p = Raster.RasterRow + (size_t)r.first * 2;
     for (i32 n = r.last - r.first + 1; n > 0; --n, p += 2) {
         double f = 0;
@@ -94,7 +94,7 @@ void Span16PerspectiveFloat(i32 u1, i32 v1, i32 u2, i32 v2, float z1, float z2) 
         i64 u = (i64)(u1 + f * du), v = (i64)(v1 + f * dv);
         if (u < 0) u = 0;
         if (v < 0) v = 0;
-        Store<u16>(p, Packed(pal, texels[TexelIndex((u32)u, (u32)v, vs)]));
+        Store<u16>(p, Packed(pal, texels[TexelIndex((u32)u, (u32)v, stride)]));
         A -= zr;
         B += zl - zr;
     }

@@ -35,17 +35,17 @@ template <u32 N> void CoarseTexture(i32 u1, i32 v1, i32 u2, i32 v2) {
     i32 du = Step(u1, u2, count), dv = Step(v1, v2, count);
     u32 u = Start(u1, du, r.skipped), v = Start(v1, dv, r.skipped);
     const u8 *texels = Raster.Texels;
-    u32 vs = RowStride();
+    u32 stride = RowStride();
     u8 *p = Raster.RasterRow + r.first;
     i32 n = r.last - r.first + 1;
     for (; n > 0 && ((uintptr_t)p & (N - 1)) != 0; --n, ++p) {
-        *p = texels[TexelIndex(u, v, vs)];
+        *p = texels[TexelIndex(u, v, stride)];
         u += (u32)du;
         v += (u32)dv;
     }
     u32 duN = (u32)du * N, dvN = (u32)dv * N;
     for (; n >= (i32)N; n -= (i32)N, p += N) {
-        u8 t = texels[TexelIndex(u, v, vs)];
+        u8 t = texels[TexelIndex(u, v, stride)];
         if constexpr (N == 2) {
             Store<u16>(p, (u16)ByteFill16[t]);
         } else {
@@ -56,7 +56,7 @@ template <u32 N> void CoarseTexture(i32 u1, i32 v1, i32 u2, i32 v2) {
         v += dvN;
     }
     for (; n > 0; --n, ++p) {
-        *p = texels[TexelIndex(u, v, vs)];
+        *p = texels[TexelIndex(u, v, stride)];
         u += (u32)du;
         v += (u32)dv;
     }

@@ -110,11 +110,11 @@ inline void TextureRow(i32 u1, i32 v1, i32 u2, i32 v2, Op op) {
     i32 du = Step(u1, u2, count), dv = Step(v1, v2, count);
     u32 u = Start(u1, du, r.skipped), v = Start(v1, dv, r.skipped);
     const u8 *texels = Raster.Texels;
-    u32 vs = RowStride();
+    u32 stride = RowStride();
     u8 *p = Raster.RasterRow + (size_t)r.first * sizeof(P);
 #pragma GCC unroll 4
     for (i32 n = r.last - r.first + 1; n > 0; --n, p += sizeof(P)) {
-        op(p, Texel<T>(texels, TexelIndex(u, v, vs)));
+        op(p, Texel<T>(texels, TexelIndex(u, v, stride)));
         u += (u32)du;
         v += (u32)dv;
     }
@@ -136,10 +136,10 @@ inline void ShadedRow(i32 u1, i32 v1, i32 u2, i32 v2, i32 i1, i32 i2, Op op) {
     u32 u = Start(u1, du, r.skipped), v = Start(v1, dv, r.skipped);
     i32 i = i1;
     const u8 *texels = Raster.Texels;
-    u32 vs = RowStride();
+    u32 stride = RowStride();
     u8 *p = Raster.RasterRow + (size_t)r.first * sizeof(P);
     for (i32 n = r.last - r.first + 1; n > 0; --n, p += sizeof(P)) {
-        op(p, Texel<T>(texels, TexelIndex(u, v, vs)), (u32)i);
+        op(p, Texel<T>(texels, TexelIndex(u, v, stride)), (u32)i);
         u += (u32)du;
         v += (u32)dv;
         i += di;
@@ -211,7 +211,7 @@ inline void PerspectiveRow(i32 u1, i32 v1, i32 u2, i32 v2, i32 z1, i32 z2, Op op
     i64 A = (L - k) * zr, B = L * zl - (L - k) * (zl - zr);
     i64 du = (i64)u2 - u1, dv = (i64)v2 - v1;
     const u8 *texels = Raster.Texels;
-    u32 vs = RowStride();
+    u32 stride = RowStride();
     u8 *p = Raster.RasterRow + (size_t)r.first * sizeof(P);
     for (i32 n = r.last - r.first + 1; n > 0; --n, p += sizeof(P)) {
         i64 f = 0;
@@ -222,7 +222,7 @@ inline void PerspectiveRow(i32 u1, i32 v1, i32 u2, i32 v2, i32 z1, i32 z2, Op op
         i64 u = u1 + ((du * f) >> 16), v = v1 + ((dv * f) >> 16);
         if (u < 0) u = 0;
         if (v < 0) v = 0;
-        op(p, Texel<T>(texels, TexelIndex((u32)u, (u32)v, vs)));
+        op(p, Texel<T>(texels, TexelIndex((u32)u, (u32)v, stride)));
         A -= zr;
         B += zl - zr;
     }
@@ -239,11 +239,11 @@ inline void TextureColumn(i32 y1, i32 y2, i32 u1, i32 v1, i32 u2, i32 v2, Op op)
     i32 du = Step(u1, u2, count), dv = Step(v1, v2, count);
     u32 u = Start(u1, du, r.skipped), v = Start(v1, dv, r.skipped);
     const u8 *texels = Raster.Texels;
-    u32 vs = RowStride();
+    u32 stride = RowStride();
     size_t pitch = Raster.LineBytes;
     u8 *p = Raster.RasterRow + (size_t)r.first * pitch;
     for (i32 n = r.last - r.first + 1; n > 0; --n, p += pitch) {
-        op(p, Texel<T>(texels, TexelIndex(u, v, vs)));
+        op(p, Texel<T>(texels, TexelIndex(u, v, stride)));
         u += (u32)du;
         v += (u32)dv;
     }
