@@ -14,8 +14,57 @@ static_assert(sizeof(TCoord) == 8);
 enum : u16 {
     TXF_TEMPORARY = 0x0001, // made per frame by the renderer's clippers
     TXF_FREE = 0x0002,
-    TXF_LINKED = 0x0040, // a linked texture was found
+    TXF_DISTANCE_LEVELS = 0x0020, // a filtered type drawn at distance levels 1 and 2
+    TXF_LINKED = 0x0040,          // a linked texture was found: a chain by screen height
+    TXF_TEXTURE_TCOORDS = 0x0080, // its own coordinates even on facets that have theirs
 };
+
+// Texture types: how a polygon with the texture is drawn. TEX_LAST ends the
+// type table and draws nothing.
+enum : u16 {
+    TEX_FLAT = 0,
+    TEX_FLATL = 1,
+    TEX_INTERP = 2,
+    TEX_INTERPL = 3,
+    TEX_GOURAUD = 4,
+    TEX_MAP1 = 5,
+    TEX_MAP2 = 6,
+    TEX_FUNC = 7,
+    TEX_MAP1L = 8,
+    TEX_MAP1I = 9,
+    TEX_MAP1IL = 10,
+    TEX_MAP1G = 11,
+    TEX_GOURAUD2 = 12,
+    TEX_MAP3 = 13,
+    TEX_FILTER = 14,
+    TEX_MAPFLOOR = 15,
+    TEX_MAP4 = 16,
+    TEX_SHINY = 17,
+    TEX_MAPV = 18,
+    TEX_FLOOR = 19,
+    TEX_MAPFILTER = 20,
+    TEX_MAPFLOOR1 = 21,
+    TEX_MAPWALL = 22,
+    TEX_WIREFRAME = 23,
+    TEX_MAPWALLT = 24,
+    TEX_MAPVT = 25,
+    TEX_MAPP = 26,
+    TEX_MAPP1 = 27,
+    TEX_MAPSHINY = 28,
+    TEX_MAPCOLOURED = 29,
+    TEX_MAPCOLOUREDFILTER = 30,
+    TEX_COLOUREDFILTER = 31,
+    TEX_LAST = 32,
+};
+constexpr u16 TEX_TYPES = 33; // TEX_FLAT .. TEX_LAST
+
+// Type flags the renderer reads.
+enum : u16 {
+    TTF_MAPPED = 0x0004,   // a bitmap with texture coordinates
+    TTF_FILTERED = 0x0010, // distance levels, and temporary copies when clipped
+};
+// The flag word of each type.
+extern const u16 TexTypeFlags[TEX_TYPES];
 
 constexpr u16 NO_TEXTURE_TYPE = 0xFFFF;
 
@@ -59,3 +108,5 @@ i32 CountFreeTextures();
 Texture *NextTexture(Texture *texture);
 Texture *PrevTexture(Texture *texture);
 i16 FreeTexture(Texture *texture);
+// The texture in use of that name, case ignored; null when there is none.
+Texture *FindTexture(const char *name);
