@@ -1,6 +1,7 @@
 // The dispatch tables of the rasteriser and their registration.
 #include "engine/render3d/raster_dispatch.h"
 #include <cstring>
+#include "engine/render3d/scan_convert.h"
 
 PolygonConverterSet PolygonConverters[RASTER_PIXEL_SIZES];
 
@@ -43,4 +44,5 @@ PolygonConverter FindPolygonConverter(u32 pixelBytes, u16 table, u16 type) {
 
 void InstallRasterConverters() {
     memset(PolygonConverters, 0, sizeof PolygonConverters);
+    RegisterScanConverters();
 }
