@@ -1,6 +1,8 @@
 // The dispatch tables of the rasteriser and their registration.
 #include "engine/render3d/raster_dispatch.h"
 #include <cstring>
+#include "engine/render3d/hard_polygon.h"
+#include "engine/render3d/raster_frame.h"
 #include "engine/render3d/scan_convert.h"
 
 PolygonConverterSet PolygonConverters[RASTER_PIXEL_SIZES];
@@ -44,5 +46,9 @@ PolygonConverter FindPolygonConverter(u32 pixelBytes, u16 table, u16 type) {
 
 void InstallRasterConverters() {
     memset(PolygonConverters, 0, sizeof PolygonConverters);
+    RegisterPolygonRenderers(1, DrawPolygon8, DrawPolygon8Queued);
+    // The device path until it is built: nodes are listed, no device is touched.
+    HardPath = HardPolygonPath{AddHardPolygonStandIn, AddHardPolygonStandIn, BeginSceneStandIn,
+                               DrawHardPolygonsStandIn, EndSceneStandIn};
     RegisterScanConverters();
 }

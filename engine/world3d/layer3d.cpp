@@ -169,7 +169,7 @@ void BuildShinyTable() {
 
 void BuildDepthBuckets() {
     for (u16 i = 0; i < DEPTH_BUCKETS; ++i)
-        DepthBuckets[i] = DepthBucket{0, nullptr, i * DEPTH_BUCKET_SPAN};
+        DepthBuckets[i] = DepthBucket{0, nullptr, i * DEPTH_BUCKET_SPAN, nullptr, nullptr};
 }
 
 bool AllocateFamilyPool() {

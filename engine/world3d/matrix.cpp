@@ -2,6 +2,7 @@
 // concatenation, transposition and the tests the transforms rely on.
 #include "engine/world3d/matrix.h"
 #include "engine/core/trig.h"
+#include "engine/world3d/float_vector.h"
 
 namespace {
 
@@ -10,6 +11,14 @@ struct SinCos {
 };
 
 // The table's 16.16 values are exact in a float.
+FloatVector RowOf(const Matrix *m, u32 r) {
+    return FloatVector{m->Row[r][0], m->Row[r][1], m->Row[r][2]};
+}
+
+void SetRow(Matrix *m, u32 r, const FloatVector &v) {
+    m->Row[r][0] = v.X, m->Row[r][1] = v.Y, m->Row[r][2] = v.Z;
+}
+
 SinCos Angle(u16 angle) {
     return {(float)Sin(angle) / 65536.0f, (float)Cos(angle) / 65536.0f};
 }
@@ -131,4 +140,17 @@ Matrix *MatrixMinors(Matrix *m) {
             m->Row[i][j] = old.Row[r0][c0] * old.Row[r1][c1] - old.Row[r0][c1] * old.Row[r1][c0];
         }
     return m;
+}
+
+void OrthonormaliseRotation(Matrix *m) {
+    FloatVector r0 = RowOf(m, 0), r1, r2 = RowOf(m, 2);
+    NormaliseFloatVector(&r2);
+    NormaliseFloatVector(&r0);
+    CrossFloatVector(&r2, &r0, &r1);
+    NormaliseFloatVector(&r1);
+    NormaliseFloatVector(&r2);
+    CrossFloatVector(&r1, &r2, &r0);
+    SetRow(m, 0, r0);
+    SetRow(m, 1, r1);
+    SetRow(m, 2, r2);
 }

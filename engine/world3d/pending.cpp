@@ -74,3 +74,12 @@ Texture *FindTexture(const char *name) {
             return &Textures[i];
     return nullptr;
 }
+
+// Replaced when object lists land with the name cache: until then a walk of
+// the list.
+RamObject *FindRamObject(const char *name, u16 list) {
+    if (!name || list >= MAXOBJECTLISTS) return nullptr;
+    for (ObjectListNode *n = ObjectLists[list]; n; n = n->Next)
+        if (n->Object && StringCompare(n->Object->Name, name) == 0) return n->Object;
+    return nullptr;
+}
