@@ -6,7 +6,6 @@
 // without draws plainly or through its type map.
 #include "engine/display2d/bitmap_palette.h"
 #include "engine/display2d/colour_convert.h"
-#include "engine/display2d/draw_state.h"
 #include "engine/display2d/primitives.h"
 #include "engine/render3d/polygon_list.h"
 #include "engine/render3d/raster_dispatch.h"
@@ -31,16 +30,6 @@ template <u32 Bytes> u32 FlatColour(const Texture *t, u32 type, u8 shade) {
         const u8 colour[4] = {t->Blue, t->Green, t->Red, 0};
         return RgbToPixel32(colour, shade);
     }
-}
-
-// TEX_WIREFRAME: the closed outline in the window's coordinates, the
-// closing edge first.
-void Outline(const PolygonNode *node, u32 colour) {
-    const ScreenVertex *v = node->Vertices;
-    u32 n = node->VertexCount;
-    if (!v || n == 0) return;
-    for (u32 i = 0, prev = n - 1; i < n; prev = i++)
-        DrawPrimitives.WindowLine((i32)v[prev].X, (i32)v[prev].Y, (i32)v[i].X, (i32)v[i].Y, colour);
 }
 
 template <u32 Bytes> i32 ArgumentOf(const PolygonNode *node, const Texture *t, u32 type) {
@@ -68,7 +57,7 @@ template <u32 Bytes> void DrawAs(PolygonNode *node, u32 type) {
     }
     if (type >= TEX_LAST) return;
     if (type == TEX_WIREFRAME) {
-        Outline(node, t->Colour);
+        DrawPolygonOutline(node, t->Colour);
         return;
     }
     PolygonConverter convert = set.Types[CONVERTERS_PLAIN][type];

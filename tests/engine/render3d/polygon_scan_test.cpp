@@ -369,6 +369,22 @@ TEST_P(Scan, PerspectiveQuadsGiveMonotoneUOnEveryRow) {
     }
 }
 
+// TEX_WIREFRAME is the closed outline through the window line primitive.
+TEST_P(Scan, WireframeDrawsTheOutline) {
+    auto texture = Textured(TEX_WIREFRAME);
+    Surface s(32, 24, Bytes());
+    const u32 background = Bytes() == 1 ? 7 : 0x123456 & (0xFFFFFFFFu >> (32 - 8 * Bytes()));
+    s.Clear(background);
+    TestPolygon p(texture.get());
+    p.Vertex(3, 3).Vertex(20, 3).Vertex(20, 12).Vertex(3, 12);
+    p.Draw();
+    std::vector<std::string> mask = MaskOf(s, background);
+    std::vector<std::string> side(8, "...#................#...........");
+    side.insert(side.begin(), "...##################...........");
+    side.push_back("...##################...........");
+    EXPECT_EQ(mask, Expected(3, side)) << Show(mask);
+}
+
 // A two-vertex node goes to the line entry with its texture's colour index,
 // whatever its type.
 PolygonNode *lineNode;
@@ -389,7 +405,6 @@ TEST_P(Scan, TwoVertexNodesGoToTheLineEntry) {
         lineNode = nullptr;
         PolygonNode *node = p.Node();
         PolygonRoutine(node);
-        if (Bytes() == 1) continue; // the one-byte routine is the tree walk's
         EXPECT_EQ(lineNode, node);
         EXPECT_EQ(lineColour, 77);
         EXPECT_EQ(MaskOf(s, 0), Expected(0, {}));

@@ -21,6 +21,7 @@
 #include "engine/render3d/polygon_list.h"
 #include "engine/render3d/raster.h"
 #include "engine/render3d/raster_dispatch.h"
+#include "engine/render3d/raster_frame.h"
 #include "engine/render3d/raster_state.h"
 #include "engine/render3d/scan_convert.h"
 #include "engine/world3d/layer3d.h"
@@ -367,24 +368,9 @@ class TestPolygon {
     std::unique_ptr<TCoord[]> tcoords_;
 };
 
-// Stands in for the tree walk's one-byte per-polygon routine until it lands:
-// the registered converter of the type with the argument the dispatch gives.
-inline void DrawPolygon8ForTests(PolygonNode *node) {
-    const Texture *t = node->Texture;
-    if (!t || t->Type >= TEX_LAST) return;
-    PolygonConverter convert = FindPolygonConverter(1, CONVERTERS_PLAIN, t->Type);
-    if (!convert) return;
-    i32 arg = t->Type == TEX_FLAT    ? t->Colour
-              : t->Type == TEX_FLATL ? (i32)IndexToPixel(t->Colour, node->Shade)
-              : t->Type == TEX_MAP1  ? node->Tag
-              : t->Type == TEX_MAP2  ? (node->PolygonFlags & PLF_SCREEN_FACING ? 1 : 0)
-                                     : 0;
-    convert(node, arg);
-}
-
 // The per-polygon routine of a pixel size.
 inline PolygonRoutineType PlainRoutine(u32 bytes) {
-    return bytes == 1 ? DrawPolygon8ForTests : bytes == 2 ? DrawPolygon16 : DrawPolygon32;
+    return bytes == 1 ? DrawPolygon8 : bytes == 2 ? DrawPolygon16 : DrawPolygon32;
 }
 
 // Polygons through the dispatch at one pixel size: the converters registered,
