@@ -491,4 +491,78 @@ INSTANTIATE_TEST_SUITE_P(Depths, Scan16, ::testing::Values(2u),
                          [](const auto &info) { return std::to_string(info.param * 8) + "bit"; });
 
 
+// Test palette colour i as a 32-bit pixel and as 5-6-5 fields.
+u32 Rgb32(u32 i) {
+    return (u32)TestRed(i) << 16 | (u32)TestGreen(i) << 8 | TestBlue(i);
+}
+u32 Fields16(u32 i) {
+    return (u32)(TestRed(i) >> 3) << 11 | (u32)(TestGreen(i) >> 2) << 5 | TestBlue(i) >> 3;
+}
+
+// The card of unshaded kinds at every size: the 32-bit picture is the 8-bit
+// one through the palette, the 16-bit one its 5-6-5 fields. Each size draws
+// in a system opened for it (two-byte surfaces hold 5-6-5 palettes).
+class CrossDepthCard : public QenTest {
+  protected:
+    // The card drawn at one size: TEX_FLAT, TEX_MAP1 at texel width 1,
+    // TEX_MAP2 over TEX_FLAT, TEX_MAPFLOOR and TEX_MAPP, cut by the port.
+    std::vector<u32> Draw(u32 bytes) {
+        Raster = RasterState{};
+        auto shiny = MakeShinyTable();
+        Palette record;
+        u16 palette = LoadPolygonState(bytes, record, shiny->data());
+        auto make = [palette](u16 type) {
+            auto t = std::make_unique<TestTexture>(type, 32, 16, 1, palette);
+            t->FillWith([](i32 x, i32 y) { return (x * 5 + y * 11) % 7 ? (u32)(x * 7 + y * 13) & 255 : 0; });
+            return t;
+        };
+        auto flat = make(TEX_FLAT), keyed = make(TEX_MAP2), map = make(TEX_MAP1), floor = make(TEX_MAPFLOOR),
+             perspective = make(TEX_MAPP);
+        flat->SetColour(33);
+        // The background is colour 0 at every size.
+        Surface s(48, 40, bytes);
+        s.Clear(bytes == 1 ? 0 : bytes == 2 ? Fields16(0) : Rgb32(0));
+        s.SetPort(2, 1, 45, 37);
+        TestPolygon a(flat.get());
+        a.Vertex(0, 0).Vertex(24, 0).Vertex(24, 19).Vertex(0, 19);
+        a.Draw();
+        TestPolygon b(keyed.get());
+        b.Vertex(3, 2, 0.1f, 0).Vertex(22, 4, 0.9f, 0.1f).Vertex(19, 18, 1, 1).Vertex(1, 15, 0, 0.8f);
+        b.Draw();
+        TestPolygon c(map.get());
+        c.Vertex(26, -3, 0, 0).Vertex(47, 1, 1, 0).Vertex(50, 18, 1, 1).Vertex(27, 19, 0, 1);
+        c.Draw();
+        TestPolygon d(floor.get());
+        d.Vertex(8, 20, 0, 0, 255, 900).Vertex(20, 20, 1, 0, 255, 900).Vertex(24, 41, 1, 1, 255, 60).Vertex(-2, 41, 0, 1, 255, 60);
+        d.Draw();
+        TestPolygon e(perspective.get());
+        e.Vertex(26, 21, 0, 0, 255, 40).Vertex(46, 22, 1, 0, 255, 2500).Vertex(44, 39, 1, 1, 255, 2500).Vertex(27, 38, 0, 1, 255, 40);
+        e.Draw();
+        EXPECT_TRUE(s.GuardsIntact());
+        std::vector<u32> pixels;
+        for (i32 y = 0; y < 40; ++y)
+            for (i32 x = 0; x < 48; ++x) pixels.push_back(s.Get(x, y));
+        ClearPolygonState();
+        return pixels;
+    }
+};
+
+TEST_F(CrossDepthCard, WideSizesShowTheOneBytePictureThroughThePalette) {
+    ASSERT_EQ(OpenQuietSystem(0x10), 0);
+    std::vector<u32> p8 = Draw(1), p32 = Draw(4);
+    CloseSystem();
+    ASSERT_EQ(OpenQuietSystem(0x18), 0);
+    std::vector<u32> p16 = Draw(2);
+    i32 drawn = 0, differ16 = 0, differ32 = 0;
+    for (size_t k = 0; k < p8.size(); ++k) {
+        u32 i = p8[k];
+        drawn += i != 0;
+        differ32 += p32[k] != Rgb32(i);
+        differ16 += p16[k] != Fields16(i);
+    }
+    EXPECT_EQ(differ32, 0);
+    EXPECT_EQ(differ16, 0);
+    EXPECT_GT(drawn, 1200);
+}
+
 } // namespace

@@ -373,30 +373,42 @@ inline PolygonRoutineType PlainRoutine(u32 bytes) {
     return bytes == 1 ? DrawPolygon8 : bytes == 2 ? DrawPolygon16 : DrawPolygon32;
 }
 
-// Polygons through the dispatch at one pixel size: the converters registered,
-// the test palette as bitmap palette 'palette' and as the current palette's
-// shading tables, the 3D layer's shiny table, and PolygonRoutine the size's
-// plain routine.
+// The state polygons are drawn in at one pixel size, once the system is open
+// for it: the converters registered, the test palette as a bitmap palette
+// (returned) and as `record`, the current palette, whose shading tables are
+// the test tables, the shiny table, the size's primitives, and
+// PolygonRoutine the size's plain routine.
+inline u16 LoadPolygonState(u32 bytes, Palette &record, const u8 *shinyTable) {
+    InstallRasterConverters();
+    u16 palette = AddBitmapPalette(TestPaletteRgb(), 256);
+    LoadTestPaletteTables();
+    record = Palette{};
+    for (u32 k = 0; k < 32; ++k) record.Remap[k] = const_cast<u8 *>(Raster.PaletteTables[k]);
+    CurrentPalette = &record;
+    ShinyTable = const_cast<u8 *>(shinyTable);
+    SelectDrawPrimitives(bytes);
+    PolygonRoutine = PlainRoutine(bytes);
+    return palette;
+}
+
+// What LoadPolygonState set that outlives the system.
+inline void ClearPolygonState() {
+    CurrentPalette = nullptr;
+    ShinyTable = nullptr;
+    PolygonRoutine = nullptr;
+    CurrentRemapTable = nullptr;
+}
+
+// Polygons through the dispatch at one pixel size (LoadPolygonState).
 class PolygonTest : public RasterTest {
   protected:
     void SetUp() override {
         RasterTest::SetUp();
-        InstallRasterConverters();
-        palette = AddBitmapPalette(TestPaletteRgb(), 256);
+        palette = LoadPolygonState(Bytes(), paletteRecord, shiny->data());
         ASSERT_NE(palette, 0xFFFF);
-        LoadTestPaletteTables();
-        paletteRecord = Palette{};
-        for (u32 k = 0; k < 32; ++k) paletteRecord.Remap[k] = const_cast<u8 *>(Raster.PaletteTables[k]);
-        CurrentPalette = &paletteRecord;
-        ShinyTable = shiny->data();
-        SelectDrawPrimitives(Bytes());
-        PolygonRoutine = PlainRoutine(Bytes());
     }
     void TearDown() override {
-        CurrentPalette = nullptr;
-        ShinyTable = nullptr;
-        PolygonRoutine = nullptr;
-        CurrentRemapTable = nullptr;
+        ClearPolygonState();
         RasterTest::TearDown();
     }
     // A texture of the test palette.
