@@ -155,10 +155,10 @@ TEST_P(Golden, FillerCard) {
 // Row 2, depth 5000 (zone 1, mapped): 8 TEX_MAP1 as TEX_FLAT, a pink quad of
 //        colour 100 cut at the left and bottom edges; 9 TEX_GOURAUD as the
 //        plain texture; 10 TEX_MAP2 as TEX_MAP1 over a smaller TEX_FLAT
-//        square of 120: the disc blue, opaque, and no grey anywhere; 11 at depth 500, nearer than every
-//        zone, TEX_MAP1I drawn plainly (as the filler card's cell 8), cut at
-//        the right and bottom edges; after it the plain routine draws the
-//        frame.
+//        square of 120: the disc blue, opaque, and no grey anywhere; 11 at
+//        depth 500, nearer than every zone, TEX_MAP1I drawn plainly (as the
+//        filler card's cell 8), cut at the right and bottom edges; after it
+//        the plain routine draws the frame.
 TEST_P(Golden, ZoneCard) {
     static u8 invert[256];
     for (u32 i = 0; i < 256; ++i) invert[i] = (u8)(255 - i);
