@@ -62,7 +62,7 @@ template <u32 Bytes> void DrawAs(PolygonNode *node, u32 type) {
     }
     PolygonConverter convert = set.Types[CONVERTERS_PLAIN][type];
     if (!convert) return;
-    Raster.TexturePalette = BitmapPalettePointer(t->Palette);
+    LoadRasterTexturePalette(BitmapPalettePointer(t->Palette));
     Raster.Red = t->Red;
     Raster.Green = t->Green;
     Raster.Blue = t->Blue;

@@ -257,7 +257,7 @@ class RasterTest : public QenTest, public ::testing::WithParamInterface<u32> {
         ASSERT_EQ(OpenQuietSystem(GetParam() == 2 ? 0x18 : 0x10), 0);
         Raster = RasterState{};
         LoadTestPaletteTables();
-        Raster.TexturePalette = TestPlanes(GetParam());
+        LoadRasterTexturePalette(TestPlanes(GetParam()));
         shiny = MakeShinyTable();
         Raster.ShineTable = shiny->data();
         Raster.ShineBase = 128;
