@@ -119,7 +119,7 @@ template <class R> void Walk(const PolygonNode *node, const R &rows) {
     if (end > Raster.ClipBottom) end = Raster.ClipBottom + 1;
     if (y >= end) return;
     const i32 portTop = Raster.PortTop;
-    Edge<R> l, r;
+    Edge<R> l{}, r{};
     l.end = r.end = top;
     l.endRow = r.endRow = y;
     l.left = r.left = count;
