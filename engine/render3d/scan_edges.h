@@ -55,14 +55,15 @@ inline i32 Depth16(float z) {
     return (i32)z;
 }
 
-// A value stepped along an edge (or across rows): unsigned, so that stepping
-// wraps where it would overflow. Inside a segment it never does: the value
-// stays between its two ends on every row that is drawn.
+// A value stepped along an edge: unsigned, so that stepping wraps where it
+// would overflow. Inside a segment it never does: the value stays between its
+// two ends on every row that is drawn. Both ends lie in 0..2^31 - 1 (texels,
+// lights) or within 2^28 of 0 (columns), so their difference fits 32 bits.
 struct Lerp {
     u32 value;
     i32 step;
     template <class R> void Begin(i32 a, i32 b, i32 rows) {
-        step = (i32)(((i64)b - a) / rows);
+        step = (b - a) / rows;
         value = (u32)a + (u32)R::Half(step);
     }
     void Step() { value += (u32)step; }

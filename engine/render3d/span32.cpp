@@ -28,11 +28,10 @@ void Span32Texture(i32 u1, i32 v1, i32 u2, i32 v2) {
 
 void Span32LitTexture(i32 u1, i32 v1, i32 u2, i32 v2) {
     if (!ComponentScaleTable) return;
-    Planes pal = Raster.TexturePalette;
+    const u32 *colours = Raster.TextureColours32;
     const u8 *row = ScaleRow(Raster.Intensity < 255 ? Raster.Intensity : 255);
-    TextureRow<u32, u8, true>(u1, v1, u2, v2, [pal, row](u8 *p, u8 t) {
-        Store<u32>(p, Scaled(row, pal[0][t], pal[1][t], pal[2][t]));
-    });
+    TextureRow<u32, u8, true>(u1, v1, u2, v2,
+                              [colours, row](u8 *p, u8 t) { Store<u32>(p, ScaledColour(row, colours[t])); });
 }
 
 void Span32KeyedTexture(i32 u1, i32 v1, i32 u2, i32 v2) {
@@ -45,9 +44,9 @@ void Span32KeyedTexture(i32 u1, i32 v1, i32 u2, i32 v2) {
 
 void Span32ShadedTexture(i32 u1, i32 v1, i32 u2, i32 v2, i32 i1, i32 i2) {
     if (!ComponentScaleTable) return;
-    Planes pal = Raster.TexturePalette;
-    ShadedRow<u32, u8>(u1, v1, u2, v2, i1, i2, [pal](u8 *p, u8 t, u32 i) {
-        Store<u32>(p, Scaled(ScaleRow(i >> 16), pal[0][t], pal[1][t], pal[2][t]));
+    const u32 *colours = Raster.TextureColours32;
+    ShadedRow<u32, u8>(u1, v1, u2, v2, i1, i2, [colours](u8 *p, u8 t, u32 i) {
+        Store<u32>(p, ScaledColour(ScaleRow(i >> 16), colours[t]));
     });
 }
 
