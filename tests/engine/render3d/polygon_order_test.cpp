@@ -80,19 +80,20 @@ TEST_F(PolygonOrderTest, AGroupIsDrawnInPlaceSortedInside) {
 }
 
 // The next object's polygons are sorted into the buckets, not into the group
-// the object before it left behind.
+// the object before it left behind (where 19000 would sort before 100).
 TEST_F(PolygonOrderTest, AGroupDoesNotTakeTheNextObjectsPolygons) {
     Texture *t = Tex(TEX_FLAT);
     Instance(Script{{Quad(10, t, 100)}, true, 20000});
-    Instance(Script{{Quad(1, t, 30000), Quad(2, t, 10)}});
+    Instance(Script{{Quad(1, t, 19000)}});
     u16 h = OpenView();
     ASSERT_EQ(UpdateViewPort(h), 0);
-    EXPECT_EQ(DrawnIds(), (std::vector<u8>{1, 10, 2}));
+    EXPECT_EQ(DrawnIds(), (std::vector<u8>{10, 1}));
+    EXPECT_EQ(DepthBuckets[1].Count, 1u);
     EXPECT_EQ(GroupNode, nullptr);
     // The next frame starts without it too.
     Log.clear();
     ASSERT_EQ(UpdateViewPort(h), 0);
-    EXPECT_EQ(DrawnIds(), (std::vector<u8>{1, 10, 2}));
+    EXPECT_EQ(DrawnIds(), (std::vector<u8>{10, 1}));
 }
 
 // Instances that cannot draw are passed over, visible or not.
@@ -201,6 +202,19 @@ PolygonNode *LiteralTree(std::vector<PolygonNode> &nodes, const std::vector<floa
     return root;
 }
 
+// Farther side, node, nearer side.
+void FarToNear(const PolygonNode *n, std::vector<u8> *order) {
+    if (!n) return;
+    FarToNear(n->Farther, order);
+    order->push_back(n->Tag);
+    FarToNear(n->Nearer, order);
+}
+
+std::vector<u8> Walked;
+void RecordWalk(PolygonNode *node) {
+    Walked.push_back(node->Tag);
+}
+
 bool SameShape(const PolygonNode *a, const PolygonNode *b) {
     if (!a || !b) return a == b;
     return a->Tag == b->Tag && a->Depth == b->Depth && SameShape(a->Nearer, b->Nearer) &&
@@ -208,7 +222,8 @@ bool SameShape(const PolygonNode *a, const PolygonNode *b) {
 }
 
 // Random frames of keys (runs ascending, descending, repeated and random) in
-// one bucket: the bucket's tree has the literal descent's shape.
+// one bucket: the bucket's tree has the literal descent's shape, the walk
+// visits it far to near and leaves every link as it was.
 TEST_F(PolygonOrderTest, BucketTreesMatchTheLiteralDescent) {
     std::mt19937 random(17);
     for (int frame = 0; frame < 200; ++frame) {
@@ -234,6 +249,14 @@ TEST_F(PolygonOrderTest, BucketTreesMatchTheLiteralDescent) {
         std::vector<PolygonNode> literal(n);
         PolygonNode *root = LiteralTree(literal, keys);
         for (u32 i = 0; i < n; ++i) literal[i].Tag = (u8)i;
+        ASSERT_TRUE(SameShape(DepthBuckets[0].Root, root)) << "frame " << frame;
+        for (u32 i = 0; i < n; ++i) PolygonTreePool[i].PolygonFlags = 0;
+        std::vector<u8> expected;
+        FarToNear(root, &expected);
+        Walked.clear();
+        PolygonRoutine = RecordWalk;
+        DrawPolygonTree(DepthBuckets[0].Root);
+        ASSERT_EQ(Walked, expected) << "frame " << frame;
         ASSERT_TRUE(SameShape(DepthBuckets[0].Root, root)) << "frame " << frame;
     }
 }
