@@ -210,6 +210,39 @@ TEST_F(FileTest, ReadLongWordsStoresZeroForMissingValues) {
               std::string::npos);
 }
 
+// A packed line that holds fewer values than asked for leaves none unset: the
+// missing ones read as 0, with one report, as on a text line.
+TEST_F(FileTest, PackedLongWordsStoreZeroPastTheValuesTheLineHolds) {
+    struct Case {
+        std::vector<u8> line;
+        std::vector<u32> want; // as many as are asked for
+        bool reported;
+    };
+    const Case cases[] = {
+        {{3, 0x11, 5}, {5, 0, 0}, true},             // the line ends after one value
+        {{1, 0x11, 7}, {7, 0, 0}, true},             // the line says it holds one
+        {{3, 0x16, 1, 2, 3}, {0, 0, 0}, true},       // no such type: nothing to read
+        {{}, {0, 0}, true},                          // an empty line
+        {{3, 0x31, 1, 2, 3}, {1, 2, 3}, false},      // all there
+        {{4, 0x41, 1, 2, 3, 4}, {1, 2}, false},      // more than asked for
+    };
+    for (const Case &c : cases) {
+        HeadlessClearConsole();
+        if (c.reported) HeadlessPressKey(SC_SPACE); // the serious report waits for it
+        std::vector<u32> out(c.want.size(), 9);
+        EXPECT_EQ(ReadLongWords(SCAN_PACKED, (const char *)c.line.data(), (i16)out.size(),
+                                out.data(), (u32)c.line.size()),
+                  (i16)out.size());
+        EXPECT_EQ(out, c.want) << "line of " << c.line.size() << " bytes";
+        std::string text = HeadlessConsoleText();
+        size_t reports = 0;
+        for (size_t at = text.find("Error : Not enough long words."); at != std::string::npos;
+             at = text.find("Error : Not enough long words.", at + 1))
+            ++reports;
+        EXPECT_EQ(reports, c.reported ? 1u : 0u) << text;
+    }
+}
+
 TEST_F(FileTest, LoadFileTagsItsBlockAndHonoursCapacity) {
     MallocLogOn();
     WriteFile("load.dat", "0123456789");
