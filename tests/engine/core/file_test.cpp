@@ -75,6 +75,29 @@ TEST_F(FileTest, ConfigurationModeLines) {
     EXPECT_EQ(got, want);
 }
 
+// A configuration line longer than the buffer is cut: what does not fit is
+// dropped up to the line's end, never read as a line of its own. Cutting a
+// comment loses nothing and goes unreported; cutting a setting is reported.
+TEST_F(FileTest, OverlongConfigurationLinesAreCutNotContinued) {
+    WriteFile("long.txt", "Key=0123456789abcdefConsole=0\n"
+                          ";0123456789abcdefConsole=0\n"
+                          "/*0123456789abcdefConsole=0\n"
+                          "Hidden=1\n"
+                          "*/0123456789abcdefConsole=0\n"
+                          "Fifteen=1234567\n"
+                          "Crlf=0123456789\r\n"
+                          "Last=1");
+    u16 h = FileOpen("long.txt", "rt");
+    char line[16];
+    std::vector<std::string> got;
+    while (FileReadLine(h, line, FRL_CONFIG, sizeof line) == 0) got.push_back(line);
+    FileClose(h);
+    std::vector<std::string> want = {"Key=0123456789a", "Fifteen=1234567", "Crlf=0123456789",
+                                     "Last=1"};
+    EXPECT_EQ(got, want);
+    EXPECT_EQ(HeadlessConsoleText(), "Error : Line too long. Cut to fit :  long.txt\n");
+}
+
 TEST_F(FileTest, PlainLinesKeepTheirNewlineAndTextModeDropsCarriageReturns) {
     WriteFile("p.txt", "a\r\nb\n");
     char line[16];
