@@ -75,6 +75,25 @@ TEST_F(FileTest, ConfigurationModeLines) {
     EXPECT_EQ(got, want);
 }
 
+// Inside a block only "*/" at the very start of a line closes it: a starred
+// comment line or an indented closer leaves the block open.
+TEST_F(FileTest, CommentBlocksCloseOnlyOnALeadingCloser) {
+    WriteFile("b.txt", "/*\n"
+                       "* a starred line\n"
+                       "Hidden=1\n"
+                       "**\n"
+                       " */\n"
+                       "Hidden=2\n"
+                       "*/\n"
+                       "Shown=1\n");
+    u16 h = FileOpen("b.txt", "rt");
+    char line[64];
+    std::vector<std::string> got;
+    while (FileReadLine(h, line, FRL_CONFIG, sizeof line) == 0) got.push_back(line);
+    FileClose(h);
+    EXPECT_EQ(got, std::vector<std::string>{"Shown=1"});
+}
+
 // A configuration line longer than the buffer is cut: what does not fit is
 // dropped up to the line's end, never read as a line of its own. Cutting a
 // comment loses nothing and goes unreported; cutting a setting is reported.
@@ -118,6 +137,36 @@ TEST_F(FileTest, ShortBlockReadReportsAndReturnsWhatMoved) {
     EXPECT_EQ(FileRead(h, buffer.data(), 40000), 20000u);
     EXPECT_NE(HeadlessConsoleText().find("Error : Reading from file.. \n"), std::string::npos);
     FileClose(h);
+}
+
+// Only a short piece with more than a piece still to come is reported; the last
+// piece, up to a whole 16384 bytes, is moved without a check.
+TEST_F(FileTest, TheLastPieceOfABlockReadIsNotChecked) {
+    struct Case {
+        u32 fileBytes, asked, moved;
+        bool reported;
+    };
+    const Case cases[] = {
+        {100, 16384, 100, false},
+        {16384, 16384, 16384, false},
+        {20000, 32768, 20000, false},
+        {40000, 32769, 32769, false},
+        {16000, 32769, 16000, true},
+    };
+    std::vector<u8> buffer(40000);
+    // A report waits for a key: answer any that comes.
+    HeadlessSetStarvedHandler([](const char *) { HeadlessPressKey(SC_SPACE); });
+    for (const Case &c : cases) {
+        WriteFile("piece.dat", std::string(c.fileBytes, 'p'));
+        HeadlessClearConsole();
+        u16 h = FileOpen("piece.dat", "rb");
+        EXPECT_EQ(FileRead(h, buffer.data(), c.asked), c.moved) << c.fileBytes << " " << c.asked;
+        FileClose(h);
+        EXPECT_EQ(HeadlessConsoleText().find("Reading from file..") != std::string::npos,
+                  c.reported)
+            << c.fileBytes << " " << c.asked;
+    }
+    HeadlessSetStarvedHandler(nullptr);
 }
 
 TEST_F(FileTest, WriteSeekTellRoundTrip) {
