@@ -262,7 +262,7 @@ u16 FileReadLine(u16 handle, char *buffer, u8 flags, i16 max) {
     for (;;) {
         // The last byte is overwritten by the terminator only when the read
         // filled the buffer (a zero byte inside the line cannot fool this).
-        buffer[max - 1] = 1;
+        if (flags & FRL_CONFIG) buffer[max - 1] = 1;
         if (!fgets(buffer, max, stream)) {
             buffer[0] = 0;
             return 0xFFFF;
