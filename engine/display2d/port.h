@@ -29,7 +29,7 @@ struct Port {
     u16 Owner;                        // handed to the type's update routine
     u16 Flags;
     i16 Type;
-    i16 Priority; // place in the window's list, ascending
+    i16 Priority;    // place in the window's list, ascending
     u32 ClearColour; // a pixel of the window's depth (32 bits wide for 32-bit windows)
     i16 Width, Height;
     float HalfDiagonal;

@@ -147,11 +147,8 @@ TEST_F(FileTest, TheLastPieceOfABlockReadIsNotChecked) {
         bool reported;
     };
     const Case cases[] = {
-        {100, 16384, 100, false},
-        {16384, 16384, 16384, false},
-        {20000, 32768, 20000, false},
-        {40000, 32769, 32769, false},
-        {16000, 32769, 16000, true},
+        {100, 16384, 100, false},     {16384, 16384, 16384, false}, {20000, 32768, 20000, false},
+        {40000, 32769, 32769, false}, {16000, 32769, 16000, true},
     };
     std::vector<u8> buffer(40000);
     // A report waits for a key: answer any that comes.
@@ -291,12 +288,12 @@ TEST_F(FileTest, PackedLongWordsStoreZeroPastTheValuesTheLineHolds) {
         bool reported;
     };
     const Case cases[] = {
-        {{3, 0x11, 5}, {5, 0, 0}, true},             // the line ends after one value
-        {{1, 0x11, 7}, {7, 0, 0}, true},             // the line says it holds one
-        {{3, 0x16, 1, 2, 3}, {0, 0, 0}, true},       // no such type: nothing to read
-        {{}, {0, 0}, true},                          // an empty line
-        {{3, 0x31, 1, 2, 3}, {1, 2, 3}, false},      // all there
-        {{4, 0x41, 1, 2, 3, 4}, {1, 2}, false},      // more than asked for
+        {{3, 0x11, 5}, {5, 0, 0}, true},        // the line ends after one value
+        {{1, 0x11, 7}, {7, 0, 0}, true},        // the line says it holds one
+        {{3, 0x16, 1, 2, 3}, {0, 0, 0}, true},  // no such type: nothing to read
+        {{}, {0, 0}, true},                     // an empty line
+        {{3, 0x31, 1, 2, 3}, {1, 2, 3}, false}, // all there
+        {{4, 0x41, 1, 2, 3, 4}, {1, 2}, false}, // more than asked for
     };
     for (const Case &c : cases) {
         HeadlessClearConsole();

@@ -82,8 +82,8 @@ TEST_F(ConsoleKeysTest, WithoutThePlatformKeyboardKeysComeFromTheConsole) {
     EXPECT_EQ(GetKey(), 0xFFFF);
 }
 
-// A console that cannot tell a waiting character from the end of its input (a
-// terminal's standard input at end of file is "ready" for ever).
+// A console that cannot tell a waiting character from the end of its input
+// (standard input at its end polls as readable for ever).
 u32 WaitingAsked;
 i32 AlwaysWaiting() {
     return ++WaitingAsked < 1000 ? 1 : 0; // gives up in the end, so a fault fails the test

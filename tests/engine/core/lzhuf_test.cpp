@@ -87,8 +87,12 @@ std::vector<u8> Mixed(u32 n) {
     std::vector<u8> text = Text(3000), noise = Random(n, 77);
     for (u32 block = 0; v.size() < n; ++block) {
         switch (block % 5) {
-        case 0: v.insert(v.end(), text.begin() + block % 40, text.end()); break;
-        case 1: v.insert(v.end(), 700 + block % 300, (u8)(block * 31)); break;
+        case 0:
+            v.insert(v.end(), text.begin() + block % 40, text.end());
+            break;
+        case 1:
+            v.insert(v.end(), 700 + block % 300, (u8)(block * 31));
+            break;
         case 2: {
             size_t from = v.size() % (noise.size() - 2500);
             v.insert(v.end(), noise.begin() + from, noise.begin() + from + 2500);

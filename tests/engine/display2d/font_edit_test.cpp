@@ -76,16 +76,16 @@ TEST_F(EditTextLineTest, ConsoleKeysEditAndTheEndOfInputEscapes) {
     CloseKeyboard();
     char buffer[32] = "X";
     HeadlessConsoleInput("ab\b1 \n");
-    EXPECT_EQ(EditTextLine(buffer, 20, -1, 2, 2, font, window, '_', 0, 0, nullptr, nullptr,
-                           nullptr, nullptr),
+    EXPECT_EQ(EditTextLine(buffer, 20, -1, 2, 2, font, window, '_', 0, 0, nullptr, nullptr, nullptr,
+                           nullptr),
               0);
     EXPECT_STREQ(buffer, "XA1 ");
     HeadlessClearFrames();
     // A wait that starves is answered, so an editor that never stops still ends.
     HeadlessSetStarvedHandler([](const char *) { HeadlessConsoleInput("\x1b"); });
     HeadlessConsoleInput("c");
-    EXPECT_EQ(EditTextLine(buffer, 20, -1, 2, 2, font, window, '_', 0, 0, nullptr, nullptr,
-                           nullptr, nullptr),
+    EXPECT_EQ(EditTextLine(buffer, 20, -1, 2, 2, font, window, '_', 0, 0, nullptr, nullptr, nullptr,
+                           nullptr),
               -1);
     EXPECT_STREQ(buffer, "XA1 ");
     EXPECT_EQ(HeadlessFrames().size(), 2u); // before "c" and before the end

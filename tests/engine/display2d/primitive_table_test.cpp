@@ -152,7 +152,7 @@ const u8 IdentityRemap[256] = {
 
 TEST_F(PrimitiveTableTest, OneColourIndexGivesOnePixelWhateverDrawsIt) {
     struct Colour {
-        u8 rgb[3];          // 8-bit components, each whole in 5-6-5
+        u8 rgb[3]; // 8-bit components, each whole in 5-6-5
         u32 pixel16, pixel32;
     };
     const Colour colours[] = {
@@ -167,10 +167,14 @@ TEST_F(PrimitiveTableTest, OneColourIndexGivesOnePixelWhateverDrawsIt) {
         {"PlotPixel", [](u32 c) { DrawPrimitives.PlotPixel(1, 1, c); }},
         {"PortLine", [](u32 c) { DrawPrimitives.PortLine(1, 1, 3, 1, c); }},
         {"WindowLine", [](u32 c) { DrawPrimitives.WindowLine(1, 1, 1, 2, c); }},
-        {"BlitRect fill", [](u32 c) { DrawPrimitives.BlitRect(BLIT_FILL, 1, 1, 2, 2, nullptr, c, 8); }},
-        {"BlitRect copy", [](u32) { DrawPrimitives.BlitRect(BLIT_COPY, 1, 1, 1, 1, &Index, 0, 8); }},
+        {"BlitRect fill",
+         [](u32 c) { DrawPrimitives.BlitRect(BLIT_FILL, 1, 1, 2, 2, nullptr, c, 8); }},
+        {"BlitRect copy",
+         [](u32) { DrawPrimitives.BlitRect(BLIT_COPY, 1, 1, 1, 1, &Index, 0, 8); }},
         {"ScaleBlit",
-         [](u32) { DrawPrimitives.ScaleBlit(BLIT_SCALE, 1, 1, 2, 2, 1, 1, &Index, nullptr, 0, 8); }},
+         [](u32) {
+             DrawPrimitives.ScaleBlit(BLIT_SCALE, 1, 1, 2, 2, 1, 1, &Index, nullptr, 0, 8);
+         }},
         {"RemapBlit", [](u32) { DrawPrimitives.RemapBlit(BLIT_COPY, 1, 1, 1, 1, &Index, 0); }},
     };
     CurrentRemapTable = IdentityRemap;
