@@ -3,6 +3,7 @@
 #include <cmath>
 #include <string>
 #include "engine/core/system.h"
+#include "engine/world3d/include_stack.h"
 #include "tests/engine/world3d/texture_fixture.h"
 #include "tools/datagen/tagged_writer.h"
 
@@ -304,6 +305,32 @@ TEST_F(TextureFileTest, DuplicateNamesAreRenamedAndReportedOnlyWhenAsked) {
                                    : "");
     }
     RenderFlags = 0;
+}
+
+TEST_F(TextureFileTest, IncludedFilesAreReadAfterTheFileThatNamesThem) {
+    WriteFile("a.tex", "A\nTEX_FLAT\n1\n#include c.tex\n");
+    WriteFile("b.tex", "B\nTEX_FLAT\n1\n");
+    WriteFile("c.tex", "C\nTEX_FLAT\n1\n");
+    ASSERT_EQ(ReadText("#include a.tex\nMain\nTEX_FLAT\n1\n#include b.tex\n"), 0);
+    std::vector<std::string> names;
+    for (Texture *t = NextTexture(nullptr); t; t = NextTexture(t)) names.push_back(t->Name);
+    EXPECT_EQ(names, (std::vector<std::string>{"Main", "A", "C", "B"}));
+    EXPECT_EQ(Console(), "");
+}
+
+TEST_F(TextureFileTest, FilesThatIncludeThemselvesOrEachOtherEndAtTheFileLimit) {
+    WriteFile("b.tex", "B\nTEX_FLAT\n1\n#include t.tex\n");
+    const struct {
+        const char *included; // by t.tex: itself, or b.tex which includes t.tex
+        const char *refused;  // the include of the file read last
+    } cases[] = {{"t.tex", "t.tex"}, {"b.tex", "t.tex"}};
+    for (const auto &c : cases) {
+        FreeTextures(0xFFFF);
+        HeadlessClearConsole();
+        ASSERT_EQ(ReadText(std::string("A\nTEX_FLAT\n1\n#include ") + c.included + "\n"), 0);
+        EXPECT_EQ(TexturesInUse(), (u32)MAXREADFILES) << c.included;
+        EXPECT_EQ(Console(), std::string("Error : Too many include files. ") + c.refused + "\n");
+    }
 }
 
 TEST_F(TextureFileTest, AFileCutShortFailsTheReadButItsIncludesAreRead) {
