@@ -62,8 +62,9 @@ void Done(TextureReader *r) {
     r->state = ST_NAME;
 }
 
-u16 ScanWord(TextureReader *r, char *word) {
-    return ScanIncludeLine(&r->file, "%255s", word) == 1 ? 1 : 0;
+// The line's first word, or "" (word holds INCLUDE_LINE_BYTES).
+void ScanWord(TextureReader *r, char *word) {
+    if (ScanIncludeLine(&r->file, "%255s", word) != 1) word[0] = 0;
 }
 
 StepResult ReadName(TextureReader *r) {
