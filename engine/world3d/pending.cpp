@@ -10,15 +10,9 @@
 #include "engine/world3d/shape.h"
 #include "engine/world3d/spline.h"
 #include "engine/world3d/surface.h"
-#include "engine/world3d/texture.h"
 
 // Replaced when the shape reader lands.
 i16 FreeRomObject(RomObject *) {
-    return 0;
-}
-
-// Replaced when the texture reader lands.
-i16 FreeTexture(Texture *) {
     return 0;
 }
 
