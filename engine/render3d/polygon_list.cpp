@@ -106,8 +106,8 @@ Texture *ChainTexture(Texture *t, float height) {
 
 // Mapped textures of the filtered class are drawn at coarser levels far away.
 u16 DistanceLevel(const Texture *t, i64 key) {
-    if (!(t->Flags & TXF_DISTANCE_LEVELS) || t->Type >= TEX_TYPES) return 0;
-    if (!(TexTypeFlags[t->Type] & TTF_FILTERED) || key <= 1000) return 0;
+    if (!(t->Flags & TXF_DISTANCE_LEVELS) || !(TextureTypeFlags(t->Type) & TTF_FILTERED)) return 0;
+    if (key <= 1000) return 0;
     return key <= 2500 ? PLF_DISTANCE1 : PLF_DISTANCE2;
 }
 
@@ -271,8 +271,7 @@ i16 DrawScreenPolygon(u16 count, const ScreenVertex *vertices, Texture *texture,
     node->Bottom = 100;
     node->ExtraA = node->ExtraB = 0;
     node->ExtraByte = 255;
-    const bool mapped = texture->Type < TEX_TYPES && (TexTypeFlags[texture->Type] & TTF_MAPPED);
-    node->TCoords = mapped ? texture->TCoords : nullptr;
+    node->TCoords = TextureTypeFlags(texture->Type) & TTF_MAPPED ? texture->TCoords : nullptr;
     ClipAndDrawPolygon(node);
     return 0;
 }
