@@ -67,7 +67,8 @@ void DrawNothing(PolygonNode *, i32) {}
 
 void BM_UpdateViewPort(benchmark::State &state) {
     const Keys keys = (Keys)state.range(0);
-    if (Open3d(-1, -1, -1, -1, -1, -1, -1, (i32)QUADS + 16, 4 * (i32)QUADS + 64, -1, nullptr) != 0) {
+    if (Open3d(-1, -1, -1, -1, -1, -1, -1, (i32)QUADS + 16, 4 * (i32)QUADS + 64, -1, nullptr) !=
+        0) {
         state.SkipWithError("Open3d failed");
         return;
     }
@@ -136,6 +137,9 @@ void BM_UpdateViewPort_StableSort(benchmark::State &state) {
     state.counters["polygons/s"] =
         benchmark::Counter((double)QUADS * (double)state.iterations(), benchmark::Counter::kIsRate);
 }
-BENCHMARK(BM_UpdateViewPort_StableSort)->Arg(RANDOM_KEYS)->Arg(ASCENDING_KEYS)->ArgName("ascending");
+BENCHMARK(BM_UpdateViewPort_StableSort)
+    ->Arg(RANDOM_KEYS)
+    ->Arg(ASCENDING_KEYS)
+    ->ArgName("ascending");
 
 } // namespace
