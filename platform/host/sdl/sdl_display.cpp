@@ -35,6 +35,7 @@ struct DisplayState {
     u32 showingBuffer = 0;
     u16 showingWidth = 0, showingHeight = 0;
     std::vector<u32> staging; // an 8-bit frame through its palette
+    int swappedWidth = 0, swappedHeight = 0; // the window's size at the last swap
 };
 DisplayState D;
 
@@ -89,8 +90,20 @@ bool EnsureTexture(Uint32 format, int width, int height) {
     return D.texture != nullptr;
 }
 
+// A GL drawable keeps the size it was made at until its first swap after the
+// window changed: a frame presented first after a mode set (the window grown from
+// its first 32 x 32 to the desktop) reached only the old corner of the screen.
+// An empty swap at the window's new size goes first, so the frame is shown whole.
 void Draw() {
+    int width = 0, height = 0;
+    SDL_GetRendererOutputSize(D.renderer, &width, &height);
     SDL_SetRenderDrawColor(D.renderer, 0, 0, 0, 255);
+    if (width != D.swappedWidth || height != D.swappedHeight) {
+        SDL_RenderClear(D.renderer);
+        SDL_RenderPresent(D.renderer);
+        D.swappedWidth = width;
+        D.swappedHeight = height;
+    }
     SDL_RenderClear(D.renderer);
     SDL_RenderCopy(D.renderer, D.texture, nullptr, nullptr);
     SDL_RenderPresent(D.renderer);
@@ -151,6 +164,7 @@ void DisplayClose() {
     if (D.renderer) SDL_DestroyRenderer(D.renderer);
     D.texture = nullptr;
     D.renderer = nullptr;
+    D.swappedWidth = D.swappedHeight = 0;
     D.modeSet = false;
     if (SDL_Window *window = MainWindow()) SDL_SetWindowFullscreen(window, 0);
 }
