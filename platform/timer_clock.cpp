@@ -18,6 +18,7 @@ struct ClockState {
     // Written by the timer routine, which may run on the host's timer thread.
     std::atomic<u32> ticks{0};
     std::atomic<TimerHook> hook{nullptr};
+    std::atomic<bool> hookRunning{false};
     bool timerRunning = false;
     // Game clock in milliseconds of the host clock, kept in 64 bits so that it
     // never wraps (32-bit products of elapsed time and rate wrap within hours).
@@ -31,9 +32,16 @@ u64 NowMilliseconds() {
     return CurrentHost()->clockMicroseconds() / 1000;
 }
 
+// The hook never runs inside itself, nor on two timers' threads at once: a hook
+// that closes the timer (a fatal report does) waits for a tick, and on a host
+// whose ticks run inside that wait the hook would start again, without end.
+// Such a tick is counted and its hook skipped.
 void WTimerCallback() {
     TimerHook hook = C.hook.load();
-    if (hook) hook();
+    if (hook && !C.hookRunning.exchange(true)) {
+        hook();
+        C.hookRunning.store(false);
+    }
     C.ticks.fetch_add(1);
 }
 
@@ -42,6 +50,7 @@ void WTimerCallback() {
 void ResetTimerClock() {
     C.ticks.store(0);
     C.hook.store(nullptr);
+    C.hookRunning.store(false);
     C.timerRunning = false;
     C.start = C.pauseStart = 0;
     C.paused = false;
