@@ -19,7 +19,8 @@ struct ClockState {
     std::atomic<u32> ticks{0};
     std::atomic<TimerHook> hook{nullptr};
     std::atomic<bool> hookRunning{false};
-    bool timerRunning = false;
+    // Read by a hook that closes the timer on the timer's thread.
+    std::atomic<bool> timerRunning{false};
     // Game clock in milliseconds of the host clock, kept in 64 bits so that it
     // never wraps (32-bit products of elapsed time and rate wrap within hours).
     u64 start = 0;
@@ -51,7 +52,7 @@ void ResetTimerClock() {
     C.ticks.store(0);
     C.hook.store(nullptr);
     C.hookRunning.store(false);
-    C.timerRunning = false;
+    C.timerRunning.store(false);
     C.start = C.pauseStart = 0;
     C.paused = false;
 }
@@ -63,17 +64,22 @@ i32 SetTimerCallbackFunction(void (*routine)()) {
 
 i32 WOpenTimer() {
     // Opening again replaces the running timer instead of adding a second one.
-    if (C.timerRunning) CurrentHost()->timerStop();
+    if (C.timerRunning.exchange(false)) CurrentHost()->timerStop();
     C.ticks.store(0);
-    C.timerRunning = CurrentHost()->timerStart(TIMER_PERIOD_US, WTimerCallback) == HOST_OK;
-    return C.timerRunning ? 0 : -1;
+    // Running before the first tick: the hook may close the timer at once.
+    C.timerRunning.store(true);
+    if (CurrentHost()->timerStart(TIMER_PERIOD_US, WTimerCallback) == HOST_OK) return 0;
+    C.timerRunning.store(false);
+    return -1;
 }
 
-// Safe at any moment and more than once. The timer is stopped even when no last
-// tick arrives: a routine left running after close would call into a closed engine.
+// Safe at any moment and more than once, and from the hook on the timer's own
+// thread while the main thread closes too: only one of them stops the timer. The
+// timer is stopped even when no last tick arrives: a routine left running after
+// close would call into a closed engine.
 i32 WCloseTimer() {
     Printf("Timer...(%d)\n", (i32)C.ticks.load());
-    if (C.timerRunning) {
+    if (C.timerRunning.exchange(false)) {
         u32 before = C.ticks.load();
         bool ticked = false;
         for (u32 i = 0; i < CLOSE_WAIT_BLANKS && !ticked; ++i) {
@@ -82,7 +88,6 @@ i32 WCloseTimer() {
         }
         if (!ticked) Printf("Timer seems to be locked...\n");
         CurrentHost()->timerStop();
-        C.timerRunning = false;
     }
     return 0;
 }

@@ -53,12 +53,12 @@ void TimerThread(Ticker *ticker, u64 generation, std::chrono::microseconds perio
     }
 }
 
+// The thread is made and kept with the lock held, and the thread takes the lock
+// before it runs the routine: a routine that stops its own timer finds the
+// ticker's thread object already in place.
 void Start(Ticker &ticker, u32 periodMicroseconds, HostTimerRoutine routine) {
-    u64 generation;
-    {
-        std::lock_guard<std::mutex> hold(T.lock);
-        generation = ++ticker.generation;
-    }
+    std::lock_guard<std::mutex> hold(T.lock);
+    u64 generation = ++ticker.generation;
     ticker.thread = std::thread(
         TimerThread, &ticker, generation,
         std::chrono::microseconds(periodMicroseconds ? periodMicroseconds : 20000), routine);
