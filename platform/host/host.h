@@ -89,6 +89,10 @@ struct HostChoice {
     u32 count;
 };
 
+// The main window's class name. A desktop may take it when the display is
+// first reached, which can be before the window is made (choosing the host).
+constexpr char HOST_WINDOW_CLASS[] = "QExample1";
+
 struct HostDriver {
     const char *name;
 

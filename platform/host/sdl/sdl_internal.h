@@ -8,6 +8,8 @@ namespace sdlhost {
 
 // SDL subsystems are started once, when first needed.
 bool StartSubsystem(u32 flags);
+// Video and events, with the main window's class name in place for the desktop.
+bool StartVideo(const char *className);
 
 // Time: steady clock, the 20 ms timer thread, waits.
 u64 ClockMicroseconds();
