@@ -5,6 +5,7 @@
 #include <string>
 #include "platform/host/headless/headless.h"
 #include "platform/host/headless/headless_internal.h"
+#include "platform/host/host_input.h"
 
 namespace {
 
@@ -48,7 +49,7 @@ HostStatus WindowSetTitle(const char *text) {
 void WindowShow(i32 show) {
     // Showing the window the first time makes the program the active one.
     if (show && !W.shown && W.created)
-        MessagePost(HostMessage{HM_ACTIVATE, InputActive() ? 1u : 0u});
+        MessagePost(HostMessage{HM_ACTIVATE, hostinput::HasFocus() ? 1u : 0u});
     W.shown = show != 0;
 }
 
@@ -117,7 +118,7 @@ void HeadlessPostKeyDown(u32 virtualKey) {
 }
 
 void HeadlessSetActive(bool active) {
-    headless::SetInputActive(active);
+    hostinput::OnFocus(active);
     headless::MessagePost(HostMessage{HM_ACTIVATE, active ? 1u : 0u});
 }
 

@@ -1,5 +1,6 @@
 // The SDL backend's driver table, the start of SDL's subsystems and the test
 // of whether a display can be reached.
+#include "platform/host/host_input.h"
 #include "platform/host/sdl/sdl.h"
 #include "platform/host/sdl/sdl_internal.h"
 #include "platform/host/sound_mixer.h"
@@ -30,7 +31,7 @@ HostDriver Driver = {
     .waitVerticalBlank = sdlhost::WaitVerticalBlank,
     .keyboardOpen = sdlhost::KeyboardOpen,
     .keyboardAcquire = sdlhost::KeyboardAcquire,
-    .keyboardClose = sdlhost::KeyboardClose,
+    .keyboardClose = hostinput::KeyboardClose,
     .keyboardRead = sdlhost::KeyboardRead,
     .keyboardState = sdlhost::KeyboardState,
     .mouseOpen = sdlhost::MouseOpen,

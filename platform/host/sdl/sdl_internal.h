@@ -47,7 +47,6 @@ u8 ScanCodeOf(SDL_Scancode code);
 // Keyboard and mouse.
 HostStatus KeyboardOpen();
 HostStatus KeyboardAcquire();
-void KeyboardClose();
 HostStatus KeyboardRead(HostKeyEvent *events, u32 capacity, u32 *count);
 HostStatus KeyboardState(u8 *state256);
 HostStatus MouseOpen();
