@@ -157,6 +157,24 @@ TEST_F(SdlHostTest, KeysReachTheRingAsScanCodesWithoutPumpingMessages) {
     EXPECT_EQ(ring[11], 0x30);
 }
 
+// The player switches to another window and back while the game waits for a
+// key: the keyboard is taken again with the focus, and keys typed from then on
+// reach the wait (those typed elsewhere do not).
+TEST_F(SdlHostTest, KeysTypedAfterTheFocusCameBackReachAKeyWait) {
+    ASSERT_EQ(WOpenKeyboard(), 0);
+    u8 ring[24] = {};
+    u16 tail = 0, head = 0;
+    WindowEvent(SDL_WINDOWEVENT_FOCUS_LOST);
+    Key(SDL_SCANCODE_A, true);
+    Key(SDL_SCANCODE_A, false);
+    EXPECT_EQ(WReadKeyBuffer(ring, &tail, &head), -1);
+    WindowEvent(SDL_WINDOWEVENT_FOCUS_GAINED);
+    Key(SDL_SCANCODE_B, true);
+    Key(SDL_SCANCODE_B, false);
+    EXPECT_EQ(WReadKeyBuffer(ring, &tail, &head), 1);
+    EXPECT_EQ(ring[0], 0x30);
+}
+
 TEST_F(SdlHostTest, LettersMakeTheExitSequenceAndClosingOnlyAsksToQuit) {
     const SDL_Scancode word[] = {SDL_SCANCODE_Q, SDL_SCANCODE_U, SDL_SCANCODE_I, SDL_SCANCODE_C,
                                  SDL_SCANCODE_K, SDL_SCANCODE_S, SDL_SCANCODE_H, SDL_SCANCODE_U,
