@@ -23,7 +23,8 @@ enum HostMessageKind : u32 {
     HM_NONE = 0,
     HM_QUIT,     // the pump is asked to stop
     HM_ACTIVATE, // value: non-zero when the program became the active application
-    HM_KEYDOWN,  // value: virtual-key code (upper-case letters are their ASCII codes)
+    HM_KEYDOWN,  // value: virtual-key code of any key pressed (upper-case letters and
+                 // digits are their ASCII codes)
     HM_DESTROY,  // the user closed the window
 };
 

@@ -206,6 +206,30 @@ TEST_F(SdlHostTest, LettersMakeTheExitSequenceAndClosingOnlyAsksToQuit) {
     host->surfaceRelease(surface);
 }
 
+// Any key that is not the next letter of the exit sequence starts it again,
+// whatever kind of key it is; a key that is not a letter does not end it either.
+TEST_F(SdlHostTest, EveryOtherKeyBreaksTheExitSequence) {
+    const SDL_Scancode breakers[] = {SDL_SCANCODE_1,      SDL_SCANCODE_SPACE, SDL_SCANCODE_RETURN,
+                                     SDL_SCANCODE_LSHIFT, SDL_SCANCODE_F5,    SDL_SCANCODE_KP_4,
+                                     SDL_SCANCODE_MINUS,  SDL_SCANCODE_UP,    SDL_SCANCODE_ESCAPE};
+    const char *word = "QUICKSHUTDOWN";
+    for (SDL_Scancode breaker : breakers) {
+        for (const char *p = word; *p; ++p) {
+            if (p - word == 5) { // "QUICK" + the other key + "SHUTDOWN"
+                Key(breaker, true);
+                Key(breaker, false);
+            }
+            SDL_Scancode letter = SDL_GetScancodeFromKey((SDL_Keycode)(*p - 'A' + 'a'));
+            Key(letter, true);
+            Key(letter, false);
+        }
+        u32 zeros = 0;
+        for (int i = 0; i < 40; ++i) zeros += WProcessMessages() == 0;
+        EXPECT_EQ(zeros, 0u) << SDL_GetScancodeName(breaker);
+        EXPECT_FALSE(Exists("qen.txt")) << SDL_GetScancodeName(breaker);
+    }
+}
+
 TEST_F(SdlHostTest, MouseMotionAndTwoButtons) {
     ASSERT_EQ(WOpenMouse(), 0);
     SDL_Event e = {};

@@ -73,12 +73,11 @@ bool HasFocus() {
     return hostinput::HasFocus();
 }
 
-// Presses and releases go to the shared keyboard; letters also reach the window
-// procedure as virtual-key codes (upper-case letters).
+// Presses and releases go to the shared keyboard; every press also reaches the
+// window procedure, as its virtual-key code.
 void OnKeyboardEvent(const SDL_KeyboardEvent &key) {
     bool pressed = key.type == SDL_KEYDOWN;
-    if (pressed && !key.repeat && key.keysym.sym >= SDLK_a && key.keysym.sym <= SDLK_z)
-        MessagePost(HostMessage{HM_KEYDOWN, (u32)(key.keysym.sym - SDLK_a + 'A')});
+    if (pressed && !key.repeat) MessagePost(HostMessage{HM_KEYDOWN, VirtualKeyOf(key.keysym.sym)});
     u8 scan = ScanCodeOf(key.keysym.scancode);
     if (scan && !key.repeat) hostinput::OnKey(scan, pressed);
 }

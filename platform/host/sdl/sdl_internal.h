@@ -43,6 +43,9 @@ void Pump();
 bool HasFocus();
 // set-1 scan code (extended keys + 0x80) of an SDL scancode; 0 when none.
 u8 ScanCodeOf(SDL_Scancode code);
+// The window procedure's virtual-key code of a key: upper-case letters and
+// digits are their characters; a key without a code of its own answers 0xFF.
+u32 VirtualKeyOf(SDL_Keycode key);
 
 // Keyboard and mouse.
 HostStatus KeyboardOpen();
