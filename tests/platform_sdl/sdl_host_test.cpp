@@ -17,6 +17,7 @@
 #include "platform/platform.h"
 #include "platform/sound.h"
 #include "tests/platform_sdl/sdl_fixture.h"
+#include "tests/platform_sdl/x_screen.h"
 #include "tools/datagen/datagen.h"
 
 namespace {
@@ -251,6 +252,26 @@ TEST_F(SdlHostTest, MouseMotionAndTwoButtons) {
     EXPECT_EQ(y, -6);
     EXPECT_EQ(WReadMouse(&x, &y), 2u);
     EXPECT_EQ(x, 0);
+}
+
+// The mouse is shared with the desktop: reading it does not hold the pointer
+// in the window, so it can be moved anywhere on the screen (and click there).
+TEST_F(SdlHostTest, TheMouseLeavesThePointerFree) {
+    ASSERT_EQ(CurrentHost()->primaryCreate(320, 240), HOST_OK);
+    ASSERT_EQ(WOpenMouse(), 0);
+    i32 x = 0, y = 0;
+    WReadMouse(&x, &y);
+    EXPECT_FALSE(SDL_GetRelativeMouseMode());
+    const struct {
+        i32 x, y;
+    } places[] = {{900, 700}, {5, 5}, {1000, 20}, {100, 100}};
+    for (const auto &p : places) {
+        SDL_WarpMouseGlobal(p.x, p.y);
+        WReadMouse(&x, &y);
+        i32 px = -1, py = -1;
+        ASSERT_TRUE(PointerPosition(&px, &py));
+        EXPECT_EQ(px * 10000 + py, p.x * 10000 + p.y);
+    }
 }
 
 TEST_F(SdlHostTest, AVirtualJoysticksAxesHatAndButtonsArriveThroughTheDeviceRead) {

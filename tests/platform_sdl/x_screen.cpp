@@ -1,4 +1,4 @@
-// The root window's picture through Xlib.
+// The root window's picture and the pointer through Xlib.
 #include "tests/platform_sdl/x_screen.h"
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -33,4 +33,18 @@ double ScreenShare(u32 colour, i32 x, i32 y, u32 width, u32 height) {
     if (image) XDestroyImage(image);
     XCloseDisplay(display);
     return share;
+}
+
+bool PointerPosition(i32 *x, i32 *y) {
+    Display *display = XOpenDisplay(nullptr);
+    if (!display) return false;
+    Window root, child;
+    int rootX, rootY, windowX, windowY;
+    unsigned mask;
+    bool ok = XQueryPointer(display, DefaultRootWindow(display), &root, &child, &rootX, &rootY,
+                            &windowX, &windowY, &mask);
+    XCloseDisplay(display);
+    *x = rootX;
+    *y = rootY;
+    return ok;
 }

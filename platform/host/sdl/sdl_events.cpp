@@ -9,10 +9,6 @@ u32 ButtonBit(u8 button) {
     return button == SDL_BUTTON_LEFT ? 1u : button == SDL_BUTTON_RIGHT ? 2u : 0u;
 }
 
-void GrabMouse(bool grab) {
-    SDL_SetRelativeMouseMode(grab ? SDL_TRUE : SDL_FALSE);
-}
-
 void OnWindowEvent(const SDL_WindowEvent &w) {
     switch (w.event) {
     case SDL_WINDOWEVENT_CLOSE:
@@ -95,7 +91,6 @@ void OnFocus(bool gained) {
     if (gained == hostinput::HasFocus()) return;
     hostinput::OnFocus(gained);
     MessagePost(HostMessage{HM_ACTIVATE, gained ? 1u : 0u});
-    if (!gained) GrabMouse(false);
 }
 
 // Every read takes the window's events first, so a key wait that reads only the
@@ -125,18 +120,11 @@ HostStatus MouseOpen() {
     return hostinput::MouseOpen();
 }
 
-// The pointer is held by the window while the mouse is acquired, so motion
-// keeps coming at the screen's edges.
+// The mouse is shared with the desktop, as a non-exclusive device: the pointer
+// is never held in the window. Its movement is read from the motion events.
 HostStatus MouseAcquire() {
     Pump();
-    HostStatus status = hostinput::MouseAcquire();
-    if (status == HOST_OK) GrabMouse(true);
-    return status;
-}
-
-void MouseClose() {
-    GrabMouse(false);
-    hostinput::MouseClose();
+    return hostinput::MouseAcquire();
 }
 
 HostStatus MouseRead(i32 *dx, i32 *dy, u32 *buttons) {
