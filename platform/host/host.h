@@ -120,8 +120,9 @@ struct HostDriver {
     i32 (*messagePoll)(HostMessage *message); // 1 when one was taken
     void (*messagePost)(HostMessage message);
 
-    // Display device.
-    HostStatus (*displayOpen)();
+    // Display device: opened on one of the display devices listed below (their
+    // index; -1 the default one, the display the desktop starts on).
+    HostStatus (*displayOpen)(i32 device);
     void (*displayClose)();
     HostStatus (*desktopMode)(u16 *width, u16 *height, u16 *bits);
     HostStatus (*waitVerticalBlank)();
@@ -140,15 +141,16 @@ struct HostDriver {
     // buttons: bit 0..3 for buttons 1..4
     HostStatus (*joystickRead)(u32 index, i32 *x, i32 *y, u32 *buttons);
 
-    // Sound device (availability only so far).
+    // Sound device: the voices and the CD music below play on it.
     HostStatus (*soundOpen)();
     void (*soundClose)();
 
-    // Network transport (creation only so far).
+    // Network transport: made when the network opens (the pool lives above).
     HostStatus (*networkOpen)();
     void (*networkClose)();
 
-    // Display devices and modes. The mode in force is what desktopMode reports.
+    // Display devices, listed before the display is opened, and the modes of
+    // the display opened. The mode in force is what desktopMode reports.
     u32 (*displayDeviceCount)();
     HostStatus (*displayDeviceName)(u32 index, char *name, u32 nameSize, char *description,
                                     u32 descriptionSize);

@@ -49,7 +49,7 @@ void WindowShowCursor(i32 show);
 HostStatus MessageBox(const char *text, const char *caption);
 i32 MessagePoll(HostMessage *message);
 void MessagePost(HostMessage message);
-HostStatus DisplayOpen();
+HostStatus DisplayOpen(i32 device);
 void DisplayClose();
 HostStatus DesktopMode(u16 *width, u16 *height, u16 *bits);
 HostStatus SoundOpen();

@@ -17,6 +17,7 @@ struct WindowState {
     std::string title;
     std::deque<HostMessage> messages;
     bool displayOpen = false;
+    i32 displayDevice = -1;
     u16 width = 640, height = 480, bits = 16;
     bool networkOpen = false;
 };
@@ -73,9 +74,10 @@ void MessagePost(HostMessage message) {
     W.messages.push_back(message);
 }
 
-HostStatus DisplayOpen() {
+HostStatus DisplayOpen(i32 device) {
     if (W.failures & HF_PLATFORM_OPEN) return HOST_FAILED;
     W.displayOpen = true;
+    W.displayDevice = device;
     return HOST_OK;
 }
 
@@ -124,6 +126,10 @@ void HeadlessSetActive(bool active) {
 
 void HeadlessFail(u32 failures) {
     W.failures = failures;
+}
+
+i32 HeadlessDisplayDevice() {
+    return W.displayDevice;
 }
 
 std::string HeadlessWindowTitle() {

@@ -36,6 +36,7 @@ struct DisplayState {
     u16 showingWidth = 0, showingHeight = 0;
     std::vector<u32> staging; // an 8-bit frame through its palette
     int swappedWidth = 0, swappedHeight = 0; // the window's size at the last swap
+    int display = 0;                          // the SDL display the device stands for
 };
 DisplayState D;
 
@@ -51,7 +52,7 @@ HostDisplayMode ModeOf(u16 width, u16 height, u16 bits) {
 
 bool Desktop(u16 *width, u16 *height, u16 *bits) {
     SDL_DisplayMode mode;
-    if (SDL_GetDesktopDisplayMode(0, &mode) != 0) return false;
+    if (SDL_GetDesktopDisplayMode(D.display, &mode) != 0) return false;
     *width = (u16)mode.w;
     *height = (u16)mode.h;
     // A desktop of 24 colour bits is kept in 32-bit pixels.
@@ -145,9 +146,13 @@ HostStatus Present(MemorySurface &s, u32 buffer, u16 width, u16 height) {
 
 namespace sdlhost {
 
-HostStatus DisplayOpen() {
+// With one display there is one device, the default one. With more, the list is
+// the default device (the first display) and then every display in turn, so a
+// device index i > 0 is display i - 1.
+HostStatus DisplayOpen(i32 device) {
     SDL_Window *window = MainWindow();
     if (!window) return HOST_FAILED;
+    D.display = device > 0 && (u32)device < DisplayDeviceCount() ? device - 1 : 0;
     if (!D.renderer) {
         D.renderer = SDL_CreateRenderer(window, -1, 0);
         if (!D.renderer) D.renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
@@ -179,17 +184,32 @@ HostStatus DesktopMode(u16 *width, u16 *height, u16 *bits) {
     return Desktop(width, height, bits) ? HOST_OK : HOST_FAILED;
 }
 
+int DisplayIndex() {
+    return D.display;
+}
+
 u32 DisplayDeviceCount() {
-    return 1;
+    int displays = SDL_GetNumVideoDisplays();
+    return displays > 1 ? (u32)displays + 1 : 1;
 }
 
 HostStatus DisplayDeviceName(u32 index, char *name, u32 nameSize, char *description,
                              u32 descriptionSize) {
-    if (index != 0) return HOST_FAILED;
-    const char *screen = SDL_GetDisplayName(0);
-    if (name && nameSize) SDL_snprintf(name, nameSize, "display");
-    if (description && descriptionSize)
-        SDL_snprintf(description, descriptionSize, "%s", screen ? screen : "Primary display");
+    if (index >= DisplayDeviceCount()) return HOST_FAILED;
+    if (index == 0) {
+        if (name && nameSize) SDL_snprintf(name, nameSize, "display");
+        if (description && descriptionSize)
+            SDL_snprintf(description, descriptionSize, "Primary display");
+        return HOST_OK;
+    }
+    const char *screen = SDL_GetDisplayName((int)index - 1);
+    if (name && nameSize) SDL_snprintf(name, nameSize, "display%u", index - 1);
+    if (description && descriptionSize) {
+        if (screen)
+            SDL_snprintf(description, descriptionSize, "%s", screen);
+        else
+            SDL_snprintf(description, descriptionSize, "Display %u", index);
+    }
     return HOST_OK;
 }
 
@@ -214,10 +234,10 @@ HostStatus DisplaySetMode(u16 width, u16 height, u16 bits) {
         if (m.width != width || m.height != height || m.bits != bits) continue;
         // Covering the desktop first keeps full screen where no window manager
         // acts on the full-screen request.
-        u16 dw, dh, dbits;
-        if (Desktop(&dw, &dh, &dbits)) {
-            SDL_SetWindowPosition(window, 0, 0);
-            SDL_SetWindowSize(window, dw, dh);
+        SDL_Rect bounds;
+        if (SDL_GetDisplayBounds(D.display, &bounds) == 0) {
+            SDL_SetWindowPosition(window, bounds.x, bounds.y);
+            SDL_SetWindowSize(window, bounds.w, bounds.h);
         }
         SDL_ShowWindow(window);
         if (SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) return HOST_FAILED;
@@ -241,7 +261,9 @@ HostStatus PrimaryCreate(u16 clientWidth, u16 clientHeight) {
     if (!window || !D.renderer || !clientWidth || !clientHeight) return HOST_FAILED;
     SDL_SetWindowFullscreen(window, 0);
     SDL_SetWindowSize(window, clientWidth, clientHeight);
-    SDL_SetWindowPosition(window, 64, 64);
+    SDL_Rect bounds = {0, 0, 0, 0};
+    SDL_GetDisplayBounds(D.display, &bounds);
+    SDL_SetWindowPosition(window, bounds.x + 64, bounds.y + 64);
     SDL_ShowWindow(window);
     SDL_RenderSetLogicalSize(D.renderer, clientWidth, clientHeight);
     return HOST_OK;

@@ -78,7 +78,9 @@ void SoundClose();
 u32 CdCommandSent(const char *command, char *answer, u32 answerSize);
 
 // Display: the renderer, the virtual mode list, surfaces and presenting.
-HostStatus DisplayOpen();
+HostStatus DisplayOpen(i32 device);
+// The SDL display the display device opened stands for.
+int DisplayIndex();
 void DisplayClose();
 HostStatus DesktopMode(u16 *width, u16 *height, u16 *bits);
 u32 DisplayDeviceCount();

@@ -123,7 +123,7 @@ void Idle() {
 HostStatus WaitVerticalBlank() {
     u32 refresh = DEFAULT_REFRESH;
     SDL_DisplayMode mode;
-    if (SDL_WasInit(SDL_INIT_VIDEO) && SDL_GetCurrentDisplayMode(0, &mode) == 0 &&
+    if (SDL_WasInit(SDL_INIT_VIDEO) && SDL_GetCurrentDisplayMode(DisplayIndex(), &mode) == 0 &&
         mode.refresh_rate > 0)
         refresh = (u32)mode.refresh_rate;
     u64 frame = 1000000 / refresh;
