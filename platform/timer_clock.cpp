@@ -133,16 +133,23 @@ u32 WResetGameTime() {
     return (u32)C.start;
 }
 
-// A second pause keeps the first one's start, and a resume without a pause does
-// nothing, so no stretch is ever taken out twice.
+// Pauses do not nest: a second pause keeps the first one's start, and a resume
+// without a pause does nothing, so no stretch is ever taken out twice. Either is
+// a caller's slip, so it is logged where it is ignored.
 void WPauseGameTime() {
-    if (C.paused) return;
+    if (C.paused) {
+        Printf("Game clock already paused.\n");
+        return;
+    }
     C.pauseStart = NowMilliseconds();
     C.paused = true;
 }
 
 void WResumeGameTime() {
-    if (!C.paused) return;
+    if (!C.paused) {
+        Printf("Game clock not paused.\n");
+        return;
+    }
     C.start += NowMilliseconds() - C.pauseStart;
     C.paused = false;
 }

@@ -119,11 +119,15 @@ TEST_F(TimerTest, GameClockLeavesPausesOutAndNeverWraps) {
     EXPECT_EQ(WGetGameTime(), 123);
     WPauseGameTime();
     HeadlessAdvance(5000000);
-    WPauseGameTime(); // a second pause keeps the first one's start
+    HeadlessClearConsole();
+    WPauseGameTime(); // a second pause keeps the first one's start, and says so
+    EXPECT_EQ(HeadlessConsoleText(), "Game clock already paused.\n");
     HeadlessAdvance(1000000);
     WResumeGameTime();
     EXPECT_EQ(WGetGameTime(), 123);
+    HeadlessClearConsole();
     WResumeGameTime(); // nothing to resume
+    EXPECT_EQ(HeadlessConsoleText(), "Game clock not paused.\n");
     HeadlessAdvance(10000);
     EXPECT_EQ(WGetGameTime(), 124);
 

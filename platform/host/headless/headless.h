@@ -115,6 +115,9 @@ bool HeadlessPrimaryExists();
 void HeadlessClientSize(u16 *width, u16 *height);
 // Every live surface reports itself lost until restored (its pixels then cleared).
 void HeadlessLoseSurfaces();
+// Restores answer this status (a HostStatus) and leave the surfaces lost;
+// HOST_OK (0) lets them work again.
+void HeadlessFailRestore(u32 status);
 // Fills received by surfaces (each a rectangle already cut to its surface).
 u32 HeadlessFillCount();
 

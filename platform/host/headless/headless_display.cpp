@@ -44,6 +44,7 @@ struct DisplayState {
     bool capture = false;
     u32 fills = 0;
     u32 devices = 0;
+    HostStatus restoreFailure = HOST_OK;
 };
 DisplayState D;
 
@@ -218,7 +219,9 @@ HostStatus SurfaceIsLost(HostSurface *surface) {
 
 HostStatus SurfaceRestore(HostSurface *surface) {
     Surface *s = Of(surface);
-    return s ? MemorySurfaceRestore(s->m) : HOST_FAILED;
+    if (!s) return HOST_FAILED;
+    if (D.restoreFailure != HOST_OK) return D.restoreFailure;
+    return MemorySurfaceRestore(s->m);
 }
 
 } // namespace headless
@@ -267,6 +270,10 @@ void HeadlessClientSize(u16 *width, u16 *height) {
 
 void HeadlessLoseSurfaces() {
     for (auto &s : D.surfaces) s->m.lost = true;
+}
+
+void HeadlessFailRestore(u32 status) {
+    D.restoreFailure = (HostStatus)status;
 }
 
 u32 HeadlessFillCount() {
