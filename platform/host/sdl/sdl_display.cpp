@@ -4,6 +4,7 @@
 // uploading a surface into a streaming texture (8-bit through its palette).
 #include <memory>
 #include <vector>
+#include "platform/host/display_modes.h"
 #include "platform/host/memory_surface.h"
 #include "platform/host/sdl/sdl.h"
 #include "platform/host/sdl/sdl_internal.h"
@@ -27,9 +28,7 @@ struct DisplayState {
     SDL_Texture *texture = nullptr;
     Uint32 textureFormat = 0;
     int textureWidth = 0, textureHeight = 0;
-    std::vector<HostDisplayMode> modes;
-    bool modeSet = false;
-    HostDisplayMode inForce = {};
+    DisplayModes modes;
     std::vector<std::unique_ptr<MemorySurface>> surfaces;
     MemorySurface *showing = nullptr; // the surface whose frame is on the window
     u32 showingBuffer = 0;
@@ -50,26 +49,31 @@ HostDisplayMode ModeOf(u16 width, u16 height, u16 bits) {
     return HostDisplayMode{width, height, bits, 0, 0, 0};
 }
 
-bool Desktop(u16 *width, u16 *height, u16 *bits) {
+HostStatus Desktop(u16 *width, u16 *height, u16 *bits) {
     SDL_DisplayMode mode;
-    if (SDL_GetDesktopDisplayMode(D.display, &mode) != 0) return false;
+    if (SDL_GetDesktopDisplayMode(D.display, &mode) != 0) return HOST_FAILED;
     *width = (u16)mode.w;
     *height = (u16)mode.h;
     // A desktop of 24 colour bits is kept in 32-bit pixels.
     u32 bpp = SDL_BYTESPERPIXEL(mode.format);
     *bits = (u16)(bpp >= 3 ? 32 : bpp * 8);
-    return true;
+    return HOST_OK;
 }
 
 void BuildModes() {
-    D.modes.clear();
+    std::vector<HostDisplayMode> &list = D.modes.list;
+    list.clear();
     for (const Resolution &r : RESOLUTIONS)
-        for (u16 bits : DEPTHS) D.modes.push_back(ModeOf(r.width, r.height, bits));
+        for (u16 bits : DEPTHS) list.push_back(ModeOf(r.width, r.height, bits));
     u16 w, h, bits;
-    if (!Desktop(&w, &h, &bits)) return;
-    for (const HostDisplayMode &m : D.modes)
-        if (m.width == w && m.height == h && m.bits == bits) return;
-    D.modes.push_back(ModeOf(w, h, bits));
+    if (Desktop(&w, &h, &bits) != HOST_OK || DisplayModesFind(D.modes, w, h, bits)) return;
+    list.push_back(ModeOf(w, h, bits));
+}
+
+// The list is made when first asked for, from the display's desktop mode.
+DisplayModes &Modes() {
+    if (D.modes.list.empty()) BuildModes();
+    return D.modes;
 }
 
 // The texture format holding a surface's pixels as they are; 8-bit frames are
@@ -170,18 +174,12 @@ void DisplayClose() {
     D.texture = nullptr;
     D.renderer = nullptr;
     D.swappedWidth = D.swappedHeight = 0;
-    D.modeSet = false;
+    DisplayModesRestore(D.modes);
     if (SDL_Window *window = MainWindow()) SDL_SetWindowFullscreen(window, 0);
 }
 
 HostStatus DesktopMode(u16 *width, u16 *height, u16 *bits) {
-    if (D.modeSet) {
-        *width = D.inForce.width;
-        *height = D.inForce.height;
-        *bits = D.inForce.bits;
-        return HOST_OK;
-    }
-    return Desktop(width, height, bits) ? HOST_OK : HOST_FAILED;
+    return DisplayModesInForce(D.modes, Desktop, width, height, bits);
 }
 
 int DisplayIndex() {
@@ -214,43 +212,34 @@ HostStatus DisplayDeviceName(u32 index, char *name, u32 nameSize, char *descript
 }
 
 u32 DisplayModeCount() {
-    if (D.modes.empty()) BuildModes();
-    return (u32)D.modes.size();
+    return DisplayModesCount(Modes());
 }
 
 HostStatus DisplayModeGet(u32 index, HostDisplayMode *mode) {
-    if (index >= DisplayModeCount() || !mode) return HOST_FAILED;
-    *mode = D.modes[index];
-    return HOST_OK;
+    return DisplayModesGet(Modes(), index, mode);
 }
 
 // Full screen never changes the desktop's own mode: the window covers the
 // desktop and every frame is scaled into it.
 HostStatus DisplaySetMode(u16 width, u16 height, u16 bits) {
     SDL_Window *window = MainWindow();
-    if (!window || !D.renderer) return HOST_FAILED;
-    for (u32 i = 0; i < DisplayModeCount(); ++i) {
-        const HostDisplayMode &m = D.modes[i];
-        if (m.width != width || m.height != height || m.bits != bits) continue;
-        // Covering the desktop first keeps full screen where no window manager
-        // acts on the full-screen request.
-        SDL_Rect bounds;
-        if (SDL_GetDisplayBounds(D.display, &bounds) == 0) {
-            SDL_SetWindowPosition(window, bounds.x, bounds.y);
-            SDL_SetWindowSize(window, bounds.w, bounds.h);
-        }
-        SDL_ShowWindow(window);
-        if (SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) return HOST_FAILED;
-        SDL_RenderSetLogicalSize(D.renderer, width, height);
-        D.modeSet = true;
-        D.inForce = m;
-        return HOST_OK;
+    if (!window || !D.renderer || !DisplayModesFind(Modes(), width, height, bits))
+        return HOST_FAILED;
+    // Covering the desktop first keeps full screen where no window manager acts
+    // on the full-screen request.
+    SDL_Rect bounds;
+    if (SDL_GetDisplayBounds(D.display, &bounds) == 0) {
+        SDL_SetWindowPosition(window, bounds.x, bounds.y);
+        SDL_SetWindowSize(window, bounds.w, bounds.h);
     }
-    return HOST_FAILED;
+    SDL_ShowWindow(window);
+    if (SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) return HOST_FAILED;
+    SDL_RenderSetLogicalSize(D.renderer, width, height);
+    return DisplayModesSet(D.modes, width, height, bits);
 }
 
 HostStatus DisplayRestoreMode() {
-    D.modeSet = false;
+    DisplayModesRestore(D.modes);
     if (SDL_Window *window = MainWindow()) SDL_SetWindowFullscreen(window, 0);
     return HOST_OK;
 }
