@@ -10,6 +10,7 @@
 #include <thread>
 #include <vector>
 #include "engine/core/config.h"
+#include "engine/core/sound.h"
 #include "engine/core/system.h"
 #include "platform/host/host.h"
 #include "platform/host/sdl/sdl.h"
@@ -371,6 +372,45 @@ TEST_F(SdlTimerDeathTest, TheHookClosingItsOwnTimerAndExitingEndsWithItsStatus) 
             for (;;) CurrentHost()->idle();
         },
         ::testing::ExitedWithCode(7), "");
+}
+
+// The game's sound interrupt: on the timer's thread, it shapes a sound the main
+// thread keeps starting and stopping, and the mixer's thread keeps playing.
+std::atomic<i32> ShapedSlot{-1};
+std::atomic<u32> Shapes{0};
+
+void ShapeSound() {
+    i32 slot = ShapedSlot.load();
+    if (slot < 0) return;
+    u32 n = ++Shapes;
+    SetSoundFrequency(slot, 11025 + (n % 8) * 1000);
+    SetSoundVolume(slot, -(i32)(n % 10) * 100);
+    SetSoundPan(slot, (i32)(n % 3) * 1000 - 1000);
+}
+
+TEST_F(SdlHostTest, TheTimerHookShapesSoundsWhileTheMainThreadStartsAndStopsThem) {
+    ASSERT_TRUE(GenerateDataSet(dir));
+    i32 slot = LoadSound("sfx\\bump.wav");
+    ASSERT_GE(slot, 0);
+    Shapes = 0;
+    ShapedSlot = slot;
+    SetTimerCallbackFunction(ShapeSound);
+    ASSERT_EQ(WOpenTimer(), 0);
+    // Bounded by the host clock, in case the thread never runs.
+    u64 begin = CurrentHost()->clockMicroseconds();
+    while (Shapes < 10 && CurrentHost()->clockMicroseconds() - begin < 5000000) {
+        EXPECT_EQ(StartSound(slot, -1), 0);
+        EXPECT_EQ(IsSoundPlaying(slot), 1);
+        EXPECT_EQ(StopSound(slot), 0);
+        EXPECT_EQ(ResumeSound(slot), 0);
+        CurrentHost()->idle();
+    }
+    EXPECT_GE(Shapes.load(), 10u);
+    WCloseTimer();
+    ShapedSlot = -1;
+    SetTimerCallbackFunction(nullptr);
+    EXPECT_EQ(StopSound(slot), 0);
+    EXPECT_EQ(IsSoundPlaying(slot), 0);
 }
 
 TEST_F(SdlHostTest, TheSoundDevicePlaysSamplesAndCdTracks) {
