@@ -17,8 +17,7 @@ HostStatus DisplayModesGet(const DisplayModes &modes, u32 index, HostDisplayMode
 // is listed. What showing it takes is the backend's business, done before.
 HostStatus DisplayModesSet(DisplayModes &modes, u16 width, u16 height, u16 bits);
 // The listed mode of that size and depth, or none.
-const HostDisplayMode *DisplayModesFind(const DisplayModes &modes, u16 width, u16 height,
-                                        u16 bits);
+const HostDisplayMode *DisplayModesFind(const DisplayModes &modes, u16 width, u16 height, u16 bits);
 // Back to the desktop's own mode.
 void DisplayModesRestore(DisplayModes &modes);
 // The mode set, else the desktop's as the backend reads it.

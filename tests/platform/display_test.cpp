@@ -273,7 +273,7 @@ TEST_F(DisplayTest, AFailedRestoreSaysWhy) {
         HostStatus status;
         const char *said;
     } cases[] = {
-        {HOST_FAILED, "F was 0\n"},          {HOST_NOT_ACQUIRED, "F was 5\n"},
+        {HOST_FAILED, "F was 0\n"},           {HOST_NOT_ACQUIRED, "F was 5\n"},
         {HOST_BUFFER_TOO_SMALL, "F was 6\n"}, {HOST_UNAVAILABLE, "F was 7\n"},
         {HOST_SURFACE_LOST, "F was 8\n"},
     };

@@ -51,7 +51,8 @@ TEST_F(HostSelectTest, WithoutAReachableDisplayEveryChoiceEndsHeadless) {
         {"", nullptr, nullptr, ""},
         {"teletype", nullptr, nullptr, "QEN_HOST=teletype: no such host; using headless.\n"},
         // A display that cannot be reached, asked for or not.
-        {nullptr, ":424242", nullptr, "DISPLAY=:424242: no display can be opened; using headless.\n"},
+        {nullptr, ":424242", nullptr,
+         "DISPLAY=:424242: no display can be opened; using headless.\n"},
         {"sdl", ":424242", nullptr, "QEN_HOST=sdl: no display can be opened; using headless.\n"},
         {nullptr, nullptr, "no-such-wayland-424242",
          "WAYLAND_DISPLAY=no-such-wayland-424242: no display can be opened; using headless.\n"},
@@ -64,8 +65,8 @@ TEST_F(HostSelectTest, WithoutAReachableDisplayEveryChoiceEndsHeadless) {
         ::testing::internal::CaptureStderr();
         const char *name = CurrentHost()->name;
         std::string said = ::testing::internal::GetCapturedStderr();
-        EXPECT_STREQ(name, "headless") << (c.host ? c.host : "-") << " "
-                                       << (c.display ? c.display : "-");
+        EXPECT_STREQ(name, "headless")
+            << (c.host ? c.host : "-") << " " << (c.display ? c.display : "-");
         // SDL may add its own complaints; ours is the last line.
         if (*c.note)
             EXPECT_EQ(said.substr(said.size() - std::min(said.size(), strlen(c.note))), c.note);

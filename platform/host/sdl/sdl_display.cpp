@@ -33,9 +33,9 @@ struct DisplayState {
     MemorySurface *showing = nullptr; // the surface whose frame is on the window
     u32 showingBuffer = 0;
     u16 showingWidth = 0, showingHeight = 0;
-    std::vector<u32> staging; // an 8-bit frame through its palette
+    std::vector<u32> staging;                // an 8-bit frame through its palette
     int swappedWidth = 0, swappedHeight = 0; // the window's size at the last swap
-    int display = 0;                          // the SDL display the device stands for
+    int display = 0;                         // the SDL display the device stands for
 };
 DisplayState D;
 
