@@ -1,7 +1,6 @@
 // Game controllers: the input-device list, the joystick records set up by
 // WOpenJoysticks, their reads with a dead zone, and the constant-force effect.
 #include <cmath>
-#include <cstdio>
 #include <cstring>
 #include "engine/core/error.h"
 #include "platform/host/host.h"
@@ -42,10 +41,17 @@ struct JoystickState {
 };
 JoystickState J;
 
+// A name longer than its field is cut to fit, with its zero.
+void CopyName(char (&field)[128], const char *name) {
+    size_t length = strnlen(name, sizeof field - 1);
+    memcpy(field, name, length);
+    field[length] = 0;
+}
+
 InputDevice Named(const char *instance, const char *product, u32 type) {
     InputDevice d = {};
-    snprintf(d.InstanceName, sizeof d.InstanceName, "%s", instance);
-    snprintf(d.ProductName, sizeof d.ProductName, "%s", product);
+    CopyName(d.InstanceName, instance);
+    CopyName(d.ProductName, product);
     d.DevType = type;
     return d;
 }
