@@ -94,16 +94,26 @@ u16 ReadTaggedLine(u16 handle, char *buffer, i16 max) {
 i32 ScanTaggedLine(const char *line, const char *format, ...) {
     va_list args;
     va_start(args, format);
-    int n = vsscanf(line, format, args);
+    i32 n = ScanTaggedLineV(line, format, args);
     va_end(args);
     return n;
+}
+
+i32 ScanTaggedLineV(const char *line, const char *format, va_list targets) {
+    return vsscanf(line, format, targets);
 }
 
 i16 ReadLongWords(LongWordScanner scanner, const char *line, i16 count, u32 *array,
                   u32 lineLength) {
     if (count <= 0) return count;
     if (scanner == SCAN_PACKED) {
-        UnpackNumbers((const u8 *)line, lineLength, array, (u32)count);
+        i16 got = UnpackNumbers((const u8 *)line, lineLength, array, (u32)count);
+        if (got < count) {
+            // As on a text line: the values that are not there read as 0. The
+            // line itself is binary, so the report does not print it.
+            ErrorMessage("Not enough long words.", "", 1, 5);
+            for (i16 k = got; k < count; ++k) array[k] = 0;
+        }
         return count;
     }
     const char *at = line;

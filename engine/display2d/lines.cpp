@@ -1,10 +1,12 @@
 // Lines: clipping to the drawing state's clip rectangle, the line members of
 // each pixel size, the shaded 8-bit lines and the fixed-point square root.
+#include <cmath>
 #include <cstring>
 #include "engine/core/system.h"
 #include "engine/display2d/blit_area.h"
 #include "engine/display2d/palette.h"
 #include "engine/display2d/primitives.h"
+#include "engine/display2d/wide_blits.h"
 
 namespace {
 
@@ -110,13 +112,14 @@ struct Put32 {
     void operator()(u8 *p) const { memcpy(p, &c, 4); }
 };
 
+// The colour of an index as the fills and blits make it, whichever way the
+// palette holds its components, so a line beside a filled box of the same
+// index is the same colour.
 u16 Pixel16(u32 colour) {
-    u8 i = (u8)colour;
-    return (u16)(PlanarPalette[0][i] << 11 | PlanarPalette[1][i] << 5 | PlanarPalette[2][i]);
+    return wide::Pixels<u16>::Colour(PlanarPalette, colour & 255);
 }
 u32 Pixel32(u32 colour) {
-    u8 i = (u8)colour;
-    return (u32)PlanarPalette[0][i] << 16 | (u32)PlanarPalette[1][i] << 8 | PlanarPalette[2][i];
+    return wide::Pixels<u32>::Colour(PlanarPalette, colour & 255);
 }
 
 // The target address of port point (x, y), or null outside the clip rectangle.
@@ -220,15 +223,10 @@ void ShadedWindowLine8(i32 x0, i32 y0, i32 x1, i32 y1, u32 colour, i32 i0, i32 i
 }
 
 // Bit by bit from the top: 16 result bits.
+// The whole root of a 32-bit value, with 8 fraction bits. A double holds every
+// u32 exactly and its square root is correctly rounded, so truncating it gives
+// the exact integer root; that is several times faster than a bitwise loop
+// whose branches the processor cannot predict.
 u32 FixedSqrt(u32 value) {
-    u32 root = 0, rest = value;
-    for (u32 bit = 1u << 30; bit; bit >>= 2) {
-        if (rest >= root + bit) {
-            rest -= root + bit;
-            root = (root >> 1) + bit;
-        } else {
-            root >>= 1;
-        }
-    }
-    return root << 8;
+    return (u32)std::sqrt((double)value) << 8;
 }

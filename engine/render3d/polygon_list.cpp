@@ -106,8 +106,8 @@ Texture *ChainTexture(Texture *t, float height) {
 
 // Mapped textures of the filtered class are drawn at coarser levels far away.
 u16 DistanceLevel(const Texture *t, i64 key) {
-    if (!(t->Flags & TXF_DISTANCE_LEVELS) || t->Type >= TEX_TYPES) return 0;
-    if (!(TexTypeFlags[t->Type] & TTF_FILTERED) || key <= 1000) return 0;
+    if (!(t->Flags & TXF_DISTANCE_LEVELS) || !(TextureTypeFlags(t->Type) & TTF_FILTERED)) return 0;
+    if (key <= 1000) return 0;
     return key <= 2500 ? PLF_DISTANCE1 : PLF_DISTANCE2;
 }
 
@@ -173,8 +173,7 @@ i16 AddPolygonToTree(i16 bias, u16 flags) {
     const Extent e = Measure(CoordListNext, PolygonVertexCount);
     // Only the engine's rasteriser chooses textures by height; the rows are
     // measured either way, since an 8-bit frame draws the tree without it.
-    const float height =
-        RenderFlags & RENDER_SOFTWARE ? (float)Truncate(e.maxY - e.minY) : 0.0f;
+    const float height = RenderFlags & RENDER_SOFTWARE ? (float)Truncate(e.maxY - e.minY) : 0.0f;
     i64 mid = ((i64)Truncate(e.maxDepth) + Truncate(e.minDepth)) / 2;
     i64 key = mid + bias;
     if (flags & PLF_BACKGROUND) {
@@ -271,8 +270,7 @@ i16 DrawScreenPolygon(u16 count, const ScreenVertex *vertices, Texture *texture,
     node->Bottom = 100;
     node->ExtraA = node->ExtraB = 0;
     node->ExtraByte = 255;
-    const bool mapped = texture->Type < TEX_TYPES && (TexTypeFlags[texture->Type] & TTF_MAPPED);
-    node->TCoords = mapped ? texture->TCoords : nullptr;
+    node->TCoords = TextureTypeFlags(texture->Type) & TTF_MAPPED ? texture->TCoords : nullptr;
     ClipAndDrawPolygon(node);
     return 0;
 }

@@ -16,6 +16,9 @@
 
 struct PolygonNode;
 
+// Entries per table: one for each type, TEX_FLAT .. TEX_LAST.
+constexpr u16 TEX_TYPES = TEXTURE_TYPES;
+
 // A scan converter: draws one clipped node, whose TopVertex and Bottom are set.
 // The per-polygon routine works out the argument from the node and its texture:
 //   TEX_FLAT, TEX_FLATL      the flat colour as a pixel value (at 1 byte the
