@@ -3,16 +3,17 @@
 // towards lower vertex indices, the second towards higher ones. Each row below
 // the port's top goes to a span filler as the two 20.12 edge positions (in the
 // rasteriser state) and the values interpolated at them. What is interpolated
-// and which filler takes a row are the template's parameter, a "rows" record
-// chosen once per polygon; the walk itself tests neither depth nor kind.
+// and which filler takes a row are the template's parameter, a rows record
+// (the kind) chosen once per polygon; the walk itself tests neither depth nor
+// kind.
 //
 // A rows record R provides:
 //   Values                 what one edge carries besides x
 //   Half(step)             the half step an edge starts with: toward zero for
 //                          the flat and Gouraud kinds, an arithmetic shift for
 //                          the textured ones
-//   Begin(values, start vertex, end vertex, rows, y)
-//                          a new segment taken at row y, `rows` rows long
+//   Begin(values, start vertex, end vertex, height, y)
+//                          a new segment taken at row y, `height` rows long
 //   Step(values)           one row down
 //   Span(left, right, y)   row y to the filler
 #pragma once
@@ -91,7 +92,7 @@ template <class R> struct Edge {
 // and the segment starts at the last vertex passed. False when a whole turn
 // of the polygon finds none.
 template <class R, bool Down>
-inline bool NextSegment(const R &rows, const ScreenVertex *v, u32 count, Edge<R> &e, i32 y) {
+inline bool NextSegment(const R &kind, const ScreenVertex *v, u32 count, Edge<R> &e, i32 y) {
     u32 start;
     do {
         if (e.left == 0) return false;
@@ -102,14 +103,14 @@ inline bool NextSegment(const R &rows, const ScreenVertex *v, u32 count, Edge<R>
     } while (e.endRow <= y);
     i32 height = e.endRow - y;
     e.x.template Begin<R>(Truncate16(v[start].X) * 4096, Truncate16(v[e.end].X) * 4096, height);
-    rows.Begin(e.values, start, e.end, height, y);
+    kind.Begin(e.values, start, e.end, height, y);
     return true;
 }
 
 // Walks a node whose TopVertex and Bottom are set. Rows run from the top
 // vertex's row to the end row (cut to ClipBottom + 1); rows above the port's
 // top are walked but not drawn, so a polygon cut at the top keeps its edges.
-template <class R> void Walk(const PolygonNode *node, const R &rows) {
+template <class R> void Walk(const PolygonNode *node, const R &kind) {
     u32 count = node->VertexCount;
     u32 top = node->TopVertex;
     const ScreenVertex *v = node->Vertices;
@@ -125,13 +126,13 @@ template <class R> void Walk(const PolygonNode *node, const R &rows) {
     l.endRow = r.endRow = y;
     l.left = r.left = count;
     for (; y < end; ++y) {
-        if (y >= l.endRow && !NextSegment<R, true>(rows, v, count, l, y)) return;
-        if (y >= r.endRow && !NextSegment<R, false>(rows, v, count, r, y)) return;
+        if (y >= l.endRow && !NextSegment<R, true>(kind, v, count, l, y)) return;
+        if (y >= r.endRow && !NextSegment<R, false>(kind, v, count, r, y)) return;
         if (y >= portTop) {
             Raster.RasterRow = DrawBuffer + (size_t)y * Raster.LineBytes;
             Raster.LeftX = l.x.Get();
             Raster.RightX = r.x.Get();
-            rows.Span(l.values, r.values, y);
+            kind.Span(l.values, r.values, y);
         }
         l.x.Step();
         r.x.Step();
