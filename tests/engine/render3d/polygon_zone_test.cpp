@@ -167,6 +167,24 @@ TEST_P(Zones, TwoVertexNodesAreLinesInEveryZone) {
     EXPECT_EQ(lines, 1);
 }
 
+// The frame's choice takes this size's pair: the plain routine without
+// zones, the zone walk with them (on the engine's own rasteriser).
+TEST_P(Zones, TheFramesChoiceTakesThisSizesPair) {
+    Surface s(32, 24, Bytes());
+    auto viewport = std::make_unique<ViewPort>();
+    *viewport = ViewPort{};
+    const u32 flags = RenderFlags;
+    RenderFlags |= RENDER_SOFTWARE;
+    SelectPolygonRenderer(viewport.get());
+    EXPECT_EQ(PolygonRoutine, plain);
+    viewport->Flags = VPF_DEPTH_QUEUE;
+    viewport->ZoneCount = 2;
+    viewport->ZoneLevel[0] = viewport->ZoneLevel[1] = 0xFFFF;
+    SelectPolygonRenderer(viewport.get());
+    EXPECT_EQ(PolygonRoutine, Bytes() == 2 ? DrawPolygon16Queued : DrawPolygon32Queued);
+    RenderFlags = flags;
+}
+
 INSTANTIATE_TEST_SUITE_P(Depths, Zones, ::testing::Values(2u, 4u),
                          [](const auto &info) { return std::to_string(info.param * 8) + "bit"; });
 
