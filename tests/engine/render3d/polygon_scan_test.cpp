@@ -116,8 +116,13 @@ TEST_P(Scan, RowsAndColumnsFilledByShape) {
             Surface s(32, 24, Bytes());
             s.SetPort(shape.portLeft, shape.portTop, shape.portRight, shape.portBottom);
             TestPolygon p(texture.get());
-            float u = 0;
-            for (auto [x, y] : shape.points) p.Vertex(x, y, u, u * 0.7f, 255, 100 + 40 * u), u = 1 - u * 0.6f;
+            // The corners take the texture's corners in turn, at rising depths.
+            const float corners[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+            size_t k = 0;
+            for (auto [x, y] : shape.points) {
+                p.Vertex(x, y, corners[k % 4][0], corners[k % 4][1], 255, 100.0f + 40 * k);
+                ++k;
+            }
             p.Draw();
             std::vector<std::string> mask = MaskOf(s, 0);
             EXPECT_EQ(mask, shape.mask) << Show(mask);
