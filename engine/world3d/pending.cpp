@@ -12,11 +12,6 @@
 #include "engine/world3d/surface.h"
 #include "engine/world3d/texture.h"
 
-// Replaced when the shape reader lands.
-i16 FreeRomObject(RomObject *) {
-    return 0;
-}
-
 // Replaced when the texture reader lands.
 i16 FreeTexture(Texture *) {
     return 0;
