@@ -5,6 +5,7 @@
 #include "engine/world3d/alloc3d.h"
 #include "engine/world3d/fixed_vector.h"
 #include "engine/world3d/layer3d.h"
+#include "engine/world3d/rom_file_ids.h"
 #include "engine/world3d/shape.h"
 
 u16 MeshHeightShift = 2;
@@ -33,6 +34,15 @@ i16 FreeRomObject(RomObject *shape) {
     shape->Info = nullptr;
     shape->Draw = nullptr;
     shape->Flags = SHF_FREE;
+    return 0;
+}
+
+i16 FreeAllRomObjects() {
+    for (RomObject *s = NextRomObject(nullptr); s; s = NextRomObject(s)) FreeRomObject(s);
+    RomCoordNext = RomCoords;
+    FacetNext = Facets;
+    TexturePointerNext = TexturePointers;
+    ClearRomFileIds();
     return 0;
 }
 

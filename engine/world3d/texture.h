@@ -59,3 +59,7 @@ i32 CountFreeTextures();
 Texture *NextTexture(Texture *texture);
 Texture *PrevTexture(Texture *texture);
 i16 FreeTexture(Texture *texture);
+// The texture in use of that name (case ignored), or null.
+Texture *FindTexture(const char *name);
+// The flag word of a texture type; 0 for a number outside the type table.
+u16 TextureTypeFlags(u16 type);
