@@ -19,6 +19,8 @@ summary=""
 for src in "$root"/fuzz/*_fuzz.cpp; do
   name="$(basename "$src" .cpp)"
   mkdir -p "$scratch/$name/corpus"
+  # A target may start from seed inputs of its own.
+  if [ -d "$root/fuzz/seeds/$name" ]; then cp "$root/fuzz/seeds/$name"/* "$scratch/$name/corpus/"; fi
   cd "$scratch/$name"
   echo "== $name (${seconds}s)"
   if "$build/fuzz/$name" -max_total_time="$seconds" -print_final_stats=1 -rss_limit_mb=2048 \
