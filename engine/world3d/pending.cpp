@@ -2,7 +2,6 @@
 // files exist. Each stands in until its topic is built, which moves it to its own
 // file; the tables they would work on stay empty until then.
 #include "engine/core/error.h"
-#include "engine/core/strings.h"
 #include "engine/world3d/alloc3d.h"
 #include "engine/world3d/collision.h"
 #include "engine/world3d/effect.h"
@@ -12,31 +11,6 @@
 #include "engine/world3d/shape.h"
 #include "engine/world3d/spline.h"
 #include "engine/world3d/surface.h"
-#include "engine/world3d/texture.h"
-
-// Replaced when the texture reader lands.
-i16 FreeTexture(Texture *) {
-    return 0;
-}
-
-// Replaced when the texture reader lands: the table searched in order.
-Texture *FindTexture(const char *name) {
-    for (Texture *t = NextTexture(nullptr); t && name; t = NextTexture(t))
-        if (CompareNoCase(t->Name, name) == 0) return t;
-    return nullptr;
-}
-
-// Replaced when the texture reader lands: the lit, per-facet bright and shiny
-// bits of the type table, all the shape reader asks of it.
-u16 TextureTypeFlags(u16 type) {
-    switch (type) {
-    case 1: case 3: return 0x0002;
-    case 4: return 0x0001;
-    case 12: return 0x0003;
-    case 17: return 0x0281;
-    default: return 0;
-    }
-}
 
 // Replaced when placed instances land.
 i16 DestroyObjectList(u16) {

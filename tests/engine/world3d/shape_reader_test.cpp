@@ -23,9 +23,6 @@
 
 namespace {
 
-// Type numbers of the texture type table.
-constexpr u16 TEX_FLAT = 0, TEX_FLATL = 1, TEX_GOURAUD = 4, TEX_MAP1 = 5, TEX_SHINY = 17;
-
 std::string Cube(const char *name, const char *texture, int h = 100) {
     std::string s = std::string(name) + "\n8\n";
     for (int i = 0; i < 8; ++i)
