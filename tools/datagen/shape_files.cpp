@@ -40,7 +40,10 @@ struct ShapeText {
     }
     void Row(const std::vector<i32> &values) {
         std::string line;
-        for (size_t k = 0; k < values.size(); ++k) line += (k ? "," : "") + std::to_string(values[k]);
+        for (size_t k = 0; k < values.size(); ++k) {
+            if (k) line += ',';
+            line += std::to_string(values[k]);
+        }
         plain += line + "\n";
         AddTaggedRow(tagged, values);
     }
