@@ -1,11 +1,13 @@
-// Fuzz target: shape files through ReadRom into a 3D layer of small tables.
-// The first byte picks the form: plain text, a tagged file built from the text
-// (lines beginning '@' become packed rows), raw bytes behind a tag, or plain
-// text read from a subdirectory in the data-directory mode. The rest is split
-// at a line "@@" into "f.obs", which is read, and "g.obs", which it may
-// include (as it may include itself). After every read the tables must hold
-// only whole shapes that stay inside them, and freeing everything must give
-// every block back.
+// Fuzz target: shape files through ReadRom into a 3D layer of small tables
+// holding textures of the generated data set's names. The input is a file as it
+// stands (plain, or tagged when it begins with a tag), unless it begins with a
+// line "@T": then the rest is made a tagged file, lines beginning '@' becoming
+// packed rows; or "@D": then it is read from a subdirectory in the
+// data-directory mode. A line "@@" splits it into "f.obs", which is read, and
+// "g.obs", which it may include (as it may include itself). After every read
+// the tables must hold only whole shapes that stay inside them, and freeing
+// everything must give every block back.
+// Seeds: 3d/*.obs
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -38,13 +40,16 @@ struct Baseline {
 };
 Baseline B;
 
-// One texture of each kind the reader tells apart: plain, lit, per-facet
-// bright, shiny, mapped.
+// The generated textures' names and types: the seeds find them all.
 void MakeTextures() {
     const struct {
         const char *name;
         u16 type;
-    } made[] = {{"flat", 0}, {"lit", 4}, {"flatl", 1}, {"shiny", 17}, {"map", 5}};
+    } made[] = {{"Red", TEX_FLAT},       {"Blue", TEX_FLAT},     {"Smooth", TEX_GOURAUD},
+                {"Matt", TEX_FLATL},     {"Checker", TEX_MAP1},  {"Panel", TEX_MAPP},
+                {"Glass", TEX_FILTER},   {"Chrome", TEX_SHINY},  {"Glow", TEX_FLAT},
+                {"Grass", TEX_FLAT},     {"Grass0", TEX_FLAT},   {"Road", TEX_MAPFLOOR},
+                {"Sign", TEX_MAP4},      {"Tint", TEX_MAPCOLOURED}};
     for (const auto &m : made) {
         Texture *t = AllocTexture();
         strcpy(t->Name, m.name);
@@ -129,13 +134,6 @@ std::vector<std::string> Lines(const std::string &text) {
     return lines;
 }
 
-std::string Plain(const std::string &text) {
-    std::string out;
-    for (const std::string &line : Lines(text))
-        out += (!line.empty() && line[0] == '@' ? line.substr(1) : line) + "\n";
-    return out;
-}
-
 bool WriteTagged(const std::string &name, const std::string &text) {
     TaggedText file{FILE_TAG_KEYED, {}};
     for (const std::string &line : Lines(text)) {
@@ -156,18 +154,11 @@ bool WriteTagged(const std::string &name, const std::string &text) {
     return WriteTaggedText(name, file);
 }
 
-bool Write(u8 form, const char *name, const std::string &text) {
-    switch (form) {
-    case 1: return WriteTagged(name, text);
-    case 2: {
-        std::string bytes = "\x01\x01\xCF\xBA" + text;
-        return WriteScratchFile(name, bytes.data(), bytes.size());
-    }
-    default: {
-        std::string plain = Plain(text);
-        return WriteScratchFile(name, plain.data(), plain.size());
-    }
-    }
+enum Form { AS_IS, TAGGED_FROM_TEXT, IN_DATA_DIRECTORY };
+
+bool Write(Form form, const char *name, const std::string &text) {
+    if (form == TAGGED_FROM_TEXT) return WriteTagged(name, text);
+    return WriteScratchFile(name, text.data(), text.size());
 }
 
 } // namespace
@@ -187,16 +178,18 @@ extern "C" int LLVMFuzzerInitialize(int *, char ***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
-    if (size < 1) return 0;
-    const u8 form = data[0] & 3;
-    std::string text((const char *)data + 1, size - 1);
+    std::string text((const char *)data, size);
+    Form form = AS_IS;
+    if (text.rfind("@T\n", 0) == 0) form = TAGGED_FROM_TEXT;
+    if (text.rfind("@D\n", 0) == 0) form = IN_DATA_DIRECTORY;
+    if (form != AS_IS) text.erase(0, 3);
     std::string included;
     size_t split = text.find("\n@@\n");
     if (split != std::string::npos) {
         included = text.substr(split + 4);
         text.resize(split + 1);
     }
-    const bool inSub = form == 3;
+    const bool inSub = form == IN_DATA_DIRECTORY;
     if (!Write(form, inSub ? "sub/f.obs" : "f.obs", text)) return 0;
     if (!Write(form, inSub ? "sub/g.obs" : "g.obs", included)) return 0;
     if (inSub) SystemFlags |= SF_DATA_DIRECTORY;

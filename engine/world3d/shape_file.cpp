@@ -47,6 +47,9 @@ constexpr i32 FLAT_THRESHOLD = 65529;
 constexpr u16 SHAPE_STATE_BITS = SHF_FREE | SHF_OWNS_HEIGHTS | SHF_OWNS_INFO;
 constexpr u16 FACET_STATE_BITS = FF_PAIRS | FF_CHILD | FF_SUBDIVIDED;
 
+// Full tables are reported under code 4, as the layer's other limits are.
+constexpr i16 TABLE_FULL = 4;
+
 enum Step : i16 { STEP_ON = 0, STEP_FAILED = -1 };
 
 struct ShapeReader {
@@ -76,7 +79,7 @@ const char *Line() {
 
 // A level 0 report that Warnings let through: the read ends.
 Step Fatal(const char *message, const char *extra) {
-    ErrorMessage(message, extra, ERR_FATAL, 4);
+    ErrorMessage(message, extra, ERR_FATAL, TABLE_FULL);
     return STEP_FAILED;
 }
 
@@ -93,7 +96,7 @@ u32 RowValues() {
 
 TCoord *TakeTCoords(u32 count) {
     if (count > 0x7FFF) {
-        ErrorMessage("No more TCoords. Increase MaxTCoords.", "", ERR_FATAL, 4);
+        ErrorMessage("No more TCoords. Increase MaxTCoords.", "", ERR_FATAL, TABLE_FULL);
         return nullptr;
     }
     TCoord *t = AllocTCoords((i16)count);
@@ -297,9 +300,9 @@ Step FacetTexture() {
         if (!t) ErrorMessage("No such texture.", Line(), ERR_MINOR, EC_SCANNING);
     }
     const u16 type = TypeFlags(t);
-    if (type & 0x0001) shape->Flags |= SHF_LIT;
-    if (type & 0x0002) shape->Flags |= SHF_FACET_BRIGHTS;
-    if (type & 0x0200) shape->Flags |= SHF_SHINY;
+    if (type & TTF_LIT) shape->Flags |= SHF_LIT;
+    if (type & TTF_FACET_BRIGHTS) shape->Flags |= SHF_FACET_BRIGHTS;
+    if (type & TTF_SHINY) shape->Flags |= SHF_SHINY;
     if (f->Flags & FF_PAIRS)
         f->FrontPairs[R.Index] = t;
     else if (frontLine)
@@ -381,13 +384,10 @@ Step FacetPoints() {
     Facet *f = R.Facet;
     const u16 count = f->PointCount;
     u32 values[MAXFACETPOINTS] = {};
-    if (RowValues() < count) {
-        ErrorMessage("Not enough points.", Line(), ERR_SERIOUS, EC_SCANNING);
-        u32 given = RowValues();
-        if (given) ReadIncludeLongWords(&R.File, (i16)given, values);
-    } else if (count) {
-        ReadIncludeLongWords(&R.File, (i16)count, values);
-    }
+    const u32 given = RowValues();
+    if (given < count) ErrorMessage("Not enough points.", Line(), ERR_SERIOUS, EC_SCANNING);
+    const u16 read = (u16)(given < count ? given : count);
+    if (read) ReadIncludeLongWords(&R.File, (i16)read, values);
     for (u16 k = 0; k < MAXFACETPOINTS; ++k) f->Points[k] = 0;
     for (u16 k = 0; k < count; ++k) {
         if (values[k] >= shape->PointCount) {
