@@ -17,16 +17,16 @@ namespace {
 
 // Lines of a record, in the order they may come.
 enum TextureState : u16 {
-    ST_NAME,          // name [flags [link value, linked name]]
-    ST_TYPE,          // keyword or number
-    ST_COLOUR,        // index, or r,g,b
-    ST_BITMAP,        // bitmap file name
-    ST_POINT_COUNT,   // number of texture coordinates
-    ST_POINTS,        // one u,v line per point
-    ST_FILTER,        // filter value
-    ST_SHINY_COLOUR,  // index, or r,g,b
-    ST_SHINY_VALUES,  // up to three shiny parameters
-    ST_SKIP,          // after a bitmap that did not load: only includes count
+    ST_NAME,         // name [flags [link value, linked name]]
+    ST_TYPE,         // keyword or number
+    ST_COLOUR,       // index, or r,g,b
+    ST_BITMAP,       // bitmap file name
+    ST_POINT_COUNT,  // number of texture coordinates
+    ST_POINTS,       // one u,v line per point
+    ST_FILTER,       // filter value
+    ST_SHINY_COLOUR, // index, or r,g,b
+    ST_SHINY_VALUES, // up to three shiny parameters
+    ST_SKIP,         // after a bitmap that did not load: only includes count
 };
 
 constexpr u16 MAXTEXTUREPOINTS = 14; // what the renderer copies of a polygon
@@ -62,8 +62,9 @@ void Done(TextureReader *r) {
     r->state = ST_NAME;
 }
 
-u16 ScanWord(TextureReader *r, char *word) {
-    return ScanIncludeLine(&r->file, "%255s", word) == 1 ? 1 : 0;
+// The line's first word, or "" (word holds INCLUDE_LINE_BYTES).
+void ScanWord(TextureReader *r, char *word) {
+    if (ScanIncludeLine(&r->file, "%255s", word) != 1) word[0] = 0;
 }
 
 StepResult ReadName(TextureReader *r) {
@@ -263,8 +264,11 @@ void ReadShinyValues(TextureReader *r) {
 
 StepResult Step(TextureReader *r) {
     switch (r->state) {
-    case ST_NAME: return ReadName(r);
-    case ST_TYPE: ReadType(r); break;
+    case ST_NAME:
+        return ReadName(r);
+    case ST_TYPE:
+        ReadType(r);
+        break;
     case ST_COLOUR:
         ReadColour(r, false);
         if (r->typeFlags & TTF_COLOURED_MAP)
@@ -272,16 +276,26 @@ StepResult Step(TextureReader *r) {
         else
             Done(r);
         break;
-    case ST_BITMAP: ReadBitmap(r); break;
-    case ST_POINT_COUNT: return ReadPointCount(r);
-    case ST_POINTS: ReadPoint(r); break;
-    case ST_FILTER: ReadFilter(r); break;
+    case ST_BITMAP:
+        ReadBitmap(r);
+        break;
+    case ST_POINT_COUNT:
+        return ReadPointCount(r);
+    case ST_POINTS:
+        ReadPoint(r);
+        break;
+    case ST_FILTER:
+        ReadFilter(r);
+        break;
     case ST_SHINY_COLOUR:
         ReadColour(r, true);
         r->state = (r->typeFlags & TTF_SHINY_LINE) ? ST_SHINY_VALUES : ST_FILTER;
         break;
-    case ST_SHINY_VALUES: ReadShinyValues(r); break;
-    default: break; // skipping
+    case ST_SHINY_VALUES:
+        ReadShinyValues(r);
+        break;
+    default:
+        break; // skipping
     }
     return STEP_ON;
 }

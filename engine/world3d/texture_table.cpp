@@ -14,7 +14,8 @@ u16 FileIdOf(const Texture &t) {
 
 // The tcoords are the last block taken from the pool.
 bool LastTCoordBlock(const Texture &t) {
-    if (!TCoordPool || !t.TCoords || t.TCoords < TCoordPool || t.TCoords >= TCoordNext) return false;
+    if (!TCoordPool || !t.TCoords || t.TCoords < TCoordPool || t.TCoords >= TCoordNext)
+        return false;
     return TCoordNext - t.TCoords == t.TCoordCount;
 }
 

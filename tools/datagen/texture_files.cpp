@@ -187,9 +187,9 @@ bool WriteTextureFiles(const std::string &directory) {
 }
 
 const std::vector<std::string> &GeneratedTextureNames() {
-    static const std::vector<std::string> names = {
-        "Red",   "Blue",   "Smooth", "Matt",  "Checker", "Panel", "Glass",
-        "Chrome", "Glow",  "Grass",  "Grass0", "Road",   "Sign",  "Tint"};
+    static const std::vector<std::string> names = {"Red",    "Blue",  "Smooth", "Matt", "Checker",
+                                                   "Panel",  "Glass", "Chrome", "Glow", "Grass",
+                                                   "Grass0", "Road",  "Sign",   "Tint"};
     return names;
 }
 

@@ -5,7 +5,6 @@
 #include <unistd.h>
 #include <vector>
 #include "engine/display2d/bitmap.h"
-#include "engine/world3d/include_stack.h"
 #include "tests/engine/world3d/texture_fixture.h"
 #include "tools/datagen/datagen.h"
 #include "tools/datagen/game_palette.h"
@@ -22,8 +21,8 @@ std::string Describe(const Texture &t) {
              t.Name, t.Type, t.Colour, t.Red, t.Green, t.Blue, t.Bitmap,
              t.Pixels == BitmapPixels(t.Bitmap) && t.PixelsCopy == t.Pixels ? "its pixels" : "?",
              t.Width, t.Height, t.WidthShift, t.Bits, t.Filter[0], t.Filter[1], t.Filter[2],
-             t.Flags, t.FileId, t.Palette, t.Linked ? (int)(t.Linked - Textures) : -1,
-             t.LinkValue, t.PointCount, t.TCoordCount);
+             t.Flags, t.FileId, t.Palette, t.Linked ? (int)(t.Linked - Textures) : -1, t.LinkValue,
+             t.PointCount, t.TCoordCount);
     std::string out = text;
     if (t.TCoords) {
         out += " at " + std::to_string(t.TCoords - TCoordPool) + ":";
@@ -50,7 +49,8 @@ class TextureDataSetTest : public World3dTest {
         EXPECT_EQ(OpenAsGame("config3D.dat"), 0);
         EXPECT_EQ(ReadTextures(name, 1, 0), 0) << name;
         std::vector<std::string> table;
-        for (Texture *t = NextTexture(nullptr); t; t = NextTexture(t)) table.push_back(Describe(*t));
+        for (Texture *t = NextTexture(nullptr); t; t = NextTexture(t))
+            table.push_back(Describe(*t));
         return table;
     }
 };

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <string>
 #include "engine/core/system.h"
+#include "engine/world3d/include_stack.h"
 #include "tests/engine/world3d/texture_fixture.h"
 #include "tools/datagen/tagged_writer.h"
 
@@ -17,12 +18,12 @@ TEST_F(TextureFileTest, TypeLinesByKeywordOrNumber) {
         bool reported;
     };
     const Case cases[] = {
-        {"tex_map1", TEX_MAP1, false},      {"Tex_Gouraud", TEX_GOURAUD, false},
-        {"TEX_FLAT", TEX_FLAT, false},      {"TEX_COLOUREDFILTER", TEX_COLOUREDFILTER, false},
-        {"TEX_LAST", TEX_FLAT, true},       {"TEX_MAP", TEX_FLAT, true},
-        {"texture", TEX_FLAT, true},        {"40", TEX_FLAT, true},
-        {"33", TEX_FLAT, true},             {"-1", TEX_FLAT, true},
-        {"32", TEX_LAST, false},            {"4", TEX_GOURAUD, false},
+        {"tex_map1", TEX_MAP1, false}, {"Tex_Gouraud", TEX_GOURAUD, false},
+        {"TEX_FLAT", TEX_FLAT, false}, {"TEX_COLOUREDFILTER", TEX_COLOUREDFILTER, false},
+        {"TEX_LAST", TEX_FLAT, true},  {"TEX_MAP", TEX_FLAT, true},
+        {"texture", TEX_FLAT, true},   {"40", TEX_FLAT, true},
+        {"33", TEX_FLAT, true},        {"-1", TEX_FLAT, true},
+        {"32", TEX_LAST, false},       {"4", TEX_GOURAUD, false},
         {"grass", TEX_FLAT, true},
     };
     for (const Case &c : cases) {
@@ -107,9 +108,9 @@ TEST_F(TextureFileTest, PointCountsOutsideWhatThePolygonHoldsAreClampedAndReport
         EXPECT_EQ(TCoordsUsed(), c.points + 1) << c.line;
         EXPECT_EQ(t->TCoords[c.points].U, c.points ? 0.25f : 0.0f) << c.line;
         EXPECT_NE(FindTexture("After"), nullptr) << c.line;
-        EXPECT_EQ(Console(),
-                  c.reported ? std::string("Error : Error scanning #points : ") + c.line + "\n"
-                             : "")
+        EXPECT_EQ(Console(), c.reported
+                                 ? std::string("Error : Error scanning #points : ") + c.line + "\n"
+                                 : "")
             << c.line;
     }
 }
@@ -139,14 +140,10 @@ TEST_F(TextureFileTest, FlatColoursByIndexOrRgb) {
         bool reported;
     };
     const Case cases[] = {
-        {"10", 10, {10, 245, 5}, false},
-        {"0", 0, {0, 255, 0}, false},
-        {"255", 255, {255, 0, 127}, false},
-        {"200,55,100", 200, {200, 55, 100}, false},
-        {"300", 0, {255, 255, 255}, true},
-        {"-1", 0, {255, 255, 255}, true},
-        {"1,2", 0, {255, 255, 255}, true},
-        {"red", 0, {255, 255, 255}, true},
+        {"10", 10, {10, 245, 5}, false},    {"0", 0, {0, 255, 0}, false},
+        {"255", 255, {255, 0, 127}, false}, {"200,55,100", 200, {200, 55, 100}, false},
+        {"300", 0, {255, 255, 255}, true},  {"-1", 0, {255, 255, 255}, true},
+        {"1,2", 0, {255, 255, 255}, true},  {"red", 0, {255, 255, 255}, true},
     };
     for (const Case &c : cases) {
         ASSERT_EQ(FreeTextures(0xFFFF), 0);
@@ -178,7 +175,8 @@ TEST_F(TextureFileTest, AnIndexColourTakesThePaletteEntryWithEightBitsAComponent
         ASSERT_EQ(ReadText("Flat\nTEX_FLAT\n7\n"), 0);
         Texture *t = FindTexture("Flat");
         EXPECT_EQ(t->Colour, 7);
-        const std::vector<u8> want = held565 ? std::vector<u8>{248, 128, 8} : std::vector<u8>{31, 32, 1};
+        const std::vector<u8> want =
+            held565 ? std::vector<u8>{248, 128, 8} : std::vector<u8>{31, 32, 1};
         EXPECT_EQ((std::vector<u8>{t->Red, t->Green, t->Blue}), want);
     }
 }
@@ -263,7 +261,7 @@ TEST_F(TextureFileTest, ShinyTexturesReadAColourAndUpToThreeParameters) {
 
 TEST_F(TextureFileTest, NameLineFlagsAndLinks) {
     ASSERT_EQ(ReadText("Base 4096\nTEX_FLAT\n1\n"
-                       "Bits 4163\nTEX_FLAT\n1\n"     // 4096 | 0x0040 | 0x0002 | 0x0001
+                       "Bits 4163\nTEX_FLAT\n1\n" // 4096 | 0x0040 | 0x0002 | 0x0001
                        "Link 64 -5 base\nTEX_FLAT\n1\n"
                        "Lost 64 5 nowhere\nTEX_FLAT\n1\n"
                        "Half 0 5\nTEX_FLAT\n1\n"
@@ -306,6 +304,32 @@ TEST_F(TextureFileTest, DuplicateNamesAreRenamedAndReportedOnlyWhenAsked) {
     RenderFlags = 0;
 }
 
+TEST_F(TextureFileTest, IncludedFilesAreReadAfterTheFileThatNamesThem) {
+    WriteFile("a.tex", "A\nTEX_FLAT\n1\n#include c.tex\n");
+    WriteFile("b.tex", "B\nTEX_FLAT\n1\n");
+    WriteFile("c.tex", "C\nTEX_FLAT\n1\n");
+    ASSERT_EQ(ReadText("#include a.tex\nMain\nTEX_FLAT\n1\n#include b.tex\n"), 0);
+    std::vector<std::string> names;
+    for (Texture *t = NextTexture(nullptr); t; t = NextTexture(t)) names.push_back(t->Name);
+    EXPECT_EQ(names, (std::vector<std::string>{"Main", "A", "C", "B"}));
+    EXPECT_EQ(Console(), "");
+}
+
+TEST_F(TextureFileTest, FilesThatIncludeThemselvesOrEachOtherEndAtTheFileLimit) {
+    WriteFile("b.tex", "B\nTEX_FLAT\n1\n#include t.tex\n");
+    const struct {
+        const char *included; // by t.tex: itself, or b.tex which includes t.tex
+        const char *refused;  // the include of the file read last
+    } cases[] = {{"t.tex", "t.tex"}, {"b.tex", "t.tex"}};
+    for (const auto &c : cases) {
+        FreeTextures(0xFFFF);
+        HeadlessClearConsole();
+        ASSERT_EQ(ReadText(std::string("A\nTEX_FLAT\n1\n#include ") + c.included + "\n"), 0);
+        EXPECT_EQ(TexturesInUse(), (u32)MAXREADFILES) << c.included;
+        EXPECT_EQ(Console(), std::string("Error : Too many include files. ") + c.refused + "\n");
+    }
+}
+
 TEST_F(TextureFileTest, AFileCutShortFailsTheReadButItsIncludesAreRead) {
     struct Case {
         const char *label;
@@ -316,8 +340,7 @@ TEST_F(TextureFileTest, AFileCutShortFailsTheReadButItsIncludesAreRead) {
         {"type missing", "Cut\n", ""},
         {"points missing", "Cut\nTEX_MAP1\nt64.bif\n3\n0,0\n", ""},
         {"shiny values missing", "Cut\nTEX_SHINY\n4\n", ""},
-        {"bitmap of no known kind",
-         "Cut\nTEX_MAP1\nmissing.tga\n1\n0,0\nLater\nTEX_FLAT\n1\n",
+        {"bitmap of no known kind", "Cut\nTEX_MAP1\nmissing.tga\n1\n0,0\nLater\nTEX_FLAT\n1\n",
          "Error opening bitmap : missing.tga\n"},
         {"broken bitmap", "Cut\nTEX_MAP1\nbroken.bif\n1\n0,0\n",
          "Error opening bitmap : broken.bif\n"},
@@ -353,9 +376,9 @@ TEST_F(TextureFileTest, AMissingBitmapFileFailsTheReadWhenItsReportIsLetThrough)
 
 TEST_F(TextureFileTest, ATaggedTextureFileReadsLikeItsPlainTwin) {
     const std::vector<std::string> lines = {
-        "Flat 0",  "TEX_FLAT",  "1,2,3", "Map 4096", "tex_map1", "t64.bif", "2",      "0.5,0.25",
-        "0.75,1",  "Filter",    "14",    "-4",       "Shiny",    "17",      "5",      "1,2,3",
-        "Link 0 3 Flat", "TEX_GOURAUD", "9",
+        "Flat 0",   "TEX_FLAT", "1,2,3",         "Map 4096",    "tex_map1", "t64.bif", "2",
+        "0.5,0.25", "0.75,1",   "Filter",        "14",          "-4",       "Shiny",   "17",
+        "5",        "1,2,3",    "Link 0 3 Flat", "TEX_GOURAUD", "9",
     };
     std::string plain;
     TaggedText tagged{FILE_TAG_KEYED, {}};

@@ -33,6 +33,12 @@ TEST_F(TextureTableTest, FindTextureIgnoresCaseAndIsNullWithoutATable) {
 }
 
 TEST_F(TextureTableTest, NamesOfOneByteSumShareABucketAndTheNinthTakesSlotZero) {
+    ASSERT_EQ(ReadText("ab\nTEX_FLAT\n1\nba\nTEX_FLAT\n2\n", "ab.tex"), 0);
+    const u8 ab = (u8)('a' + 'b');
+    EXPECT_EQ(TextureNameCache[ab][0], FindTexture("ab"));
+    EXPECT_EQ(TextureNameCache[ab][1], FindTexture("ba"));
+    EXPECT_EQ(FindTexture("ba")->Colour, 2);
+
     // Every name's bytes add up to 'a' + '9'.
     const char *names[] = {"a9", "b8", "c7", "d6", "e5", "f4", "g3", "h2", "i1"};
     const u8 bucket = (u8)('a' + '9');
