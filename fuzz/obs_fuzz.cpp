@@ -45,11 +45,11 @@ void MakeTextures() {
     const struct {
         const char *name;
         u16 type;
-    } made[] = {{"Red", TEX_FLAT},       {"Blue", TEX_FLAT},     {"Smooth", TEX_GOURAUD},
-                {"Matt", TEX_FLATL},     {"Checker", TEX_MAP1},  {"Panel", TEX_MAPP},
-                {"Glass", TEX_FILTER},   {"Chrome", TEX_SHINY},  {"Glow", TEX_FLAT},
-                {"Grass", TEX_FLAT},     {"Grass0", TEX_FLAT},   {"Road", TEX_MAPFLOOR},
-                {"Sign", TEX_MAP4},      {"Tint", TEX_MAPCOLOURED}};
+    } made[] = {{"Red", TEX_FLAT},     {"Blue", TEX_FLAT},       {"Smooth", TEX_GOURAUD},
+                {"Matt", TEX_FLATL},   {"Checker", TEX_MAP1},    {"Panel", TEX_MAPP},
+                {"Glass", TEX_FILTER}, {"Chrome", TEX_SHINY},    {"Glow", TEX_FLAT},
+                {"Grass", TEX_FLAT},   {"Grass0", TEX_FLAT},     {"Road", TEX_MAPFLOOR},
+                {"Sign", TEX_MAP4},    {"Tint", TEX_MAPCOLOURED}};
     for (const auto &m : made) {
         Texture *t = AllocTexture();
         strcpy(t->Name, m.name);
@@ -84,9 +84,7 @@ void CheckShapes() {
             abort();
         if (s->Normals && !Inside(s->Normals, RomCoords, RomCoordNext - RomCoords, s->PointCount))
             abort();
-        if (s->FacetCount &&
-            !Inside(s->Facets, Facets, FacetNext - Facets, s->FacetCount))
-            abort();
+        if (s->FacetCount && !Inside(s->Facets, Facets, FacetNext - Facets, s->FacetCount)) abort();
         if (s->Flags & SHF_POINT_TCOORDS)
             for (u16 i = 0; i < s->PointCount; ++i) sum += (u32)s->PointTCoords[i].U;
         for (u16 f = 0; f < s->FacetCount; ++f) {
@@ -101,9 +99,8 @@ void CheckShapes() {
                             TexturePointerNext - TexturePointers, 2 * x.PairCount))
                     abort();
                 for (u16 k = 0; k < 2 * x.PairCount; ++k)
-                    if (x.FrontPairs[k] &&
-                        !Inside((const Texture *)x.FrontPairs[k], (const Texture *)Textures,
-                                MaxTextures, 1))
+                    if (x.FrontPairs[k] && !Inside((const Texture *)x.FrontPairs[k],
+                                                   (const Texture *)Textures, MaxTextures, 1))
                         abort();
             } else {
                 for (const Texture *t : {x.Front, x.Back})

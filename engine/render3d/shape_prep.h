@@ -26,8 +26,7 @@ i16 CalcRomObjectBounds(RomObject *shape);
 
 // out = a + ((b - a) s + 2^(level-1)) >> level, per coordinate and brightness:
 // a at s = 0, b at s = 2^level.
-void InterpolateMeshPoint(const RomCoord *a, const RomCoord *b, RomCoord *out, u16 level,
-                          u16 step);
+void InterpolateMeshPoint(const RomCoord *a, const RomCoord *b, RomCoord *out, u16 level, u16 step);
 // Subdivides a quad to level 1..3: the (2^level + 1)^2 grid of points between
 // its corners goes at points (point indices counted from coords), the child
 // facets directly after the facet: relative facet k's four quarters at 4k + 4,

@@ -541,24 +541,11 @@ Step MeshLandscape() {
     return STEP_ON;
 }
 
-Step Record() {
-    switch (R.State) {
-    case HEADER: return Header();
-    case POINT_COUNT: return PointCount();
-    case POINTS: return Point();
-    case POINT_TCOORDS: return PointTCoord();
-    case FACET_COUNT: return FacetCount();
-    case FACET: return FacetLine();
-    case FACET_TEXTURES: return FacetTexture();
-    case FACET_POINTS: return FacetPoints();
-    case FACET_TCOORDS: return FacetTCoord();
-    case MESH_CELL_SIZE: return MeshCellSize();
-    case MESH_SIZE: return MeshSize();
-    case MESH_ROWS: return MeshRow();
-    case MESH_LANDSCAPE: return MeshLandscape();
-    }
-    return STEP_FAILED;
-}
+// One routine per state, in the order of the states.
+Step (*const STEPS[])() = {Header,        PointCount,  Point,        FacetCount, FacetLine,
+                           FacetTexture,  FacetPoints, MeshCellSize, MeshSize,   MeshRow,
+                           MeshLandscape, FacetTCoord, PointTCoord};
+static_assert(sizeof STEPS / sizeof STEPS[0] == POINT_TCOORDS + 1);
 
 bool RowExpected() {
     return R.State == FACET_POINTS || R.State == MESH_ROWS;
@@ -580,11 +567,10 @@ i16 ReadFiles() {
                 AddIncludeId(id, included);
                 continue;
             }
-            if (Record() != STEP_ON) return -1;
+            if (STEPS[R.State]() != STEP_ON) return -1;
         }
         if (R.State != HEADER) {
-            ErrorMessage("Incomplete structure in ROM objects file.", "", ERR_SERIOUS,
-                         EC_SCANNING);
+            ErrorMessage("Incomplete structure in ROM objects file.", "", ERR_SERIOUS, EC_SCANNING);
             return -1;
         }
     }

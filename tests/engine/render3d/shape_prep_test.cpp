@@ -30,8 +30,9 @@ class ShapePrepTest : public World3dTest {
     }
 
     // A polygon shape built straight into the tables, as the reader leaves one.
-    RomObject *Shape(const std::vector<RomCoord> &points, const std::vector<std::vector<u16>> &faces,
-                     Texture *frontTexture, Texture *backTexture = nullptr) {
+    RomObject *Shape(const std::vector<RomCoord> &points,
+                     const std::vector<std::vector<u16>> &faces, Texture *frontTexture,
+                     Texture *backTexture = nullptr) {
         RomObject *s = AllocRomObject();
         s->Kind = SHAPE_POLYGON;
         s->Coords = RomCoordNext;
@@ -177,9 +178,9 @@ TEST_F(ShapePrepTest, EveryLevelTilesTheQuadBreadthFirst) {
 }
 
 TEST_F(ShapePrepTest, OnlyAQuadIsSubdivided) {
-    RomObject *s = Shape({Point(0, 0, 0), Point(8, 0, 0), Point(8, 0, 8), Point(0, 0, 8),
-                          Point(0, 8, 0)},
-                         {{0, 1, 2}, {0, 1, 2, 3, 4}, {0, 1, 2, 3}}, front);
+    RomObject *s =
+        Shape({Point(0, 0, 0), Point(8, 0, 0), Point(8, 0, 8), Point(0, 0, 8), Point(0, 8, 0)},
+              {{0, 1, 2}, {0, 1, 2, 3, 4}, {0, 1, 2, 3}}, front);
     Facet after = s->Facets[1];
     EXPECT_EQ(SubdivideFacet(&s->Facets[0], s->Coords, RomCoordNext, 1, front, front), 0);
     EXPECT_EQ(SubdivideFacet(&s->Facets[2], s->Coords, RomCoordNext, 0, front, front), 0);
@@ -204,9 +205,9 @@ TEST_F(ShapePrepTest, LitCubeCornersShareTheirThreeFacesEqually) {
 TEST_F(ShapePrepTest, PointsOfOneFacetOrNoneLookUp) {
     // A square in two triangles facing up, sharing the diagonal 1-3; points 0
     // and 2 belong to one each, point 4 to none.
-    RomObject *s = Shape({Point(0, 0, 0), Point(100, 0, 0), Point(100, 0, 100), Point(0, 0, 100),
-                          Point(5, 5, 5)},
-                         {{3, 0, 1}, {1, 2, 3}}, front);
+    RomObject *s = Shape(
+        {Point(0, 0, 0), Point(100, 0, 0), Point(100, 0, 100), Point(0, 0, 100), Point(5, 5, 5)},
+        {{3, 0, 1}, {1, 2, 3}}, front);
     ASSERT_EQ(CalcNormals(s), 0);
     const i16 want[5] = {5000, 4096, 5000, 4096, 5000};
     for (u16 i = 0; i < 5; ++i) {

@@ -39,14 +39,14 @@ inline std::string TCoords(const TCoord *t, u32 count) {
 
 inline std::string TextureText(const Texture *t) {
     if (!t) return "";
-    std::string s = Format("%s type %u colour %u flags %x points %u file %u link %s value %d "
-                           "rgb %u,%u,%u bitmap %d size %ux%u bits %u shift %u filter %u,%u,%u "
-                           "palette %u pixels %s ",
-                           t->Name, t->Type, t->Colour, t->Flags, t->PointCount, t->FileId,
-                           TextureIndex(t->Linked).c_str(), t->LinkValue, t->Red, t->Green,
-                           t->Blue, t->Bitmap, t->Width, t->Height, t->Bits, t->WidthShift,
-                           t->Filter[0], t->Filter[1], t->Filter[2], t->Palette,
-                           t->Pixels == t->PixelsCopy ? "same" : "differ");
+    std::string s =
+        Format("%s type %u colour %u flags %x points %u file %u link %s value %d "
+               "rgb %u,%u,%u bitmap %d size %ux%u bits %u shift %u filter %u,%u,%u "
+               "palette %u pixels %s ",
+               t->Name, t->Type, t->Colour, t->Flags, t->PointCount, t->FileId,
+               TextureIndex(t->Linked).c_str(), t->LinkValue, t->Red, t->Green, t->Blue, t->Bitmap,
+               t->Width, t->Height, t->Bits, t->WidthShift, t->Filter[0], t->Filter[1],
+               t->Filter[2], t->Palette, t->Pixels == t->PixelsCopy ? "same" : "differ");
     return s + TCoords(t->TCoords, t->TCoordCount) + "\n";
 }
 
@@ -60,9 +60,8 @@ inline std::string Shapes() {
                     r->Draw == &DrawPolygonObject ? "polygon"
                     : r->Draw == &DrawMeshObject  ? "mesh"
                                                   : "other");
-        s += Format(" bounds %u %g,%g,%g %g,%g,%g\n", r->BoundsType, r->BoundsMin.X,
-                    r->BoundsMin.Y, r->BoundsMin.Z, r->BoundsMax.X, r->BoundsMax.Y,
-                    r->BoundsMax.Z);
+        s += Format(" bounds %u %g,%g,%g %g,%g,%g\n", r->BoundsType, r->BoundsMin.X, r->BoundsMin.Y,
+                    r->BoundsMin.Z, r->BoundsMax.X, r->BoundsMax.Y, r->BoundsMax.Z);
         s += " coords " + Index(r->Coords, RomCoords, "coords") + " normals " +
              Index(r->Normals, RomCoords, "coords") + " facets " +
              Index(r->Facets, Facets, "facets") + "\n";
@@ -90,9 +89,9 @@ inline std::string Shapes() {
             s += "\n";
         }
         if (r->Kind == SHAPE_MESH) {
-            s += Format(" mesh %ux%u stride %u height %u cells %u,%u landscape %u\n",
-                        r->MeshAcross, r->MeshDown, r->RowStride, r->GridHeight, r->CellSizeX,
-                        r->CellSizeZ, r->Landscape);
+            s += Format(" mesh %ux%u stride %u height %u cells %u,%u landscape %u\n", r->MeshAcross,
+                        r->MeshDown, r->RowStride, r->GridHeight, r->CellSizeX, r->CellSizeZ,
+                        r->Landscape);
             for (u16 z = 0; r->Heights && z < r->MeshDown; ++z) {
                 s += " row";
                 for (u16 x = 0; x < r->MeshAcross; ++x)

@@ -301,15 +301,15 @@ TEST_F(ShapeReaderTest, DamagedCountsAreReportedAndHeldToTheRecord) {
          "Error : Error scanning #points in a facet : x\n", 3, 1, 0},
         // Counts outside 16 bits are no count at all.
         {"p\n-1\n1\n3\nflat\nflat\n0,1,2\n",
-         "Error : Error scanning #points : t.obs\nObject has no points : p\n" + NO_POINT + NO_POINT +
-             NO_POINT,
+         "Error : Error scanning #points : t.obs\nObject has no points : p\n" + NO_POINT +
+             NO_POINT + NO_POINT,
          0, 1, 0},
         {"p\n65536\n1\n3\nflat\nflat\n0,1,2\n",
-         "Error : Error scanning #points : t.obs\nObject has no points : p\n" + NO_POINT + NO_POINT +
-             NO_POINT,
+         "Error : Error scanning #points : t.obs\nObject has no points : p\n" + NO_POINT +
+             NO_POINT + NO_POINT,
          0, 1, 0},
-        {"f\n1\n0,0,0\n-1\n",
-         "Error : Error scanning #facets : -1\nObject has no facets : f\n", 1, 0, 0},
+        {"f\n1\n0,0,0\n-1\n", "Error : Error scanning #facets : -1\nObject has no facets : f\n", 1,
+         0, 0},
         {"f\n1\n0,0,0\n70000\n",
          "Error : Error scanning #facets : 70000\nObject has no facets : f\n", 1, 0, 0},
     };
@@ -504,8 +504,7 @@ TEST_F(ShapeReaderTest, MeshesLargerThanTheRendererDrawsAreHeldTo64) {
         for (u16 z = 0; z < m->MeshDown; ++z)
             for (u16 x = 0; x < m->MeshAcross; ++x)
                 ASSERT_EQ(m->Heights[z * m->RowStride + x], 1 + z + x) << c.size;
-        EXPECT_EQ(Console() == std::string("Error : Mesh too big :  ") + c.size + "\n",
-                  c.reported)
+        EXPECT_EQ(Console() == std::string("Error : Mesh too big :  ") + c.size + "\n", c.reported)
             << Console();
         // Every row was read: the next shape is whole.
         ASSERT_NE(FindRomObject("after"), nullptr) << c.size;
@@ -540,8 +539,11 @@ TEST_F(ShapeReaderTest, ALandscapePatchSharesItsLandscapesGrids) {
         const char *window;
         u16 across, down, at;
     };
-    const Case cases[] = {{"2,1,1,2", 3, 2, 11}, {"4,3,0,0", 5, 4, 0}, {"2,2,3,0", 0, 0, 0},
-                          {"1,1,-1,0", 0, 0, 0}, {"0,3,4,0", 1, 4, 4}};
+    const Case cases[] = {{"2,1,1,2", 3, 2, 11},
+                          {"4,3,0,0", 5, 4, 0},
+                          {"2,2,3,0", 0, 0, 0},
+                          {"1,1,-1,0", 0, 0, 0},
+                          {"0,3,4,0", 1, 4, 4}};
     for (const Case &c : cases) {
         HeadlessClearConsole();
         ASSERT_EQ(Read(std::string("p 1\n10,10\n") + c.window + "\nhills.lnd\n"), 0);
@@ -675,11 +677,11 @@ TEST_F(ShapeReaderTest, TaggedFilesReadAsPlainOnes) {
     // Text lines stay text; index and height rows are packed, and a facet's
     // coordinates are "%f,%f" lines in both.
     const std::vector<std::string> lines = {
-        "quad",      "5,-2,256,1",  "0,0,0,10", "80,0,0,20", "80,0,80", "0,0,80", "0,9,0",
-        "3",         "4,3,1",       "flat",     "map",       "ROW 0,1,2,3",
-        "3,0,8192,2", "map",        "NULL",     "flat",      "flat",    "ROW 0,1,4",
-        "0.25,0.5",  "1,0",         "0.5,1",    "2",         "NULL",    "flat",
-        "ROW 4,0",   "m 1",         "16,32",    "2,1",       "ROW 1,2,65535", "ROW 4,5,6"};
+        "quad",       "5,-2,256,1", "0,0,0,10", "80,0,0,20", "80,0,80",       "0,0,80",
+        "0,9,0",      "3",          "4,3,1",    "flat",      "map",           "ROW 0,1,2,3",
+        "3,0,8192,2", "map",        "NULL",     "flat",      "flat",          "ROW 0,1,4",
+        "0.25,0.5",   "1,0",        "0.5,1",    "2",         "NULL",          "flat",
+        "ROW 4,0",    "m 1",        "16,32",    "2,1",       "ROW 1,2,65535", "ROW 4,5,6"};
     std::string plain;
     TaggedText tagged{FILE_TAG_KEYED, {}};
     for (const std::string &line : lines) {
@@ -722,8 +724,7 @@ TEST_F(ShapeReaderDeathTest, FatalReports) {
     std::string fan = "fan\n3\n0,0,0\n10,0,0\n10,0,10\n48\n";
     for (int i = 0; i < 48; ++i) fan += "3\ngouraud\nNULL\n0,1,2\n";
     const Case cases[] = {
-        {"MaxObjects 1", "a\n",
-         "Error : No more ROM objects. Increase MaxObjects.", 4},
+        {"MaxObjects 1", "a\n", "Error : No more ROM objects. Increase MaxObjects.", 4},
         {"", "abcdefghijkl\n", "Error : ROM object name too long. Reduce it. abcdefghijkl", 4},
         {"", "a 2\n", "Error : Object type not found. a 2", 5},
         {"MaxRomCoords 5", "a\n6\n", "Error : ROM Coords overflow. Increase MaxRomCoords.", 4},
@@ -735,14 +736,14 @@ TEST_F(ShapeReaderDeathTest, FatalReports) {
         {"MaxFacets 22",
          "a\n4\n0,0,0\n8,0,0\n8,0,8\n0,0,8\n2\n4,0,2\nflat\nflat\n0,1,2,3\n3\nflat\nflat\n0,1,2\n",
          "Error : ROM Facet overflow, whilst subdividing. Increase MaxFacets.", 4},
-        {"MaxTCoords 3", "a\n4,0,32768\n0,0,0\n1,0,0\n1,0,1\n0,0,1\n", "Error : No more TCoords. Increase MaxTCoords.", 4},
+        {"MaxTCoords 3", "a\n4,0,32768\n0,0,0\n1,0,0\n1,0,1\n0,0,1\n",
+         "Error : No more TCoords. Increase MaxTCoords.", 4},
         {"MaxTCoords 3", Triangle("a", "3,0,8192\nflat\nflat\n0,1,2\n"),
          "Error : No more TCoords. Increase MaxTCoords.", 4},
         {"MaxRomCoords 15", Cube("a", "gouraud"),
          "Error : No room for normals. Increase MaxRomCoords. a", 4},
         {"", fan, "Error : Increase MAXSHARED for fan", 4},
-        {"", "#include missing.obs\n",
-         "Error : Can't open file. missing.obs", 2},
+        {"", "#include missing.obs\n", "Error : Can't open file. missing.obs", 2},
     };
     for (const Case &c : cases) {
         Close3d(0);

@@ -98,21 +98,21 @@ TEST_F(ShapesTest, OnlyQuadsThatBendAreMarkedNotFlat) {
     // 0: axis-aligned square; 1: the tilted rectangle (0,0,0), (100,0,0),
     // (100,70,70), (0,70,70); 2: a square with one corner lifted by a tenth
     // of its edge; 3: a triangle never counts; 4: a flat hexagon.
-    RomObject *s = Outlines({{0, 0, 0},
-                             {100, 0, 0},
-                             {100, 0, 100},
-                             {0, 0, 100},
-                             {100, 70, 70},
-                             {0, 70, 70},
-                             {100, 10, 100},
-                             {200, 0, 0},
-                             {250, 0, 50},
-                             {200, 0, 100},
-                             {150, 0, 100},
-                             {150, 0, 0},
-                             {100, 0, 50}},
-                            {{0, 1, 2, 3}, {0, 1, 4, 5}, {0, 1, 6, 3}, {0, 6, 3},
-                             {11, 7, 8, 9, 10, 12}});
+    RomObject *s =
+        Outlines({{0, 0, 0},
+                  {100, 0, 0},
+                  {100, 0, 100},
+                  {0, 0, 100},
+                  {100, 70, 70},
+                  {0, 70, 70},
+                  {100, 10, 100},
+                  {200, 0, 0},
+                  {250, 0, 50},
+                  {200, 0, 100},
+                  {150, 0, 100},
+                  {150, 0, 0},
+                  {100, 0, 50}},
+                 {{0, 1, 2, 3}, {0, 1, 4, 5}, {0, 1, 6, 3}, {0, 6, 3}, {11, 7, 8, 9, 10, 12}});
     s->Facets[0].Flags |= FF_NOT_FLAT; // left over: cleared
     s->Facets[3].Flags |= FF_NOT_FLAT; // a triangle is not looked at
     EXPECT_EQ(MarkNonPlanarFacets(s, 65529), 1);
@@ -123,7 +123,8 @@ TEST_F(ShapesTest, OnlyQuadsThatBendAreMarkedNotFlat) {
     EXPECT_EQ(s->Facets[4].Flags & FF_NOT_FLAT, 0);
     EXPECT_EQ(s->Flags & SHF_CHECK_FLAT, SHF_CHECK_FLAT);
     // Unmarked, the shape keeps its flags as they were.
-    RomObject *flat = Outlines({{0, 0, 0}, {100, 0, 0}, {100, 0, 100}, {0, 0, 100}}, {{0, 1, 2, 3}});
+    RomObject *flat =
+        Outlines({{0, 0, 0}, {100, 0, 0}, {100, 0, 100}, {0, 0, 100}}, {{0, 1, 2, 3}});
     EXPECT_EQ(MarkNonPlanarFacets(flat, 65529), 0);
     EXPECT_EQ(flat->Flags & SHF_CHECK_FLAT, 0);
 }
