@@ -83,6 +83,11 @@ Step Fatal(const char *message, const char *extra) {
     return STEP_FAILED;
 }
 
+// A row of numbers as a report shows it: a packed row's bytes are no text.
+const char *RowText() {
+    return R.File.Tagged ? "" : Line();
+}
+
 // Values a row of numbers holds: comma-separated fields, or the packed values.
 u32 RowValues() {
     if (R.File.Tagged) {
@@ -354,7 +359,7 @@ Step Subdivide() {
     Facet *f = R.Facet;
     const u16 level = f->Flags & FF_LEVEL_MASK;
     if (f->PointCount != 4) {
-        ErrorMessage("Not enough points.", Line(), ERR_SERIOUS, EC_SCANNING);
+        ErrorMessage("Not enough points.", RowText(), ERR_SERIOUS, EC_SCANNING);
         f->Flags &= ~FF_LEVEL_MASK;
         return STEP_ON;
     }
@@ -385,13 +390,13 @@ Step FacetPoints() {
     const u16 count = f->PointCount;
     u32 values[MAXFACETPOINTS] = {};
     const u32 given = RowValues();
-    if (given < count) ErrorMessage("Not enough points.", Line(), ERR_SERIOUS, EC_SCANNING);
+    if (given < count) ErrorMessage("Not enough points.", RowText(), ERR_SERIOUS, EC_SCANNING);
     const u16 read = (u16)(given < count ? given : count);
     if (read) ReadIncludeLongWords(&R.File, (i16)read, values);
     for (u16 k = 0; k < MAXFACETPOINTS; ++k) f->Points[k] = 0;
     for (u16 k = 0; k < count; ++k) {
         if (values[k] >= shape->PointCount) {
-            ErrorMessage("No such point.", Line(), ERR_MINOR, EC_SCANNING);
+            ErrorMessage("No such point.", RowText(), ERR_MINOR, EC_SCANNING);
             continue;
         }
         f->Points[k] = (u16)values[k];

@@ -712,6 +712,23 @@ TEST_F(ShapeReaderTest, TaggedFilesReadAsPlainOnes) {
     EXPECT_EQ(Console(), "");
 }
 
+TEST_F(ShapeReaderTest, ATaggedRowIsReportedWithoutItsBytes) {
+    TaggedText tagged{FILE_TAG_PLAIN, {}};
+    for (const char *line : {"t", "3", "0,0,0", "100,0,0", "0,0,100", "2", "3", "flat", "NULL"})
+        AddTaggedLine(tagged, line);
+    AddTaggedRow(tagged, {0, 7, 1});
+    for (const char *line : {"3", "flat", "NULL"}) AddTaggedLine(tagged, line);
+    AddTaggedRow(tagged, {2, 1});
+    ASSERT_TRUE(WriteTaggedText(dir + "/t.obs", tagged));
+    ASSERT_EQ(ReadRom("t.obs"), 0);
+    const Facet *f = FindRomObject("t")->Facets;
+    EXPECT_EQ(f[0].Points[1], 0);
+    EXPECT_EQ(f[0].Points[2], 1);
+    EXPECT_EQ(f[1].Points[1], 1);
+    EXPECT_EQ(f[1].Points[2], 0);
+    EXPECT_EQ(Console(), "Error : No such point. \nError : Not enough points. \n");
+}
+
 // Every fatal report of the reader ends the program with its code; with
 // Warnings -1 the read returns -1 at once with the tables still whole.
 TEST_F(ShapeReaderDeathTest, FatalReports) {
