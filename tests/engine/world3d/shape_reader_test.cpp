@@ -467,6 +467,15 @@ TEST_F(ShapeReaderTest, AMeshOfItsOwnTakesFromThePoolOrOwnsItsBlocks) {
     EXPECT_EQ(FreeRomObject(m), 0);
     EXPECT_EQ(QMallocUsage(), pooled);
     EXPECT_EQ(Console(), "");
+
+    // Closing the layer gives back the blocks of a mesh still in use.
+    Close3d(0);
+    const u64 closed = QMallocUsage();
+    ASSERT_EQ(OpenDefaults(), 0);
+    ASSERT_EQ(Read(mesh), 0);
+    ASSERT_EQ(FindRomObject("m")->Flags & SHF_OWNS_HEIGHTS, SHF_OWNS_HEIGHTS);
+    Close3d(0);
+    EXPECT_EQ(QMallocUsage(), closed);
 }
 
 TEST_F(ShapeReaderTest, MeshesLargerThanTheRendererDrawsAreHeldTo64) {
