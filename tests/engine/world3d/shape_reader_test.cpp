@@ -2,6 +2,7 @@
 // pairs and coordinates, subdivision, the mended faults of damaged files,
 // includes and ROM file ids, and every fatal report.
 #include <filesystem>
+#include <map>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -635,12 +636,11 @@ TEST_F(ShapeReaderTest, IncludedFilesShapesCarryTheirFilesIds) {
     ASSERT_EQ(ReadRom("main.obs"), 0);
     EXPECT_EQ(RomFileIds[0].Includes[2], 4);
     EXPECT_STREQ(RomFileIds[4].Name, "a.obs");
-    for (RomObject *s = NextRomObject(FindRomObject("inb")); s; s = NextRomObject(s))
-        EXPECT_EQ(s->RomFileId, std::string(s->Name) == "inmain" ? 0
-                                : std::string(s->Name) == "ina"  ? 1
-                                : std::string(s->Name) == "inb"  ? 2
-                                                                 : 3)
-            << s->Name;
+    const std::map<std::string, u8> ids = {{"inmain", 0}, {"ina", 1}, {"inb", 2}, {"inc", 3}};
+    u32 shapes = 0;
+    for (RomObject *s = NextRomObject(nullptr); s; s = NextRomObject(s), ++shapes)
+        EXPECT_EQ(s->RomFileId, ids.at(s->Name)) << s->Name;
+    EXPECT_EQ(shapes, 8u);
     // Freeing everything empties the ids and the cursors too.
     EXPECT_EQ(FreeAllRomObjects(), 0);
     EXPECT_EQ(NextRomObject(nullptr), nullptr);
