@@ -8,7 +8,6 @@
 #include "engine/world3d/landscape.h"
 #include "engine/world3d/ram_object.h"
 #include "engine/world3d/shape.h"
-#include "engine/world3d/spline.h"
 #include "engine/world3d/surface.h"
 #include "engine/world3d/texture.h"
 
@@ -29,11 +28,6 @@ i16 DestroyObjectList(u16) {
 
 // Replaced when effects land.
 i16 DestroyEffectRecord(Effect *) {
-    return 0;
-}
-
-// Replaced when splines land.
-i16 CloseSpline(i16) {
     return 0;
 }
 
