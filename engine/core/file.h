@@ -1,5 +1,6 @@
 // File layer: 16 engine handles over buffered streams, line readers, tagged files.
 #pragma once
+#include <cstdarg>
 #include "engine/core/qtypes.h"
 
 constexpr u16 MAXFILES = 16;
@@ -44,6 +45,8 @@ u32 FileFaultOperations();
 constexpr u32 TAGGED_LINE_BYTES = 256;
 u16 ReadTaggedLine(u16 handle, char *buffer, i16 max = TAGGED_LINE_BYTES);
 i32 ScanTaggedLine(const char *line, const char *format, ...);
+// The same with the targets already gathered, for scanners of their own.
+i32 ScanTaggedLineV(const char *line, const char *format, va_list targets);
 // Scanner kinds of ReadLongWords: the standard text scanner or the packed tagged form.
 enum LongWordScanner { SCAN_TEXT = 0, SCAN_PACKED = 1 };
 // A packed line is read no further than lineLength bytes: by default the

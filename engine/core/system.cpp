@@ -180,6 +180,10 @@ i16 ClearLibraryTable() {
     return 0;
 }
 
+u32 ComputeTaggedFileKey() {
+    return Crc32(TAGGED_KEY_TEXT, sizeof TAGGED_KEY_TEXT - 1);
+}
+
 i32 OpenSystem(u32 flags) {
     if (flags & OS_SOFTWARE_3D) SystemFlags |= SF_SOFTWARE_3D;
     if (SystemFlags & SF_SYSTEM_OPEN) {
@@ -198,7 +202,7 @@ i32 OpenSystem(u32 flags) {
     OpenQMallocTables();
     OpenLMallocTables();
     S.scratch = QMalloc(256, "Memory for scratch LRam.");
-    TaggedFileKey = Crc32(TAGGED_KEY_TEXT, sizeof TAGGED_KEY_TEXT - 1);
+    TaggedFileKey = ComputeTaggedFileKey();
     ClearFileTable();
     ClearFileLoadHook();
     ClearLibraryTable();

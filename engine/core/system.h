@@ -24,6 +24,7 @@ enum : u32 {
     SF_NETWORK_OPEN = 0x100000,
     SF_RGB565 = 0x400000,
     SF_RGB_COLOURS = 0x800000,
+    SF_DATA_DIRECTORY = 0x1000000, // the 3D readers work in each data file's own directory
     SF_SHOW_555 = 0x2000000,
     SF_SOUND = 0x4000000,
     SF_CONSOLE = 0x8000000,
@@ -66,6 +67,9 @@ extern u8 *ComponentScaleTable;
 extern u8 PlanarPalette[3][256];
 
 extern u32 TaggedFileKey;
+// The value OpenSystem gives it; tools that write keyed files without an open
+// system use it too.
+u32 ComputeTaggedFileKey();
 
 i16 SourceSizeStamp();
 i16 EncodeSizeStamp(const char *firstName, char *out);

@@ -94,9 +94,13 @@ u16 ReadTaggedLine(u16 handle, char *buffer, i16 max) {
 i32 ScanTaggedLine(const char *line, const char *format, ...) {
     va_list args;
     va_start(args, format);
-    int n = vsscanf(line, format, args);
+    i32 n = ScanTaggedLineV(line, format, args);
     va_end(args);
     return n;
+}
+
+i32 ScanTaggedLineV(const char *line, const char *format, va_list targets) {
+    return vsscanf(line, format, targets);
 }
 
 i16 ReadLongWords(LongWordScanner scanner, const char *line, i16 count, u32 *array,

@@ -23,6 +23,7 @@
 #include "engine/world3d/mesh_ram.h"
 #include "engine/world3d/object_groups.h"
 #include "engine/world3d/ram_object.h"
+#include "engine/world3d/rom_file_ids.h"
 #include "engine/world3d/shape.h"
 #include "engine/world3d/spline.h"
 #include "engine/world3d/surface.h"
@@ -47,13 +48,6 @@ template <typename T> bool Take(T *&table, i64 count, const char *tag) {
     table = AllocRecords3d<T>(count, tag);
     if (table && count > 0) memset((void *)table, 0, (size_t)count * sizeof(T));
     return table != nullptr;
-}
-
-void ClearRomFileIds() {
-    for (RomFileIdEntry &e : RomFileIds) {
-        memset(e.Name, 0, sizeof e.Name);
-        for (u16 &id : e.Includes) id = 0xFFFF;
-    }
 }
 
 bool AllocateRecordTables() {

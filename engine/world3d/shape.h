@@ -14,7 +14,8 @@ struct ViewPort;
 constexpr u16 NAMECHARS = 12; // 11 characters and the terminator
 constexpr u16 MAXFACETPOINTS = 14;
 constexpr u16 MAXROMFILEIDS = 192;
-constexpr u16 ROMFILEID_NAMECHARS = 36;
+// A file name as long as a line can give it.
+constexpr u16 ROMFILEID_NAMECHARS = 256;
 constexpr u16 MAXROMFILEINCLUDES = 50;
 constexpr u16 MAXROMOBJECTHANDLES = 200;
 
