@@ -47,5 +47,11 @@ i16 CloseSurfaces() {
     return 0;
 }
 
-// Replaced when the collision reader lands.
-void WalkCollisionTree(CollisionTreeNode *, CollisionTreeVisit) {}
+// Replaced when shapes made in code land: until then no box gets a visible
+// instance.
+RomObject *FindCollisionCubeModel() {
+    return nullptr;
+}
+RamObject *MakeCollisionCube(RomObject *, const CollisionCorner *, i16, u16) {
+    return nullptr;
+}
