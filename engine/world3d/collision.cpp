@@ -1,9 +1,11 @@
 // Collision volumes: the boxes' planes, the handles' lists and search trees, and
 // the segment tests every car makes every frame. A track file in section order
 // files its boxes newest first, so its tree is one long chain: every walk over a
-// tree here is a loop, never a recursion per level.
+// tree here is a loop, never a recursion per level, and the tests find their
+// boxes through an index of the tree's own order rather than down the chain.
 #include "engine/world3d/collision.h"
 #include "engine/core/error.h"
+#include "engine/core/qmalloc.h"
 #include "engine/world3d/float_vector.h"
 #include "engine/world3d/layer3d.h"
 
@@ -15,6 +17,20 @@ namespace {
 
 constexpr u32 MAX_IDS_PER_TEST = 65536;
 
+// A handle's tree in its visiting order, key by key and, within a key, in the
+// order the boxes went in: a search finds a key's first box in a few steps
+// wherever the tree has put it.
+struct IndexEntry {
+    i32 key;
+    CollisionListNode *data;
+};
+
+struct CollisionState {
+    IndexEntry *index[MAXCOLLISIONHANDLES]; // null: the tree is searched itself
+    u32 indexCount[MAXCOLLISIONHANDLES];
+};
+CollisionState C;
+
 bool BadHandle(i32 handle) {
     return handle < 0 || handle >= MAXCOLLISIONHANDLES;
 }
@@ -25,6 +41,65 @@ bool BadHandle(i32 handle) {
 CollisionTreeNode *FindKey(CollisionTreeNode *node, i32 key) {
     while (node && node->Key != key) node = key < node->Key ? node->Left : node->Right;
     return node;
+}
+
+// The boxes of one key in the tree's order, through the index when the handle
+// has one.
+template <typename Visit> bool EachBoxOfKey(u16 handle, i32 key, Visit visit) {
+    if (const IndexEntry *index = C.index[handle]) {
+        u32 lo = 0, hi = C.indexCount[handle];
+        while (lo < hi) {
+            u32 mid = lo + (hi - lo) / 2;
+            if (index[mid].key < key)
+                lo = mid + 1;
+            else
+                hi = mid;
+        }
+        for (u32 i = lo; i < C.indexCount[handle] && index[i].key == key; ++i)
+            if (!visit(index[i].data->Volume)) return false;
+        return true;
+    }
+    for (CollisionTreeNode *n = FindKey(CollisionTreeRoots[handle], key); n;
+         n = FindKey(n->Right, key))
+        if (!visit(n->Data->Volume)) return false;
+    return true;
+}
+
+// Visits a subtree in key order without a stack and leaves it as it was: each
+// node's predecessor lends its empty right link as the way back up, and the
+// link is cleared again on the way past.
+template <typename Visit> void InOrder(CollisionTreeNode *node, Visit visit) {
+    while (node) {
+        if (!node->Left) {
+            visit(node);
+            node = node->Right;
+            continue;
+        }
+        CollisionTreeNode *before = node->Left;
+        while (before->Right && before->Right != node) before = before->Right;
+        if (!before->Right) {
+            before->Right = node;
+            node = node->Left;
+        } else {
+            before->Right = nullptr;
+            visit(node);
+            node = node->Right;
+        }
+    }
+}
+
+void BuildIndex(u16 handle) {
+    u32 count = 0;
+    InOrder(CollisionTreeRoots[handle], [&count](CollisionTreeNode *) { ++count; });
+    if (!count) return;
+    IndexEntry *index = (IndexEntry *)QMalloc(count * (u32)sizeof(IndexEntry), "Collision index.");
+    if (!index) return;
+    u32 at = 0;
+    InOrder(CollisionTreeRoots[handle], [index, &at](CollisionTreeNode *n) {
+        index[at++] = IndexEntry{n->Key, n->Data};
+    });
+    C.index[handle] = index;
+    C.indexCount[handle] = count;
 }
 
 // The segment as every box test uses it: start, unit direction and length.
@@ -105,16 +180,15 @@ bool Enters(const CollisionVolume *v, const Segment &g, u16 mask, CollisionHit *
 i16 SwitchVolumes(i16 handle, i16 id, u16 secondId, bool on) {
     if (BadHandle(handle)) return -1;
     i16 switched = 0;
-    for (CollisionTreeNode *n = FindKey(CollisionTreeRoots[handle], id); n;
-         n = FindKey(n->Right, id)) {
-        CollisionVolume *v = n->Data->Volume;
-        if (v->SecondId != secondId) continue;
+    EachBoxOfKey((u16)handle, id, [&](CollisionVolume *v) {
+        if (v->SecondId != secondId) return true;
         if (on)
             v->Flags |= CVF_ENABLED;
         else
             v->Flags &= ~CVF_ENABLED;
         ++switched;
-    }
+        return true;
+    });
     return switched;
 }
 
@@ -213,12 +287,23 @@ CollisionTreeNode *AllocCollisionTreeNode() {
     return nullptr;
 }
 
-// Every box of the list, newest first, keyed by its id.
+// Every box of the list, newest first, keyed by its id; the index is made of
+// whatever the tree holds, also when the pool ran out before the end.
 i16 BuildCollisionTree(u16 handle) {
     if (handle >= MAXCOLLISIONHANDLES || CollisionTreeRoots[handle]) return -1;
-    for (CollisionListNode *node = CollisionLists[handle]; node; node = node->Next)
-        if (!InsertCollision(handle, node, node->Volume->Id)) return -1;
-    return 0;
+    ReleaseCollisionIndex(handle);
+    i16 result = 0;
+    for (CollisionListNode *node = CollisionLists[handle]; node && result == 0; node = node->Next)
+        if (!InsertCollision(handle, node, node->Volume->Id)) result = -1;
+    BuildIndex(handle);
+    return result;
+}
+
+void ReleaseCollisionIndex(u16 handle) {
+    if (handle >= MAXCOLLISIONHANDLES) return;
+    if (C.index[handle]) QFree(C.index[handle]);
+    C.index[handle] = nullptr;
+    C.indexCount[handle] = 0;
 }
 
 i16 FreeCollisionTree(u16 handle) {
@@ -232,6 +317,7 @@ i16 FreeCollisionTree(u16 handle) {
 i16 FreeCollisions(u16 handle) {
     if (handle >= MAXCOLLISIONHANDLES) return -1;
     if (!CollisionLists[handle] && !CollisionTreeRoots[handle]) return -1;
+    ReleaseCollisionIndex(handle);
     WalkCollisionTree(CollisionTreeRoots[handle], nullptr);
     for (CollisionListNode *node = CollisionLists[handle]; node;) {
         CollisionListNode *next = node->Next;
@@ -267,27 +353,8 @@ void ReleaseCollisionTreeData(CollisionListNode *node) {
     ReturnCollisionListNode(node);
 }
 
-// In key order without a stack: each node's predecessor lends its empty right
-// link as the way back up, and the link is cleared again on the way past.
 void PrintCollisionTree(const CollisionTreeNode *root) {
-    CollisionTreeNode *node = (CollisionTreeNode *)root;
-    while (node) {
-        if (!node->Left) {
-            Printf("%d\n", node->Key);
-            node = node->Right;
-            continue;
-        }
-        CollisionTreeNode *before = node->Left;
-        while (before->Right && before->Right != node) before = before->Right;
-        if (!before->Right) {
-            before->Right = node;
-            node = node->Left;
-        } else {
-            before->Right = nullptr;
-            Printf("%d\n", node->Key);
-            node = node->Right;
-        }
-    }
+    InOrder((CollisionTreeNode *)root, [](CollisionTreeNode *n) { Printf("%d\n", n->Key); });
 }
 
 i16 SegmentEntersVolume(const CollisionVolume *volume, const FloatVector *start,
@@ -324,21 +391,20 @@ u16 TestCollision(i16 handle, const FloatVector *start, const FloatVector *end, 
     CollisionHit *hits = CollisionHits[slot];
     CollisionHitCounts[slot] = 0;
     u16 count = 0;
-    CollisionTreeNode *root = CollisionTreeRoots[handle];
-    if (root) {
+    if (CollisionTreeRoots[handle]) {
         const Segment g = MakeSegment(start, end);
+        auto test = [&](const CollisionVolume *v) {
+            if (!(v->Flags & CVF_ENABLED) || !Enters(v, g, planeMask, &hits[count])) return true;
+            return ++count < COLLISION_HITS_PER_SLOT;
+        };
         i16 id = firstId;
         // A wrap id below lastId would never lead back to it: the range ends
         // after every id has had its turn.
         for (u32 turn = 0; turn < MAX_IDS_PER_TEST; ++turn) {
-            for (CollisionTreeNode *n = FindKey(root, id); n; n = FindKey(n->Right, id)) {
-                const CollisionVolume *v = n->Data->Volume;
-                if (!(v->Flags & CVF_ENABLED) || !Enters(v, g, planeMask, &hits[count])) continue;
-                if (++count == COLLISION_HITS_PER_SLOT) {
-                    RenderFlags |= RENDER_COLLISION_FULL;
-                    CollisionHitCounts[slot] = count;
-                    return count;
-                }
+            if (!EachBoxOfKey((u16)handle, id, test)) {
+                RenderFlags |= RENDER_COLLISION_FULL;
+                CollisionHitCounts[slot] = count;
+                return count;
             }
             if (id == lastId) break;
             id = firstId > lastId && id == wrapId ? 0 : (i16)(u16)((u16)id + 1);

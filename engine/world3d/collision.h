@@ -111,7 +111,10 @@ CollisionListNode *TakeCollisionListNode();
 i16 ReturnCollisionListNode(CollisionListNode *node);
 i16 AddCollisionToList(CollisionVolume *volume, u16 handle);
 void BuildCollisionPlanes(CollisionVolume *volume, const CollisionCorner corners[8]);
+// Builds the handle's tree and, beside it, an index that visits its boxes in
+// the tree's order without walking down it.
 i16 BuildCollisionTree(u16 handle);
+void ReleaseCollisionIndex(u16 handle);
 i16 FreeCollisionTree(u16 handle);
 CollisionTreeNode *AllocCollisionTreeNode();
 

@@ -168,6 +168,7 @@ i16 ResetCollisionVolumes() {
     for (i32 i = 0; CollisionTreeNodes && i < MaxBinaryTreeNodes; ++i)
         CollisionTreeNodes[i] = CollisionTreeNode{};
     for (u16 h = 0; h < MAXCOLLISIONHANDLES; ++h) {
+        ReleaseCollisionIndex(h);
         CollisionLists[h] = nullptr;
         CollisionTreeRoots[h] = nullptr;
     }

@@ -73,10 +73,15 @@ bool WriteCollisionFiles(const std::string &directory) {
         "*/\n";
     TaggedText tagged{FILE_TAG_KEYED, {}};
     for (const GeneratedBox &b : GeneratedBoxes()) {
-        text += "\n" + Header(b) + "\t; Id\n";
+        text += "\n";
+        text += Header(b);
+        text += "\t; Id\n";
         AddTaggedLine(tagged, Header(b));
         for (u16 k = 0; k < 8; ++k) {
-            text += Corner(b, k) + "\t; Point " + std::to_string(k) + "\n";
+            text += Corner(b, k);
+            text += "\t; Point ";
+            text += std::to_string(k);
+            text += "\n";
             AddTaggedLine(tagged, Corner(b, k));
         }
     }

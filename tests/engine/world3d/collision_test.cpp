@@ -427,6 +427,7 @@ TEST_F(CollisionTest, ACutFileKeepsNothing) {
 // node each time, exactly once.
 TEST_F(CollisionTest, ReadingAndFreeingRepeatedlyLosesNothing) {
     ASSERT_TRUE(WriteCollisionFiles(dir));
+    const u64 before = QMallocUsage();
     for (int cycle = 0; cycle < 100; ++cycle) {
         const char *name = cycle % 2 ? "3d/boxes_t.cdf" : "3d/boxes.cdf";
         u16 h = ReadCollisions(name, 0);
@@ -435,6 +436,7 @@ TEST_F(CollisionTest, ReadingAndFreeingRepeatedlyLosesNothing) {
                                                   MaxBinaryTreeNodes - 81}));
         ASSERT_EQ(FreeCollisions(h), 0);
         ASSERT_EQ(FreeCounts(), AllFree()) << cycle;
+        ASSERT_EQ(QMallocUsage(), before) << cycle;
     }
     // The tree's own release empties the handle the same way.
     u16 h = ReadCollisions("3d/boxes.cdf", 0);
@@ -484,6 +486,86 @@ TEST_F(CollisionTest, IncludedFilesFileUnderTheSameHandle) {
     EXPECT_EQ(TestCollision(0, &a, &b, 4, 5, 0, 0, 15), 2);
     EXPECT_EQ(HitIds(0), (std::vector<i32>{4, 5}));
     EXPECT_EQ(FreeVolumes(), MaxCollisionVols - 2);
+}
+
+// The hits the tree gives when walked as it stands: for each id of the range,
+// the first node of that key down from the root, then the first in each found
+// node's right subtree.
+std::vector<CollisionHit> TreeWalkHits(u16 handle, const FloatVector &a, const FloatVector &b,
+                                       i16 first, i16 last, i16 wrap) {
+    std::vector<CollisionHit> hits;
+    auto find = [](CollisionTreeNode *n, i32 key) {
+        while (n && n->Key != key) n = key < n->Key ? n->Left : n->Right;
+        return n;
+    };
+    i16 id = first;
+    for (u32 turn = 0; turn < 65536 && hits.size() < 8; ++turn) {
+        for (CollisionTreeNode *n = find(CollisionTreeRoots[handle], id); n && hits.size() < 8;
+             n = find(n->Right, id)) {
+            CollisionHit hit;
+            if ((n->Data->Volume->Flags & CVF_ENABLED) &&
+                SegmentEntersVolume(n->Data->Volume, &a, &b, &hit, 15))
+                hits.push_back(hit);
+        }
+        if (id == last) break;
+        id = first > last && id == wrap ? 0 : (i16)(id + 1);
+    }
+    return hits;
+}
+
+// Boxes are found through an index of the tree's order: over random segments
+// and ranges it gives exactly the hits, in exactly the order, of the tree.
+TEST_F(CollisionTest, TheIndexVisitsBoxesInTheTreesOrder) {
+    // Ids in a scrambled order with repeats, some boxes switched off, and a
+    // pool too small for the whole file, so that part of it is in no tree.
+    WriteFile("config3D.dat", "MaxBinaryTreeNodes 120\n");
+    ASSERT_EQ(OpenDefaults("config3D.dat"), 0);
+    Warnings = -1;
+    u64 seed = 77;
+    auto next = [&seed](u32 n) {
+        seed = seed * 6364136223846793005ull + 1442695040888963407ull;
+        return (i32)((seed >> 33) % n);
+    };
+    std::vector<std::string> lines;
+    for (i32 i = 0; i < 150; ++i) {
+        i32 x = next(400), z = next(400);
+        std::vector<std::string> box =
+            BoxLines(std::to_string(next(40) - 5) + "," + std::to_string(next(3)), x, 0, z,
+                     x + 10 + next(60), 20, z + 10 + next(60));
+        lines.insert(lines.end(), box.begin(), box.end());
+    }
+    u16 h = Read("scrambled.cdf", lines);
+    ASSERT_EQ(h, 0);
+    for (i16 id = -5; id < 35; id += 3) DisableCollisionVolumes((i16)h, id, 1);
+    for (int trial = 0; trial < 3000; ++trial) {
+        FloatVector a = V((float)next(500) - 50, (float)next(30) - 5, (float)next(500) - 50);
+        FloatVector b = V((float)next(500) - 50, (float)next(30) - 5, (float)next(500) - 50);
+        // Now and then a wrap id that never leads back to the last id.
+        i16 first = (i16)(next(41) - 6), last = (i16)next(38);
+        i16 wrap = trial % 100 == 0 ? (i16)(next(40) - 2) : (i16)34;
+        std::vector<CollisionHit> want = TreeWalkHits(h, a, b, first, last, wrap);
+        ASSERT_EQ(TestCollision((i16)h, &a, &b, first, last, wrap, 3, 15), want.size()) << trial;
+        for (i16 n = 0; n < (i16)want.size(); ++n) {
+            u16 volume, plane;
+            float distance;
+            ASSERT_EQ(GetCollisionHit(3, n, &volume, &distance, nullptr, nullptr, &plane), 0);
+            ASSERT_EQ(volume, want[n].Volume) << trial << " hit " << n;
+            ASSERT_EQ(distance, want[n].Distance);
+            ASSERT_EQ(plane, want[n].Plane);
+        }
+    }
+    // Freed with the handle: nothing of it stays allocated.
+    ASSERT_EQ(FreeCollisions(h), 0);
+    ASSERT_EQ(Close3d(0), 0);
+    u64 closed = QMallocUsage();
+    ASSERT_EQ(OpenDefaults(), 0);
+    u64 open = QMallocUsage();
+    ASSERT_EQ(Read("scrambled.cdf", lines), 0);
+    ASSERT_EQ(Read("two.cdf", Row({"1", "2"})), 1);
+    EXPECT_GT(QMallocUsage(), open);
+    ASSERT_EQ(FreeCollisions(0), 0);
+    ASSERT_EQ(Close3d(0), 0);
+    EXPECT_EQ(QMallocUsage(), closed);
 }
 
 // A track in section order makes one long chain of a tree. Walking it takes no
