@@ -1,0 +1,77 @@
+// Span and column fillers for four bytes per pixel. Texels become colours
+// through the texture's 8-bit planes; shading scales each component through
+// ComponentScaleTable (built when the system opens for 32-bit colour; without
+// it the shading fillers draw nothing).
+#include "engine/render3d/span32_pixels.h"
+#include "engine/render3d/span_common.h"
+#include "engine/render3d/span_fillers.h"
+
+using namespace span;
+using namespace span32;
+
+void Span32Flat(u32 colour) {
+    Run r;
+    if (!OrderRow(r)) return;
+    Fill<u32>(Raster.RasterRow + (size_t)r.first * 4, r.last - r.first + 1, colour);
+}
+
+void Span32Gouraud(i32 left, i32 right) {
+    if (!ComponentScaleTable) return;
+    u32 red = Raster.Red, green = Raster.Green, blue = Raster.Blue;
+    GouraudRow<u32>(left, right, [=](u32 s) { return Scaled(ScaleRow(s >> 8), red, green, blue); });
+}
+
+void Span32Texture(i32 u1, i32 v1, i32 u2, i32 v2) {
+    Planes pal = Raster.TexturePalette;
+    TextureRow<u32, u8, false>(u1, v1, u2, v2, [pal](u8 *p, u8 t) { Store<u32>(p, Colour(pal, t)); });
+}
+
+void Span32LitTexture(i32 u1, i32 v1, i32 u2, i32 v2) {
+    if (!ComponentScaleTable) return;
+    Planes pal = Raster.TexturePalette;
+    const u8 *row = ScaleRow(Raster.Intensity < 255 ? Raster.Intensity : 255);
+    TextureRow<u32, u8, true>(u1, v1, u2, v2, [pal, row](u8 *p, u8 t) {
+        Store<u32>(p, Scaled(row, pal[0][t], pal[1][t], pal[2][t]));
+    });
+}
+
+void Span32KeyedTexture(i32 u1, i32 v1, i32 u2, i32 v2) {
+    Planes pal = Raster.TexturePalette;
+    // Every pixel is stored, the old one where the texel is 0.
+    TextureRow<u32, u8, true>(u1, v1, u2, v2,
+                              [pal](u8 *p, u8 t) { Store<u32>(p, Keyed<u32>(t, Colour(pal, t), Load<u32>(p))); });
+}
+
+void Span32ShadedTexture(i32 u1, i32 v1, i32 u2, i32 v2, i32 i1, i32 i2) {
+    if (!ComponentScaleTable) return;
+    Planes pal = Raster.TexturePalette;
+    ShadedRow<u32, u8>(u1, v1, u2, v2, i1, i2, [pal](u8 *p, u8 t, u32 i) {
+        Store<u32>(p, Scaled(ScaleRow(i >> 16), pal[0][t], pal[1][t], pal[2][t]));
+    });
+}
+
+void Span32Perspective(i32 u1, i32 v1, i32 u2, i32 v2, i32 z1, i32 z2) {
+    Planes pal = Raster.TexturePalette;
+    PerspectiveRow<u32, u8>(u1, v1, u2, v2, z1, z2,
+                            [pal](u8 *p, u8 t) { Store<u32>(p, Colour(pal, t)); });
+}
+
+void Span32TileCopy(i32 x, i32 count, i32 row, i32 column) {
+    Planes pal = Raster.TexturePalette;
+    TileRow<u32>(x, count, row, column, [pal](u8 *p, const u8 *s, i32 n) {
+        for (i32 i = 0; i < n; ++i) Store<u32>(p + 4 * i, Colour(pal, s[i]));
+    });
+}
+
+void Column32Texture(i32 y1, i32 y2, i32 u1, i32 v1, i32 u2, i32 v2) {
+    Planes pal = Raster.TexturePalette;
+    TextureColumn<u32, u8>(y1, y2, u1, v1, u2, v2,
+                           [pal](u8 *p, u8 t) { Store<u32>(p, Colour(pal, t)); });
+}
+
+void Column32KeyedTexture(i32 y1, i32 y2, i32 u1, i32 v1, i32 u2, i32 v2) {
+    Planes pal = Raster.TexturePalette;
+    TextureColumn<u32, u8>(y1, y2, u1, v1, u2, v2, [pal](u8 *p, u8 t) {
+        if (t) Store<u32>(p, Colour(pal, t));
+    });
+}
