@@ -8,13 +8,16 @@
 #include "engine/world3d/landscape.h"
 #include "engine/world3d/ram_object.h"
 #include "engine/world3d/shape.h"
-#include "engine/world3d/surface.h"
 #include "engine/world3d/texture.h"
 
 // Replaced when the shape reader lands.
 i16 FreeRomObject(RomObject *) {
     return 0;
 }
+
+// Replaced when the shape reader lands, which defines it with the routine
+// that sets it.
+u16 MeshHeightShift = 2;
 
 // Replaced when the texture reader lands.
 i16 FreeTexture(Texture *) {
@@ -39,11 +42,6 @@ i16 CloseFamilies() {
 
 // Replaced when landscapes land.
 i16 CloseLandscape(i16) {
-    return 0;
-}
-
-// Replaced when curved surfaces land.
-i16 CloseSurfaces() {
     return 0;
 }
 

@@ -139,3 +139,7 @@ i32 CountFreeRomObjects();
 RomObject *NextRomObject(RomObject *shape);
 RomObject *PrevRomObject(RomObject *shape);
 i16 FreeRomObject(RomObject *shape);
+
+// The left shift of mesh heights wherever meshes are bounded and drawn; 2
+// unless SetMeshHeightShift changes it.
+extern u16 MeshHeightShift;
