@@ -2,6 +2,7 @@
 // as raw files (with their entry CRCs made right, so damage reaches the unpacker)
 // and as archives built from the input's pieces with sound streams, so that the
 // picture decoders and the picture block see arbitrary pictures.
+// Seeds: pictures.bzp
 #include <cstdint>
 #include <cstring>
 #include <string>

@@ -1,5 +1,6 @@
 // Fuzz target: any bytes as a .bif picture, read from a file, decoded from
 // memory in place as the archive reader does, and registered.
+// Seeds: pictures/*.bif
 #include <cstdint>
 #include <cstring>
 #include "engine/core/qmalloc.h"

@@ -1,4 +1,5 @@
 // Fuzz target: any bytes as a .bmp picture, loaded and written back.
+// Seeds: pictures/*.bmp
 #include <cstdint>
 #include "engine/display2d/bitmap.h"
 #include "fuzz/fuzz_support.h"

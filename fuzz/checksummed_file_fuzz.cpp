@@ -1,5 +1,6 @@
 // Fuzz target: any bytes as a checksummed file read for a length taken from the
 // input; the same data given its right CRC must then read back whole.
+// Seeds: *.jfg
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>

@@ -1,4 +1,5 @@
 // Fuzz target: any text as "config.dat" through ReadSystemConfig.
+// Seeds: config.dat
 #include <cstdint>
 #include "engine/core/config.h"
 #include "fuzz/fuzz_support.h"

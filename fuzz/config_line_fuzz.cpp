@@ -1,5 +1,6 @@
 // Fuzz target: a file read line by line with FileReadLine; the first byte picks
 // the line limit, configuration or plain mode, and text or binary opening.
+// Seeds: config.dat config2d.dat game.cfg
 #include <cstdint>
 #include <cstdlib>
 #include <vector>

@@ -1,5 +1,6 @@
 // Fuzz target: any bytes as a font file, loaded, checked, remapped, measured
 // and drawn (with the input's own bytes as text) into 8- and 16-bit sprite ports.
+// Seeds: fonts/*.fff
 #include <cstdint>
 #include <cstring>
 #include "engine/display2d/font.h"

@@ -1,5 +1,6 @@
 // Fuzz target: any text as "game.cfg", through the game's key reader and the
 // front end's path reader.
+// Seeds: game.cfg
 #include <cstdint>
 #include <cstring>
 #include "fuzz/fuzz_support.h"

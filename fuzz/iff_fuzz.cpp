@@ -1,5 +1,6 @@
 // Fuzz target: any bytes as an IFF picture (.lbm and .bbm), decoded from memory,
 // from files, run by run into a buffer and into a headerless file.
+// Seeds: pictures/*.lbm pictures/*.bbm
 #include <cstdint>
 #include "engine/core/file.h"
 #include "engine/core/qmalloc.h"

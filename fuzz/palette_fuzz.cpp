@@ -1,4 +1,5 @@
 // Fuzz target: any bytes as a palette file, a ".shd" shade table and a blend table.
+// Seeds: z/misc/*.pal z/misc/*.shd
 #include <cstdint>
 #include "engine/display2d/palette.h"
 #include "fuzz/fuzz_support.h"

@@ -1,5 +1,6 @@
 // Fuzz target: headerless .raw pictures, whose size alone tells their shape.
 // Inputs are stretched to the sizes the reader accepts, so every shape is tried.
+// Seeds: pictures/*.raw
 #include <cstdint>
 #include <vector>
 #include "engine/display2d/bitmap.h"

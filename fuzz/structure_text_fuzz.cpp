@@ -1,6 +1,7 @@
 // Fuzz target: any text as a structure file over a table with every kind of
 // field, or over one of the game's tables; whatever was read must then survive
 // a write and a read of the text form unchanged.
+// Seeds: info/*.txt UserData.txt game.cfg
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>

@@ -1,5 +1,6 @@
 // Fuzz target: a tagged data file (either kind of tag, then the input) read
 // with ReadTaggedLine; the first byte picks the tag and the line limit.
+// No seeds: the data set holds no tagged files yet.
 #include <cstdint>
 #include <cstdlib>
 #include <vector>

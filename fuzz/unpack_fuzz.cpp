@@ -1,5 +1,6 @@
 // Fuzz target: arbitrary bytes as a packed stream for UnpackBuffer, and as input
 // to PackBuffer with a tight output block, whose result must unpack to the input.
+// No seeds: the data set holds packed streams only inside its archive.
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>

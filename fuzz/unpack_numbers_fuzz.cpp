@@ -1,5 +1,6 @@
 // Fuzz target: packed number lines through UnpackNumbers; the first byte picks
 // the capacity of the result array, sized exactly so overruns are caught.
+// No seeds: the data set holds no packed number lines yet.
 #include <cstdint>
 #include <cstdlib>
 #include <vector>

@@ -6,7 +6,7 @@ cd "$(dirname "$0")/.."
 export DEBIAN_FRONTEND=noninteractive
 if command -v apt-get >/dev/null; then
   apt-get update -qq
-  apt-get install -y -qq g++ cmake make libgtest-dev libbenchmark-dev zlib1g-dev libsdl2-dev >/dev/null
+  apt-get install -y -qq g++ cmake make libgtest-dev libbenchmark-dev zlib1g-dev libdeflate-dev libsdl2-dev >/dev/null
 fi
 cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DQEN_TESTS=OFF
 cmake --build build -j"$(nproc)"

@@ -9,6 +9,7 @@
 #include <string>
 #include "engine/core/crc32.h"
 #include "engine/core/system.h"
+#include "engine/display2d/colour_convert.h"
 #include "engine/display2d/font.h"
 #include "engine/display2d/layer2d.h"
 #include "engine/display2d/palette.h"
@@ -93,7 +94,10 @@ int main() {
     u16 port = OpenSpritePort(0, 0, WIDTH, HEIGHT, window);
     Check(port == 0 && SetCurrentSpritePort(port) == 0, "a whole-window sprite port");
     SpritePortOn();
-    SetSpritePortClear(GamePaletteIndex(GR_BLUE, 3));
+    // The window is cleared with a 16-bit pixel, not a palette index.
+    u8 r = 0, g = 0, b = 0;
+    Check(PaletteColour8(GamePaletteIndex(GR_BLUE, 3), &r, &g, &b), "the background colour");
+    SetSpritePortClear(RgbToPixel16(r, g, b, 255));
     u16 small = OpenFont(FONT_SMALL8, NO_HANDLE, 0);
     u16 runs = OpenFont(FONT_RUNS8, NO_HANDLE, 0);
     u16 wide = OpenFont(FONT_WIDE16, NO_HANDLE, OF_LOAD_NOW);

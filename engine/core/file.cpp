@@ -15,10 +15,14 @@ FileLoadHookRoutine FileLoadHook = nullptr;
 
 namespace {
 
+// Names are kept for reports only; a longer one is kept cut.
+constexpr u32 NAME_BYTES = 256;
+
 struct FileTable {
     FILE *stream[MAXFILES];
     u8 tagBits[MAXFILES];
     u8 textMode[MAXFILES];  // opened with "t": CR LF reads as LF
+    char name[MAXFILES][NAME_BYTES];
     u16 logStarted;
 };
 FileTable F;
@@ -45,6 +49,16 @@ bool FaultStrikes() {
 }
 
 bool ModeCanRead(const char *mode) { return mode[0] == 'r' || strchr(mode, '+') != nullptr; }
+
+// Skips what is left of a line that did not fit; true when more than the line's
+// end (a carriage return) was skipped.
+bool SkipRestOfLine(FILE *stream) {
+    bool skipped = false;
+    int c;
+    while ((c = getc(stream)) != EOF && c != '\n')
+        if (c != '\r') skipped = true;
+    return skipped;
+}
 
 } // namespace
 
@@ -94,6 +108,7 @@ u16 FileOpen(const char *name, const char *mode) {
     F.stream[handle] = stream;
     F.tagBits[handle] = 0;
     F.textMode[handle] = strchr(mode, 't') != nullptr;
+    snprintf(F.name[handle], NAME_BYTES, "%s", name);
     if (!ModeCanRead(hostMode)) return handle;
 
     fseek(stream, 0, SEEK_END);
@@ -245,10 +260,16 @@ u16 FileReadLine(u16 handle, char *buffer, u8 flags, i16 max) {
     }
     bool inComment = false;
     for (;;) {
+        // The last byte is overwritten by the terminator only when the read
+        // filled the buffer (a zero byte inside the line cannot fool this).
+        if (flags & FRL_CONFIG) buffer[max - 1] = 1;
         if (!fgets(buffer, max, stream)) {
             buffer[0] = 0;
             return 0xFFFF;
         }
+        bool cut = false;
+        if ((flags & FRL_CONFIG) && buffer[max - 1] == 0 && buffer[max - 2] != '\n')
+            cut = SkipRestOfLine(stream);
         if (!(flags & FRL_CONFIG)) {
             size_t n = strlen(buffer);
             if (F.textMode[handle] && n >= 2 && buffer[n - 2] == '\r' && buffer[n - 1] == '\n') {
@@ -266,7 +287,11 @@ u16 FileReadLine(u16 handle, char *buffer, u8 flags, i16 max) {
             inComment = true;
             continue;
         }
-        buffer[strcspn(buffer, ";*\n\r")] = 0;
+        size_t end = strcspn(buffer, ";*\n\r");
+        // A cut inside a comment loses nothing; a cut inside a setting does.
+        if (cut && buffer[end] != ';' && buffer[end] != '*')
+            ErrorMessage("Line too long. Cut to fit : ", F.name[handle], 2, 2);
+        buffer[end] = 0;
         size_t n = strlen(buffer);
         while (n > 0 && (buffer[n - 1] == ' ' || buffer[n - 1] == '\t')) buffer[--n] = 0;
         if (n > 0) return 0;
@@ -336,6 +361,7 @@ i16 ClearFileTable() {
         F.stream[h] = nullptr;
         F.tagBits[h] = 0;
         F.textMode[h] = 0;
+        F.name[h][0] = 0;
     }
     return 0;
 }

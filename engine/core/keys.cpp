@@ -87,7 +87,7 @@ u16 ConsoleGetKey() {
 i32 ConsoleKeyHit() { return WConsoleCharWaiting(); }
 
 u16 GetKey() {
-    if (!(SystemFlags & SF_KEYBOARD)) return ConsoleGetKey();
+    if (!(SystemFlags & SF_KEYBOARD)) return (u16)WConsoleReadChar(); // 0xFFFF at the end
     if (!RingEmpty()) return (u16)(i16)(i8)TakeFromRing();
     while (RingEmpty()) Pump();
     u8 scan = TakeFromRing();
@@ -113,7 +113,9 @@ i32 KeyHit() {
 
 void DiscardKeys() {
     if (!(SystemFlags & SF_KEYBOARD)) {
-        while (ConsoleKeyHit()) WConsoleReadChar();
+        // A console at the end of its input may still say a character waits.
+        while (ConsoleKeyHit())
+            if (WConsoleReadChar() < 0) break;
         return;
     }
     Pump();
@@ -121,6 +123,12 @@ void DiscardKeys() {
         TakeFromRing();
         Pump();
     }
+}
+
+u8 ReadScanCode(u8 atEnd) {
+    if (SystemFlags & SF_KEYBOARD) return (u8)GetKey();
+    i32 ch = WConsoleReadChar();
+    return ch < 0 ? atEnd : ConsoleCharToScan(ch);
 }
 
 u8 KeyboardStatus() { return K.status; }

@@ -30,5 +30,9 @@ i32 ConsoleKeyHit();
 u16 ConsoleGetKey();
 // Scan code of a console character (letters, digits, the keys the engine asks for).
 u8 ConsoleCharToScan(i32 ch);
+// The next key as a scan code, from the key ring or, without the platform
+// keyboard, from the console; a console at the end of its input gives atEnd
+// (the answer that is safe when nobody can type any more).
+u8 ReadScanCode(u8 atEnd);
 u8 KeyboardStatus();
 void ClearKeyRing();

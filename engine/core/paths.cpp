@@ -67,16 +67,6 @@ void StripTrailingSeparators(char *text) {
     while (n > 1 && IsSeparator(text[n - 1])) text[--n] = 0;
 }
 
-// The answer to the overwrite question as a scan code.
-u8 ReadAnswerKey() {
-    if (SystemFlags & SF_KEYBOARD) return (u8)(GetKey() & 0xFF);
-    // The console gives the character in the high byte and its scan code below.
-    u16 key = ConsoleGetKey();
-    // A console that has run dry can never say yes: leave the file alone.
-    if (key == 0xFFFF) return SC_N;
-    return (u8)(key & 0xFF);
-}
-
 } // namespace
 
 i16 PathDrive(const char *path, char *out) {
@@ -152,7 +142,8 @@ u16 FileOpenAskOverwrite(const char *name, const char *mode) {
     for (;;) {
         fputs("File exists. Continue with write operation?\n", stdout);
         fflush(stdout);
-        u8 scan = ReadAnswerKey();
+        // A console that has run dry can never say yes: leave the file alone.
+        u8 scan = ReadScanCode(SC_N);
         if (scan == SC_Y) return FileOpen(name, mode);
         if (scan == SC_N) return 0xFFFF;
     }

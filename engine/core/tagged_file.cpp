@@ -107,7 +107,13 @@ i16 ReadLongWords(LongWordScanner scanner, const char *line, i16 count, u32 *arr
                   u32 lineLength) {
     if (count <= 0) return count;
     if (scanner == SCAN_PACKED) {
-        UnpackNumbers((const u8 *)line, lineLength, array, (u32)count);
+        i16 got = UnpackNumbers((const u8 *)line, lineLength, array, (u32)count);
+        if (got < count) {
+            // As on a text line: the values that are not there read as 0. The
+            // line itself is binary, so the report does not print it.
+            ErrorMessage("Not enough long words.", "", 1, 5);
+            for (i16 k = got; k < count; ++k) array[k] = 0;
+        }
         return count;
     }
     const char *at = line;

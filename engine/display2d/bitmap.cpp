@@ -195,8 +195,8 @@ u8 *MakeBitmapFromMemory(const char *name, u8 *data, u32 dataSize, u8 **pixelsOu
     if (iff)
         pixels = DecodeIffPicture(data, dataSize, &width, &height, &bits, dest, destSize);
     else if (HasExtension(name, ".bif"))
-        pixels = dest ? DecodeBif(data, dataSize, &width, &height, &bits, dest, destSize)
-                      : DecodeBif(data, dataSize, &width, &height, &bits, data, dataSize);
+        pixels = dest ? DecodeBif(data, dataSize, &width, &height, &bits, dest, destSize, name)
+                      : DecodeBif(data, dataSize, &width, &height, &bits, data, dataSize, name);
     if (!pixels) return nullptr;
     if (AddBitmap(name, pixels, width, height, bits, tag, dest ? 0 : 1, withPalette) == NO_HANDLE) {
         // A block the decoder made is ours to free; the caller's data block is not.

@@ -70,8 +70,9 @@ i16 ShrinkBitmap(u16 n, u32 xStep, u32 yStep);
 // Picture readers. dest (destSize bytes) or null for a new block the caller owns;
 // the outputs may be null. A picture that is malformed, or larger than dest, gives null.
 u8 *LoadBif(const char *name, u8 *dest, u32 destSize, u16 *widthOut, u16 *heightOut, u16 *bitsOut);
+// name only names the picture in a report.
 u8 *DecodeBif(u8 *data, u32 dataSize, u16 *widthOut, u16 *heightOut, u16 *bitsOut, u8 *dest,
-              u32 destSize);
+              u32 destSize, const char *name = "");
 u8 *LoadRawPicture(const char *name, u8 *dest, u32 destSize, u16 *widthOut, u16 *heightOut,
                    u16 *bitsOut);
 u8 *LoadBmp(const char *name, u8 *dest, u32 destSize, u16 *widthOut, u16 *heightOut, u16 *bitsOut);

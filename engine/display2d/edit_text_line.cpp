@@ -55,7 +55,8 @@ i16 EditTextLine(char *text, u16 maxLength, i16 maxWidth, i32 x, i32 y, u16 font
         UnlockWindow(window);
         DumpWindow(window);
 
-        u8 scan = (u8)GetKey();
+        // Nothing more can be typed at the end of console input: as Escape.
+        u8 scan = ReadScanCode(SC_ESCAPE);
         if (scan == SC_ESCAPE) {
             memcpy(text, kept, keptLength + 1);
             return -1;

@@ -5,6 +5,7 @@
 #include "engine/display2d/blit_area.h"
 #include "engine/display2d/palette.h"
 #include "engine/display2d/primitives.h"
+#include "engine/display2d/wide_blits.h"
 
 namespace {
 
@@ -110,13 +111,14 @@ struct Put32 {
     void operator()(u8 *p) const { memcpy(p, &c, 4); }
 };
 
+// The colour of an index as the fills and blits make it, whichever way the
+// palette holds its components, so a line beside a filled box of the same
+// index is the same colour.
 u16 Pixel16(u32 colour) {
-    u8 i = (u8)colour;
-    return (u16)(PlanarPalette[0][i] << 11 | PlanarPalette[1][i] << 5 | PlanarPalette[2][i]);
+    return wide::Pixels<u16>::Colour(PlanarPalette, colour & 255);
 }
 u32 Pixel32(u32 colour) {
-    u8 i = (u8)colour;
-    return (u32)PlanarPalette[0][i] << 16 | (u32)PlanarPalette[1][i] << 8 | PlanarPalette[2][i];
+    return wide::Pixels<u32>::Colour(PlanarPalette, colour & 255);
 }
 
 // The target address of port point (x, y), or null outside the clip rectangle.

@@ -22,8 +22,9 @@ struct BifLayout {
 };
 
 // Checks the fixed header and the colour count against the bytes there are
-// (available counts from the start of the header).
-bool ParseBifHeader(const u8 *h, u32 available, BifLayout *out) {
+// (available counts from the start of the header). The picture palette holds
+// 256 colours: a longer list is reported, whoever hands the picture over.
+bool ParseBifHeader(const u8 *h, u32 available, const char *name, BifLayout *out) {
     if (available < BIF_HEADER_BYTES) return false;
     u32 flags = ReadLe16(h);
     out->bits = (u16)ReadLe16(h + 2);
@@ -36,7 +37,10 @@ bool ParseBifHeader(const u8 *h, u32 available, BifLayout *out) {
     if (flags & BIF_HAS_PALETTE) {
         if (available < BIF_HEADER_BYTES + 2) return false;
         u32 count = ReadLe16(h + BIF_HEADER_BYTES);
-        if (count > 256) return false; // the picture palette holds 256 colours
+        if (count > 256) {
+            ErrorMessage("Too many colours in picture : ", name ? name : "", 1, 2);
+            return false;
+        }
         out->colours = (u16)count;
         out->pixelOffset = BIF_HEADER_BYTES + 2 + 3 * count;
         if (available < out->pixelOffset) return false;
@@ -70,7 +74,7 @@ u8 *LoadBif(const char *name, u8 *dest, u32 destSize, u16 *widthOut, u16 *height
     u8 head[BIF_HEADER_BYTES + 2 + 768];
     u32 got = FileRead(file, head, fileSize < sizeof head ? fileSize : (u32)sizeof head);
     BifLayout layout;
-    bool ok = got != 0xFFFFFFFF && ParseBifHeader(head, got, &layout);
+    bool ok = got != 0xFFFFFFFF && ParseBifHeader(head, got, name, &layout);
     // Rows are padded with zeros up to the picture's size; a count below what the
     // picture's bits give, or above what the file holds, is a broken file.
     if (ok && layout.dataSize < layout.minimumBytes) ok = false;
@@ -101,11 +105,11 @@ u8 *LoadBif(const char *name, u8 *dest, u32 destSize, u16 *widthOut, u16 *height
 }
 
 u8 *DecodeBif(u8 *data, u32 dataSize, u16 *widthOut, u16 *heightOut, u16 *bitsOut, u8 *dest,
-              u32 destSize) {
+              u32 destSize, const char *name) {
     PicturePalette.Count = 0;
     if (!data) return nullptr;
     BifLayout layout;
-    if (!ParseBifHeader(data, dataSize, &layout)) return nullptr;
+    if (!ParseBifHeader(data, dataSize, name, &layout)) return nullptr;
     u32 present = dataSize - layout.pixelOffset;
     if (present < layout.minimumBytes) return nullptr;
     if (dest && destSize < layout.pixelBytes) return nullptr;

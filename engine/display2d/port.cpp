@@ -157,7 +157,7 @@ i16 SetPortNoClear(u16 port) {
     return SetFlags(port, PF_NO_CLEAR, 0xFFFF);
 }
 
-i16 SetPortClear(u16 port, u16 colour) {
+i16 SetPortClear(u16 port, u32 colour) {
     Port *p = Valid(port);
     if (!p) return -1;
     p->ClearColour = colour;

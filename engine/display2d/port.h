@@ -29,8 +29,8 @@ struct Port {
     u16 Owner;                        // handed to the type's update routine
     u16 Flags;
     i16 Type;
-    i16 Priority; // place in the window's list, ascending
-    u16 ClearColour;
+    i16 Priority;    // place in the window's list, ascending
+    u32 ClearColour; // a pixel of the window's depth (32 bits wide for 32-bit windows)
     i16 Width, Height;
     float HalfDiagonal;
     float HalfDiagonalSquared;
@@ -58,7 +58,7 @@ i16 ClosePort(u16 port);
 i16 PortOn(u16 port);
 i16 PortOff(u16 port);
 i16 SetPortNoClear(u16 port);
-i16 SetPortClear(u16 port, u16 colour);
+i16 SetPortClear(u16 port, u32 colour);
 u16 GetPortFlags(u16 port);
 i16 SetPortFlags(u16 port, u16 bits);
 i16 MaskPortFlags(u16 port, u16 mask);

@@ -28,8 +28,21 @@ struct ScreenState {
     // of its own (windowed, or an unlisted desktop) is pushed with Index 0xFFFF,
     // so the Index cannot tell a used record from a free one.
     bool saved[MAXSAVEDSCREENMODES];
+    // The colour masks in force before a 5-5-5 mode put its own in their place.
+    bool masksKept;
+    u32 keptMasks[4];
 };
-ScreenState S = {0, NO_SCREEN_MODE, 0, {}};
+ScreenState S = {0, NO_SCREEN_MODE, 0, {}, false, {}};
+
+constexpr u32 MASKS_555[4] = {0x7C00, 0x3E0, 0x1F, 0};
+
+bool MasksAre(const u32 (&masks)[4]) {
+    return ColRMask == masks[0] && ColGMask == masks[1] && ColBMask == masks[2] &&
+           ColAMask == masks[3];
+}
+void SetMasks(const u32 (&masks)[4]) {
+    ColRMask = masks[0], ColGMask = masks[1], ColBMask = masks[2], ColAMask = masks[3];
+}
 
 void SetModeGlobals(u16 width, u16 height, u16 bits) {
     ScreenBits = bits;
@@ -47,16 +60,22 @@ ScreenMode *EntryOf(u16 index) {
 }
 
 // A 16-bit mode whose red mask is 0x7C00 is 5-5-5: its own masks, colour key and
-// flag. Anything else (5-6-5, or no entry) is taken as 5-6-5.
+// flag. Anything else (5-6-5, or no entry) is taken as 5-6-5 and has the masks
+// that were in force before a 5-5-5 mode (the system's pixel format), so no
+// 5-5-5 mask outlives its mode; masks someone set meanwhile are left alone.
 void ApplyPixelFormat(const ScreenMode *entry) {
     if (entry && entry->RedMask == 0x7C00) {
-        ColRMask = 0x7C00;
-        ColGMask = 0x3E0;
-        ColBMask = 0x1F;
-        ColAMask = 0;
+        if (!S.masksKept) {
+            S.keptMasks[0] = ColRMask, S.keptMasks[1] = ColGMask;
+            S.keptMasks[2] = ColBMask, S.keptMasks[3] = ColAMask;
+            S.masksKept = true;
+        }
+        SetMasks(MASKS_555);
         ColourKey = 0x7C1F;
         SystemFlags |= SF_SHOW_555;
     } else {
+        if (S.masksKept && MasksAre(MASKS_555)) SetMasks(S.keptMasks);
+        S.masksKept = false;
         SystemFlags &= ~SF_SHOW_555;
         ColourKey = 0xF81F;
     }
@@ -222,6 +241,8 @@ void ResetDisplayDefaults() {
     CurrentWindowNumber = NO_HANDLE;
     ClearDrawTarget();
     ResetPaletteFade();
-    // The colour key is back to 5-6-5's; the format flag goes with it.
+    // The colour key is back to 5-6-5's; the format flag goes with it, and the
+    // masks are the system's own again.
     SystemFlags &= ~SF_SHOW_555;
+    S.masksKept = false;
 }

@@ -24,7 +24,8 @@ i16 ConfirmReplace(const char *name) {
         char question[320];
         snprintf(question, sizeof question, "File %s exists. Replace? (y/n/a)\n", name ? name : "");
         WConsolePrint(question);
-        u8 scan = ReportWaitKey();
+        // A console that has run dry can never say yes: leave the file alone.
+        u8 scan = ReadScanCode(SC_N);
         if (scan == SC_Y) return 1;
         if (scan == SC_A) {
             SystemFlags |= SF_REPLACE_ALL;

@@ -99,7 +99,7 @@ i16 SpritePortOff() {
 i16 SetSpritePortNoClear() {
     return SetPortNoClear(CurrentPort());
 }
-i16 SetSpritePortClear(u16 colour) {
+i16 SetSpritePortClear(u32 colour) {
     return SetPortClear(CurrentPort(), colour);
 }
 i16 SetSpritePortBackground(u16 bitmap) {

@@ -30,7 +30,7 @@ i16 SpritePortOff();
 // The port of a sprite port while it is still its own, else NO_HANDLE.
 u16 SpritePortPort(u16 handle);
 i16 SetSpritePortNoClear();
-i16 SetSpritePortClear(u16 colour);
+i16 SetSpritePortClear(u32 colour);
 i16 SetSpritePortBackground(u16 bitmap);
 i16 SetSpritePortMirror();
 i16 ClearSpritePortMirror();

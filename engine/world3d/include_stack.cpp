@@ -123,8 +123,7 @@ i16 ReadIncludeLine(IncludeFile *file, u16 flags) {
 i16 PushIncludeFile(const char *name) {
     u16 entry = 0;
     while (entry < MAXINCLUDEFILES && S.entries[entry][0]) ++entry;
-    if (!name || !name[0] || !Fits(name) || entry == MAXINCLUDEFILES ||
-        S.pushed >= MAXREADFILES) {
+    if (!name || !name[0] || !Fits(name) || entry == MAXINCLUDEFILES || S.pushed >= MAXREADFILES) {
         ErrorMessage("Too many include files.", name ? name : "", ERR_SERIOUS, EC_SCANNING);
         return -1;
     }

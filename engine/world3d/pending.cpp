@@ -8,7 +8,6 @@
 #include "engine/world3d/landscape.h"
 #include "engine/world3d/ram_object.h"
 #include "engine/world3d/shape.h"
-#include "engine/world3d/texture.h"
 
 // Replaced when the shape reader lands.
 i16 FreeRomObject(RomObject *) {
@@ -18,11 +17,6 @@ i16 FreeRomObject(RomObject *) {
 // Replaced when the shape reader lands, which defines it with the routine
 // that sets it.
 u16 MeshHeightShift = 2;
-
-// Replaced when the texture reader lands.
-i16 FreeTexture(Texture *) {
-    return 0;
-}
 
 // Replaced when placed instances land.
 i16 DestroyObjectList(u16) {

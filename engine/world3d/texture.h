@@ -19,6 +19,66 @@ enum : u16 {
 
 constexpr u16 NO_TEXTURE_TYPE = 0xFFFF;
 
+// Drawing types: indices into TextureTypes.
+enum : u16 {
+    TEX_FLAT,
+    TEX_FLATL,
+    TEX_INTERP,
+    TEX_INTERPL,
+    TEX_GOURAUD,
+    TEX_MAP1,
+    TEX_MAP2,
+    TEX_FUNC,
+    TEX_MAP1L,
+    TEX_MAP1I,
+    TEX_MAP1IL,
+    TEX_MAP1G,
+    TEX_GOURAUD2,
+    TEX_MAP3,
+    TEX_FILTER,
+    TEX_MAPFLOOR,
+    TEX_MAP4,
+    TEX_SHINY,
+    TEX_MAPV,
+    TEX_FLOOR,
+    TEX_MAPFILTER,
+    TEX_MAPFLOOR1,
+    TEX_MAPWALL,
+    TEX_WIREFRAME,
+    TEX_MAPWALLT,
+    TEX_MAPVT,
+    TEX_MAPP,
+    TEX_MAPP1,
+    TEX_MAPSHINY,
+    TEX_MAPCOLOURED,
+    TEX_MAPCOLOUREDFILTER,
+    TEX_COLOUREDFILTER,
+    TEX_LAST, // ends the table: a type by number only, never by keyword
+    TEXTURE_TYPES
+};
+
+// Bits of a type's flag word. The renderer reads 0x0010, 0x0100, 0x1000 and
+// 0x2000 besides these.
+enum : u16 {
+    TTF_LIT = 0x0001,           // shapes using it get normals and per-point brights
+    TTF_FACET_BRIGHTS = 0x0002, // shapes using it keep per-facet brights
+    TTF_MAPPED = 0x0004,        // a bitmap and texture coordinates
+    TTF_POWER_HIGH = 0x0020,    // the bitmap must be a power of two high as well
+    TTF_FILTER_LINE = 0x0040,   // a filter value line follows (unmapped types)
+    TTF_SHINY_COLOUR = 0x0080,  // a shiny colour line follows (unmapped types)
+    TTF_SHINY = 0x0200,         // shapes using it are shiny
+    TTF_SHINY_LINE = 0x0400,    // a line of shiny parameters follows
+    TTF_COLOURED_MAP = 0x0800,  // a colour line comes before the bitmap line
+};
+
+struct TextureType {
+    const char *Name; // the type line's keyword
+    u16 Flags;
+};
+extern const TextureType TextureTypes[TEXTURE_TYPES];
+// The flag word of a type; 0 for a number outside the table.
+u16 TextureTypeFlags(u16 type);
+
 struct Texture {
     char Name[NAMECHARS]; // compared without regard to case
     u16 Type;             // index into the type table; NO_TEXTURE_TYPE when free
@@ -58,4 +118,33 @@ i32 CountFreeTextures();
 // Textures in use in table order; null starts at the first (or last), null at the end.
 Texture *NextTexture(Texture *texture);
 Texture *PrevTexture(Texture *texture);
+// Gives a mapped texture's tcoords back when they are the pool's last block,
+// then clears the record and marks it free: 0, or -1 for null.
 i16 FreeTexture(Texture *texture);
+
+// Reads a texture file and every file it includes; each texture gets the file
+// id, which also tags its bitmaps. keepPalette asks for the bitmaps' palettes.
+// 0, or -1 (layer closed, a file that does not open or ends inside a texture,
+// a bitmap that does not load, a fatal report let through).
+i16 ReadTextures(const char *file, u16 fileId, u16 keepPalette);
+// The texture in use of that name (case ignored), through the name cache; null
+// when none (or no table).
+Texture *FindTexture(const char *name);
+// 0 when a texture in use has the file id (its byte widened with its sign),
+// else -1.
+i16 FindTextureByFileId(u16 fileId);
+// Frees every texture in use of the file id, or all for 0xFFFF, from the last
+// backwards so that their tcoords go back to the pool; empties the name cache.
+i16 FreeTextures(u16 fileId);
+// The power-of-two reports of a mapped texture's bitmap, and its coordinates
+// outside 0..1 reported and set to 1.0; 0.
+i16 CheckTextureBitmap(Texture *texture);
+u8 *GetTexturePixels(const char *name);
+// Enters a texture in the cache bucket of a name: the first empty slot, else slot 0.
+void CacheTextureName(const char *name, Texture *texture);
+// Names equal without regard to ASCII case, as texture names compare.
+bool SameTextureName(const char *a, const char *b);
+// While another texture has its name, the name is cut and 0, 1, 2, ... are
+// appended in turn (8 characters kept while the digits leave room). 1 when the
+// name changed, else 0.
+i16 MakeTextureNameUnique(Texture *texture);

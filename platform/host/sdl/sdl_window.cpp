@@ -20,6 +20,7 @@ struct WindowState {
     SDL_Window *window = nullptr;
     std::deque<HostMessage> messages;
     bool consoleOpen = false;
+    i32 consoleAhead = -1; // a character the waiting test read, not yet taken
 };
 WindowState W;
 
@@ -160,13 +161,26 @@ void ConsoleWrite(const char *text) {
 }
 
 i32 ConsoleReadChar() {
+    if (W.consoleAhead >= 0) {
+        i32 c = W.consoleAhead;
+        W.consoleAhead = -1;
+        return c;
+    }
     unsigned char c;
     return read(STDIN_FILENO, &c, 1) == 1 ? c : -1;
 }
 
+// Input at its end polls as readable for ever (/dev/null, a finished pipe), so
+// a character is only waiting once it has been read: it is kept for the next
+// read, and the end of input is no character waiting.
 i32 ConsoleCharWaiting() {
+    if (W.consoleAhead >= 0) return 1;
     pollfd in = {STDIN_FILENO, POLLIN, 0};
-    return poll(&in, 1, 0) > 0 && (in.revents & POLLIN) ? 1 : 0;
+    if (poll(&in, 1, 0) <= 0 || !(in.revents & POLLIN)) return 0;
+    unsigned char c;
+    if (read(STDIN_FILENO, &c, 1) != 1) return 0;
+    W.consoleAhead = c;
+    return 1;
 }
 
 } // namespace sdlhost

@@ -94,6 +94,12 @@ TEST_F(ConfigTest, LongTextsAreCutWithAReport) {
     EXPECT_NE(HeadlessConsoleText().find("Config value too long"), std::string::npos);
 }
 
+TEST_F(ConfigTest, TheRestOfAnOverlongLineIsNoSetting) {
+    Read(";" + std::string(254, '-') + "Console=0\n" + std::string(255, ' ') + "Warnings=0\n");
+    EXPECT_EQ(Console, 1);
+    EXPECT_EQ(Warnings, 2);
+}
+
 TEST_F(ConfigTest, NamesGoToTheNetworkLayer) {
     Read("SessionName=Sunday race\nPlayerName=Driver One\n");
     EXPECT_STREQ(WGetSessionName(), "Sunday race");

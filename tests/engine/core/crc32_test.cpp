@@ -43,4 +43,16 @@ TEST(Crc32, AgreesWithBitwiseReferenceOnEveryByteValue) {
         EXPECT_EQ(Crc32(data.data(), n), BitwiseCrc(data.data(), n)) << n;
 }
 
+// The checksum is taken in wide steps where it can be: every start alignment and
+// every short tail must agree with the byte-at-a-time reference.
+TEST(Crc32, AgreesAtEveryAlignmentAndLength) {
+    std::vector<u8> data(64 + 300);
+    u32 x = 7;
+    for (u8 &b : data) b = (u8)((x = x * 1103515245 + 12345) >> 16);
+    for (u32 start = 0; start < 64; ++start)
+        for (u32 n = 1; n <= 300; ++n)
+            ASSERT_EQ(Crc32(data.data() + start, n), BitwiseCrc(data.data() + start, n))
+                << "start " << start << " length " << n;
+}
+
 } // namespace

@@ -75,6 +75,48 @@ TEST_F(FileTest, ConfigurationModeLines) {
     EXPECT_EQ(got, want);
 }
 
+// Inside a block only "*/" at the very start of a line closes it: a starred
+// comment line or an indented closer leaves the block open.
+TEST_F(FileTest, CommentBlocksCloseOnlyOnALeadingCloser) {
+    WriteFile("b.txt", "/*\n"
+                       "* a starred line\n"
+                       "Hidden=1\n"
+                       "**\n"
+                       " */\n"
+                       "Hidden=2\n"
+                       "*/\n"
+                       "Shown=1\n");
+    u16 h = FileOpen("b.txt", "rt");
+    char line[64];
+    std::vector<std::string> got;
+    while (FileReadLine(h, line, FRL_CONFIG, sizeof line) == 0) got.push_back(line);
+    FileClose(h);
+    EXPECT_EQ(got, std::vector<std::string>{"Shown=1"});
+}
+
+// A configuration line longer than the buffer is cut: what does not fit is
+// dropped up to the line's end, never read as a line of its own. Cutting a
+// comment loses nothing and goes unreported; cutting a setting is reported.
+TEST_F(FileTest, OverlongConfigurationLinesAreCutNotContinued) {
+    WriteFile("long.txt", "Key=0123456789abcdefConsole=0\n"
+                          ";0123456789abcdefConsole=0\n"
+                          "/*0123456789abcdefConsole=0\n"
+                          "Hidden=1\n"
+                          "*/0123456789abcdefConsole=0\n"
+                          "Fifteen=1234567\n"
+                          "Crlf=0123456789\r\n"
+                          "Last=1");
+    u16 h = FileOpen("long.txt", "rt");
+    char line[16];
+    std::vector<std::string> got;
+    while (FileReadLine(h, line, FRL_CONFIG, sizeof line) == 0) got.push_back(line);
+    FileClose(h);
+    std::vector<std::string> want = {"Key=0123456789a", "Fifteen=1234567", "Crlf=0123456789",
+                                     "Last=1"};
+    EXPECT_EQ(got, want);
+    EXPECT_EQ(HeadlessConsoleText(), "Error : Line too long. Cut to fit :  long.txt\n");
+}
+
 TEST_F(FileTest, PlainLinesKeepTheirNewlineAndTextModeDropsCarriageReturns) {
     WriteFile("p.txt", "a\r\nb\n");
     char line[16];
@@ -95,6 +137,33 @@ TEST_F(FileTest, ShortBlockReadReportsAndReturnsWhatMoved) {
     EXPECT_EQ(FileRead(h, buffer.data(), 40000), 20000u);
     EXPECT_NE(HeadlessConsoleText().find("Error : Reading from file.. \n"), std::string::npos);
     FileClose(h);
+}
+
+// Only a short piece with more than a piece still to come is reported; the last
+// piece, up to a whole 16384 bytes, is moved without a check.
+TEST_F(FileTest, TheLastPieceOfABlockReadIsNotChecked) {
+    struct Case {
+        u32 fileBytes, asked, moved;
+        bool reported;
+    };
+    const Case cases[] = {
+        {100, 16384, 100, false},     {16384, 16384, 16384, false}, {20000, 32768, 20000, false},
+        {40000, 32769, 32769, false}, {16000, 32769, 16000, true},
+    };
+    std::vector<u8> buffer(40000);
+    // A report waits for a key: answer any that comes.
+    HeadlessSetStarvedHandler([](const char *) { HeadlessPressKey(SC_SPACE); });
+    for (const Case &c : cases) {
+        WriteFile("piece.dat", std::string(c.fileBytes, 'p'));
+        HeadlessClearConsole();
+        u16 h = FileOpen("piece.dat", "rb");
+        EXPECT_EQ(FileRead(h, buffer.data(), c.asked), c.moved) << c.fileBytes << " " << c.asked;
+        FileClose(h);
+        EXPECT_EQ(HeadlessConsoleText().find("Reading from file..") != std::string::npos,
+                  c.reported)
+            << c.fileBytes << " " << c.asked;
+    }
+    HeadlessSetStarvedHandler(nullptr);
 }
 
 TEST_F(FileTest, WriteSeekTellRoundTrip) {
@@ -208,6 +277,39 @@ TEST_F(FileTest, ReadLongWordsStoresZeroForMissingValues) {
     EXPECT_EQ(out[3], 0u);
     EXPECT_NE(HeadlessConsoleText().find("Error : Not enough long words. 10, -2\n"),
               std::string::npos);
+}
+
+// A packed line that holds fewer values than asked for leaves none unset: the
+// missing ones read as 0, with one report, as on a text line.
+TEST_F(FileTest, PackedLongWordsStoreZeroPastTheValuesTheLineHolds) {
+    struct Case {
+        std::vector<u8> line;
+        std::vector<u32> want; // as many as are asked for
+        bool reported;
+    };
+    const Case cases[] = {
+        {{3, 0x11, 5}, {5, 0, 0}, true},        // the line ends after one value
+        {{1, 0x11, 7}, {7, 0, 0}, true},        // the line says it holds one
+        {{3, 0x16, 1, 2, 3}, {0, 0, 0}, true},  // no such type: nothing to read
+        {{}, {0, 0}, true},                     // an empty line
+        {{3, 0x31, 1, 2, 3}, {1, 2, 3}, false}, // all there
+        {{4, 0x41, 1, 2, 3, 4}, {1, 2}, false}, // more than asked for
+    };
+    for (const Case &c : cases) {
+        HeadlessClearConsole();
+        if (c.reported) HeadlessPressKey(SC_SPACE); // the serious report waits for it
+        std::vector<u32> out(c.want.size(), 9);
+        EXPECT_EQ(ReadLongWords(SCAN_PACKED, (const char *)c.line.data(), (i16)out.size(),
+                                out.data(), (u32)c.line.size()),
+                  (i16)out.size());
+        EXPECT_EQ(out, c.want) << "line of " << c.line.size() << " bytes";
+        std::string text = HeadlessConsoleText();
+        size_t reports = 0;
+        for (size_t at = text.find("Error : Not enough long words."); at != std::string::npos;
+             at = text.find("Error : Not enough long words.", at + 1))
+            ++reports;
+        EXPECT_EQ(reports, c.reported ? 1u : 0u) << text;
+    }
 }
 
 TEST_F(FileTest, LoadFileTagsItsBlockAndHonoursCapacity) {

@@ -4,6 +4,7 @@
 #include "engine/core/keys.h"
 #include "engine/core/system.h"
 #include "platform/host/headless/headless.h"
+#include "platform/host/host.h"
 #include "platform/platform.h"
 #include "tests/support/fixture.h"
 
@@ -68,14 +69,37 @@ TEST(ScanToCharTable, KnownCodes) {
 
 class ConsoleKeysTest : public QenTest {};
 
+// GetKey gives the character typed, and -1 at the end of input; WaitForKey
+// gives the key's scan code in its low byte, as with the platform keyboard.
 TEST_F(ConsoleKeysTest, WithoutThePlatformKeyboardKeysComeFromTheConsole) {
     ASSERT_EQ(OpenSystem(0x18 | 2), 0);
     ASSERT_FALSE(SystemFlags & SF_KEYBOARD);
     HeadlessConsoleInput("yq");
     EXPECT_EQ(KeyHit(), 1);
-    EXPECT_EQ(GetKey() & 0xFF, SC_Y);
+    EXPECT_EQ(GetKey(), 'y');
     EXPECT_EQ(WaitForKey(0) & 0xFF, SC_Q);
     EXPECT_EQ(KeyHit(), 0);
+    EXPECT_EQ(GetKey(), 0xFFFF);
+}
+
+// A console that cannot tell a waiting character from the end of its input
+// (standard input at its end polls as readable for ever).
+u32 WaitingAsked;
+i32 AlwaysWaiting() {
+    return ++WaitingAsked < 1000 ? 1 : 0; // gives up in the end, so a fault fails the test
+}
+
+TEST_F(ConsoleKeysTest, DiscardingStopsAtTheEndOfInput) {
+    ASSERT_EQ(OpenSystem(0x18 | 2), 0);
+    HeadlessConsoleInput("ab");
+    HostDriver *host = CurrentHost();
+    i32 (*waiting)() = host->consoleCharWaiting;
+    host->consoleCharWaiting = AlwaysWaiting;
+    WaitingAsked = 0;
+    DiscardKeys();
+    host->consoleCharWaiting = waiting;
+    EXPECT_EQ(WaitingAsked, 3u); // two characters and then the end
+    EXPECT_EQ(GetKey(), 0xFFFF);
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <string>
 #include <vector>
+#include "engine/core/crc32.h"
 #include "engine/core/lzhuf.h"
 
 namespace {
@@ -76,6 +77,53 @@ TEST(Lzhuf, KnownStreams) {
         std::vector<u8> in(c.text.begin(), c.text.end());
         EXPECT_EQ(Pack(in), c.packed) << c.text;
     }
+}
+
+// Text, blank runs, noise and near-repeats in turn: long enough that the
+// adaptive counts are halved and the tree rebuilt many times over.
+std::vector<u8> Mixed(u32 n) {
+    std::vector<u8> v;
+    v.reserve(n);
+    std::vector<u8> text = Text(3000), noise = Random(n, 77);
+    for (u32 block = 0; v.size() < n; ++block) {
+        switch (block % 5) {
+        case 0:
+            v.insert(v.end(), text.begin() + block % 40, text.end());
+            break;
+        case 1:
+            v.insert(v.end(), 700 + block % 300, (u8)(block * 31));
+            break;
+        case 2: {
+            size_t from = v.size() % (noise.size() - 2500);
+            v.insert(v.end(), noise.begin() + from, noise.begin() + from + 2500);
+            break;
+        }
+        case 3:
+            for (u32 k = 0; k < 2000; ++k) v.push_back((u8)(k * k >> 5));
+            break;
+        default: { // an earlier stretch again, with a few bytes changed
+            std::vector<u8> again(v.end() - 4096, v.end() - 1024);
+            for (u32 k = 0; k < again.size(); k += 97) again[k] ^= 0x5A;
+            v.insert(v.end(), again.begin(), again.end());
+        }
+        }
+    }
+    v.resize(n);
+    return v;
+}
+
+// The short pinned streams never count 32768 symbols, so they never see the tree
+// rebuilt with halved counts; this one does, many times, and pins the result.
+TEST(Lzhuf, LongMixedStreamIsPinned) {
+    std::vector<u8> in = Mixed(1200000);
+    std::vector<u8> packed(in.size() + in.size() / 4);
+    u32 n = PackBuffer(in.data(), packed.data(), (u32)in.size(), (u32)packed.size());
+    ASSERT_NE(n, 0xFFFFFFFFu);
+    EXPECT_EQ(n, 813401u);
+    EXPECT_EQ(Crc32(packed.data(), n), 0x68C75878u);
+    std::vector<u8> out(in.size());
+    ASSERT_EQ(UnpackBuffer(packed.data(), out.data(), (u32)out.size(), n), 0);
+    EXPECT_TRUE(out == in);
 }
 
 TEST(Lzhuf, PackingIsDeterministic) {

@@ -108,6 +108,34 @@ TEST_F(SystemTest, RegistryTakesHighestSlotFirstAndHoldsSixteen) {
     UnregisterLibrary(OtherClose);
 }
 
+void CloseFirst(u16) {}
+void CloseSecond(u16) {}
+void CloseThird(u16) {}
+void CloseFourth(u16) {}
+
+// CloseSystem closes the slots from 0 up, so the order of its reports shows
+// which slot each registration took: the highest free one.
+TEST_F(SystemTest, RegistryFillsFromTheHighestFreeSlotDown) {
+    ASSERT_EQ(OpenSystem(0x18), 0);
+    RegisterLibrary(CloseFirst, "first", 0);   // slot 15
+    RegisterLibrary(CloseSecond, "second", 0); // 14
+    RegisterLibrary(CloseThird, "third", 0);   // 13
+    UnregisterLibrary(CloseSecond);
+    RegisterLibrary(CloseFourth, "fourth", 0); // 14 again
+    HeadlessClearConsole();
+    HeadlessTypeKeys({SC_SPACE, SC_SPACE, SC_SPACE});
+    CloseSystem();
+    std::string text = HeadlessConsoleText();
+    size_t third = text.find("Error : third library left open.");
+    size_t fourth = text.find("Error : fourth library left open.");
+    size_t first = text.find("Error : first library left open.");
+    ASSERT_NE(third, std::string::npos) << text;
+    EXPECT_LT(third, fourth) << text;
+    EXPECT_LT(fourth, first) << text;
+    EXPECT_NE(first, std::string::npos) << text;
+    EXPECT_EQ(text.find("second"), std::string::npos) << text;
+}
+
 TEST_F(SystemTest, LibraryLeftOpenIsClosedFirstWithAReport) {
     ASSERT_EQ(OpenSystem(0x18), 0);
     closeCount = 0;

@@ -70,6 +70,27 @@ TEST_F(EditTextLineTest, LengthWidthAndDigitLimitsHoldBackKeys) {
     EXPECT_EQ(text, "1-2");
 }
 
+// Without the platform keyboard the keys come from the console; its end
+// leaves the editor as Escape does, with the text put back.
+TEST_F(EditTextLineTest, ConsoleKeysEditAndTheEndOfInputEscapes) {
+    CloseKeyboard();
+    char buffer[32] = "X";
+    HeadlessConsoleInput("ab\b1 \n");
+    EXPECT_EQ(EditTextLine(buffer, 20, -1, 2, 2, font, window, '_', 0, 0, nullptr, nullptr, nullptr,
+                           nullptr),
+              0);
+    EXPECT_STREQ(buffer, "XA1 ");
+    HeadlessClearFrames();
+    // A wait that starves is answered, so an editor that never stops still ends.
+    HeadlessSetStarvedHandler([](const char *) { HeadlessConsoleInput("\x1b"); });
+    HeadlessConsoleInput("c");
+    EXPECT_EQ(EditTextLine(buffer, 20, -1, 2, 2, font, window, '_', 0, 0, nullptr, nullptr, nullptr,
+                           nullptr),
+              -1);
+    EXPECT_STREQ(buffer, "XA1 ");
+    EXPECT_EQ(HeadlessFrames().size(), 2u); // before "c" and before the end
+}
+
 u32 Pressed;
 void PressUntil300(const char *) {
     HeadlessPressKey(++Pressed < 300 ? A : ENTER);

@@ -79,7 +79,7 @@ TEST_F(BitmapTest, MalformedPicturesAreRefusedCleanly) {
         const char *report; // the start of the console text
     };
     const Case cases[] = {
-        {"colour count 300", ".bif", Bif(many), ""},
+        {"colour count 300", ".bif", Bif(many), "Error : Too many colours in picture :  bad.bif"},
         {"bits 7", ".bif", Bif(bits7), ""},
         {"width 0", ".bif", Bif(noWidth), ""},
         {"data size below the picture", ".bif", Bif(shortData), ""},
@@ -177,6 +177,36 @@ TEST_F(BitmapTest, BifSizesAndDestinations) {
               exact.data());
     EXPECT_EQ(memcmp(exact.data(), pixels.data(), 30), 0);
     EXPECT_EQ(exact[30] | exact[31], 0);
+}
+
+// The picture palette holds 256 colours: a .bif from memory (as the archive
+// reader hands its entries over) with more is refused with a report, and the
+// colours never reach the palette; 256 is still a picture.
+TEST_F(BitmapTest, BifOfMoreThan256ColoursFromMemoryIsRefused) {
+    struct Case {
+        u16 colours;
+        bool taken;
+    };
+    for (Case c : {Case{257, false}, Case{256, true}}) {
+        std::string bif = Bif(MakeBif(8, 4, 2, Ramp(8), Ramp(3u * c.colours)));
+        u8 *block = (u8 *)QMalloc((u32)bif.size(), "Memory to unpack to.");
+        memcpy(block, bif.data(), bif.size());
+        HeadlessClearConsole();
+        u8 *pixels = MakeBitmapFromMemory("many.bif", block, (u32)bif.size(), nullptr, nullptr,
+                                          nullptr, nullptr, 1, nullptr, 0, 1);
+        EXPECT_EQ(pixels != nullptr, c.taken) << c.colours;
+        EXPECT_EQ(FindBitmap("many.bif") != NO_HANDLE, c.taken) << c.colours;
+        EXPECT_EQ(PicturePalette.Count, c.taken ? 256 : 0) << c.colours;
+        std::string text = HeadlessConsoleText();
+        if (c.taken) {
+            EXPECT_EQ(text, "");
+            CloseBitmapsByTag(1);
+        } else {
+            EXPECT_EQ(text.rfind("Error : Too many colours in picture :  many.bif\n", 0), 0u)
+                << text;
+            QFree(block);
+        }
+    }
 }
 
 TEST_F(BitmapTest, MakeBitmapFromMemory) {

@@ -11,8 +11,10 @@ namespace {
 
 class PrimitiveTableTest : public QenTest {
   protected:
+    // The system gives the colour tables; its palettes are held in 5-6-5.
     void SetUp() override {
         QenTest::SetUp();
+        ASSERT_EQ(OpenSystem(0x18), 0);
         memcpy(saved, PlanarPalette, sizeof saved);
     }
     void TearDown() override {
@@ -106,10 +108,12 @@ TEST_F(PrimitiveTableTest, WiderPixelsTakeTheirColourFromThePlanarPalette) {
         u32 colour;
         std::vector<u8> pixel; // bytes of one pixel as stored
     };
+    // The palette holds 5-6-5 components; 16-bit pixels go through the colour
+    // tables at full level ((c x 255) >> 8), 32-bit pixels widen them.
     const Case cases[] = {
-        {2, 5, {0x23, 0xFC}},              // 0x1F << 11 | 0x21 << 5 | 3 = 0xFC23
+        {2, 5, {0x02, 0xF4}},              // 30 << 11 | 32 << 5 | 2 = 0xF402
         {3, 0x123456, {0x12, 0x34, 0x56}}, // the value itself, high byte first
-        {4, 5, {0x03, 0x21, 0x1F, 0x00}},  // 0x001F2103
+        {4, 5, {0x18, 0x84, 0xF8, 0x00}},  // 0x00F88418
     };
     for (const Case &c : cases) {
         std::vector<u8> mem(16 + 6 * 3 * c.bytes + 16, 0xEE);
@@ -132,6 +136,74 @@ TEST_F(PrimitiveTableTest, WiderPixelsTakeTheirColourFromThePlanarPalette) {
             EXPECT_EQ(mem[mem.size() - 1 - i], 0xEE);
         }
     }
+}
+
+// One colour index gives one pixel whatever draws it (a point, a line, a fill, a
+// blit of an 8-bit picture), at each depth and with the palette held either
+// way: in 5-6-5 components or in 8-bit ones.
+u8 Index; // the 8-bit source pixel of the blits
+const u8 IdentityRemap[256] = {
+#define ROW(n) n, n + 1, n + 2, n + 3, n + 4, n + 5, n + 6, n + 7
+#define ROWS(n) ROW(n), ROW(n + 8), ROW(n + 16), ROW(n + 24)
+    ROWS(0), ROWS(32), ROWS(64), ROWS(96), ROWS(128), ROWS(160), ROWS(192), ROWS(224),
+#undef ROWS
+#undef ROW
+};
+
+TEST_F(PrimitiveTableTest, OneColourIndexGivesOnePixelWhateverDrawsIt) {
+    struct Colour {
+        u8 rgb[3]; // 8-bit components, each whole in 5-6-5
+        u32 pixel16, pixel32;
+    };
+    const Colour colours[] = {
+        {{200, 100, 48}, 0xC305, 0x00C86430}, // 24 << 11 | 24 << 5 | 5 at 16 bits
+        {{0, 252, 8}, 0x07C0, 0x0000FC08},    // 0 << 11 | 62 << 5 | 0
+    };
+    struct Primitive {
+        const char *name;
+        void (*draw)(u32 colour);
+    };
+    const Primitive primitives[] = {
+        {"PlotPixel", [](u32 c) { DrawPrimitives.PlotPixel(1, 1, c); }},
+        {"PortLine", [](u32 c) { DrawPrimitives.PortLine(1, 1, 3, 1, c); }},
+        {"WindowLine", [](u32 c) { DrawPrimitives.WindowLine(1, 1, 1, 2, c); }},
+        {"BlitRect fill",
+         [](u32 c) { DrawPrimitives.BlitRect(BLIT_FILL, 1, 1, 2, 2, nullptr, c, 8); }},
+        {"BlitRect copy",
+         [](u32) { DrawPrimitives.BlitRect(BLIT_COPY, 1, 1, 1, 1, &Index, 0, 8); }},
+        {"ScaleBlit",
+         [](u32) {
+             DrawPrimitives.ScaleBlit(BLIT_SCALE, 1, 1, 2, 2, 1, 1, &Index, nullptr, 0, 8);
+         }},
+        {"RemapBlit", [](u32) { DrawPrimitives.RemapBlit(BLIT_COPY, 1, 1, 1, 1, &Index, 0); }},
+    };
+    CurrentRemapTable = IdentityRemap;
+    for (bool held565 : {true, false}) {
+        if (held565)
+            SystemFlags |= SF_RGB565;
+        else
+            SystemFlags &= ~SF_RGB565;
+        for (u16 bits : {16, 32}) {
+            for (const Colour &c : colours) {
+                Index = 77;
+                for (u32 k = 0; k < 3; ++k) {
+                    u32 shift = !held565 ? 0 : k == 1 ? 2 : 3;
+                    PlanarPalette[k][Index] = (u8)(c.rgb[k] >> shift);
+                }
+                u32 want = bits == 16 ? c.pixel16 : c.pixel32;
+                for (const Primitive &p : primitives) {
+                    std::vector<u8> block(5 * 4 * 4, 0);
+                    SelectSurface(block.data(), 0, 0, 4, 3, bits);
+                    p.draw(Index);
+                    u32 got = 0;
+                    memcpy(&got, block.data() + (5 + 1) * (bits / 8), bits / 8);
+                    EXPECT_EQ(got, want) << p.name << " at " << bits << " bits, palette held in "
+                                         << (held565 ? "5-6-5" : "8 bits");
+                }
+            }
+        }
+    }
+    CurrentRemapTable = nullptr;
 }
 
 TEST_F(PrimitiveTableTest, SelectSurfaceDrawsIntoAPlainBlock) {

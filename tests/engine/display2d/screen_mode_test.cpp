@@ -2,6 +2,7 @@
 // colour key, and the reports of modes that cannot be set.
 #include "engine/display2d/screen_mode.h"
 #include "engine/core/error.h"
+#include "engine/display2d/bitmap.h"
 #include "platform/platform.h"
 #include "tests/engine/display2d/screen_fixture.h"
 
@@ -112,7 +113,9 @@ TEST_F(ScreenModeTest, RestoreReportsWhatItDoes) {
     EXPECT_EQ(Display(), (Mode{640, 480, 16}));
 }
 
-// The colour key and the 5-5-5 flag follow every mode change, restores included.
+// The colour key, the 5-5-5 flag and the colour masks follow every mode
+// change, restores included: a mode that is not 5-5-5 has the masks the system
+// was opened with (here 5-6-5), and a 16-bit picture added then is keyed so.
 TEST_F(ScreenModeTest, FiveFiveFiveSwitchAndColourKey) {
     Open();
     struct Step {
@@ -142,7 +145,18 @@ TEST_F(ScreenModeTest, FiveFiveFiveSwitchAndColourKey) {
             EXPECT_EQ(ColRMask, 0x7C00u) << s.what;
             EXPECT_EQ(ColGMask, 0x3E0u) << s.what;
             EXPECT_EQ(ColBMask, 0x1Fu) << s.what;
+        } else {
+            EXPECT_EQ(ColRMask, 0xF800u) << s.what;
+            EXPECT_EQ(ColGMask, 0x7E0u) << s.what;
+            EXPECT_EQ(ColBMask, 0x1Fu) << s.what;
         }
+        EXPECT_EQ(ColAMask, 0u) << s.what;
+        // A picture too small for a key block takes the display's default key.
+        u8 pixels[4 * 2 * 2] = {};
+        u16 n = AddBitmap("p", pixels, 4, 2, 16, 0, 0, 0);
+        ASSERT_NE(n, NO_HANDLE);
+        EXPECT_EQ(BitmapPointer(n)->KeyColour, s.key) << s.what;
+        CloseBitmap(n);
     }
 }
 

@@ -30,6 +30,21 @@ TEST_F(ScreenServicesTest, ReplaceQuestionAsksUntilAnswered) {
     EXPECT_EQ(Console(), "");
 }
 
+// Without the platform keyboard the console answers; a console that has run
+// dry can never say yes, so the end of its input answers N at once.
+TEST_F(ScreenServicesTest, ReplaceQuestionOnTheConsole) {
+    Open(0x18 | 2);
+    HeadlessConsoleInput("xY");
+    EXPECT_EQ(ConfirmReplace("a"), 1);
+    EXPECT_EQ(Console(), "File a exists. Replace? (y/n/a)\n"
+                         "File a exists. Replace? (y/n/a)\n");
+    HeadlessClearConsole();
+    // A wait that starves is answered, so a question asked for ever still ends.
+    HeadlessSetStarvedHandler([](const char *) { HeadlessConsoleInput("n"); });
+    EXPECT_EQ(ConfirmReplace("b"), 0);
+    EXPECT_EQ(Console(), "File b exists. Replace? (y/n/a)\n");
+}
+
 TEST_F(ScreenServicesTest, LowerCaseInPlace) {
     char text[] = "Snap.RAW 12";
     EXPECT_EQ(StringToLower(text), 0);
