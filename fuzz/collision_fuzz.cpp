@@ -1,17 +1,17 @@
 // Fuzz target: any bytes as a collision file, plain or tagged, read with
-// ReadCollisions, tested against segments taken from the input, and freed; the
-// run aborts unless every box, list node and tree node is free again and no
-// block is left behind.
+// ReadCollisions, tested against segments, enabled and disabled by id, and
+// freed; the run aborts unless every box, list node and tree node is free again
+// and no block is left behind.
 //
-// Input: a control byte (bits 0 and 1: a keyed or a plain file tag before the
-// file; bits 4..7: the number of segments), the segments as laid out below,
-// then the file. Visible boxes (makeCubes) are left out until shapes can be
-// made in code.
+// Input: the file, optionally followed by segments (the FuzzSegment records, a
+// count byte and "SEG!"); without them each box read is tested from outside
+// along the three axes. Visible boxes (makeCubes) are left out until shapes can
+// be made in code.
+// Seeds: 3d/*.cdf
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
-#include "engine/core/file.h"
 #include "engine/core/qmalloc.h"
 #include "engine/world3d/collision.h"
 #include "engine/world3d/layer3d.h"
@@ -19,14 +19,17 @@
 
 namespace {
 
-// A segment of the input: start and end, then the id range, the slot and the
-// plane mask.
+// A segment: start and end, then the id range, the slot, the plane mask and
+// the second id to switch.
 struct FuzzSegment {
     float start[3], end[3];
     i16 first, last, wrap, slot;
-    u16 mask, spare;
+    u16 mask, second;
 };
 static_assert(sizeof(FuzzSegment) == 36);
+
+constexpr char TRAILER[4] = {'S', 'E', 'G', '!'};
+constexpr u32 DERIVED_BOXES = 8;
 
 u64 OpenUsage;
 
@@ -44,6 +47,35 @@ void CheckAllFree() {
     if (QMallocUsage() != OpenUsage) abort();
 }
 
+// Into the box's middle from far off along each axis: the middle of a box is
+// half the sum of its faces' points nearest the origin.
+void DeriveSegments(u16 handle, std::vector<FuzzSegment> &segments) {
+    u32 boxes = 0;
+    for (CollisionListNode *n = CollisionLists[handle]; n && boxes < DERIVED_BOXES;
+         n = n->Next, ++boxes) {
+        const CollisionVolume &v = *n->Volume;
+        float mid[3] = {0, 0, 0};
+        for (const CollisionPlane &p : v.Planes) {
+            mid[0] -= 0.5f * p.D * p.A;
+            mid[1] -= 0.5f * p.D * p.B;
+            mid[2] -= 0.5f * p.D * p.C;
+        }
+        for (int axis = 0; axis < 3; ++axis) {
+            FuzzSegment s{};
+            memcpy(s.end, mid, sizeof mid);
+            memcpy(s.start, mid, sizeof mid);
+            s.start[axis] += axis == 1 ? 5000.0f : -5000.0f;
+            s.first = (i16)(v.Id - 1);
+            s.last = (i16)(v.Id + 1);
+            s.wrap = 32767;
+            s.slot = (i16)(boxes & 7);
+            s.mask = axis == 1 ? 63 : 15;
+            s.second = v.SecondId;
+            segments.push_back(s);
+        }
+    }
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int *, char ***) {
@@ -58,30 +90,26 @@ extern "C" int LLVMFuzzerInitialize(int *, char ***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
-    if (size < 1) return 0;
-    const u8 control = data[0];
-    size_t at = 1;
     std::vector<FuzzSegment> segments;
-    for (u32 k = 0; k < (u32)(control >> 4) && at + sizeof(FuzzSegment) <= size; ++k) {
-        FuzzSegment s;
-        memcpy(&s, data + at, sizeof s);
-        segments.push_back(s);
-        at += sizeof s;
+    size_t fileSize = size;
+    if (size >= 5 && memcmp(data + size - 4, TRAILER, 4) == 0) {
+        const size_t count = data[size - 5];
+        if (size >= 5 + count * sizeof(FuzzSegment)) {
+            fileSize = size - 5 - count * sizeof(FuzzSegment);
+            segments.resize(count);
+            if (count) memcpy(segments.data(), data + fileSize, count * sizeof(FuzzSegment));
+        }
     }
-    std::vector<u8> file;
-    if (control & 3) {
-        u32 tag = (control & 1) ? FILE_TAG_KEYED : FILE_TAG_PLAIN;
-        file = {(u8)tag, (u8)(tag >> 8), (u8)(tag >> 16), (u8)(tag >> 24)};
-    }
-    file.insert(file.end(), data + at, data + size);
-    if (!WriteScratchFile("boxes.cdf", file.data(), file.size())) return 0;
+    if (!WriteScratchFile("boxes.cdf", data, fileSize)) return 0;
 
-    u16 handle = ReadCollisions("boxes.cdf", 0);
+    const u16 handle = ReadCollisions("boxes.cdf", 0);
     if (handle != 0xFFFF) {
         if (handle >= MAXCOLLISIONHANDLES) abort();
+        if (segments.empty()) DeriveSegments(handle, segments);
         for (const FuzzSegment &s : segments) {
             FloatVector a{s.start[0], s.start[1], s.start[2]}, b{s.end[0], s.end[1], s.end[2]};
-            u16 n = TestCollision((i16)handle, &a, &b, s.first, s.last, s.wrap, s.slot, s.mask);
+            const u16 n =
+                TestCollision((i16)handle, &a, &b, s.first, s.last, s.wrap, s.slot, s.mask);
             if (n == 65535) {
                 if (s.slot >= 0 && s.slot < (i16)COLLISION_HIT_SLOTS) abort();
                 continue;
@@ -94,8 +122,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
                     (CollisionVolumes[volume].Flags & CVF_FREE))
                     abort();
             }
-            EnableCollisionVolumes((i16)handle, s.first, s.spare);
-            DisableCollisionVolumes((i16)handle, s.last, s.spare);
+            DisableCollisionVolumes((i16)handle, s.first, s.second);
+            EnableCollisionVolumes((i16)handle, s.last, s.second);
         }
         FreeCollisions(handle);
     }
