@@ -251,6 +251,34 @@ TEST_F(CollisionTest, OnlyEntriesThroughEnabledFacesCount) {
     }
 }
 
+// The form that asks the segment to end inside takes the nearest face crossed
+// without asking where on it: from above and to the side, that is the side
+// face, though the segment comes in through the top.
+TEST_F(CollisionTest, EndingInsideTakesTheNearestFaceCrossed) {
+    ASSERT_EQ(Read("cube.cdf", BoxLines("1", 0, 0, 0, 10, 10, 10)), 0);
+    const CollisionVolume *cube = &CollisionVolumes[0];
+    struct Case {
+        FloatVector a, b;
+        i16 ends, enters; // plane, or -1 for no hit
+    };
+    for (const Case &c : std::vector<Case>{{V(-5, 5, 5), V(5, 5, 5), 3, 3},
+                                           {V(-5, 20, 5), V(5, 5, 5), 3, 4},
+                                           {V(-5, 5, 5), V(15, 5, 5), -1, 3},
+                                           {V(5, 5, 5), V(6, 5, 5), -1, -1}}) {
+        CollisionHit hit{};
+        i16 got = SegmentEndsInVolume(cube, &c.a, &c.b, &hit, 0, 63);
+        EXPECT_EQ(got, c.ends < 0 ? 0 : 1);
+        if (got) {
+            EXPECT_EQ(hit.Plane, c.ends);
+        }
+        got = SegmentEntersVolume(cube, &c.a, &c.b, &hit, 63);
+        EXPECT_EQ(got, c.enters < 0 ? 0 : 1);
+        if (got) {
+            EXPECT_EQ(hit.Plane, c.enters);
+        }
+    }
+}
+
 // Hits stop at the slot's eight: the test returns at once with the full bit
 // set, and the next test that ends under eight clears it.
 TEST_F(CollisionTest, TheNinthHitIsNeverStored) {
