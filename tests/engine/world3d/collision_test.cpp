@@ -165,7 +165,9 @@ TEST_F(CollisionTest, BoxesOfOneIdAreHitInReverseFileOrder) {
         u16 h = ReadCollisions(name, 0);
         ASSERT_NE(h, 0xFFFF) << name;
         FloatVector a = V(7500, 50, -700), b = V(7500, 50, 700);
+        const u64 calls = QMallocCalls();
         ASSERT_EQ(TestCollision((i16)h, &a, &b, 6, 8, 39, 2, 15), 3) << name;
+        EXPECT_EQ(QMallocCalls(), calls); // a test allocates nothing
         // Volumes 14, 15 and 16 are section 7's boxes in file order.
         EXPECT_EQ(HitVolumes(2), (std::vector<u16>{16, 15, 14})) << name;
         const float distance[3] = {650, 1200, 100};

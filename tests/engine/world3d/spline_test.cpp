@@ -377,6 +377,8 @@ TEST_F(SplineTest, SetSplinePointsReplacesTheCurve) {
 TEST_F(SplineTest, DirectionsAndFramesFollowTheCurve) {
     for (u16 basis : {SPLINE_BSPLINE, SPLINE_CATMULL_ROM}) {
         u16 h = OpenSpline(LOOP.data(), 6, 256, basis, SPLF_CLOSED);
+        // Sampling allocates nothing.
+        const u64 calls = QMallocCalls();
         for (i32 step = -100; step < 6 * 256; step += 29) {
             i32 d[3];
             ASSERT_EQ(CalcSplineDirection((i16)h, step, d), 0);
@@ -404,6 +406,7 @@ TEST_F(SplineTest, DirectionsAndFramesFollowTheCurve) {
             EXPECT_GT(m.Row[1][1], 0.0f);
             EXPECT_EQ(m.Row[0][1], 0.0f); // the right vector stays level
         }
+        EXPECT_EQ(QMallocCalls(), calls);
         CloseSpline((i16)h);
     }
 }
