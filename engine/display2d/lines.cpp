@@ -1,5 +1,6 @@
 // Lines: clipping to the drawing state's clip rectangle, the line members of
 // each pixel size, the shaded 8-bit lines and the fixed-point square root.
+#include <cmath>
 #include <cstring>
 #include "engine/core/system.h"
 #include "engine/display2d/blit_area.h"
@@ -222,15 +223,10 @@ void ShadedWindowLine8(i32 x0, i32 y0, i32 x1, i32 y1, u32 colour, i32 i0, i32 i
 }
 
 // Bit by bit from the top: 16 result bits.
+// The whole root of a 32-bit value, with 8 fraction bits. A double holds every
+// u32 exactly and its square root is correctly rounded, so truncating it gives
+// the exact integer root; that is several times faster than a bitwise loop
+// whose branches the processor cannot predict.
 u32 FixedSqrt(u32 value) {
-    u32 root = 0, rest = value;
-    for (u32 bit = 1u << 30; bit; bit >>= 2) {
-        if (rest >= root + bit) {
-            rest -= root + bit;
-            root = (root >> 1) + bit;
-        } else {
-            root >>= 1;
-        }
-    }
-    return root << 8;
+    return (u32)std::sqrt((double)value) << 8;
 }

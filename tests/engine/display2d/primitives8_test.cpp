@@ -534,6 +534,13 @@ TEST_F(Primitives8Test, FixedSqrtIsTheSquareRootWithEightFractionBits) {
     for (auto [v, want] : cases) EXPECT_EQ(FixedSqrt(v), want) << v;
 }
 
+TEST_F(Primitives8Test, FixedSqrtIsExactOnBothSidesOfEverySquare) {
+    for (u64 r = 1; r <= 65535; ++r) {
+        ASSERT_EQ(FixedSqrt((u32)(r * r)), (u32)r << 8) << r;
+        ASSERT_EQ(FixedSqrt((u32)(r * r - 1)), (u32)(r - 1) << 8) << r;
+    }
+}
+
 TEST_F(Primitives8Test, SetShadeTableKeepsThePreviousTableOnFailure) {
     u8 own[256] = {};
     ASSERT_EQ(SetShadeTablePointer(150, own), 0);

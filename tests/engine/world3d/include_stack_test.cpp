@@ -261,8 +261,9 @@ TEST_F(IncludeStackTest, ScanningFollowsTheFilesKind) {
         EXPECT_EQ(ReadIncludeLine(&file, 0), INCLUDE_LINE_END);
         CloseIncludeStack(&file);
     }
-    // The short text row was reported; the packed one holds what it holds.
-    EXPECT_EQ(Console(), "Error : Not enough long words. 12,-3\n");
+    // Both short rows are reported; a packed row has no text to show.
+    EXPECT_EQ(Console(),
+              "Error : Not enough long words. \nError : Not enough long words. 12,-3\n");
 }
 
 TEST_F(IncludeStackTest, TheDataDirectoryModeReadsInTheFilesDirectoryAndAlwaysComesBack) {
