@@ -1,6 +1,7 @@
 // Routines of the 3D world that the layer's open and close call before their own
 // files exist. Each stands in until its topic is built, which moves it to its own
 // file; the tables they would work on stay empty until then.
+#include "engine/core/strings.h"
 #include "engine/world3d/alloc3d.h"
 #include "engine/world3d/collision.h"
 #include "engine/world3d/effect.h"
@@ -45,5 +46,14 @@ RomObject *FindCollisionCubeModel() {
     return nullptr;
 }
 RamObject *MakeCollisionCube(RomObject *, const CollisionCorner *, i16, u16) {
+    return nullptr;
+}
+
+// Replaced when object lists land with the name cache: until then a walk of
+// the list.
+RamObject *FindRamObject(const char *name, u16 list) {
+    if (!name || list >= MAXOBJECTLISTS) return nullptr;
+    for (ObjectListNode *n = ObjectLists[list]; n; n = n->Next)
+        if (n->Object && StringCompare(n->Object->Name, name) == 0) return n->Object;
     return nullptr;
 }
