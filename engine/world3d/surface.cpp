@@ -17,17 +17,6 @@ bool BadSlot(i32 slot) {
     return slot < 0 || slot >= MAXSURFACES || (Surfaces[slot].Flags & SURF_FREE);
 }
 
-// The instance of that name in the current object list (names are unique
-// within a list), compared byte for byte.
-RamObject *FindListed(const char *name) {
-    if (!name || CurrentObjectList >= MAXOBJECTLISTS) return nullptr;
-    for (ObjectListNode *n = ObjectLists[CurrentObjectList]; n; n = n->Next) {
-        RamObject *r = n->Object;
-        if (r && !(r->Flags & ROF_FREE) && strncmp(r->Name, name, NAMECHARS) == 0) return r;
-    }
-    return nullptr;
-}
-
 // The cells a mesh instance's grid makes with the wrap bits; false when it
 // makes none, too many for the count, or has no grid to read.
 struct Grid {
@@ -140,7 +129,8 @@ i16 CloseSurfaces() {
 }
 
 u16 MakeSurfaceCoeffs(const char *instance, i16 wrapX, i16 wrapZ) {
-    RamObject *r = FindListed(instance);
+    RamObject *r = FindRamObject(instance, CurrentObjectList);
+    if (r && (r->Flags & ROF_FREE)) r = nullptr;
     // A wrap is on or off: any other number would size the block apart from
     // the bits the surface keeps.
     const u16 wraps = (u16)((wrapX ? SURF_WRAP_X : 0) | (wrapZ ? SURF_WRAP_Z : 0));
