@@ -65,9 +65,9 @@ i16 EmitQuads(RamObject *, LightListNode *, ViewPort *vp) {
 
 void DrawNothing(PolygonNode *, i32) {}
 
-void BM_UpdateViewPort(benchmark::State &state) {
-    const Keys keys = (Keys)state.range(0);
-    if (Open3d(-1, -1, -1, -1, -1, -1, -1, (i32)QUADS + 16, 4 * (i32)QUADS + 64, -1, nullptr) != 0) {
+void BM_UpdateViewPort(benchmark::State &state, Keys keys) {
+    if (Open3d(-1, -1, -1, -1, -1, -1, -1, (i32)QUADS + 16, 4 * (i32)QUADS + 64, -1, nullptr) !=
+        0) {
         state.SkipWithError("Open3d failed");
         return;
     }
@@ -118,12 +118,13 @@ void BM_UpdateViewPort(benchmark::State &state) {
     Close3d(0);
     CloseWindow(window);
 }
-BENCHMARK(BM_UpdateViewPort)->Arg(RANDOM_KEYS)->Arg(ASCENDING_KEYS)->ArgName("ascending");
+BENCHMARK_CAPTURE(BM_UpdateViewPort, random_keys, RANDOM_KEYS);
+BENCHMARK_CAPTURE(BM_UpdateViewPort, ascending_keys, ASCENDING_KEYS);
 
 // The yardstick: the same keys with their sequence numbers, stably sorted far
 // to near from an unsorted copy each frame.
-void BM_UpdateViewPort_StableSort(benchmark::State &state) {
-    const std::vector<i32> depths = Depths((Keys)state.range(0));
+void BM_UpdateViewPort_StableSort(benchmark::State &state, Keys keys) {
+    const std::vector<i32> depths = Depths(keys);
     std::vector<std::pair<i32, u32>> unsorted(QUADS), pairs(QUADS);
     for (u32 q = 0; q < QUADS; ++q) unsorted[q] = {depths[q], q};
     for (auto _ : state) {
@@ -136,6 +137,7 @@ void BM_UpdateViewPort_StableSort(benchmark::State &state) {
     state.counters["polygons/s"] =
         benchmark::Counter((double)QUADS * (double)state.iterations(), benchmark::Counter::kIsRate);
 }
-BENCHMARK(BM_UpdateViewPort_StableSort)->Arg(RANDOM_KEYS)->Arg(ASCENDING_KEYS)->ArgName("ascending");
+BENCHMARK_CAPTURE(BM_UpdateViewPort_StableSort, random_keys, RANDOM_KEYS);
+BENCHMARK_CAPTURE(BM_UpdateViewPort_StableSort, ascending_keys, ASCENDING_KEYS);
 
 } // namespace

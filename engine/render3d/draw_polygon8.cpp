@@ -10,8 +10,8 @@
 
 namespace {
 
-constexpr u16 ZONE_PLAIN = 7;    // a zone without a table drawing its polygons as they are
-constexpr u16 ZONE_OUTLINE = 0;  // a zone with a table drawing outlines
+constexpr u16 ZONE_PLAIN = 7;   // a zone without a table drawing its polygons as they are
+constexpr u16 ZONE_OUTLINE = 0; // a zone with a table drawing outlines
 
 u32 Remapped(u32 colour) {
     return CurrentRemapTable ? CurrentRemapTable[colour & 0xFF] : colour;

@@ -173,8 +173,7 @@ i16 AddPolygonToTree(i16 bias, u16 flags) {
     const Extent e = Measure(CoordListNext, PolygonVertexCount);
     // Only the engine's rasteriser chooses textures by height; the rows are
     // measured either way, since an 8-bit frame draws the tree without it.
-    const float height =
-        RenderFlags & RENDER_SOFTWARE ? (float)Truncate(e.maxY - e.minY) : 0.0f;
+    const float height = RenderFlags & RENDER_SOFTWARE ? (float)Truncate(e.maxY - e.minY) : 0.0f;
     i64 mid = ((i64)Truncate(e.maxDepth) + Truncate(e.minDepth)) / 2;
     i64 key = mid + bias;
     if (flags & PLF_BACKGROUND) {

@@ -4,7 +4,8 @@
 #include "engine/render3d/screen_vertex.h"
 #include "engine/render3d/viewport.h"
 
-ScreenVertex *ProjectPoint(const ViewPort *viewport, const ScreenVertex *view, ScreenVertex *screen) {
+ScreenVertex *ProjectPoint(const ViewPort *viewport, const ScreenVertex *view,
+                           ScreenVertex *screen) {
     const float depth = view->Z <= viewport->Near ? viewport->Near : view->Z;
     const ::Port *port = viewport->Port;
     const float centreX = port ? (float)port->CentreX : 0.0f;

@@ -12,9 +12,9 @@ struct PolygonNode;
 // Zone state, loaded by SelectPolygonRenderer from the viewport's zones (zone 0
 // nearest). CurrentZone counts down as the walk comes nearer; -1 is none.
 extern i16 CurrentZone;
-extern u16 RasterZoneLevels[DEPTH_ZONES];        // shade-table ids; 0xFFFF: no table
-extern const u8 *RasterZoneTables[DEPTH_ZONES];  // null for level 0xFFFF
-extern i32 RasterZoneDistances[DEPTH_ZONES];     // ascending
+extern u16 RasterZoneLevels[DEPTH_ZONES];       // shade-table ids; 0xFFFF: no table
+extern const u8 *RasterZoneTables[DEPTH_ZONES]; // null for level 0xFFFF
+extern i32 RasterZoneDistances[DEPTH_ZONES];    // ascending
 extern u16 RasterZoneKinds[DEPTH_ZONES];
 // Zone map row i of the viewport, for all eight rows; a zone without a remap
 // table draws through the row its kind names.

@@ -10,7 +10,6 @@ struct SinCos {
     float s, c;
 };
 
-// The table's 16.16 values are exact in a float.
 FloatVector RowOf(const Matrix *m, u32 r) {
     return FloatVector{m->Row[r][0], m->Row[r][1], m->Row[r][2]};
 }
@@ -19,6 +18,7 @@ void SetRow(Matrix *m, u32 r, const FloatVector &v) {
     m->Row[r][0] = v.X, m->Row[r][1] = v.Y, m->Row[r][2] = v.Z;
 }
 
+// The table's 16.16 values are exact in a float.
 SinCos Angle(u16 angle) {
     return {(float)Sin(angle) / 65536.0f, (float)Cos(angle) / 65536.0f};
 }

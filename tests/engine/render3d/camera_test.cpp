@@ -115,9 +115,9 @@ TEST_F(CameraTest, DirectionValues) {
     const Case cases[] = {
         {At(0, 0, 0), At(0, 0, 100), 0, 1, 0, 1},
         {At(0, 0, 0), At(100, 0, 0), 1, 0, 0, 1},
-        {At(5, 5, 5), At(5, 5, 5), 1, 0, -1, 0},    // coincident
-        {At(0, 100, 0), At(0, 0, 0), 1, 0, 1, 0},   // straight down
-        {At(0, 0, 0), At(0, 100, 0), 1, 0, -1, 0},  // straight up
+        {At(5, 5, 5), At(5, 5, 5), 1, 0, -1, 0},   // coincident
+        {At(0, 100, 0), At(0, 0, 0), 1, 0, 1, 0},  // straight down
+        {At(0, 0, 0), At(0, 100, 0), 1, 0, -1, 0}, // straight up
         {At(0, 0, 0), At(-50, 50, 50), -r, r, -std::sqrt(1.0f / 3), std::sqrt(2.0f / 3)},
     };
     for (const Case &c : cases) {

@@ -116,7 +116,8 @@ TEST_F(FrameDeathTest, ViewportsNeedTheLayerAWindowAndARecord) {
     EXPECT_REPORT_AND_EXIT(
         OpenViewPort(0, 0, 0, 0, 0, 10, 10, 10, 10, 10, 1, 100, 0, 0, 10, 0, 7, 0, 0, 0), 6,
         "Error : Trying to assign a ViewPort to a NULL window. \n");
-    EXPECT_REPORT_AND_EXIT(SetCurrentViewPort(0), 7, "Error : Can't make a NULL ViewPort current. \n");
+    EXPECT_REPORT_AND_EXIT(SetCurrentViewPort(0), 7,
+                           "Error : Can't make a NULL ViewPort current. \n");
     EXPECT_REPORT_AND_EXIT(SetCurrentViewPort(MAXVIEWPORTS), 7,
                            "Error : Can't make a NULL ViewPort current. \n");
     Close3d(0);

@@ -136,8 +136,9 @@ TEST_F(PolygonOrderTest, WithoutTheEnginesRasteriserChainsRunToTheEndAndRowsAreM
     Texture *first = Tex(TEX_FLAT, 1), *second = Tex(TEX_FLAT, 2);
     first->Flags |= TXF_LINKED, first->Linked = second, first->LinkValue = 64;
     // The top vertex is the third.
-    Scripted q{1, {Vertex(100, 100, 100), Vertex(0, 100, 100), Vertex(0, 0, 100), Vertex(100, 0, 100)},
-                first};
+    Scripted q{1,
+               {Vertex(100, 100, 100), Vertex(0, 100, 100), Vertex(0, 0, 100), Vertex(100, 0, 100)},
+               first};
     Instance(Script{{q}});
     ASSERT_EQ(UpdateViewPort(OpenView()), 0);
     ASSERT_EQ(Log.size(), 1u);
@@ -167,15 +168,19 @@ TEST_F(PolygonOrderTest, DistanceLevelsFollowTheKey) {
         float depth;
         u16 levels;
     };
-    const Case cases[] = {{t, 1000, 0}, {t, 1001, PLF_DISTANCE1}, {t, 2500, PLF_DISTANCE1},
-                          {t, 2501, PLF_DISTANCE2}, {flat, 5000, 0}};
+    const Case cases[] = {{t, 1000, 0},
+                          {t, 1001, PLF_DISTANCE1},
+                          {t, 2500, PLF_DISTANCE1},
+                          {t, 2501, PLF_DISTANCE2},
+                          {flat, 5000, 0}};
     Script s;
     u8 id = 0;
     for (const Case &c : cases) s.polygons.push_back(Quad(id++, c.texture, c.depth));
     Instance(s);
     ASSERT_EQ(UpdateViewPort(OpenView()), 0);
     for (u8 i = 0; i < std::size(cases); ++i)
-        EXPECT_EQ(PolygonTreePool[i].PolygonFlags & (PLF_DISTANCE1 | PLF_DISTANCE2), cases[i].levels)
+        EXPECT_EQ(PolygonTreePool[i].PolygonFlags & (PLF_DISTANCE1 | PLF_DISTANCE2),
+                  cases[i].levels)
             << cases[i].depth;
 }
 
@@ -233,10 +238,16 @@ TEST_F(PolygonOrderTest, BucketTreesMatchTheLiteralDescent) {
         const u32 n = 1 + random() % 60;
         for (u32 i = 0; i < n; ++i) {
             switch (random() % 4) {
-            case 0: key += (i32)(random() % 50); break;
-            case 1: key -= (i32)(random() % 50); break;
-            case 2: break;
-            default: key = (i32)(random() % 16384);
+            case 0:
+                key += (i32)(random() % 50);
+                break;
+            case 1:
+                key -= (i32)(random() % 50);
+                break;
+            case 2:
+                break;
+            default:
+                key = (i32)(random() % 16384);
             }
             key = key < 0 ? 0 : key > 16383 ? 16383 : key;
             keys.push_back((float)key);

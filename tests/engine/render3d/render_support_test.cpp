@@ -55,10 +55,10 @@ TEST(PerspectiveFractions, FloatForms) {
         float pair, plain;
     };
     const Case cases[] = {
-        {10, 10, 5, 10, 0.5f, 0.5f},     {10, 30, 5, 10, 0.75f, 0.25f},
-        {30, 10, 5, 10, 0.75f, 0.75f},   {0, 0, 5, 10, 0.0f, 0.0f},     // zero denominators
-        {10, 30, 0, 0, 0.0f, 0.0f},      {-10, 10, 2, 10, 1.0f, 1.0f},  // negative quotient
-        {10, -10, 2, 10, 1.0f, 1.0f},    {20, 30, 10, 8, 0.0f, 0.0f},   // above 1
+        {10, 10, 5, 10, 0.5f, 0.5f},   {10, 30, 5, 10, 0.75f, 0.25f},
+        {30, 10, 5, 10, 0.75f, 0.75f}, {0, 0, 5, 10, 0.0f, 0.0f},    // zero denominators
+        {10, 30, 0, 0, 0.0f, 0.0f},    {-10, 10, 2, 10, 1.0f, 1.0f}, // negative quotient
+        {10, -10, 2, 10, 1.0f, 1.0f},  {20, 30, 10, 8, 0.0f, 0.0f},  // above 1
         {10, 30, 20, 10, 1.0f, 0.0f},
     };
     for (const Case &c : cases) {
@@ -75,9 +75,14 @@ TEST(PerspectiveFractions, FixedForms) {
         u16 t, total, fraction;
     };
     const Case16 cases16[] = {
-        {10, 30, 5, 10, 16383}, {30, 10, 5, 10, 49151},         {0, 0, 1, 1, 0},
-        {10, 30, 0, 10, 65535}, {10, 30, 10, 10, 0},            {10, -30, 1, 10, 65535},
-        {32767, 32767, 65535, 65535, 0}, {32767, 32767, 32768, 65535, 32767},
+        {10, 30, 5, 10, 16383},
+        {30, 10, 5, 10, 49151},
+        {0, 0, 1, 1, 0},
+        {10, 30, 0, 10, 65535},
+        {10, 30, 10, 10, 0},
+        {10, -30, 1, 10, 65535},
+        {32767, 32767, 65535, 65535, 0},
+        {32767, 32767, 32768, 65535, 32767},
     };
     for (const Case16 &c : cases16)
         EXPECT_EQ(PerspectiveFraction16(c.z0, c.z1, c.t, c.total), c.fraction)
@@ -87,12 +92,16 @@ TEST(PerspectiveFractions, FixedForms) {
         i32 a, b, t, fraction;
     };
     const CaseFixed casesFixed[] = {
-        {10, 10, 32768, 32768},     {10, 30, 32768, 16384},      {30, 10, 32768, 16384},
-        {0, 0, 5000, 5000},         {1 << 30, (1 << 30) + 1, 65536, 65536},
+        {10, 10, 32768, 32768},
+        {10, 30, 32768, 16384},
+        {30, 10, 32768, 16384},
+        {0, 0, 5000, 5000},
+        {1 << 30, (1 << 30) + 1, 65536, 65536},
         {100, 300, 0, 0},
     };
     for (const CaseFixed &c : casesFixed)
-        EXPECT_EQ(PerspectiveFractionFixed(c.a, c.b, c.t), c.fraction) << c.a << " " << c.b << " " << c.t;
+        EXPECT_EQ(PerspectiveFractionFixed(c.a, c.b, c.t), c.fraction)
+            << c.a << " " << c.b << " " << c.t;
 }
 
 } // namespace

@@ -13,8 +13,8 @@ using namespace frame_test;
 using ViewPortTest = FrameTest;
 
 TEST_F(ViewPortTest, OpeningFillsTheRecord) {
-    u16 h = OpenViewPort(10, 20, 30, 8, 4, 160, 120, 80, 40, 100, 5, 5000, 10, 20, 130, 0,
-                         window, 3, 2, VPF_LAG);
+    u16 h = OpenViewPort(10, 20, 30, 8, 4, 160, 120, 80, 40, 100, 5, 5000, 10, 20, 130, 0, window,
+                         3, 2, VPF_LAG);
     ASSERT_EQ(h, 0);
     const ViewPort *vp = ViewPortPointer(h);
     ASSERT_NE(vp, nullptr);
@@ -61,10 +61,12 @@ TEST_F(ViewPortTest, TheEleventhFindsNoHandleAndTenStay) {
 
 TEST_F(ViewPortTest, ListsOutsideTheTenAreRefused) {
     const u64 usage = QMallocUsage();
-    EXPECT_EQ(OpenViewPort(0, 0, 0, 0, 0, 10, 10, 10, 10, 10, 1, 100, 0, 0, 10, 0, window, 10, 0, 0),
-              NO_HANDLE);
-    EXPECT_EQ(OpenViewPort(0, 0, 0, 0, 0, 10, 10, 10, 10, 10, 1, 100, 0, 0, 10, 0, window, 0, 10, 0),
-              NO_HANDLE);
+    EXPECT_EQ(
+        OpenViewPort(0, 0, 0, 0, 0, 10, 10, 10, 10, 10, 1, 100, 0, 0, 10, 0, window, 10, 0, 0),
+        NO_HANDLE);
+    EXPECT_EQ(
+        OpenViewPort(0, 0, 0, 0, 0, 10, 10, 10, 10, 10, 1, 100, 0, 0, 10, 0, window, 0, 10, 0),
+        NO_HANDLE);
     EXPECT_EQ(QMallocUsage(), usage);
     EXPECT_EQ(ViewPortPointer(0), nullptr);
     EXPECT_EQ(SetCurrentLightList(10), -1);
@@ -78,7 +80,8 @@ TEST_F(ViewPortTest, AFailedOpenGivesBackWhatItTook) {
     Warnings = -1;
     const u64 usage = QMallocUsage();
     std::vector<u16> ports;
-    for (u16 p; (p = OpenPort(PORT_SPRITE, 0, 0, 0, 9, 9, window)) != NO_HANDLE;) ports.push_back(p);
+    for (u16 p; (p = OpenPort(PORT_SPRITE, 0, 0, 0, 9, 9, window)) != NO_HANDLE;)
+        ports.push_back(p);
     const u64 full = QMallocUsage();
     EXPECT_EQ(OpenViewPort(0, 0, 0, 0, 0, 10, 10, 10, 10, 10, 1, 100, 0, 0, 10, 0, window, 0, 0, 0),
               NO_HANDLE);

@@ -97,10 +97,17 @@ TEST_F(ZoneTest, EachKindDrawsItsWay) {
         u16 path = 0, type = 0;
     };
     const Case cases[] = {
-        {true, 1, true, CONVERTERS_QUEUED, TEX_FLAT}, {true, 2, true, CONVERTERS_QUEUED, TEX_FLAT},
-        {true, 3, false}, {true, 4, false}, {true, 5, false}, {true, 6, false}, {true, 7, false},
-        {false, 7, true, CONVERTERS_PLAIN, TEX_FLAT}, {false, 3, true, CONVERTERS_PLAIN, TEX_MAP1},
-        {false, 0, true, CONVERTERS_PLAIN, TEX_FLAT}, {false, 9, false},
+        {true, 1, true, CONVERTERS_QUEUED, TEX_FLAT},
+        {true, 2, true, CONVERTERS_QUEUED, TEX_FLAT},
+        {true, 3, false},
+        {true, 4, false},
+        {true, 5, false},
+        {true, 6, false},
+        {true, 7, false},
+        {false, 7, true, CONVERTERS_PLAIN, TEX_FLAT},
+        {false, 3, true, CONVERTERS_PLAIN, TEX_MAP1},
+        {false, 0, true, CONVERTERS_PLAIN, TEX_FLAT},
+        {false, 9, false},
     };
     Instance(Script{{Quad(1, Tex(TEX_FLAT, 7), 100)}});
     u16 h = OpenView();

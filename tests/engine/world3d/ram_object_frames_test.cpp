@@ -59,7 +59,8 @@ TEST_F(RamObjectFramesTest, FrameSlotsByNameAndByHandle) {
     };
     RamObjectHandles[4] = Named("gone");
     RamObjectHandles[4]->Flags |= ROF_FREE;
-    for (const Miss &m : {Miss{"van", NO_HANDLE}, Miss{"car", 1000}, Miss{"car", 5}, Miss{"car", 4}}) {
+    for (const Miss &m :
+         {Miss{"van", NO_HANDLE}, Miss{"car", 1000}, Miss{"car", 5}, Miss{"car", 4}}) {
         EXPECT_EQ(GetRamObjectAnimFrame(m.name, 0, m.handle), 0) << m.handle;
         EXPECT_EQ(SetRamObjectAnimFrame(m.name, 0, 1, m.handle), -1) << m.handle;
         EXPECT_EQ(GetRamObjectFrame(m.name, m.handle), 0) << m.handle;
