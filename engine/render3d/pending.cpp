@@ -5,6 +5,7 @@
 #include "engine/render3d/ground_plane.h"
 #include "engine/render3d/hard_polygon.h"
 #include "engine/render3d/horizon.h"
+#include "engine/render3d/object_draw.h"
 #include "engine/render3d/polygon_list.h"
 #include "engine/world3d/layer3d.h"
 #include "engine/world3d/texture.h"
@@ -61,5 +62,15 @@ i32 DrawHardPolygonsStandIn(u16 window, HardPolygon *first, u32 count, u16 outli
 
 i32 EndSceneStandIn() {
     ++HardScene.Ends;
+    return 0;
+}
+
+// Replaced when polygon objects are drawn; until then nothing is drawn.
+i16 DrawPolygonObject(RamObject *, LightListNode *, ViewPort *) {
+    return 0;
+}
+
+// Replaced when meshes are drawn; until then nothing is drawn.
+i16 DrawMeshObject(RamObject *, LightListNode *, ViewPort *) {
     return 0;
 }
