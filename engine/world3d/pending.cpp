@@ -1,6 +1,7 @@
 // Routines of the 3D world that the layer's open and close call before their own
 // files exist. Each stands in until its topic is built, which moves it to its own
 // file; the tables they would work on stay empty until then.
+#include "engine/core/strings.h"
 #include "engine/world3d/alloc3d.h"
 #include "engine/world3d/collision.h"
 #include "engine/world3d/effect.h"
@@ -16,9 +17,11 @@ i16 FreeRomObject(RomObject *) {
     return 0;
 }
 
-// Replaced when placed instances land.
-i16 DestroyObjectList(u16) {
-    return 0;
+// Replaced when the shape reader lands: until then a walk of the table.
+RomObject *FindRomObject(const char *name) {
+    for (RomObject *s = NextRomObject(nullptr); name && s; s = NextRomObject(s))
+        if (StringCompare(s->Name, name) == 0) return s;
+    return nullptr;
 }
 
 // Replaced when effects land.

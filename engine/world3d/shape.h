@@ -139,3 +139,5 @@ i32 CountFreeRomObjects();
 RomObject *NextRomObject(RomObject *shape);
 RomObject *PrevRomObject(RomObject *shape);
 i16 FreeRomObject(RomObject *shape);
+// The first shape in use of that name (case counts), in table order; null when none.
+RomObject *FindRomObject(const char *name);
