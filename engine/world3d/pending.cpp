@@ -13,11 +13,6 @@
 #include "engine/world3d/spline.h"
 #include "engine/world3d/surface.h"
 
-// Replaced when placed instances land.
-i16 DestroyObjectList(u16) {
-    return 0;
-}
-
 // Replaced when effects land.
 i16 DestroyEffectRecord(Effect *) {
     return 0;
@@ -53,12 +48,3 @@ i16 CloseSurfaces() {
 
 // Replaced when the collision reader lands.
 void WalkCollisionTree(CollisionTreeNode *, CollisionTreeVisit) {}
-
-// Replaced when object lists land with the name cache: until then a walk of
-// the list.
-RamObject *FindRamObject(const char *name, u16 list) {
-    if (!name || list >= MAXOBJECTLISTS) return nullptr;
-    for (ObjectListNode *n = ObjectLists[list]; n; n = n->Next)
-        if (n->Object && StringCompare(n->Object->Name, name) == 0) return n->Object;
-    return nullptr;
-}
