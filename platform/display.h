@@ -53,5 +53,7 @@ i32 PortIs3D(u16 port);
 // The enumeration callbacks filling the device list and the engine's mode table.
 i32 WEnumDisplayDevicesCallback(const char *description, const char *name, u32 index);
 i32 WEnumDisplayModesCallback(const HostDisplayMode *mode);
-// Lists the display devices and modes (part of the platform's open).
-void WListDisplayDevicesAndModes();
+// Steps of the platform's open: the display devices listed before one is
+// chosen, and the modes of the display opened.
+void WListDisplayDevices();
+void WListDisplayModes();

@@ -57,9 +57,8 @@ i32 WEnumDisplayModesCallback(const HostDisplayMode *mode) {
     return 1;
 }
 
-void WListDisplayDevicesAndModes() {
+void WListDisplayDevices() {
     S.deviceCount = 0;
-    S.modeCount = 0;
     HostDriver *host = CurrentHost();
     for (u32 i = 0; i < host->displayDeviceCount(); ++i) {
         char name[128], description[128];
@@ -67,6 +66,11 @@ void WListDisplayDevicesAndModes() {
             HOST_OK)
             WEnumDisplayDevicesCallback(description, name, i);
     }
+}
+
+void WListDisplayModes() {
+    S.modeCount = 0;
+    HostDriver *host = CurrentHost();
     ClearScreenModeTable();
     for (u32 i = 0; i < host->displayModeCount(); ++i) {
         HostDisplayMode mode;

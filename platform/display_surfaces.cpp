@@ -23,6 +23,25 @@ u8 *Lock(HostSurface *surface, u32 buffer, u32 *pitch) {
     return pixels;
 }
 
+// A failed restore is reported by the place of its reason in the display's list
+// of restore failures: 0 generic, 1 made by another surface, 2 not the primary's
+// kind, 3 no such surface, 4 bad arguments, 5 the display held by another
+// program, 6 out of memory, 7 not supported, 8 the display in another mode.
+i32 RestoreFailureIndex(HostStatus status) {
+    switch (status) {
+    case HOST_NOT_ACQUIRED:
+        return 5;
+    case HOST_BUFFER_TOO_SMALL:
+        return 6;
+    case HOST_UNAVAILABLE:
+        return 7;
+    case HOST_SURFACE_LOST: // still lost: it was made for another display mode
+        return 8;
+    default:
+        return 0;
+    }
+}
+
 } // namespace
 
 HostSurfaceDesc SurfaceDescFor(u16 width, u16 height, u16 bits, u32 buffers) {
@@ -168,8 +187,9 @@ i32 WRestoreWindowSurfaces(Window *window) {
     if (!window || !window->Platform.Surface) return -1;
     WindowPlatformState &p = window->Platform;
     if (CurrentHost()->surfaceIsLost(p.Surface) != HOST_SURFACE_LOST) return -1;
-    if (CurrentHost()->surfaceRestore(p.Surface) != HOST_OK) {
-        Printf("F was %d\n", 0);
+    HostStatus restored = CurrentHost()->surfaceRestore(p.Surface);
+    if (restored != HOST_OK) {
+        Printf("F was %d\n", RestoreFailureIndex(restored));
         return -1;
     }
     u8 *front = Lock(p.Surface, HOST_FRONT, nullptr);

@@ -29,6 +29,15 @@ i32 Reacquire(HostStatus (*acquire)()) {
     return 0;
 }
 
+// A read of a device that is not acquired tries once to take it first: a key
+// wait must not spin for ever on a keyboard that was lost or never taken while
+// the program was in the background, once the program is back in front.
+template <class Read> HostStatus ReadAcquired(HostStatus (*acquire)(), Read read) {
+    HostStatus status = read();
+    if (status == HOST_NOT_ACQUIRED && acquire() == HOST_OK) status = read();
+    return status;
+}
+
 u32 ReadJoystickButtons(u32 index, i32 *x, i32 *y) {
     i32 jx = 0, jy = 0;
     u32 buttons = 0;
@@ -77,7 +86,10 @@ i32 WReadKeyBuffer(u8 *ring, u16 *tail, u16 *index) {
     if (!ring || !index) return -1;
     HostKeyEvent events[KEY_EVENTS];
     u32 count = 0;
-    if (CurrentHost()->keyboardRead(events, KEY_EVENTS, &count) != HOST_OK) return -1;
+    HostDriver *host = CurrentHost();
+    if (ReadAcquired(host->keyboardAcquire,
+                     [&] { return host->keyboardRead(events, KEY_EVENTS, &count); }) != HOST_OK)
+        return -1;
     u16 head = *index < RING_SIZE ? *index : 0;
     for (u32 i = 0; i < count && i < KEY_EVENTS; ++i) {
         if (!events[i].pressed) continue;
@@ -93,7 +105,9 @@ i32 WReadKeyBuffer(u8 *ring, u16 *tail, u16 *index) {
 // the program is in the background.
 i32 WGetKeyState(u8 *state) {
     if (!state) return -1;
-    if (CurrentHost()->keyboardState(state) == HOST_OK) return 0;
+    HostDriver *host = CurrentHost();
+    if (ReadAcquired(host->keyboardAcquire, [&] { return host->keyboardState(state); }) == HOST_OK)
+        return 0;
     memset(state, 0, 256);
     return -1;
 }
@@ -101,7 +115,10 @@ i32 WGetKeyState(u8 *state) {
 u32 WReadMouse(i32 *x, i32 *y) {
     i32 dx = 0, dy = 0;
     u32 buttons = 0;
-    if (CurrentHost()->mouseRead(&dx, &dy, &buttons) != HOST_OK) dx = dy = 0, buttons = 0;
+    HostDriver *host = CurrentHost();
+    if (ReadAcquired(host->mouseAcquire, [&] { return host->mouseRead(&dx, &dy, &buttons); }) !=
+        HOST_OK)
+        dx = dy = 0, buttons = 0;
     if (x) *x = dx;
     if (y) *y = dy;
     return buttons & 3;

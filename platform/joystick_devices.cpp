@@ -21,7 +21,8 @@ constexpr u32 HAT_CENTRED = 0xFFFFFFFF;
 constexpr u32 JOLT_DURATION = 200000; // microseconds
 
 struct JoystickRecord {
-    u8 device;        // index into the input-device list (and the host's list)
+    u8 device;        // index into the input-device list
+    u8 controller;    // index into the host's list of game controllers
     u8 constantForce; // it can play a constant force
     u8 open;
     u8 effect; // a constant-force effect exists
@@ -40,15 +41,36 @@ struct JoystickState {
 };
 JoystickState J;
 
-// Lists the attached controllers through the enumeration callback.
+// A name longer than its field is cut to fit, with its zero.
+void CopyName(char (&field)[128], const char *name) {
+    size_t length = strnlen(name, sizeof field - 1);
+    memcpy(field, name, length);
+    field[length] = 0;
+}
+
+InputDevice Named(const char *instance, const char *product, u32 type) {
+    InputDevice d = {};
+    CopyName(d.InstanceName, instance);
+    CopyName(d.ProductName, product);
+    d.DevType = type;
+    return d;
+}
+
+// Lists every attached device through the enumeration callback: the keyboard
+// and the mouse, which every desktop has, then the game controllers.
 void FillList(bool print) {
-    HostController found[MAXINPUTDEVICES];
-    u32 n = CurrentHost()->controllerList(found, MAXINPUTDEVICES);
     NumInputDevices = 0;
     J.count = 0;
     J.printList = print;
-    for (u32 i = 0; i < n && i < MAXINPUTDEVICES; ++i)
-        if (!WEnumInputDevicesCallback(&found[i])) break;
+    InputDevice keyboard = Named("Keyboard", "Keyboard", INPUT_DEVICE_KEYBOARD);
+    InputDevice mouse = Named("Mouse", "Mouse", INPUT_DEVICE_MOUSE);
+    if (!WEnumInputDevicesCallback(&keyboard, 0) || !WEnumInputDevicesCallback(&mouse, 0)) return;
+    HostController found[MAXINPUTDEVICES];
+    u32 n = CurrentHost()->controllerList(found, MAXINPUTDEVICES);
+    for (u32 i = 0; i < n && i < MAXINPUTDEVICES; ++i) {
+        InputDevice d = Named(found[i].instanceName, found[i].productName, INPUT_DEVICE_JOYSTICK);
+        if (!WEnumInputDevicesCallback(&d, found[i].hasForce)) break;
+    }
 }
 
 JoystickRecord *Record(i32 joystick) {
@@ -83,30 +105,35 @@ i32 ApplyDeadZone(i32 value, u32 deadZone) {
     return AXIS_CENTRE + (offset < 0 ? -scaled : scaled);
 }
 
-i32 Play(JoystickRecord &r, u32 index) {
-    return CurrentHost()->forcePlay(index, r.dirX, r.dirY, r.magnitude, r.duration) == HOST_OK ? 0
-                                                                                               : -1;
+i32 Play(JoystickRecord &r) {
+    return CurrentHost()->forcePlay(r.controller, r.dirX, r.dirY, r.magnitude, r.duration) ==
+                   HOST_OK
+               ? 0
+               : -1;
 }
 
 } // namespace
 
-// Appends one device to the list and a joystick record for it; a full list
-// ends the enumeration.
-i32 WEnumInputDevicesCallback(const HostController *device) {
+// Appends one device to the list, and a joystick record for a joystick (the
+// controllers come in the host's order); a full list ends the enumeration.
+i32 WEnumInputDevicesCallback(const InputDevice *device, u32 hasForce) {
     if (!device || NumInputDevices >= MAXINPUTDEVICES) return 0;
     InputDevice &d = InputDevices[NumInputDevices];
-    memset(&d, 0, sizeof d);
-    memcpy(d.InstanceName, device->instanceName, sizeof d.InstanceName - 1);
-    memcpy(d.ProductName, device->productName, sizeof d.ProductName - 1);
-    d.DevType = INPUT_DEVICE_JOYSTICK;
+    d = *device;
+    d.InstanceName[sizeof d.InstanceName - 1] = 0;
+    d.ProductName[sizeof d.ProductName - 1] = 0;
     if (J.printList) {
         Printf("%d> Instance : %s\n", (i32)NumInputDevices, d.InstanceName);
         Printf("%d> Product : %s\n", (i32)NumInputDevices, d.ProductName);
     }
-    JoystickRecord &r = J.records[J.count++];
-    r = JoystickRecord();
-    r.device = (u8)NumInputDevices;
-    r.constantForce = device->hasForce ? 1 : 0;
+    if ((d.DevType & 0xFF) == INPUT_DEVICE_JOYSTICK) {
+        JoystickRecord &r = J.records[J.count];
+        r = JoystickRecord();
+        r.device = (u8)NumInputDevices;
+        r.controller = (u8)J.count;
+        r.constantForce = hasForce ? 1 : 0;
+        ++J.count;
+    }
     ++NumInputDevices;
     return 1;
 }
@@ -142,7 +169,7 @@ i32 WOpenJoysticks() {
     i32 result = 0;
     for (u32 i = 0; i < J.count; ++i) {
         JoystickRecord &r = J.records[i];
-        if (CurrentHost()->controllerOpen(r.device) != HOST_OK) {
+        if (CurrentHost()->controllerOpen(r.controller) != HOST_OK) {
             result = -1;
             continue;
         }
@@ -159,12 +186,12 @@ i32 WCloseJoysticks() {
     for (u32 i = 0; i < J.count; ++i) {
         JoystickRecord &r = J.records[i];
         if (r.effect) {
-            CurrentHost()->forceFree(r.device);
+            CurrentHost()->forceFree(r.controller);
             r.effect = 0;
             Printf("JoyEffect : %d\n", 0);
         }
         if (r.open) {
-            CurrentHost()->controllerClose(r.device);
+            CurrentHost()->controllerClose(r.controller);
             r.open = 0;
             Printf("Joy lpdid : %d\n", 0);
             Printf("Joy lpdid2 : %d\n", 0);
@@ -191,7 +218,7 @@ const char *WGetJoystickName(i32 joystick) {
 u32 WReadJoystickDevice(i32 joystick, i32 *x, i32 *y, u32 *hat) {
     HostControllerState state = {AXIS_CENTRE, AXIS_CENTRE, HAT_CENTRED, 0};
     JoystickRecord *r = OpenRecord(joystick);
-    if (!r || CurrentHost()->controllerRead(r->device, &state) != HOST_OK)
+    if (!r || CurrentHost()->controllerRead(r->controller, &state) != HOST_OK)
         state = HostControllerState{AXIS_CENTRE, AXIS_CENTRE, HAT_CENTRED, 0};
     u32 zone = r ? r->deadZone : 0;
     if (x) *x = ApplyDeadZone(state.x, zone);
@@ -215,7 +242,7 @@ i32 WJoystickHasForce(i32 joystick) {
 i32 WSetJoystickForce(i32 joystick, float magnitude) {
     JoystickRecord *r = OpenRecord(joystick);
     if (!r || !r->constantForce) return -1;
-    if (CurrentHost()->forceCreate(r->device, ScaleMagnitude(magnitude)) != HOST_OK) return -1;
+    if (CurrentHost()->forceCreate(r->controller, ScaleMagnitude(magnitude)) != HOST_OK) return -1;
     r->effect = 1;
     r->magnitude = 0;
     r->duration = 0;
@@ -241,13 +268,13 @@ i32 WPlayJoystickForce(i32 joystick, float dx, float dy, float magnitude, float 
     // Durations are whole microseconds; a positive one never becomes "unending".
     if (duration > 0)
         r->duration = duration >= 4294967295.0f ? 0xFFFFFFFFu : duration < 1 ? 1 : (u32)duration;
-    return Play(*r, r->device);
+    return Play(*r);
 }
 
 i32 WFreeJoystickForce(i32 joystick) {
     JoystickRecord *r = Record(joystick);
     if (!r || !r->effect) return -1;
-    CurrentHost()->forceFree(r->device);
+    CurrentHost()->forceFree(r->controller);
     r->effect = 0;
     return 0;
 }
@@ -258,14 +285,15 @@ i32 WStartJoystickForcePolar(i32 joystick) {
     if (!r || !r->effect) return -1;
     r->dirX = 100;
     r->dirY = 0;
-    return Play(*r, r->device);
+    return Play(*r);
 }
 
 void WCreateJoystickJolt(i32 joystick) {
     JoystickRecord *r = OpenRecord(joystick);
     if (!r) return;
     if (r->effect) WFreeJoystickForce(joystick);
-    if (!r->constantForce || CurrentHost()->forceCreate(r->device, FORCE_FULL) != HOST_OK) return;
+    if (!r->constantForce || CurrentHost()->forceCreate(r->controller, FORCE_FULL) != HOST_OK)
+        return;
     r->effect = 1;
     r->magnitude = FORCE_FULL;
     r->duration = JOLT_DURATION;

@@ -1,13 +1,15 @@
-// Game controllers for the engine: the input-device list made at system open,
-// joystick records with their dead zone and constant-force effect, and the
-// routines the engine's joystick call-throughs pass to unchanged.
+// Game controllers for the engine: the input-device list made at system open
+// (the keyboard, the mouse and the game controllers), joystick records with
+// their dead zone and constant-force effect, and the routines the engine's
+// joystick call-throughs pass to unchanged.
 #pragma once
 #include "engine/core/qtypes.h"
 
-struct HostController;
-
 constexpr u32 MAXINPUTDEVICES = 8;
-constexpr u32 INPUT_DEVICE_JOYSTICK = 4; // low byte of an input device's type
+// The low byte of an input device's type.
+constexpr u32 INPUT_DEVICE_MOUSE = 2;
+constexpr u32 INPUT_DEVICE_KEYBOARD = 3;
+constexpr u32 INPUT_DEVICE_JOYSTICK = 4;
 
 struct InputDevice {
     char InstanceName[128];
@@ -34,7 +36,8 @@ i32 WFreeJoystickForce(i32 joystick);
 i32 WStartJoystickForcePolar(i32 joystick);
 void WCreateJoystickJolt(i32 joystick);
 i32 WJoystickActuatorsOn(i32 joystick);
-// The enumeration steps: one listed device (1 to go on, 0 when the list is
-// full) and the constant force found on a joystick (0: stop looking).
-i32 WEnumInputDevicesCallback(const HostController *device);
+// The enumeration steps: one listed device, with whether a joystick can play a
+// constant force (1 to go on, 0 when the list is full), and the constant force
+// found on a joystick (0: stop looking).
+i32 WEnumInputDevicesCallback(const InputDevice *device, u32 hasForce);
 i32 WEnumConstantForceCallback(i32 joystick);

@@ -50,7 +50,7 @@ void ResetProgramEntry() {
 
 i32 EnsureMainWindow() {
     if (E.windowCreated) return 0;
-    if (CurrentHost()->windowCreate("QExample1", "Qen Example 1") != HOST_OK) return -1;
+    if (CurrentHost()->windowCreate(HOST_WINDOW_CLASS, "Qen Example 1") != HOST_OK) return -1;
     E.windowCreated = 1;
     return 0;
 }

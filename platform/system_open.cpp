@@ -30,15 +30,17 @@ i32 WOpenDirectX() {
 
     WSetWindowStyle();
 
-    if (CurrentHost()->displayOpen() != HOST_OK) {
+    WListDisplayDevices();
+    if (!ChooseDisplayDeviceAtOpen()) return 0;
+    if (CurrentHost()->displayOpen(OpenedDisplayDevice()) != HOST_OK) {
         Printf("Failed 5\n");
         return 0;
     }
     S.displayOpen = 1;
-    WListDisplayDevicesAndModes();
-    if (!ChooseDisplayDeviceAtOpen()) return 0;
+    WListDisplayModes();
     // No 3D device is offered yet.
     SystemFlags &= ~SF_HW3D_DEVICE;
+    Error(ERR_MINOR, 0, "EnumDevices returned : %d\n", 0);
     ListInputDevices();
     return 1;
 }

@@ -18,7 +18,9 @@ struct ClockState {
     // Written by the timer routine, which may run on the host's timer thread.
     std::atomic<u32> ticks{0};
     std::atomic<TimerHook> hook{nullptr};
-    bool timerRunning = false;
+    std::atomic<bool> hookRunning{false};
+    // Read by a hook that closes the timer on the timer's thread.
+    std::atomic<bool> timerRunning{false};
     // Game clock in milliseconds of the host clock, kept in 64 bits so that it
     // never wraps (32-bit products of elapsed time and rate wrap within hours).
     u64 start = 0;
@@ -31,9 +33,16 @@ u64 NowMilliseconds() {
     return CurrentHost()->clockMicroseconds() / 1000;
 }
 
+// The hook never runs inside itself, nor on two timers' threads at once: a hook
+// that closes the timer (a fatal report does) waits for a tick, and on a host
+// whose ticks run inside that wait the hook would start again, without end.
+// Such a tick is counted and its hook skipped.
 void WTimerCallback() {
     TimerHook hook = C.hook.load();
-    if (hook) hook();
+    if (hook && !C.hookRunning.exchange(true)) {
+        hook();
+        C.hookRunning.store(false);
+    }
     C.ticks.fetch_add(1);
 }
 
@@ -42,7 +51,8 @@ void WTimerCallback() {
 void ResetTimerClock() {
     C.ticks.store(0);
     C.hook.store(nullptr);
-    C.timerRunning = false;
+    C.hookRunning.store(false);
+    C.timerRunning.store(false);
     C.start = C.pauseStart = 0;
     C.paused = false;
 }
@@ -54,17 +64,22 @@ i32 SetTimerCallbackFunction(void (*routine)()) {
 
 i32 WOpenTimer() {
     // Opening again replaces the running timer instead of adding a second one.
-    if (C.timerRunning) CurrentHost()->timerStop();
+    if (C.timerRunning.exchange(false)) CurrentHost()->timerStop();
     C.ticks.store(0);
-    C.timerRunning = CurrentHost()->timerStart(TIMER_PERIOD_US, WTimerCallback) == HOST_OK;
-    return C.timerRunning ? 0 : -1;
+    // Running before the first tick: the hook may close the timer at once.
+    C.timerRunning.store(true);
+    if (CurrentHost()->timerStart(TIMER_PERIOD_US, WTimerCallback) == HOST_OK) return 0;
+    C.timerRunning.store(false);
+    return -1;
 }
 
-// Safe at any moment and more than once. The timer is stopped even when no last
-// tick arrives: a routine left running after close would call into a closed engine.
+// Safe at any moment and more than once, and from the hook on the timer's own
+// thread while the main thread closes too: only one of them stops the timer. The
+// timer is stopped even when no last tick arrives: a routine left running after
+// close would call into a closed engine.
 i32 WCloseTimer() {
     Printf("Timer...(%d)\n", (i32)C.ticks.load());
-    if (C.timerRunning) {
+    if (C.timerRunning.exchange(false)) {
         u32 before = C.ticks.load();
         bool ticked = false;
         for (u32 i = 0; i < CLOSE_WAIT_BLANKS && !ticked; ++i) {
@@ -73,7 +88,6 @@ i32 WCloseTimer() {
         }
         if (!ticked) Printf("Timer seems to be locked...\n");
         CurrentHost()->timerStop();
-        C.timerRunning = false;
     }
     return 0;
 }
@@ -119,16 +133,23 @@ u32 WResetGameTime() {
     return (u32)C.start;
 }
 
-// A second pause keeps the first one's start, and a resume without a pause does
-// nothing, so no stretch is ever taken out twice.
+// Pauses do not nest: a second pause keeps the first one's start, and a resume
+// without a pause does nothing, so no stretch is ever taken out twice. Either is
+// a caller's slip, so it is logged where it is ignored.
 void WPauseGameTime() {
-    if (C.paused) return;
+    if (C.paused) {
+        Printf("Game clock already paused.\n");
+        return;
+    }
     C.pauseStart = NowMilliseconds();
     C.paused = true;
 }
 
 void WResumeGameTime() {
-    if (!C.paused) return;
+    if (!C.paused) {
+        Printf("Game clock not paused.\n");
+        return;
+    }
     C.start += NowMilliseconds() - C.pauseStart;
     C.paused = false;
 }

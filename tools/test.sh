@@ -1,13 +1,15 @@
 #!/usr/bin/env bash
 # Installs what the build needs, builds everything with AddressSanitizer and
-# UndefinedBehaviorSanitizer, and runs every test.
+# UndefinedBehaviorSanitizer, and runs every test; then the SDL host's threaded
+# tests once more under ThreadSanitizer.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 export DEBIAN_FRONTEND=noninteractive
 if command -v apt-get >/dev/null; then
   apt-get update -qq
-  apt-get install -y -qq g++ cmake make libgtest-dev libbenchmark-dev zlib1g-dev libdeflate-dev libsdl2-dev xvfb xauth >/dev/null
+  apt-get install -y -qq g++ cmake make libgtest-dev libbenchmark-dev zlib1g-dev libdeflate-dev libsdl2-dev libx11-dev xvfb xauth >/dev/null
 fi
 cmake -S . -B build-test -DQEN_SANITIZE=ON -DQEN_BENCH=ON -DCMAKE_BUILD_TYPE=Debug
 cmake --build build-test -j"$(nproc)"
 ctest --test-dir build-test -j"$(nproc)" --output-on-failure
+bash tools/tsan.sh

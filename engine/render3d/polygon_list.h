@@ -6,6 +6,7 @@
 
 struct Texture;
 struct TCoord;
+struct Facet;
 
 // Polygon flags.
 enum : u16 {
@@ -47,6 +48,11 @@ struct DepthBucket {
     u32 Count; // polygons added to the tree directly
     PolygonNode *Root;
     i32 LowerBound; // bucket i: i x DEPTH_BUCKET_SPAN
+    // The ends of the tree: the node reached by always going farther (it holds
+    // the largest key) and by always going nearer (the smallest). A key beyond
+    // either end hangs there directly, which is where the descent would end.
+    PolygonNode *Farthest;
+    PolygonNode *Nearest;
 };
 
 // Made by Open3d: MaxPolys nodes and MaxCoords vertices, emptied every frame.
@@ -60,3 +66,43 @@ extern ScreenVertex *SparePoints0;
 extern ScreenVertex *SparePoints1;
 extern ScreenVertex *SparePoints2;
 extern ScreenVertex *SparePoints3;
+
+// The polygon being emitted; its PolygonVertexCount vertices start at
+// CoordListNext. Whoever emits sets these, then calls the viewport's
+// AddPolygon and moves CoordListNext past the vertices.
+extern u32 PolygonVertexCount;
+extern ::Texture *PolygonTexture; // an emitter may replace it by a member of its chain
+extern u8 PolygonShade;
+extern u8 PolygonTag;
+extern Facet *PolygonFacet; // or null
+extern u16 PolygonExtraA, PolygonExtraB;
+extern u8 PolygonExtraByte;
+// Not null while an object is drawn as one group: its polygons go into this
+// node's tree. The object walk clears it before every draw routine.
+extern PolygonNode *GroupNode;
+
+// Bucket of a sort key: 0 for negative keys, key / 16384 up to 15.
+u16 DepthBucketOf(i64 key);
+
+// Fatal "CCoordList overflow. Increase MaxCoords." unless n vertices and the
+// growth of clipping them (a near cut and four screen edges: 5 more, and one
+// to spare) fit at CoordListNext. Every writer of the list calls it first; 0,
+// or -1 should the report return.
+i16 CoordListRoom(u32 n);
+
+// A group node at the key, in its bucket's tree (the bucket count unchanged);
+// null should the overflow report return.
+PolygonNode *AddPolygonNode(i32 key);
+// The emitters a viewport's AddPolygon points at: the current polygon into the
+// sorted tree (of GroupNode, or of its bucket), or to the hard-polygon list.
+i16 AddPolygonToTree(i16 bias, u16 flags);
+i16 AddPolygonToList(i16 bias, u16 flags);
+// A mesh cell into a group's tree; 1.
+i16 AddPolygonToGroup(PolygonNode *group, i16 count, ScreenVertex *vertices, ::Texture *texture,
+                      u8 shade);
+// Draws a polygon given in screen coordinates at once, unsorted, after copying
+// it to the list's cursor; -1 for a null texture.
+i16 DrawScreenPolygon(u16 count, const ScreenVertex *vertices, ::Texture *texture, i8 shade);
+// One tree walked: -1 (or 0xFFFF for the outline) for null.
+i16 DrawPolygonGroup(PolygonNode *node);
+i16 DrawPolygonGroupOutline(PolygonNode *node, u16 colour);

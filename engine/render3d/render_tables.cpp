@@ -24,6 +24,7 @@ ScreenVertex *SparePoints3;
 HardPolygon *HardPolygonPool;
 HardPolygon *HardPolygonNext;
 u32 NumHardPolygons;
+HardPolygonPath HardPath;
 
 i32 *MeshLongCoords[MESH_LONG_COORD_BLOCKS];
 u8 MeshScratch[MESH_SCRATCH_BYTES];

@@ -96,3 +96,54 @@ struct ViewPort {
 extern ViewPort *ViewPorts[MAXVIEWPORTS]; // null: handle free
 extern ViewPort *CurrentViewPort;
 extern u16 CurrentViewPortNumber;
+
+// Opening, closing and choosing viewports. OpenViewPort answers the handle
+// 0..9, or -1; the rest answer 0, or -1 for a bad handle or no current
+// viewport.
+u16 OpenViewPort(i32 eyeX, i32 eyeY, i32 eyeZ, i16 portX, i16 portY, i16 width, i16 height,
+                 i16 viewWidth, i16 viewHeight, i16 projectionDistance, i32 nearDistance,
+                 i32 farDistance, i32 targetX, i32 targetY, i32 targetZ, i32 reserved, u16 window,
+                 u16 objectList, u16 lightList, u16 flags);
+i16 CloseViewPort(u16 handle);
+i16 SetCurrentViewPort(u16 handle);
+// The current viewport set again in place: eye, target, port rectangle and
+// window, view sizes, projection distance, near and far.
+i16 SetViewPort(i32 eyeX, i32 eyeY, i32 eyeZ, i16 portX, i16 portY, i16 width, i16 height,
+                i16 viewWidth, i16 viewHeight, i16 projectionDistance, i32 nearDistance,
+                i32 farDistance, i32 targetX, i32 targetY, i32 targetZ, i32 reserved, u16 window);
+ViewPort *ViewPortPointer(u16 handle);
+i16 SetViewPortPointer(u16 handle, ViewPort *record);
+ViewPort *GetCurrentViewPort();
+
+// Settings of the current viewport (ClearViewPort and DumpViewPort take a
+// handle).
+i16 SetCurrentLightList(u16 list); // the list, or -1 outside 0..9
+i16 SetViewPortFar(float farDistance);
+i16 SetViewPortNear(float nearDistance);
+i16 AttachViewPortTarget(const char *objectName);
+i16 DetachViewPortEye();
+i16 DetachViewPortTarget();
+i16 ViewPortEyeAttached();
+i16 ViewPortOn();
+i16 ViewPortOff();
+i16 ViewPortNoClear();
+i16 SetViewPortClear(u16 colour);
+i16 ClearViewPort(u16 handle);
+i16 DumpViewPort(u16 handle);
+i16 MoveViewPort(i16 x, i16 y);
+i16 GetViewPortPosition(u16 *x, u16 *y);
+i16 SetViewPortCentre(i16 dx, i16 dy);
+u16 GetViewPortFlags();
+i16 PutViewPortFlags(u16 flags);
+i16 SetViewPortFlags(u16 bits);
+i16 MaskViewPortFlags(u16 mask);
+i16 SetViewPortOutline(u16 colour);
+i16 ClearViewPortOutline();
+i16 SetViewPortLag(float x, float y, float z);
+i16 ViewPortLagOff();
+i16 MirrorViewPort();
+i16 SetViewPortMirror();
+i16 ClearViewPortMirror();
+struct LightListNode;
+LightListNode *LightListPointer(u16 list); // null outside 0..9
+i16 SetAmbientLight(i16 level);

@@ -3,17 +3,13 @@
 #include "engine/world3d/float_vector.h"
 #include <cmath>
 
-namespace {
-
-void Cross(const FloatVector *a, const FloatVector *b, FloatVector *out) {
+void CrossFloatVector(const FloatVector *a, const FloatVector *b, FloatVector *out) {
     FloatVector n;
     n.X = a->Y * b->Z - a->Z * b->Y;
     n.Y = a->Z * b->X - a->X * b->Z;
     n.Z = a->X * b->Y - a->Y * b->X;
     *out = n;
 }
-
-} // namespace
 
 float FloatVectorLength(const FloatVector *v) {
     return std::sqrt(v->X * v->X + v->Y * v->Y + v->Z * v->Z);
@@ -33,7 +29,7 @@ void CalcFloatNormal(const FloatVector *p0, const FloatVector *p1, const FloatVe
     FloatVector w{p2->X - p1->X, p2->Y - p1->Y, p2->Z - p1->Z};
     NormaliseFloatVector(&u);
     NormaliseFloatVector(&w);
-    Cross(&u, &w, out);
+    CrossFloatVector(&u, &w, out);
 }
 
 float VectorCosine(const FloatVector *a, const FloatVector *b) {
@@ -46,7 +42,7 @@ float VectorCosine(const FloatVector *a, const FloatVector *b) {
 void CrossNormalised(FloatVector *a, FloatVector *b, FloatVector *out) {
     NormaliseFloatVector(a);
     NormaliseFloatVector(b);
-    Cross(a, b, out);
+    CrossFloatVector(a, b, out);
 }
 
 void InverseRotateScaled(FloatVector *v, const Matrix *m) {

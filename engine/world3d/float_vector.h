@@ -13,6 +13,8 @@ void CalcFloatNormal(const FloatVector *p0, const FloatVector *p1, const FloatVe
                      FloatVector *out);
 // Dot product of the two directions; a zero vector gives 0. Neither changes.
 float VectorCosine(const FloatVector *a, const FloatVector *b);
+// out := a x b; out may be a or b.
+void CrossFloatVector(const FloatVector *a, const FloatVector *b, FloatVector *out);
 // a and b are normalised in place (when not zero), then out := a x b.
 void CrossNormalised(FloatVector *a, FloatVector *b, FloatVector *out);
 // v := transpose(rotation of m) v / 65536, in place.

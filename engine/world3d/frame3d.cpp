@@ -4,6 +4,7 @@
 #include "engine/display2d/sprite_port.h"
 #include "engine/render3d/hard_polygon.h"
 #include "engine/render3d/polygon_list.h"
+#include "engine/render3d/raster_frame.h"
 #include "engine/render3d/viewport.h"
 #include "engine/world3d/alloc3d.h"
 #include "engine/world3d/layer3d.h"
@@ -16,12 +17,23 @@ void ResetFrameLists() {
     for (DepthBucket &b : DepthBuckets) {
         b.Count = 0;
         b.Root = nullptr;
+        b.Farthest = nullptr;
+        b.Nearest = nullptr;
     }
+    // A group lives as long as its nodes: none survives the lists.
+    GroupNode = nullptr;
 }
 
+// Nothing may go on pointing at a closed viewport: the current one and the one
+// being drawn are forgotten with it.
 i16 CloseAllHorizons() {
     for (ViewPort *&vp : ViewPorts) {
         if (!vp) continue;
+        if (vp == CurrentViewPort) {
+            CurrentViewPort = nullptr;
+            CurrentViewPortNumber = NO_HANDLE;
+        }
+        if (vp == RasterViewPort) RasterViewPort = nullptr;
         ClosePort(vp->PortHandle);
         Release3d(vp->HorizonUpper);
         Release3d(vp->HorizonLower);

@@ -25,4 +25,6 @@ struct Landscape {
 extern Landscape *Landscapes[MAXLANDSCAPES];
 extern Landscape *CurrentLandscape;
 
+// Loads a "LAND" file into the first empty slot: the slot, or -1.
+i16 LoadLandscape(const char *name);
 i16 CloseLandscape(i16 slot);

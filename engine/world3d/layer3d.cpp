@@ -12,6 +12,7 @@
 #include "engine/render3d/hard_polygon.h"
 #include "engine/render3d/mesh_scratch.h"
 #include "engine/render3d/polygon_list.h"
+#include "engine/render3d/raster_dispatch.h"
 #include "engine/render3d/viewport.h"
 #include "engine/render3d/viewport_update.h"
 #include "engine/world3d/alloc3d.h"
@@ -164,7 +165,7 @@ void BuildShinyTable() {
 
 void BuildDepthBuckets() {
     for (u16 i = 0; i < DEPTH_BUCKETS; ++i)
-        DepthBuckets[i] = DepthBucket{0, nullptr, i * DEPTH_BUCKET_SPAN};
+        DepthBuckets[i] = DepthBucket{0, nullptr, i * DEPTH_BUCKET_SPAN, nullptr, nullptr};
 }
 
 bool AllocateFamilyPool() {
@@ -296,6 +297,7 @@ i16 Open3d(i32 maxRomCoords, i32 maxFacets, i32 maxTextures, i32 maxObjects, i32
     RegisterLibrary(Close3dLibrary, "3d", 1);
     ScreenClipHook = ClipPolygonToScreen;
     NearSplitHook = ClipPolygonNear;
+    InstallRasterConverters();
     return 0;
 }
 

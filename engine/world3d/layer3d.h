@@ -19,6 +19,7 @@ extern i32 DefaultHorizonDetail, DefaultHorizonOffset, DefaultHorizonShift, Ambi
 // Render flags, shared by the 3D layer and the renderer.
 enum : u32 {
     RENDER_NEAR_CUT = 0x01,        // a polygon was cut at the near plane
+    RENDER_DEPTH_QUEUE = 0x02,     // the frame is drawn through depth-queue zones
     RENDER_DUPLICATE_NAMES = 0x04, // report duplicate texture names
     RENDER_COLLISION_FULL = 0x08,  // a collision test filled its result slot
     RENDER_SOFTWARE = 0x10,        // the engine's rasteriser draws even on a 3D device

@@ -25,40 +25,41 @@ namespace {
 struct LimitKey {
     const char *key;
     i32 *value;
+    i32 defaultValue;
     bool sizesTable; // a count of records: never negative
 };
 
 // In the order the file's lines are offered to them.
 const LimitKey KEYS[] = {
-    {"MaxRomCoords", &MaxRomCoords, true},
-    {"MaxFacets", &MaxFacets, true},
-    {"MaxTextures", &MaxTextures, true},
-    {"MaxObjects", &MaxObjects, true},
-    {"MaxTTextures", &MaxTTextures, true},
-    {"MaxRObjects", &MaxRObjects, true},
-    {"MaxLights", &MaxLights, true},
-    {"MaxPolys", &MaxPolys, true},
-    {"MaxCoords", &MaxCoords, true},
-    {"MaxPoints", &MaxPoints, true},
-    {"MaxBrights", &MaxBrights, true},
-    {"MaxCollisionVols", &MaxCollisionVols, true},
-    {"MeshNum", &MeshNum, true},
-    {"MeshX", &MeshX, true},
-    {"MeshY", &MeshY, true},
-    {"MaxLightStrength", &MaxLightStrength, false},
-    {"MaxBinaryTreeNodes", &MaxBinaryTreeNodes, true},
-    {"HorizonCurveTop", &HorizonCurveTop, false},
-    {"HorizonCurveBottom", &HorizonCurveBottom, false},
-    {"DefaultHorizonDetail", &DefaultHorizonDetail, false},
-    {"DefaultHorizonOffset", &DefaultHorizonOffset, false},
-    {"DefaultHorizonShift", &DefaultHorizonShift, false},
-    {"AmbientLight", &AmbientLight, false},
-    {"MaxHardPolygons", &MaxHardPolygons, true},
-    {"MaxTCoords", &MaxTCoords, true},
-    {"MaxCacheCoords", &MaxCacheCoords, true},
-    {"MaxEffects", &MaxEffects, true},
-    {"MaxParticles", &MaxParticles, true},
-    {"MaxTrails", &MaxTrails, true},
+    {"MaxRomCoords", &MaxRomCoords, 20000, true},
+    {"MaxFacets", &MaxFacets, 10000, true},
+    {"MaxTextures", &MaxTextures, 500, true},
+    {"MaxObjects", &MaxObjects, 1000, true},
+    {"MaxTTextures", &MaxTTextures, 256, true},
+    {"MaxRObjects", &MaxRObjects, 1000, true},
+    {"MaxLights", &MaxLights, 50, true},
+    {"MaxPolys", &MaxPolys, 2000, true},
+    {"MaxCoords", &MaxCoords, 5000, true},
+    {"MaxPoints", &MaxPoints, 256, true},
+    {"MaxBrights", &MaxBrights, 256, true},
+    {"MaxCollisionVols", &MaxCollisionVols, 256, true},
+    {"MeshNum", &MeshNum, 0, true},
+    {"MeshX", &MeshX, 0, true},
+    {"MeshY", &MeshY, 0, true},
+    {"MaxLightStrength", &MaxLightStrength, 10000000, false},
+    {"MaxBinaryTreeNodes", &MaxBinaryTreeNodes, 256, true},
+    {"HorizonCurveTop", &HorizonCurveTop, 32768, false},
+    {"HorizonCurveBottom", &HorizonCurveBottom, 8192, false},
+    {"DefaultHorizonDetail", &DefaultHorizonDetail, 0, false},
+    {"DefaultHorizonOffset", &DefaultHorizonOffset, 0, false},
+    {"DefaultHorizonShift", &DefaultHorizonShift, 2, false},
+    {"AmbientLight", &AmbientLight, 16, false},
+    {"MaxHardPolygons", &MaxHardPolygons, 2000, true},
+    {"MaxTCoords", &MaxTCoords, 1024, true},
+    {"MaxCacheCoords", &MaxCacheCoords, 1024, true},
+    {"MaxEffects", &MaxEffects, 8, true},
+    {"MaxParticles", &MaxParticles, 32, true},
+    {"MaxTrails", &MaxTrails, 16, true},
 };
 
 } // namespace
@@ -67,34 +68,8 @@ const LimitKey KEYS[] = {
 // alone until it closes.
 i16 SetDefaults3d() {
     if (SystemFlags & SF_3D_OPEN) return -1;
-    MaxObjects = 1000;
-    MaxRomCoords = 20000;
-    MaxTTextures = 256;
-    MaxFacets = 10000;
-    MaxRObjects = 1000;
-    MaxTextures = 500;
-    MaxPoints = 256;
-    MaxLights = 50;
-    MaxBrights = 256;
-    MaxPolys = 2000;
-    MaxCollisionVols = 256;
-    MaxCoords = 5000;
-    MaxBinaryTreeNodes = 256;
-    MaxLightStrength = 10000000;
+    for (const LimitKey &k : KEYS) *k.value = k.defaultValue;
     RenderFlags = 0;
-    HorizonCurveTop = 32768;
-    MeshNum = MeshX = MeshY = 0;
-    HorizonCurveBottom = 8192;
-    DefaultHorizonDetail = 0;
-    DefaultHorizonShift = 2;
-    DefaultHorizonOffset = 0;
-    AmbientLight = 16;
-    MaxHardPolygons = 2000;
-    MaxTCoords = 1024;
-    MaxCacheCoords = 1024;
-    MaxEffects = 8;
-    MaxParticles = 32;
-    MaxTrails = 16;
     PolygonRoutine = nullptr;
     ShinyTable = nullptr;
     Effects = nullptr;

@@ -2,12 +2,21 @@
 // concatenation, transposition and the tests the transforms rely on.
 #include "engine/world3d/matrix.h"
 #include "engine/core/trig.h"
+#include "engine/world3d/float_vector.h"
 
 namespace {
 
 struct SinCos {
     float s, c;
 };
+
+FloatVector RowOf(const Matrix *m, u32 r) {
+    return FloatVector{m->Row[r][0], m->Row[r][1], m->Row[r][2]};
+}
+
+void SetRow(Matrix *m, u32 r, const FloatVector &v) {
+    m->Row[r][0] = v.X, m->Row[r][1] = v.Y, m->Row[r][2] = v.Z;
+}
 
 // The table's 16.16 values are exact in a float.
 SinCos Angle(u16 angle) {
@@ -131,4 +140,17 @@ Matrix *MatrixMinors(Matrix *m) {
             m->Row[i][j] = old.Row[r0][c0] * old.Row[r1][c1] - old.Row[r0][c1] * old.Row[r1][c0];
         }
     return m;
+}
+
+void OrthonormaliseRotation(Matrix *m) {
+    FloatVector r0 = RowOf(m, 0), r1, r2 = RowOf(m, 2);
+    NormaliseFloatVector(&r2);
+    NormaliseFloatVector(&r0);
+    CrossFloatVector(&r2, &r0, &r1);
+    NormaliseFloatVector(&r1);
+    NormaliseFloatVector(&r2);
+    CrossFloatVector(&r1, &r2, &r0);
+    SetRow(m, 0, r0);
+    SetRow(m, 1, r1);
+    SetRow(m, 2, r2);
 }

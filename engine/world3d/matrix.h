@@ -29,5 +29,9 @@ void ConcatMatrix(const Matrix *a, Matrix *b);
 void ConcatMatrixRotation(const Matrix *a, Matrix *b);
 // Transposes the rotation in place; the translation column is left alone.
 void TransposeMatrix(Matrix *m);
+// Rows made orthonormal again after many small turns: normalise row 2 and row
+// 0, row 1 := row 2 x row 0, normalise rows 1 and 2, row 0 := row 1 x row 2.
+// A row of length 0 is left as it is.
+void OrthonormaliseRotation(Matrix *m);
 // Replaces the rotation by its 2x2 minors, unsigned and not transposed.
 Matrix *MatrixMinors(Matrix *m);

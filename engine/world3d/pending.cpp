@@ -1,6 +1,7 @@
 // Routines of the 3D world that the layer's open and close call before their own
 // files exist. Each stands in until its topic is built, which moves it to its own
 // file; the tables they would work on stay empty until then.
+#include "engine/core/error.h"
 #include "engine/core/strings.h"
 #include "engine/world3d/alloc3d.h"
 #include "engine/world3d/collision.h"
@@ -11,18 +12,6 @@
 #include "engine/world3d/shape.h"
 #include "engine/world3d/spline.h"
 #include "engine/world3d/surface.h"
-
-// Replaced when the shape reader lands.
-i16 FreeRomObject(RomObject *) {
-    return 0;
-}
-
-// Replaced when the shape reader lands: until then a walk of the table.
-RomObject *FindRomObject(const char *name) {
-    for (RomObject *s = NextRomObject(nullptr); name && s; s = NextRomObject(s))
-        if (StringCompare(s->Name, name) == 0) return s;
-    return nullptr;
-}
 
 // Replaced when effects land.
 i16 DestroyEffectRecord(Effect *) {
@@ -43,6 +32,13 @@ i16 CloseFamilies() {
 // Replaced when landscapes land.
 i16 CloseLandscape(i16) {
     return 0;
+}
+
+// Replaced when landscapes land: until then no file gives a landscape, and the
+// shape reader's patches of one stay empty.
+i16 LoadLandscape(const char *name) {
+    ErrorMessage("Error reading height map information from", name, 1, 7);
+    return -1;
 }
 
 // Replaced when curved surfaces land.

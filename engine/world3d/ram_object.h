@@ -136,6 +136,23 @@ RamObject *FindRamObject(const char *name, u16 list);
 // for a handle outside the table, an empty entry or a free record.
 RamObject *AddressRamObject(const char *name, u16 handle);
 
+constexpr u16 ANIM_FRAME_SLOTS = NAMECHARS; // frame slots 0..11 share the parent name's bytes
+// The frame of a slot (signed), or 0 when the instance is not found or the
+// slot lies outside 0..11.
+i16 GetRamObjectAnimFrame(const char *name, u16 slot, u16 handle);
+i16 SetRamObjectAnimFrame(const char *name, u16 slot, u8 frame, u16 handle);
+// The texture frame byte, or 0 when the instance is not found.
+i16 GetRamObjectFrame(const char *name, u16 handle);
+i16 SetRamObjectFrame(const char *name, u8 frame, u16 handle);
+// The object's point brights copied into its lit shape's stored shades; -1
+// when it is not in the current list, its shape is not lit or it has no
+// brights.
+i16 RestoreRomBrights(const char *name);
+// After 32 incremental turns the matrix's rows are made orthonormal again and
+// the count starts over; a cached object's cache is marked for refilling.
+// Answers the object's flags.
+u32 OrthonormaliseMatrix(RamObject *object);
+
 // Handles. A free slot given the named instance of the current list; NO_HANDLE
 // when there is none (no slot used) or the table is full (a fatal report).
 u16 GetRamObjectHandle(const char *name);

@@ -30,6 +30,7 @@ static_assert(sizeof(RomCoord) == 8);
 enum : u16 {
     FF_LEVEL_MASK = 0x0003, // subdivision level 0..3
     FF_DRAWN = 0x0004,
+    FF_CHILD = 0x0008, // made by subdivision; follows its parent
     FF_SUBDIVIDED = 0x0010,
     FF_NOT_FLAT = 0x0020,
     FF_LINE_BYTES = 0x0040, // a line facet with its two bytes given
@@ -82,6 +83,9 @@ typedef i16 (*ShapeDrawRoutine)(RamObject *object, LightListNode *lights, ViewPo
 
 constexpr u16 NO_LANDSCAPE = 0xFFFF;
 
+// Kinds of a shape's bounds.
+enum : u8 { BOUNDS_POINTS = 0, BOUNDS_MESH = 1, BOUNDS_SPHERE = 2 };
+
 struct RomObject {
     char Name[NAMECHARS]; // compared byte for byte
     u16 PointCount;
@@ -94,7 +98,7 @@ struct RomObject {
     u8 Kind;
     FloatVector BoundsMin;
     FloatVector BoundsMax;
-    u8 BoundsValid;
+    u8 BoundsType; // BOUNDS_POINTS, BOUNDS_MESH (only the y range) or BOUNDS_SPHERE
     ShapeDrawRoutine Draw;
     u16 MeshAcross; // mesh points across and down
     u16 MeshDown;
@@ -139,5 +143,25 @@ i32 CountFreeRomObjects();
 RomObject *NextRomObject(RomObject *shape);
 RomObject *PrevRomObject(RomObject *shape);
 i16 FreeRomObject(RomObject *shape);
+
+// The left shift of mesh heights wherever meshes are bounded and drawn; 2
+// unless SetMeshHeightShift changes it.
+extern u16 MeshHeightShift;
+
+// Reads a shape file and every file it includes; 0, or -1.
+i16 ReadRom(const char *name);
 // The first shape in use of that name (case counts), in table order; null when none.
 RomObject *FindRomObject(const char *name);
+// Every shape freed, the coordinate, facet and texture pointer cursors back at
+// their bases, the ROM file ids emptied.
+i16 FreeAllRomObjects();
+// Marks facets of 4 or more points whose corner normals disagree (a 16.16 dot
+// product below threshold) with FF_NOT_FLAT; the shape gets SHF_CHECK_FLAT when
+// one was marked. Returns the number marked.
+i32 MarkNonPlanarFacets(RomObject *shape, i32 threshold);
+// Clears handle slot handle (1), or with handle 0xFFFF every slot holding the
+// named shape (the number cleared); -1 for a slot outside the table or a name
+// that is not a shape.
+i16 FreeRomObjectHandle(const char *name, u16 handle);
+// -1 for a shift above 15, which would leave nothing of 16-bit heights.
+i16 SetMeshHeightShift(u16 shift);

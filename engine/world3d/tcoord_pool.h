@@ -11,5 +11,11 @@ extern TCoord *TCoordTop;  // highest free per-frame entry
 
 // n permanent entries; fatal when they do not fit.
 TCoord *AllocTCoords(i16 n);
-// The per-frame part empty again.
+// n entries from the top; answers the lowest. Fatal when they would meet
+// the permanent part.
+TCoord *AllocFrameTCoords(i16 n);
+// The per-frame part empty again, and the frame's temporary textures searched
+// for from the end of the texture table.
 void ResetFrameTCoords();
+// Prints the entries between the two ends.
+void PrintFreeTCoords();

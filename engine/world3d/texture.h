@@ -14,7 +14,9 @@ static_assert(sizeof(TCoord) == 8);
 enum : u16 {
     TXF_TEMPORARY = 0x0001, // made per frame by the renderer's clippers
     TXF_FREE = 0x0002,
-    TXF_LINKED = 0x0040, // a linked texture was found
+    TXF_DISTANCE_LEVELS = 0x0020, // a filtered type drawn at distance levels 1 and 2
+    TXF_LINKED = 0x0040,          // a linked texture was found: a chain by screen height
+    TXF_TEXTURE_TCOORDS = 0x0080, // its own coordinates even on facets that have theirs
 };
 
 constexpr u16 NO_TEXTURE_TYPE = 0xFFFF;
@@ -57,12 +59,14 @@ enum : u16 {
     TEXTURE_TYPES
 };
 
-// Bits of a type's flag word. The renderer reads 0x0010, 0x0100, 0x1000 and
-// 0x2000 besides these.
+// Bits of a type's flag word. The renderer reads 0x0100, 0x1000 and 0x2000
+// besides these.
 enum : u16 {
     TTF_LIT = 0x0001,           // shapes using it get normals and per-point brights
     TTF_FACET_BRIGHTS = 0x0002, // shapes using it keep per-facet brights
     TTF_MAPPED = 0x0004,        // a bitmap and texture coordinates
+    TTF_FILTERED = 0x0010,      // the renderer's filtered class: distance levels, and
+                                // temporary copies when clipped
     TTF_POWER_HIGH = 0x0020,    // the bitmap must be a power of two high as well
     TTF_FILTER_LINE = 0x0040,   // a filter value line follows (unmapped types)
     TTF_SHINY_COLOUR = 0x0080,  // a shiny colour line follows (unmapped types)

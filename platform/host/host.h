@@ -23,7 +23,8 @@ enum HostMessageKind : u32 {
     HM_NONE = 0,
     HM_QUIT,     // the pump is asked to stop
     HM_ACTIVATE, // value: non-zero when the program became the active application
-    HM_KEYDOWN,  // value: virtual-key code (upper-case letters are their ASCII codes)
+    HM_KEYDOWN,  // value: virtual-key code of any key pressed (upper-case letters and
+                 // digits are their ASCII codes)
     HM_DESTROY,  // the user closed the window
 };
 
@@ -89,6 +90,10 @@ struct HostChoice {
     u32 count;
 };
 
+// The main window's class name. A desktop may take it when the display is
+// first reached, which can be before the window is made (choosing the host).
+constexpr char HOST_WINDOW_CLASS[] = "QExample1";
+
 struct HostDriver {
     const char *name;
 
@@ -115,8 +120,9 @@ struct HostDriver {
     i32 (*messagePoll)(HostMessage *message); // 1 when one was taken
     void (*messagePost)(HostMessage message);
 
-    // Display device.
-    HostStatus (*displayOpen)();
+    // Display device: opened on one of the display devices listed below (their
+    // index; -1 the default one, the display the desktop starts on).
+    HostStatus (*displayOpen)(i32 device);
     void (*displayClose)();
     HostStatus (*desktopMode)(u16 *width, u16 *height, u16 *bits);
     HostStatus (*waitVerticalBlank)();
@@ -135,15 +141,16 @@ struct HostDriver {
     // buttons: bit 0..3 for buttons 1..4
     HostStatus (*joystickRead)(u32 index, i32 *x, i32 *y, u32 *buttons);
 
-    // Sound device (availability only so far).
+    // Sound device: the voices and the CD music below play on it.
     HostStatus (*soundOpen)();
     void (*soundClose)();
 
-    // Network transport (creation only so far).
+    // Network transport: made when the network opens (the pool lives above).
     HostStatus (*networkOpen)();
     void (*networkClose)();
 
-    // Display devices and modes. The mode in force is what desktopMode reports.
+    // Display devices, listed before the display is opened, and the modes of
+    // the display opened. The mode in force is what desktopMode reports.
     u32 (*displayDeviceCount)();
     HostStatus (*displayDeviceName)(u32 index, char *name, u32 nameSize, char *description,
                                     u32 descriptionSize);

@@ -21,13 +21,16 @@ bool Set(const char *name) {
     return value && *value;
 }
 
-// Nothing is open yet to print into, so notes go to the error stream.
-HostDriver *Windowed(bool asked) {
+// Nothing is open yet to print into, so notes go to the error stream. A window
+// wanted and not had is always noted: a program silently running headless where
+// a display is set would look hung. `why` names what asked for the window.
+HostDriver *Windowed(const char *why) {
+    const char *value = getenv(why);
 #ifdef QEN_HAVE_SDL
     if (SdlAvailable()) return SdlDriver();
-    if (asked) fprintf(stderr, "QEN_HOST=sdl: no display can be opened; using headless.\n");
+    fprintf(stderr, "%s=%s: no display can be opened; using headless.\n", why, value);
 #else
-    if (asked) fprintf(stderr, "QEN_HOST=sdl: built without SDL2; using headless.\n");
+    fprintf(stderr, "%s=%s: built without SDL2; using headless.\n", why, value);
 #endif
     return HeadlessDriver();
 }
@@ -35,12 +38,13 @@ HostDriver *Windowed(bool asked) {
 HostDriver *Choose() {
     const char *wanted = getenv("QEN_HOST");
     if (wanted && strcmp(wanted, "headless") == 0) return HeadlessDriver();
-    if (wanted && strcmp(wanted, "sdl") == 0) return Windowed(true);
+    if (wanted && strcmp(wanted, "sdl") == 0) return Windowed("QEN_HOST");
     if (wanted && *wanted) {
         fprintf(stderr, "QEN_HOST=%s: no such host; using headless.\n", wanted);
         return HeadlessDriver();
     }
-    if (Set("DISPLAY") || Set("WAYLAND_DISPLAY")) return Windowed(false);
+    if (Set("DISPLAY")) return Windowed("DISPLAY");
+    if (Set("WAYLAND_DISPLAY")) return Windowed("WAYLAND_DISPLAY");
     return HeadlessDriver();
 }
 

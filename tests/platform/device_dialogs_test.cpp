@@ -40,6 +40,10 @@ TEST_F(DeviceDialogTest, TheDisplayDeviceIsChosenOnlyWhenThereIsAChoice) {
         HeadlessAnswerDialogs({c.answer});
         EXPECT_EQ(WOpenSystem(), c.opens) << c.what;
         EXPECT_EQ(OpenedDisplayDevice(), c.device) << c.what;
+        // The display is opened on the device chosen, after the choice.
+        if (c.opens) {
+            EXPECT_EQ(HeadlessDisplayDevice(), c.device) << c.what;
+        }
         ASSERT_EQ(HeadlessDialogsShown().size(), c.asked ? 1u : 0u) << c.what;
         if (c.asked) {
             EXPECT_EQ(HeadlessDialogsShown()[0].caption, "Choose Display Device");

@@ -11,6 +11,7 @@
 #include "engine/display2d/screen_mode.h"
 #include "engine/display2d/window.h"
 #include "platform/host/headless/headless.h"
+#include "platform/host/host.h"
 #include "platform/platform.h"
 #include "tests/support/fixture.h"
 
@@ -259,6 +260,34 @@ TEST_F(DisplayTest, LostSurfacesAreRestoredOntoTheRightBuffer) {
     EXPECT_EQ(WGetDrawBuffer(&win), win.Platform.FrontMemory);
     EXPECT_EQ(WFlipScreen(&win), 0);
     EXPECT_EQ(HeadlessFrames().back().buffer, 0u);
+}
+
+// A restore that fails says why, as the place of its reason in the display's
+// list of restore failures: 0 any failure, 5 the display taken by another
+// program, 6 out of memory, 7 not possible here, 8 the display in another mode.
+TEST_F(DisplayTest, AFailedRestoreSaysWhy) {
+    Open();
+    u32 pitch;
+    ASSERT_NE(WCreateWindowSurfaces(8, 8, 8, Record(8, 8, 8), 1, &pitch), nullptr);
+    const struct {
+        HostStatus status;
+        const char *said;
+    } cases[] = {
+        {HOST_FAILED, "F was 0\n"},           {HOST_NOT_ACQUIRED, "F was 5\n"},
+        {HOST_BUFFER_TOO_SMALL, "F was 6\n"}, {HOST_UNAVAILABLE, "F was 7\n"},
+        {HOST_SURFACE_LOST, "F was 8\n"},
+    };
+    for (const auto &c : cases) {
+        HeadlessLoseSurfaces();
+        HeadlessFailRestore(c.status);
+        HeadlessClearConsole();
+        EXPECT_EQ(WRestoreWindowSurfaces(&win), -1);
+        EXPECT_EQ(HeadlessConsoleText(), c.said);
+    }
+    HeadlessFailRestore(HOST_OK);
+    HeadlessClearConsole();
+    EXPECT_EQ(WRestoreWindowSurfaces(&win), -1);
+    EXPECT_EQ(HeadlessConsoleText().find("F was"), std::string::npos);
 }
 
 TEST_F(DisplayTest, LockingByHandle) {

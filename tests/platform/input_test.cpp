@@ -3,6 +3,7 @@
 #include <cstring>
 #include <string>
 #include <vector>
+#include "engine/core/error.h"
 #include "engine/core/system.h"
 #include "platform/host/headless/headless.h"
 #include "platform/platform.h"
@@ -138,6 +139,42 @@ TEST_F(InputDeathTest, ByDefaultAStarvedWaitAbortsNamingIt) {
             }
         },
         "console");
+}
+
+// A report waits for a key; meanwhile the player switches to another window and
+// back, then presses a key: the wait must get it.
+u32 FocusSwitches = 0;
+void SwitchAwayAndBackThenPress(const char *) {
+    if (++FocusSwitches > 1) exit(3); // the key was not taken: the wait would spin for ever
+    HeadlessSetActive(false);
+    HeadlessSetActive(true);
+    HeadlessPressKey(0x39);
+}
+
+TEST_F(InputDeathTest, AReportWaitingForAKeyGetsItAfterTheFocusCameBack) {
+    EXPECT_EXIT(
+        {
+            if (OpenQuietSystem() != 0) exit(1);
+            HeadlessSetStarvedHandler(SwitchAwayAndBackThenPress);
+            Error(ERR_SERIOUS, 5, "Press a key\n");
+            exit(0);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
+
+// A keyboard opened while the program was in the background was never acquired;
+// once the program is in front, the next read takes it.
+TEST_F(InputTest, AReadAcquiresAKeyboardThatCouldNotBeAcquiredInTheBackground) {
+    HeadlessSetActive(false);
+    ASSERT_EQ(WOpenKeyboard(), -1);
+    HeadlessSetActive(true);
+    EXPECT_EQ(WReadKeyBuffer(ring, &tail, &head), 0);
+    HeadlessPressKey(0x1E);
+    EXPECT_EQ(WReadKeyBuffer(ring, &tail, &head), 1);
+    EXPECT_EQ(Unread(), std::vector<u8>{0x1E});
+    u8 state[256];
+    EXPECT_EQ(WGetKeyState(state), 0);
+    EXPECT_EQ(state[0x1E], 0x80);
 }
 
 } // namespace

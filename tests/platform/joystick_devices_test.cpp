@@ -25,12 +25,20 @@ struct JoystickDeviceTest : QenTest {
     }
 };
 
+// The list holds every attached device: the keyboard and the mouse, then the
+// game controllers.
 TEST_F(JoystickDeviceTest, OpenListsEveryControllerAndSetsUpEachOne) {
-    EXPECT_NE(
-        HeadlessConsoleText().find("0> Instance : Joystick 1\n0> Product : Wheel\n"
-                                   "1> Instance : Joystick 2\n1> Product : Headless joystick 2\n"),
-        std::string::npos);
-    EXPECT_EQ(NumInputDevices, 2u);
+    EXPECT_NE(HeadlessConsoleText().find(
+                  "0> Instance : Keyboard\n0> Product : Keyboard\n"
+                  "1> Instance : Mouse\n1> Product : Mouse\n"
+                  "2> Instance : Joystick 1\n2> Product : Wheel\n"
+                  "3> Instance : Joystick 2\n3> Product : Headless joystick 2\n"),
+              std::string::npos)
+        << HeadlessConsoleText();
+    ASSERT_EQ(NumInputDevices, 4u);
+    const u32 types[] = {INPUT_DEVICE_KEYBOARD, INPUT_DEVICE_MOUSE, INPUT_DEVICE_JOYSTICK,
+                         INPUT_DEVICE_JOYSTICK};
+    for (u32 i = 0; i < 4; ++i) EXPECT_EQ(InputDevices[i].DevType & 0xFF, types[i]) << i;
     HeadlessClearConsole();
     ASSERT_EQ(WOpenJoysticks(), 0);
     EXPECT_EQ(
@@ -51,6 +59,25 @@ TEST_F(JoystickDeviceTest, OpenListsEveryControllerAndSetsUpEachOne) {
     EXPECT_EQ(x, 100);
     EXPECT_EQ(y, 65535);
     EXPECT_EQ(hat, 27000u);
+}
+
+// Eight devices at most: with the keyboard and the mouse, six controllers. The
+// controllers listed are the first six, and each reads its own stick.
+TEST_F(JoystickDeviceTest, AFullListKeepsTheFirstControllers) {
+    HeadlessSetJoystickCount(8);
+    for (i32 i = 0; i < 8; ++i) {
+        HeadlessSetJoystickDevice(i, i * 1000, 0, 0xFFFFFFFF, 1u << i);
+        HeadlessSetJoystickName(i, "Stick " + std::to_string(i));
+    }
+    ASSERT_EQ(WOpenJoysticks(), 0);
+    EXPECT_EQ(NumInputDevices, MAXINPUTDEVICES);
+    ASSERT_EQ(WGetJoystickCount(), 6u);
+    for (i32 j = 0; j < 6; ++j) {
+        i32 x = -1, y = -1;
+        EXPECT_EQ(WReadJoystickDevice(j, &x, &y, nullptr), 1u << j);
+        EXPECT_EQ(x, j * 1000);
+        EXPECT_EQ(WGetJoystickName(j), "Stick " + std::to_string(j));
+    }
 }
 
 TEST_F(JoystickDeviceTest, UnreadableJoysticksAnswerCentredWithNoButtons) {

@@ -165,7 +165,10 @@ TEST_F(ProgramEntryTest, OpenAndCloseKeepTheConsoleOnlyWhenAsked) {
 
     SystemFlags |= SF_CONSOLE;
     ASSERT_EQ(WOpenSystem(), 1);
-    EXPECT_EQ(HeadlessConsoleText(), "WOpenSound not ok...\nSound failed to open.  In use?\n");
+    EXPECT_EQ(HeadlessConsoleText(), "EnumDevices returned : 0\n"
+                                     "0> Instance : Keyboard\n0> Product : Keyboard\n"
+                                     "1> Instance : Mouse\n1> Product : Mouse\n"
+                                     "WOpenSound not ok...\nSound failed to open.  In use?\n");
     EXPECT_EQ(SystemFlags & SF_SOUND, 0u);
     HeadlessClearConsole();
     EXPECT_EQ(WCloseSystem(), 0);

@@ -1,7 +1,9 @@
 // The 20 ms timer on the headless clock, closing it at any moment, and the game
 // clock with pauses and long runs.
+#include <cstdio>
 #include <string>
 #include <vector>
+#include "engine/core/error.h"
 #include "engine/core/system.h"
 #include "engine/core/timer.h"
 #include "platform/host/headless/headless.h"
@@ -117,11 +119,15 @@ TEST_F(TimerTest, GameClockLeavesPausesOutAndNeverWraps) {
     EXPECT_EQ(WGetGameTime(), 123);
     WPauseGameTime();
     HeadlessAdvance(5000000);
-    WPauseGameTime(); // a second pause keeps the first one's start
+    HeadlessClearConsole();
+    WPauseGameTime(); // a second pause keeps the first one's start, and says so
+    EXPECT_EQ(HeadlessConsoleText(), "Game clock already paused.\n");
     HeadlessAdvance(1000000);
     WResumeGameTime();
     EXPECT_EQ(WGetGameTime(), 123);
+    HeadlessClearConsole();
     WResumeGameTime(); // nothing to resume
+    EXPECT_EQ(HeadlessConsoleText(), "Game clock not paused.\n");
     HeadlessAdvance(10000);
     EXPECT_EQ(WGetGameTime(), 124);
 
@@ -146,6 +152,30 @@ TEST_F(TimerTest, WaitLetsTheEngineClockMoveByTheTicksAsked) {
     SystemFlags &= ~SF_TIMER;
     Wait(1000);
     EXPECT_EQ(HeadlessNow(), before);
+}
+
+// A fatal report raised by the hook closes the timer from inside the hook; the
+// close waits for a tick, and on the headless clock ticks run right there. The
+// hook must not run again inside itself: the report is made once and the program
+// ends with its code.
+u32 FatalHookRuns = 0;
+void FatalHook() {
+    fprintf(stderr, "hook run %u\n", ++FatalHookRuns);
+    Error(ERR_FATAL, 7, "Hook failed\n");
+}
+
+struct TimerHookTest : QenTest {};
+
+TEST_F(TimerHookTest, AFatalReportInTheHookEndsTheProgramOnceWithItsCode) {
+    EXPECT_EXIT(
+        {
+            if (OpenQuietSystem() != 0) exit(1);
+            HeadlessPressKey(0x39); // the key the report waits for
+            SetTimerCallbackFunction(FatalHook);
+            HeadlessAdvance(20000);
+            exit(2);
+        },
+        ::testing::ExitedWithCode(7), "^hook run 1\n$");
 }
 
 } // namespace

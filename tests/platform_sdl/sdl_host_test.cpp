@@ -10,56 +10,18 @@
 #include <thread>
 #include <vector>
 #include "engine/core/config.h"
+#include "engine/core/sound.h"
 #include "engine/core/system.h"
 #include "platform/host/host.h"
 #include "platform/host/sdl/sdl.h"
 #include "platform/joysticks.h"
 #include "platform/platform.h"
 #include "platform/sound.h"
-#include "tests/support/fixture.h"
+#include "tests/platform_sdl/sdl_fixture.h"
+#include "tests/platform_sdl/x_screen.h"
 #include "tools/datagen/datagen.h"
 
 namespace {
-
-struct SdlHostTest : QenTest {
-    void SetUp() override {
-        QenTest::SetUp();
-        setenv("QEN_HOST", "sdl", 1);
-        setenv("SDL_AUDIODRIVER", "dummy", 0);
-        HostForgetSelection();
-        if (!SdlAvailable()) GTEST_SKIP() << "no display can be opened";
-        ASSERT_STREQ(CurrentHost()->name, "sdl");
-        SystemFlags |= SF_WINDOWED;
-        ASSERT_EQ(WOpenSystem(), 1);
-    }
-    void TearDown() override {
-        if (SdlAvailable()) {
-            WCloseTimer();
-            WCloseJoysticks();
-            WCloseSystem();
-        }
-        setenv("QEN_HOST", "headless", 1);
-        HostForgetSelection();
-        QenTest::TearDown();
-    }
-    static void Push(SDL_Event e) { ASSERT_EQ(SDL_PushEvent(&e), 1); }
-    static void Key(SDL_Scancode code, bool down) {
-        SDL_Event e = {};
-        e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
-        e.key.windowID = SDL_GetWindowID(SdlWindow());
-        e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
-        e.key.keysym.scancode = code;
-        e.key.keysym.sym = SDL_GetKeyFromScancode(code);
-        Push(e);
-    }
-    static void WindowEvent(SDL_WindowEventID what) {
-        SDL_Event e = {};
-        e.type = SDL_WINDOWEVENT;
-        e.window.windowID = SDL_GetWindowID(SdlWindow());
-        e.window.event = what;
-        Push(e);
-    }
-};
 
 // Each format's frame: stripes of black, red, green, blue and white, whose
 // components are all 0 or full so no format rounds them.
@@ -197,6 +159,24 @@ TEST_F(SdlHostTest, KeysReachTheRingAsScanCodesWithoutPumpingMessages) {
     EXPECT_EQ(ring[11], 0x30);
 }
 
+// The player switches to another window and back while the game waits for a
+// key: the keyboard is taken again with the focus, and keys typed from then on
+// reach the wait (those typed elsewhere do not).
+TEST_F(SdlHostTest, KeysTypedAfterTheFocusCameBackReachAKeyWait) {
+    ASSERT_EQ(WOpenKeyboard(), 0);
+    u8 ring[24] = {};
+    u16 tail = 0, head = 0;
+    WindowEvent(SDL_WINDOWEVENT_FOCUS_LOST);
+    Key(SDL_SCANCODE_A, true);
+    Key(SDL_SCANCODE_A, false);
+    EXPECT_EQ(WReadKeyBuffer(ring, &tail, &head), -1);
+    WindowEvent(SDL_WINDOWEVENT_FOCUS_GAINED);
+    Key(SDL_SCANCODE_B, true);
+    Key(SDL_SCANCODE_B, false);
+    EXPECT_EQ(WReadKeyBuffer(ring, &tail, &head), 1);
+    EXPECT_EQ(ring[0], 0x30);
+}
+
 TEST_F(SdlHostTest, LettersMakeTheExitSequenceAndClosingOnlyAsksToQuit) {
     const SDL_Scancode word[] = {SDL_SCANCODE_Q, SDL_SCANCODE_U, SDL_SCANCODE_I, SDL_SCANCODE_C,
                                  SDL_SCANCODE_K, SDL_SCANCODE_S, SDL_SCANCODE_H, SDL_SCANCODE_U,
@@ -228,6 +208,30 @@ TEST_F(SdlHostTest, LettersMakeTheExitSequenceAndClosingOnlyAsksToQuit) {
     host->surfaceRelease(surface);
 }
 
+// Any key that is not the next letter of the exit sequence starts it again,
+// whatever kind of key it is; a key that is not a letter does not end it either.
+TEST_F(SdlHostTest, EveryOtherKeyBreaksTheExitSequence) {
+    const SDL_Scancode breakers[] = {SDL_SCANCODE_1,      SDL_SCANCODE_SPACE, SDL_SCANCODE_RETURN,
+                                     SDL_SCANCODE_LSHIFT, SDL_SCANCODE_F5,    SDL_SCANCODE_KP_4,
+                                     SDL_SCANCODE_MINUS,  SDL_SCANCODE_UP,    SDL_SCANCODE_ESCAPE};
+    const char *word = "QUICKSHUTDOWN";
+    for (SDL_Scancode breaker : breakers) {
+        for (const char *p = word; *p; ++p) {
+            if (p - word == 5) { // "QUICK" + the other key + "SHUTDOWN"
+                Key(breaker, true);
+                Key(breaker, false);
+            }
+            SDL_Scancode letter = SDL_GetScancodeFromKey((SDL_Keycode)(*p - 'A' + 'a'));
+            Key(letter, true);
+            Key(letter, false);
+        }
+        u32 zeros = 0;
+        for (int i = 0; i < 40; ++i) zeros += WProcessMessages() == 0;
+        EXPECT_EQ(zeros, 0u) << SDL_GetScancodeName(breaker);
+        EXPECT_FALSE(Exists("qen.txt")) << SDL_GetScancodeName(breaker);
+    }
+}
+
 TEST_F(SdlHostTest, MouseMotionAndTwoButtons) {
     ASSERT_EQ(WOpenMouse(), 0);
     SDL_Event e = {};
@@ -249,6 +253,26 @@ TEST_F(SdlHostTest, MouseMotionAndTwoButtons) {
     EXPECT_EQ(y, -6);
     EXPECT_EQ(WReadMouse(&x, &y), 2u);
     EXPECT_EQ(x, 0);
+}
+
+// The mouse is shared with the desktop: reading it does not hold the pointer
+// in the window, so it can be moved anywhere on the screen (and click there).
+TEST_F(SdlHostTest, TheMouseLeavesThePointerFree) {
+    ASSERT_EQ(CurrentHost()->primaryCreate(320, 240), HOST_OK);
+    ASSERT_EQ(WOpenMouse(), 0);
+    i32 x = 0, y = 0;
+    WReadMouse(&x, &y);
+    EXPECT_FALSE(SDL_GetRelativeMouseMode());
+    const struct {
+        i32 x, y;
+    } places[] = {{900, 700}, {5, 5}, {1000, 20}, {100, 100}};
+    for (const auto &p : places) {
+        SDL_WarpMouseGlobal(p.x, p.y);
+        WReadMouse(&x, &y);
+        i32 px = -1, py = -1;
+        ASSERT_TRUE(PointerPosition(&px, &py));
+        EXPECT_EQ(px * 10000 + py, p.x * 10000 + p.y);
+    }
 }
 
 TEST_F(SdlHostTest, AVirtualJoysticksAxesHatAndButtonsArriveThroughTheDeviceRead) {
@@ -348,6 +372,45 @@ TEST_F(SdlTimerDeathTest, TheHookClosingItsOwnTimerAndExitingEndsWithItsStatus) 
             for (;;) CurrentHost()->idle();
         },
         ::testing::ExitedWithCode(7), "");
+}
+
+// The game's sound interrupt: on the timer's thread, it shapes a sound the main
+// thread keeps starting and stopping, and the mixer's thread keeps playing.
+std::atomic<i32> ShapedSlot{-1};
+std::atomic<u32> Shapes{0};
+
+void ShapeSound() {
+    i32 slot = ShapedSlot.load();
+    if (slot < 0) return;
+    u32 n = ++Shapes;
+    SetSoundFrequency(slot, 11025 + (n % 8) * 1000);
+    SetSoundVolume(slot, -(i32)(n % 10) * 100);
+    SetSoundPan(slot, (i32)(n % 3) * 1000 - 1000);
+}
+
+TEST_F(SdlHostTest, TheTimerHookShapesSoundsWhileTheMainThreadStartsAndStopsThem) {
+    ASSERT_TRUE(GenerateDataSet(dir));
+    i32 slot = LoadSound("sfx\\bump.wav");
+    ASSERT_GE(slot, 0);
+    Shapes = 0;
+    ShapedSlot = slot;
+    SetTimerCallbackFunction(ShapeSound);
+    ASSERT_EQ(WOpenTimer(), 0);
+    // Bounded by the host clock, in case the thread never runs.
+    u64 begin = CurrentHost()->clockMicroseconds();
+    while (Shapes < 10 && CurrentHost()->clockMicroseconds() - begin < 5000000) {
+        EXPECT_EQ(StartSound(slot, -1), 0);
+        EXPECT_EQ(IsSoundPlaying(slot), 1);
+        EXPECT_EQ(StopSound(slot), 0);
+        EXPECT_EQ(ResumeSound(slot), 0);
+        CurrentHost()->idle();
+    }
+    EXPECT_GE(Shapes.load(), 10u);
+    WCloseTimer();
+    ShapedSlot = -1;
+    SetTimerCallbackFunction(nullptr);
+    EXPECT_EQ(StopSound(slot), 0);
+    EXPECT_EQ(IsSoundPlaying(slot), 0);
 }
 
 TEST_F(SdlHostTest, TheSoundDevicePlaysSamplesAndCdTracks) {

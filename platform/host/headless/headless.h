@@ -79,6 +79,9 @@ std::vector<HeadlessMode> HeadlessDefaultModes();
 // Display devices the enumeration reports ("Headless display 0", ...): none by
 // default, the display being used without a choice.
 void HeadlessSetDisplayDevices(u32 count);
+// The display device the display was last opened on: its place in that list,
+// or -1 for the default driver.
+i32 HeadlessDisplayDevice();
 // Failure injection for the display (with HeadlessFail's bits).
 enum : u32 {
     HF_SURFACE = 0x10000,      // surfaces cannot be made
@@ -112,6 +115,9 @@ bool HeadlessPrimaryExists();
 void HeadlessClientSize(u16 *width, u16 *height);
 // Every live surface reports itself lost until restored (its pixels then cleared).
 void HeadlessLoseSurfaces();
+// Restores answer this status (a HostStatus) and leave the surfaces lost;
+// HOST_OK (0) lets them work again.
+void HeadlessFailRestore(u32 status);
 // Fills received by surfaces (each a rectangle already cut to its surface).
 u32 HeadlessFillCount();
 

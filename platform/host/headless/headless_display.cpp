@@ -6,6 +6,7 @@
 #include <memory>
 #include <vector>
 #include "engine/core/crc32.h"
+#include "platform/host/display_modes.h"
 #include "platform/host/headless/headless.h"
 #include "platform/host/headless/headless_internal.h"
 #include "platform/host/memory_surface.h"
@@ -31,10 +32,16 @@ std::vector<HeadlessMode> DefaultModes() {
     };
 }
 
+std::vector<HostDisplayMode> Listed(const std::vector<HeadlessMode> &modes) {
+    std::vector<HostDisplayMode> list;
+    for (const HeadlessMode &m : modes)
+        list.push_back(
+            HostDisplayMode{m.width, m.height, m.bits, m.redMask, m.greenMask, m.blueMask});
+    return list;
+}
+
 struct DisplayState {
-    std::vector<HeadlessMode> modes = DefaultModes();
-    bool modeSet = false;
-    HeadlessMode inForce{};
+    DisplayModes modes = {Listed(DefaultModes())};
     bool primary = false;
     u16 clientWidth = 0, clientHeight = 0;
     std::vector<std::unique_ptr<Surface>> surfaces;
@@ -44,6 +51,7 @@ struct DisplayState {
     bool capture = false;
     u32 fills = 0;
     u32 devices = 0;
+    HostStatus restoreFailure = HOST_OK;
 };
 DisplayState D;
 
@@ -101,40 +109,26 @@ HostStatus DisplayDeviceName(u32 index, char *name, u32 nameSize, char *descript
 }
 
 u32 DisplayModeCount() {
-    return (u32)D.modes.size();
+    return DisplayModesCount(D.modes);
 }
 
 HostStatus DisplayModeGet(u32 index, HostDisplayMode *mode) {
-    if (index >= D.modes.size() || !mode) return HOST_FAILED;
-    const HeadlessMode &m = D.modes[index];
-    *mode = HostDisplayMode{m.width, m.height, m.bits, m.redMask, m.greenMask, m.blueMask};
-    return HOST_OK;
+    return DisplayModesGet(D.modes, index, mode);
 }
 
 HostStatus DisplaySetMode(u16 width, u16 height, u16 bits) {
     if (Failures() & HF_SET_MODE) return HOST_FAILED;
-    for (const HeadlessMode &m : D.modes) {
-        if (m.width == width && m.height == height && m.bits == bits) {
-            D.modeSet = true;
-            D.inForce = m;
-            return HOST_OK;
-        }
-    }
-    return HOST_FAILED;
+    return DisplayModesSet(D.modes, width, height, bits);
 }
 
 HostStatus DisplayRestoreMode() {
-    D.modeSet = false;
+    DisplayModesRestore(D.modes);
     return HOST_OK;
 }
 
 HostStatus DisplayModeInForce(u16 *width, u16 *height, u16 *bits) {
-    if (!D.modeSet) return DesktopMode(width, height, bits);
     if (Failures() & HF_DISPLAY_MODE) return HOST_FAILED;
-    *width = D.inForce.width;
-    *height = D.inForce.height;
-    *bits = D.inForce.bits;
-    return HOST_OK;
+    return DisplayModesInForce(D.modes, DesktopMode, width, height, bits);
 }
 
 HostStatus PrimaryCreate(u16 clientWidth, u16 clientHeight) {
@@ -218,13 +212,15 @@ HostStatus SurfaceIsLost(HostSurface *surface) {
 
 HostStatus SurfaceRestore(HostSurface *surface) {
     Surface *s = Of(surface);
-    return s ? MemorySurfaceRestore(s->m) : HOST_FAILED;
+    if (!s) return HOST_FAILED;
+    if (D.restoreFailure != HOST_OK) return D.restoreFailure;
+    return MemorySurfaceRestore(s->m);
 }
 
 } // namespace headless
 
 void HeadlessSetModes(const std::vector<HeadlessMode> &modes) {
-    D.modes = modes;
+    D.modes.list = Listed(modes);
 }
 
 void HeadlessSetDisplayDevices(u32 count) {
@@ -267,6 +263,10 @@ void HeadlessClientSize(u16 *width, u16 *height) {
 
 void HeadlessLoseSurfaces() {
     for (auto &s : D.surfaces) s->m.lost = true;
+}
+
+void HeadlessFailRestore(u32 status) {
+    D.restoreFailure = (HostStatus)status;
 }
 
 u32 HeadlessFillCount() {

@@ -1,6 +1,7 @@
 // The headless backend's driver table and its reset.
 #include "platform/host/headless/headless.h"
 #include "platform/host/headless/headless_internal.h"
+#include "platform/host/host_input.h"
 #include "platform/host/sound_mixer.h"
 
 namespace {
@@ -28,14 +29,14 @@ HostDriver Driver = {
     .desktopMode = headless::DisplayModeInForce,
     .waitVerticalBlank = headless::WaitVerticalBlank,
     .keyboardOpen = headless::KeyboardOpen,
-    .keyboardAcquire = headless::KeyboardAcquire,
-    .keyboardClose = headless::KeyboardClose,
+    .keyboardAcquire = hostinput::KeyboardAcquire,
+    .keyboardClose = hostinput::KeyboardClose,
     .keyboardRead = headless::KeyboardRead,
-    .keyboardState = headless::KeyboardState,
+    .keyboardState = hostinput::KeyboardState,
     .mouseOpen = headless::MouseOpen,
-    .mouseAcquire = headless::MouseAcquire,
-    .mouseClose = headless::MouseClose,
-    .mouseRead = headless::MouseRead,
+    .mouseAcquire = hostinput::MouseAcquire,
+    .mouseClose = hostinput::MouseClose,
+    .mouseRead = hostinput::MouseRead,
     .joystickCount = headless::JoystickCount,
     .joystickRead = headless::JoystickRead,
     .soundOpen = headless::SoundOpen,

@@ -1,12 +1,11 @@
-// Headless input: scripted key presses and mouse motion; devices that lose
-// acquisition when the program is put in the background; and the guard that
-// stops a blocking wait from spinning forever on input nobody scripted.
+// Headless input: scripted key presses and mouse motion fed to the shared
+// keyboard and mouse, and the guard that stops a blocking wait from spinning
+// forever on input nobody scripted.
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
-#include <deque>
 #include "platform/host/headless/headless.h"
 #include "platform/host/headless/headless_internal.h"
+#include "platform/host/host_input.h"
 
 namespace {
 
@@ -21,36 +20,11 @@ void DefaultStarved(const char *what) {
     abort();
 }
 
-struct Device {
-    bool open;
-    bool acquired;
-};
-
 struct InputState {
-    bool active = true; // a program starts in the foreground
-    Device keyboard = {};
-    Device mouse = {};
-    std::deque<HostKeyEvent> keys;
-    u8 keyState[256] = {};
-    i32 mouseDx = 0, mouseDy = 0;
-    u32 mouseButtons = 0;
     u32 emptyReads = 0;
     HeadlessStarvedHandler starved = DefaultStarved;
 };
 InputState I;
-
-HostStatus Acquire(Device &device) {
-    if (!device.open) return HOST_FAILED;
-    if (!I.active) return HOST_NOT_ACQUIRED;
-    device.acquired = true;
-    return HOST_OK;
-}
-
-HostStatus Usable(const Device &device) {
-    if (!device.open) return HOST_FAILED;
-    if (!device.acquired) return HOST_NOT_ACQUIRED;
-    return HOST_OK;
-}
 
 } // namespace
 
@@ -58,6 +32,7 @@ namespace headless {
 
 void ResetInput() {
     I = InputState();
+    hostinput::Reset();
 }
 
 void ResetStarvation() {
@@ -74,39 +49,13 @@ void NoteProgress() {
     I.emptyReads = 0;
 }
 
-void SetInputActive(bool active) {
-    I.active = active;
-    // Foreground devices are lost in the background and must be acquired again.
-    if (!active) I.keyboard.acquired = I.mouse.acquired = false;
-}
-
-bool InputActive() {
-    return I.active;
-}
-
 HostStatus KeyboardOpen() {
     if (Failures() & HF_KEYBOARD) return HOST_FAILED;
-    I.keyboard.open = true;
-    return HOST_OK;
-}
-
-HostStatus KeyboardAcquire() {
-    return Acquire(I.keyboard);
-}
-
-void KeyboardClose() {
-    I.keyboard = Device{false, false};
+    return hostinput::KeyboardOpen();
 }
 
 HostStatus KeyboardRead(HostKeyEvent *events, u32 capacity, u32 *count) {
-    *count = 0;
-    HostStatus status = Usable(I.keyboard);
-    if (status == HOST_OK) {
-        while (*count < capacity && !I.keys.empty()) {
-            events[(*count)++] = I.keys.front();
-            I.keys.pop_front();
-        }
-    }
+    HostStatus status = hostinput::KeyboardRead(events, capacity, count);
     if (*count)
         NoteProgress();
     else
@@ -114,47 +63,20 @@ HostStatus KeyboardRead(HostKeyEvent *events, u32 capacity, u32 *count) {
     return status;
 }
 
-HostStatus KeyboardState(u8 *state256) {
-    HostStatus status = Usable(I.keyboard);
-    if (status == HOST_OK) memcpy(state256, I.keyState, sizeof I.keyState);
-    return status;
-}
-
 HostStatus MouseOpen() {
     if (Failures() & HF_MOUSE) return HOST_FAILED;
-    I.mouse.open = true;
-    return HOST_OK;
-}
-
-HostStatus MouseAcquire() {
-    return Acquire(I.mouse);
-}
-
-void MouseClose() {
-    I.mouse = Device{false, false};
-}
-
-HostStatus MouseRead(i32 *dx, i32 *dy, u32 *buttons) {
-    HostStatus status = Usable(I.mouse);
-    if (status != HOST_OK) return status;
-    *dx = I.mouseDx;
-    *dy = I.mouseDy;
-    *buttons = I.mouseButtons;
-    I.mouseDx = I.mouseDy = 0;
-    return HOST_OK;
+    return hostinput::MouseOpen();
 }
 
 } // namespace headless
 
 void HeadlessPressKey(u8 scan) {
-    I.keyState[scan] = 0x80;
-    I.keys.push_back(HostKeyEvent{scan, 1});
+    hostinput::OnKey(scan, true);
     headless::NoteProgress();
 }
 
 void HeadlessReleaseKey(u8 scan) {
-    I.keyState[scan] = 0;
-    I.keys.push_back(HostKeyEvent{scan, 0});
+    hostinput::OnKey(scan, false);
     headless::NoteProgress();
 }
 
@@ -166,9 +88,9 @@ void HeadlessTypeKeys(const std::vector<u8> &scans) {
 }
 
 void HeadlessMoveMouse(i32 dx, i32 dy, u32 buttons) {
-    I.mouseDx += dx;
-    I.mouseDy += dy;
-    I.mouseButtons = buttons;
+    hostinput::OnMouseMotion(dx, dy);
+    hostinput::OnMouseButton(buttons & 3, true);
+    hostinput::OnMouseButton(~buttons & 3, false);
 }
 
 void HeadlessSetStarvedHandler(HeadlessStarvedHandler handler) {

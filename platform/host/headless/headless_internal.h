@@ -15,19 +15,12 @@ void TimerRemove(u32 id);
 void Idle();
 HostStatus WaitVerticalBlank();
 
-// Input: scripted keyboard, mouse and joysticks; activation.
+// Input: scripted keyboard, mouse and joysticks over the shared devices
+// (host_input.h), which hold acquisition and the focus.
 void ResetInput();
-void SetInputActive(bool active);
-bool InputActive();
 HostStatus KeyboardOpen();
-HostStatus KeyboardAcquire();
-void KeyboardClose();
 HostStatus KeyboardRead(HostKeyEvent *events, u32 capacity, u32 *count);
-HostStatus KeyboardState(u8 *state256);
 HostStatus MouseOpen();
-HostStatus MouseAcquire();
-void MouseClose();
-HostStatus MouseRead(i32 *dx, i32 *dy, u32 *buttons);
 u32 JoystickCount();
 HostStatus JoystickRead(u32 index, i32 *x, i32 *y, u32 *buttons);
 
@@ -56,7 +49,7 @@ void WindowShowCursor(i32 show);
 HostStatus MessageBox(const char *text, const char *caption);
 i32 MessagePoll(HostMessage *message);
 void MessagePost(HostMessage message);
-HostStatus DisplayOpen();
+HostStatus DisplayOpen(i32 device);
 void DisplayClose();
 HostStatus DesktopMode(u16 *width, u16 *height, u16 *bits);
 HostStatus SoundOpen();

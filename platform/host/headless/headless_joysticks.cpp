@@ -4,6 +4,7 @@
 #include <string>
 #include "platform/host/headless/headless.h"
 #include "platform/host/headless/headless_internal.h"
+#include "platform/host/host_input.h"
 
 namespace {
 
@@ -89,7 +90,7 @@ void ControllerClose(u32 index) {
 HostStatus ControllerRead(u32 index, HostControllerState *state) {
     Joystick *j = Listed(index);
     if (!j || !j->open) return HOST_FAILED;
-    if (!InputActive()) return HOST_NOT_ACQUIRED;
+    if (!hostinput::HasFocus()) return HOST_NOT_ACQUIRED;
     *state = HostControllerState{j->x, j->y, j->hat, j->buttons};
     return HOST_OK;
 }

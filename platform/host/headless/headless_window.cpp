@@ -5,6 +5,7 @@
 #include <string>
 #include "platform/host/headless/headless.h"
 #include "platform/host/headless/headless_internal.h"
+#include "platform/host/host_input.h"
 
 namespace {
 
@@ -16,6 +17,7 @@ struct WindowState {
     std::string title;
     std::deque<HostMessage> messages;
     bool displayOpen = false;
+    i32 displayDevice = -1;
     u16 width = 640, height = 480, bits = 16;
     bool networkOpen = false;
 };
@@ -48,7 +50,7 @@ HostStatus WindowSetTitle(const char *text) {
 void WindowShow(i32 show) {
     // Showing the window the first time makes the program the active one.
     if (show && !W.shown && W.created)
-        MessagePost(HostMessage{HM_ACTIVATE, InputActive() ? 1u : 0u});
+        MessagePost(HostMessage{HM_ACTIVATE, hostinput::HasFocus() ? 1u : 0u});
     W.shown = show != 0;
 }
 
@@ -72,9 +74,10 @@ void MessagePost(HostMessage message) {
     W.messages.push_back(message);
 }
 
-HostStatus DisplayOpen() {
+HostStatus DisplayOpen(i32 device) {
     if (W.failures & HF_PLATFORM_OPEN) return HOST_FAILED;
     W.displayOpen = true;
+    W.displayDevice = device;
     return HOST_OK;
 }
 
@@ -117,12 +120,16 @@ void HeadlessPostKeyDown(u32 virtualKey) {
 }
 
 void HeadlessSetActive(bool active) {
-    headless::SetInputActive(active);
+    hostinput::OnFocus(active);
     headless::MessagePost(HostMessage{HM_ACTIVATE, active ? 1u : 0u});
 }
 
 void HeadlessFail(u32 failures) {
     W.failures = failures;
+}
+
+i32 HeadlessDisplayDevice() {
+    return W.displayDevice;
 }
 
 std::string HeadlessWindowTitle() {

@@ -4,6 +4,7 @@
 // uploading a surface into a streaming texture (8-bit through its palette).
 #include <memory>
 #include <vector>
+#include "platform/host/display_modes.h"
 #include "platform/host/memory_surface.h"
 #include "platform/host/sdl/sdl.h"
 #include "platform/host/sdl/sdl_internal.h"
@@ -27,14 +28,14 @@ struct DisplayState {
     SDL_Texture *texture = nullptr;
     Uint32 textureFormat = 0;
     int textureWidth = 0, textureHeight = 0;
-    std::vector<HostDisplayMode> modes;
-    bool modeSet = false;
-    HostDisplayMode inForce = {};
+    DisplayModes modes;
     std::vector<std::unique_ptr<MemorySurface>> surfaces;
     MemorySurface *showing = nullptr; // the surface whose frame is on the window
     u32 showingBuffer = 0;
     u16 showingWidth = 0, showingHeight = 0;
-    std::vector<u32> staging; // an 8-bit frame through its palette
+    std::vector<u32> staging;                // an 8-bit frame through its palette
+    int swappedWidth = 0, swappedHeight = 0; // the window's size at the last swap
+    int display = 0;                         // the SDL display the device stands for
 };
 DisplayState D;
 
@@ -48,26 +49,31 @@ HostDisplayMode ModeOf(u16 width, u16 height, u16 bits) {
     return HostDisplayMode{width, height, bits, 0, 0, 0};
 }
 
-bool Desktop(u16 *width, u16 *height, u16 *bits) {
+HostStatus Desktop(u16 *width, u16 *height, u16 *bits) {
     SDL_DisplayMode mode;
-    if (SDL_GetDesktopDisplayMode(0, &mode) != 0) return false;
+    if (SDL_GetDesktopDisplayMode(D.display, &mode) != 0) return HOST_FAILED;
     *width = (u16)mode.w;
     *height = (u16)mode.h;
     // A desktop of 24 colour bits is kept in 32-bit pixels.
     u32 bpp = SDL_BYTESPERPIXEL(mode.format);
     *bits = (u16)(bpp >= 3 ? 32 : bpp * 8);
-    return true;
+    return HOST_OK;
 }
 
 void BuildModes() {
-    D.modes.clear();
+    std::vector<HostDisplayMode> &list = D.modes.list;
+    list.clear();
     for (const Resolution &r : RESOLUTIONS)
-        for (u16 bits : DEPTHS) D.modes.push_back(ModeOf(r.width, r.height, bits));
+        for (u16 bits : DEPTHS) list.push_back(ModeOf(r.width, r.height, bits));
     u16 w, h, bits;
-    if (!Desktop(&w, &h, &bits)) return;
-    for (const HostDisplayMode &m : D.modes)
-        if (m.width == w && m.height == h && m.bits == bits) return;
-    D.modes.push_back(ModeOf(w, h, bits));
+    if (Desktop(&w, &h, &bits) != HOST_OK || DisplayModesFind(D.modes, w, h, bits)) return;
+    list.push_back(ModeOf(w, h, bits));
+}
+
+// The list is made when first asked for, from the display's desktop mode.
+DisplayModes &Modes() {
+    if (D.modes.list.empty()) BuildModes();
+    return D.modes;
 }
 
 // The texture format holding a surface's pixels as they are; 8-bit frames are
@@ -89,8 +95,20 @@ bool EnsureTexture(Uint32 format, int width, int height) {
     return D.texture != nullptr;
 }
 
+// A GL drawable keeps the size it was made at until its first swap after the
+// window changed: a frame presented first after a mode set (the window grown from
+// its first 32 x 32 to the desktop) reached only the old corner of the screen.
+// An empty swap at the window's new size goes first, so the frame is shown whole.
 void Draw() {
+    int width = 0, height = 0;
+    SDL_GetRendererOutputSize(D.renderer, &width, &height);
     SDL_SetRenderDrawColor(D.renderer, 0, 0, 0, 255);
+    if (width != D.swappedWidth || height != D.swappedHeight) {
+        SDL_RenderClear(D.renderer);
+        SDL_RenderPresent(D.renderer);
+        D.swappedWidth = width;
+        D.swappedHeight = height;
+    }
     SDL_RenderClear(D.renderer);
     SDL_RenderCopy(D.renderer, D.texture, nullptr, nullptr);
     SDL_RenderPresent(D.renderer);
@@ -132,9 +150,13 @@ HostStatus Present(MemorySurface &s, u32 buffer, u16 width, u16 height) {
 
 namespace sdlhost {
 
-HostStatus DisplayOpen() {
+// With one display there is one device, the default one. With more, the list is
+// the default device (the first display) and then every display in turn, so a
+// device index i > 0 is display i - 1.
+HostStatus DisplayOpen(i32 device) {
     SDL_Window *window = MainWindow();
     if (!window) return HOST_FAILED;
+    D.display = device > 0 && (u32)device < DisplayDeviceCount() ? device - 1 : 0;
     if (!D.renderer) {
         D.renderer = SDL_CreateRenderer(window, -1, 0);
         if (!D.renderer) D.renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
@@ -151,72 +173,73 @@ void DisplayClose() {
     if (D.renderer) SDL_DestroyRenderer(D.renderer);
     D.texture = nullptr;
     D.renderer = nullptr;
-    D.modeSet = false;
+    D.swappedWidth = D.swappedHeight = 0;
+    DisplayModesRestore(D.modes);
     if (SDL_Window *window = MainWindow()) SDL_SetWindowFullscreen(window, 0);
 }
 
 HostStatus DesktopMode(u16 *width, u16 *height, u16 *bits) {
-    if (D.modeSet) {
-        *width = D.inForce.width;
-        *height = D.inForce.height;
-        *bits = D.inForce.bits;
-        return HOST_OK;
-    }
-    return Desktop(width, height, bits) ? HOST_OK : HOST_FAILED;
+    return DisplayModesInForce(D.modes, Desktop, width, height, bits);
+}
+
+int DisplayIndex() {
+    return D.display;
 }
 
 u32 DisplayDeviceCount() {
-    return 1;
+    int displays = SDL_GetNumVideoDisplays();
+    return displays > 1 ? (u32)displays + 1 : 1;
 }
 
 HostStatus DisplayDeviceName(u32 index, char *name, u32 nameSize, char *description,
                              u32 descriptionSize) {
-    if (index != 0) return HOST_FAILED;
-    const char *screen = SDL_GetDisplayName(0);
-    if (name && nameSize) SDL_snprintf(name, nameSize, "display");
-    if (description && descriptionSize)
-        SDL_snprintf(description, descriptionSize, "%s", screen ? screen : "Primary display");
+    if (index >= DisplayDeviceCount()) return HOST_FAILED;
+    if (index == 0) {
+        if (name && nameSize) SDL_snprintf(name, nameSize, "display");
+        if (description && descriptionSize)
+            SDL_snprintf(description, descriptionSize, "Primary display");
+        return HOST_OK;
+    }
+    const char *screen = SDL_GetDisplayName((int)index - 1);
+    if (name && nameSize) SDL_snprintf(name, nameSize, "display%u", index - 1);
+    if (description && descriptionSize) {
+        if (screen)
+            SDL_snprintf(description, descriptionSize, "%s", screen);
+        else
+            SDL_snprintf(description, descriptionSize, "Display %u", index);
+    }
     return HOST_OK;
 }
 
 u32 DisplayModeCount() {
-    if (D.modes.empty()) BuildModes();
-    return (u32)D.modes.size();
+    return DisplayModesCount(Modes());
 }
 
 HostStatus DisplayModeGet(u32 index, HostDisplayMode *mode) {
-    if (index >= DisplayModeCount() || !mode) return HOST_FAILED;
-    *mode = D.modes[index];
-    return HOST_OK;
+    return DisplayModesGet(Modes(), index, mode);
 }
 
 // Full screen never changes the desktop's own mode: the window covers the
 // desktop and every frame is scaled into it.
 HostStatus DisplaySetMode(u16 width, u16 height, u16 bits) {
     SDL_Window *window = MainWindow();
-    if (!window || !D.renderer) return HOST_FAILED;
-    for (u32 i = 0; i < DisplayModeCount(); ++i) {
-        const HostDisplayMode &m = D.modes[i];
-        if (m.width != width || m.height != height || m.bits != bits) continue;
-        // Covering the desktop first keeps full screen where no window manager
-        // acts on the full-screen request.
-        u16 dw, dh, dbits;
-        if (Desktop(&dw, &dh, &dbits)) {
-            SDL_SetWindowPosition(window, 0, 0);
-            SDL_SetWindowSize(window, dw, dh);
-        }
-        SDL_ShowWindow(window);
-        if (SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) return HOST_FAILED;
-        SDL_RenderSetLogicalSize(D.renderer, width, height);
-        D.modeSet = true;
-        D.inForce = m;
-        return HOST_OK;
+    if (!window || !D.renderer || !DisplayModesFind(Modes(), width, height, bits))
+        return HOST_FAILED;
+    // Covering the desktop first keeps full screen where no window manager acts
+    // on the full-screen request.
+    SDL_Rect bounds;
+    if (SDL_GetDisplayBounds(D.display, &bounds) == 0) {
+        SDL_SetWindowPosition(window, bounds.x, bounds.y);
+        SDL_SetWindowSize(window, bounds.w, bounds.h);
     }
-    return HOST_FAILED;
+    SDL_ShowWindow(window);
+    if (SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) return HOST_FAILED;
+    SDL_RenderSetLogicalSize(D.renderer, width, height);
+    return DisplayModesSet(D.modes, width, height, bits);
 }
 
 HostStatus DisplayRestoreMode() {
-    D.modeSet = false;
+    DisplayModesRestore(D.modes);
     if (SDL_Window *window = MainWindow()) SDL_SetWindowFullscreen(window, 0);
     return HOST_OK;
 }
@@ -227,7 +250,9 @@ HostStatus PrimaryCreate(u16 clientWidth, u16 clientHeight) {
     if (!window || !D.renderer || !clientWidth || !clientHeight) return HOST_FAILED;
     SDL_SetWindowFullscreen(window, 0);
     SDL_SetWindowSize(window, clientWidth, clientHeight);
-    SDL_SetWindowPosition(window, 64, 64);
+    SDL_Rect bounds = {0, 0, 0, 0};
+    SDL_GetDisplayBounds(D.display, &bounds);
+    SDL_SetWindowPosition(window, bounds.x + 64, bounds.y + 64);
     SDL_ShowWindow(window);
     SDL_RenderSetLogicalSize(D.renderer, clientWidth, clientHeight);
     return HOST_OK;

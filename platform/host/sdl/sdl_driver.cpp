@@ -1,5 +1,6 @@
 // The SDL backend's driver table, the start of SDL's subsystems and the test
 // of whether a display can be reached.
+#include "platform/host/host_input.h"
 #include "platform/host/sdl/sdl.h"
 #include "platform/host/sdl/sdl_internal.h"
 #include "platform/host/sound_mixer.h"
@@ -30,12 +31,12 @@ HostDriver Driver = {
     .waitVerticalBlank = sdlhost::WaitVerticalBlank,
     .keyboardOpen = sdlhost::KeyboardOpen,
     .keyboardAcquire = sdlhost::KeyboardAcquire,
-    .keyboardClose = sdlhost::KeyboardClose,
+    .keyboardClose = hostinput::KeyboardClose,
     .keyboardRead = sdlhost::KeyboardRead,
     .keyboardState = sdlhost::KeyboardState,
     .mouseOpen = sdlhost::MouseOpen,
     .mouseAcquire = sdlhost::MouseAcquire,
-    .mouseClose = sdlhost::MouseClose,
+    .mouseClose = hostinput::MouseClose,
     .mouseRead = sdlhost::MouseRead,
     .joystickCount = sdlhost::JoystickCount,
     .joystickRead = sdlhost::JoystickRead,
@@ -109,14 +110,18 @@ HostDriver *SdlDriver() {
 }
 
 // SDL falls back to drivers that draw nowhere; those count as no display unless
-// one was asked for by name. The check takes video only for itself: the window,
-// when made, starts it again with its class name in place.
+// one was asked for by name. Video, once up, stays up for the window: some X
+// servers refuse a connection made right after the last one closed, and SDL then
+// falls back to a driver that draws nowhere.
 bool SdlAvailable() {
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) return false;
+    if (!sdlhost::StartVideo(HOST_WINDOW_CLASS)) return false;
     const char *driver = SDL_GetCurrentVideoDriver();
     const char *asked = SDL_getenv("SDL_VIDEODRIVER");
     bool nowhere =
         driver && (SDL_strcmp(driver, "offscreen") == 0 || SDL_strcmp(driver, "dummy") == 0);
-    SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
-    return !(nowhere && !(asked && *asked));
+    if (nowhere && !(asked && *asked)) {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+        return false;
+    }
+    return true;
 }

@@ -1,43 +1,12 @@
-// SDL backend events and input: the pump that drains SDL's queue into the key
-// buffer, the key table, the mouse motion and the window's messages; keyboard
-// and mouse that work only while acquired, and are lost with the focus.
-#include <cstring>
-#include <deque>
+// SDL backend events and input: the pump that drains SDL's queue into the
+// shared keyboard and mouse (host_input.h) and the window's messages.
+#include "platform/host/host_input.h"
 #include "platform/host/sdl/sdl_internal.h"
 
 namespace {
 
-// As many buffered key events as the device keeps; later ones are lost.
-constexpr u32 KEY_BUFFER = 128;
-
-struct Device {
-    bool open;
-    bool acquired;
-};
-
-struct InputState {
-    bool focus = true; // a program starts in the foreground
-    Device keyboard = {};
-    Device mouse = {};
-    std::deque<HostKeyEvent> keys;
-    u8 keyState[256] = {};
-    i32 mouseDx = 0, mouseDy = 0;
-    u32 mouseButtons = 0;
-};
-InputState I;
-
-HostStatus Usable(const Device &device) {
-    if (!device.open) return HOST_FAILED;
-    if (!device.acquired) return HOST_NOT_ACQUIRED;
-    return HOST_OK;
-}
-
 u32 ButtonBit(u8 button) {
     return button == SDL_BUTTON_LEFT ? 1u : button == SDL_BUTTON_RIGHT ? 2u : 0u;
-}
-
-void GrabMouse(bool grab) {
-    SDL_SetRelativeMouseMode(grab ? SDL_TRUE : SDL_FALSE);
 }
 
 void OnWindowEvent(const SDL_WindowEvent &w) {
@@ -97,122 +66,70 @@ void Pump() {
 }
 
 bool HasFocus() {
-    return I.focus;
+    return hostinput::HasFocus();
 }
 
-// Presses and releases go to the buffer while the keyboard is acquired; letters
-// also reach the window procedure as virtual-key codes (upper-case letters).
+// Presses and releases go to the shared keyboard; every press also reaches the
+// window procedure, as its virtual-key code.
 void OnKeyboardEvent(const SDL_KeyboardEvent &key) {
     bool pressed = key.type == SDL_KEYDOWN;
-    if (pressed && !key.repeat && key.keysym.sym >= SDLK_a && key.keysym.sym <= SDLK_z)
-        MessagePost(HostMessage{HM_KEYDOWN, (u32)(key.keysym.sym - SDLK_a + 'A')});
+    if (pressed && !key.repeat) MessagePost(HostMessage{HM_KEYDOWN, VirtualKeyOf(key.keysym.sym)});
     u8 scan = ScanCodeOf(key.keysym.scancode);
-    if (!scan || key.repeat || !I.keyboard.acquired) return;
-    I.keyState[scan] = pressed ? 0x80 : 0;
-    if (I.keys.size() < KEY_BUFFER) I.keys.push_back(HostKeyEvent{scan, (u8)(pressed ? 1 : 0)});
+    if (scan && !key.repeat) hostinput::OnKey(scan, pressed);
 }
 
 void OnMouseMotion(const SDL_MouseMotionEvent &motion) {
-    if (!I.mouse.acquired) return;
-    I.mouseDx += motion.xrel;
-    I.mouseDy += motion.yrel;
+    hostinput::OnMouseMotion(motion.xrel, motion.yrel);
 }
 
 void OnMouseButton(const SDL_MouseButtonEvent &button) {
-    if (!I.mouse.acquired) return;
-    if (button.type == SDL_MOUSEBUTTONDOWN)
-        I.mouseButtons |= ButtonBit(button.button);
-    else
-        I.mouseButtons &= ~ButtonBit(button.button);
+    u32 bit = ButtonBit(button.button);
+    if (bit) hostinput::OnMouseButton(bit, button.type == SDL_MOUSEBUTTONDOWN);
 }
 
-// Foreground devices are lost with the focus and hold nothing while away.
 void OnFocus(bool gained) {
-    if (gained == I.focus) return;
-    I.focus = gained;
+    if (gained == hostinput::HasFocus()) return;
+    hostinput::OnFocus(gained);
     MessagePost(HostMessage{HM_ACTIVATE, gained ? 1u : 0u});
-    if (!gained) {
-        I.keyboard.acquired = I.mouse.acquired = false;
-        I.keys.clear();
-        memset(I.keyState, 0, sizeof I.keyState);
-        I.mouseDx = I.mouseDy = 0;
-        I.mouseButtons = 0;
-        GrabMouse(false);
-    }
 }
 
+// Every read takes the window's events first, so a key wait that reads only the
+// key buffer still sees what was typed.
 HostStatus KeyboardOpen() {
     if (!MainWindow()) return HOST_FAILED;
-    I.keyboard.open = true;
-    return HOST_OK;
+    return hostinput::KeyboardOpen();
 }
 
 HostStatus KeyboardAcquire() {
     Pump();
-    if (!I.keyboard.open) return HOST_FAILED;
-    if (!I.focus) return HOST_NOT_ACQUIRED;
-    I.keyboard.acquired = true;
-    return HOST_OK;
-}
-
-void KeyboardClose() {
-    I.keyboard = Device{false, false};
-    I.keys.clear();
-    memset(I.keyState, 0, sizeof I.keyState);
+    return hostinput::KeyboardAcquire();
 }
 
 HostStatus KeyboardRead(HostKeyEvent *events, u32 capacity, u32 *count) {
     Pump();
-    *count = 0;
-    HostStatus status = Usable(I.keyboard);
-    if (status != HOST_OK) return status;
-    while (*count < capacity && !I.keys.empty()) {
-        events[(*count)++] = I.keys.front();
-        I.keys.pop_front();
-    }
-    return HOST_OK;
+    return hostinput::KeyboardRead(events, capacity, count);
 }
 
 HostStatus KeyboardState(u8 *state256) {
     Pump();
-    HostStatus status = Usable(I.keyboard);
-    if (status == HOST_OK) memcpy(state256, I.keyState, sizeof I.keyState);
-    return status;
+    return hostinput::KeyboardState(state256);
 }
 
 HostStatus MouseOpen() {
     if (!MainWindow()) return HOST_FAILED;
-    I.mouse.open = true;
-    return HOST_OK;
+    return hostinput::MouseOpen();
 }
 
-// The pointer is held by the window while the mouse is acquired, so motion
-// keeps coming at the screen's edges.
+// The mouse is shared with the desktop, as a non-exclusive device: the pointer
+// is never held in the window. Its movement is read from the motion events.
 HostStatus MouseAcquire() {
     Pump();
-    if (!I.mouse.open) return HOST_FAILED;
-    if (!I.focus) return HOST_NOT_ACQUIRED;
-    I.mouse.acquired = true;
-    GrabMouse(true);
-    return HOST_OK;
-}
-
-void MouseClose() {
-    if (I.mouse.acquired) GrabMouse(false);
-    I.mouse = Device{false, false};
-    I.mouseDx = I.mouseDy = 0;
-    I.mouseButtons = 0;
+    return hostinput::MouseAcquire();
 }
 
 HostStatus MouseRead(i32 *dx, i32 *dy, u32 *buttons) {
     Pump();
-    HostStatus status = Usable(I.mouse);
-    if (status != HOST_OK) return status;
-    *dx = I.mouseDx;
-    *dy = I.mouseDy;
-    *buttons = I.mouseButtons;
-    I.mouseDx = I.mouseDy = 0;
-    return HOST_OK;
+    return hostinput::MouseRead(dx, dy, buttons);
 }
 
 } // namespace sdlhost

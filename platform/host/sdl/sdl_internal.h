@@ -8,6 +8,8 @@ namespace sdlhost {
 
 // SDL subsystems are started once, when first needed.
 bool StartSubsystem(u32 flags);
+// Video and events, with the main window's class name in place for the desktop.
+bool StartVideo(const char *className);
 
 // Time: steady clock, the 20 ms timer thread, waits.
 u64 ClockMicroseconds();
@@ -41,16 +43,17 @@ void Pump();
 bool HasFocus();
 // set-1 scan code (extended keys + 0x80) of an SDL scancode; 0 when none.
 u8 ScanCodeOf(SDL_Scancode code);
+// The window procedure's virtual-key code of a key: upper-case letters and
+// digits are their characters; a key without a code of its own answers 0xFF.
+u32 VirtualKeyOf(SDL_Keycode key);
 
 // Keyboard and mouse.
 HostStatus KeyboardOpen();
 HostStatus KeyboardAcquire();
-void KeyboardClose();
 HostStatus KeyboardRead(HostKeyEvent *events, u32 capacity, u32 *count);
 HostStatus KeyboardState(u8 *state256);
 HostStatus MouseOpen();
 HostStatus MouseAcquire();
-void MouseClose();
 HostStatus MouseRead(i32 *dx, i32 *dy, u32 *buttons);
 void OnKeyboardEvent(const SDL_KeyboardEvent &key);
 void OnMouseMotion(const SDL_MouseMotionEvent &motion);
@@ -75,7 +78,9 @@ void SoundClose();
 u32 CdCommandSent(const char *command, char *answer, u32 answerSize);
 
 // Display: the renderer, the virtual mode list, surfaces and presenting.
-HostStatus DisplayOpen();
+HostStatus DisplayOpen(i32 device);
+// The SDL display the display device opened stands for.
+int DisplayIndex();
 void DisplayClose();
 HostStatus DesktopMode(u16 *width, u16 *height, u16 *bits);
 u32 DisplayDeviceCount();

@@ -1,5 +1,6 @@
 // SDL scancodes to the engine's set-1 scan codes; extended keys (those sent
-// with the 0xE0 prefix) are 0x80 + their code.
+// with the 0xE0 prefix) are 0x80 + their code. And SDL keys to the virtual-key
+// codes the window procedure takes.
 #include "platform/host/sdl/sdl_internal.h"
 
 namespace {
@@ -126,9 +127,40 @@ struct KeyTable {
 };
 const KeyTable TABLE;
 
+// Virtual-key codes of the keys that are neither letters nor digits.
+struct VirtualKey {
+    SDL_Keycode sdl;
+    u32 code;
+};
+const VirtualKey VIRTUAL_KEYS[] = {
+    {SDLK_BACKSPACE, 0x08}, {SDLK_TAB, 0x09},       {SDLK_RETURN, 0x0D},      {SDLK_KP_ENTER, 0x0D},
+    {SDLK_LSHIFT, 0x10},    {SDLK_RSHIFT, 0x10},    {SDLK_LCTRL, 0x11},       {SDLK_RCTRL, 0x11},
+    {SDLK_LALT, 0x12},      {SDLK_RALT, 0x12},      {SDLK_PAUSE, 0x13},       {SDLK_CAPSLOCK, 0x14},
+    {SDLK_ESCAPE, 0x1B},    {SDLK_SPACE, 0x20},     {SDLK_PAGEUP, 0x21},      {SDLK_PAGEDOWN, 0x22},
+    {SDLK_END, 0x23},       {SDLK_HOME, 0x24},      {SDLK_LEFT, 0x25},        {SDLK_UP, 0x26},
+    {SDLK_RIGHT, 0x27},     {SDLK_DOWN, 0x28},      {SDLK_INSERT, 0x2D},      {SDLK_DELETE, 0x2E},
+    {SDLK_KP_0, 0x60},      {SDLK_KP_1, 0x61},      {SDLK_KP_2, 0x62},        {SDLK_KP_3, 0x63},
+    {SDLK_KP_4, 0x64},      {SDLK_KP_5, 0x65},      {SDLK_KP_6, 0x66},        {SDLK_KP_7, 0x67},
+    {SDLK_KP_8, 0x68},      {SDLK_KP_9, 0x69},      {SDLK_KP_MULTIPLY, 0x6A}, {SDLK_KP_PLUS, 0x6B},
+    {SDLK_KP_MINUS, 0x6D},  {SDLK_KP_PERIOD, 0x6E}, {SDLK_KP_DIVIDE, 0x6F},   {SDLK_F1, 0x70},
+    {SDLK_F2, 0x71},        {SDLK_F3, 0x72},        {SDLK_F4, 0x73},          {SDLK_F5, 0x74},
+    {SDLK_F6, 0x75},        {SDLK_F7, 0x76},        {SDLK_F8, 0x77},          {SDLK_F9, 0x78},
+    {SDLK_F10, 0x79},       {SDLK_F11, 0x7A},       {SDLK_F12, 0x7B},
+};
+// A key with no code of its own above: it only breaks the exit sequence.
+constexpr u32 VK_OTHER = 0xFF;
+
 } // namespace
 
 namespace sdlhost {
+
+u32 VirtualKeyOf(SDL_Keycode key) {
+    if (key >= SDLK_a && key <= SDLK_z) return (u32)(key - SDLK_a + 'A');
+    if (key >= SDLK_0 && key <= SDLK_9) return (u32)(key - SDLK_0 + '0');
+    for (const VirtualKey &v : VIRTUAL_KEYS)
+        if (v.sdl == key) return v.code;
+    return VK_OTHER;
+}
 
 u8 ScanCodeOf(SDL_Scancode code) {
     return code >= 0 && code < SDL_NUM_SCANCODES ? TABLE.scan[code] : 0;

@@ -53,12 +53,12 @@ void TimerThread(Ticker *ticker, u64 generation, std::chrono::microseconds perio
     }
 }
 
+// The thread is made and kept with the lock held, and the thread takes the lock
+// before it runs the routine: a routine that stops its own timer finds the
+// ticker's thread object already in place.
 void Start(Ticker &ticker, u32 periodMicroseconds, HostTimerRoutine routine) {
-    u64 generation;
-    {
-        std::lock_guard<std::mutex> hold(T.lock);
-        generation = ++ticker.generation;
-    }
+    std::lock_guard<std::mutex> hold(T.lock);
+    u64 generation = ++ticker.generation;
     ticker.thread = std::thread(
         TimerThread, &ticker, generation,
         std::chrono::microseconds(periodMicroseconds ? periodMicroseconds : 20000), routine);
@@ -123,7 +123,7 @@ void Idle() {
 HostStatus WaitVerticalBlank() {
     u32 refresh = DEFAULT_REFRESH;
     SDL_DisplayMode mode;
-    if (SDL_WasInit(SDL_INIT_VIDEO) && SDL_GetCurrentDisplayMode(0, &mode) == 0 &&
+    if (SDL_WasInit(SDL_INIT_VIDEO) && SDL_GetCurrentDisplayMode(DisplayIndex(), &mode) == 0 &&
         mode.refresh_rate > 0)
         refresh = (u32)mode.refresh_rate;
     u64 frame = 1000000 / refresh;

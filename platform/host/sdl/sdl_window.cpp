@@ -55,20 +55,24 @@ SDL_Window *MainWindow() {
 }
 
 // The class name is the window's class for the desktop (X11 WM_CLASS); SDL
-// reads it when video starts.
-HostStatus WindowCreate(const char *className, const char *title) {
-    if (W.window) {
-        SDL_SetWindowTitle(W.window, title ? title : "");
-        return HOST_OK;
-    }
+// reads it when video starts, so it is set first. Video is started once and
+// kept for the rest of the run.
+bool StartVideo(const char *className) {
+    if (SDL_WasInit(SDL_INIT_VIDEO)) return StartSubsystem(SDL_INIT_EVENTS);
     if (className && *className) {
         setenv("SDL_VIDEO_X11_WMCLASS", className, 0);
         setenv("SDL_VIDEO_WAYLAND_WMCLASS", className, 0);
         SDL_SetHint(SDL_HINT_APP_NAME, className);
     }
-    // The window holds video open for as long as it lives: for the rest of the run.
-    if (!StartSubsystem(SDL_INIT_EVENTS) || SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
-        return HOST_FAILED;
+    return StartSubsystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+}
+
+HostStatus WindowCreate(const char *className, const char *title) {
+    if (W.window) {
+        SDL_SetWindowTitle(W.window, title ? title : "");
+        return HOST_OK;
+    }
+    if (!StartVideo(className)) return HOST_FAILED;
     W.window =
         SDL_CreateWindow(title ? title : "", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
                          INITIAL_SIZE, INITIAL_SIZE, SDL_WINDOW_HIDDEN);

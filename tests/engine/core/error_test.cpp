@@ -100,7 +100,8 @@ TEST_F(ErrorTest, SeriousReportWaitsForAKeyAndGoesOn) {
 
 TEST_F(ErrorTest, MinorQuestionOnTheReportAfterMinorCount) {
     MinorCount = 3;
-    for (int n = 0; n < 3; ++n) ErrorMessage("minor", "", 2, 7);
+    // The count holds the system open's own minor report ("EnumDevices returned").
+    for (int n = MinorErrors(); n < 3; ++n) ErrorMessage("minor", "", 2, 7);
     EXPECT_EQ(HeadlessConsoleText().find("Ignore further minor errors?"), std::string::npos);
     HeadlessPressKey(SC_N);
     ErrorMessage("minor", "", 2, 7);

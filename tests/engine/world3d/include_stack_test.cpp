@@ -231,7 +231,8 @@ TEST_F(IncludeStackTest, TaggedFilesGiveTextLinesAndPackedRows) {
     EXPECT_EQ(r.files[1].records, (std::vector<std::string>{"p"}));
     EXPECT_EQ(r.files[2].records,
               (std::vector<std::string>{"r", "row 1," + std::to_string((u32)-70000)}));
-    EXPECT_EQ(Console(), "");
+    // The empty row is short of the four values asked for, as a text row would be.
+    EXPECT_EQ(Console(), "Error : Not enough long words. \n");
 }
 
 TEST_F(IncludeStackTest, ScanningFollowsTheFilesKind) {
@@ -261,8 +262,8 @@ TEST_F(IncludeStackTest, ScanningFollowsTheFilesKind) {
         EXPECT_EQ(ReadIncludeLine(&file, 0), INCLUDE_LINE_END);
         CloseIncludeStack(&file);
     }
-    // The short text row was reported; the packed one holds what it holds.
-    EXPECT_EQ(Console(), "Error : Not enough long words. 12,-3\n");
+    // Both short rows are reported; the packed one's bytes are not printed.
+    EXPECT_EQ(Console(), "Error : Not enough long words. \nError : Not enough long words. 12,-3\n");
 }
 
 TEST_F(IncludeStackTest, TheDataDirectoryModeReadsInTheFilesDirectoryAndAlwaysComesBack) {

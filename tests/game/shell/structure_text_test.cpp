@@ -115,13 +115,14 @@ TEST_F(StructureTextTest, NumbersStopAtTheFirstCharacterThatIsNotADigit) {
 
 TEST_F(StructureTextTest, NamesMatchWithoutCaseAndUnknownOnesAreReported) {
     u8 result = 1;
+    i16 minors = MinorErrors(); // the system's open makes a minor report of its own
     std::vector<u8> r = Read("bYtE=5\nNope=1\nByteX=2\n=9\nWordsAndMore\n", &result);
     EXPECT_EQ(result, 0);
     EXPECT_EQ(r[BYTE], 5);
     EXPECT_EQ(Shown(), "Unknown field \"Nope\" in s.txt\n"
                          "Unknown field \"ByteX\" in s.txt\n"
                          "Unknown field \"WordsAndMore\" in s.txt\n");
-    EXPECT_EQ(MinorErrors(), 3);
+    EXPECT_EQ(MinorErrors(), minors + 3);
 }
 
 TEST_F(StructureTextTest, FieldsNoLineNamesKeepTheirBytes) {

@@ -1,0 +1,164 @@
+// The rasteriser's frame state (the zone tables and the horizon hand-over that
+// the per-polygon routines and converters read while a viewport is drawn), the
+// choice of the per-polygon routine, and the walks of the polygon trees.
+#include "engine/render3d/raster_frame.h"
+#include "engine/display2d/draw_state.h"
+#include "engine/display2d/palette.h"
+#include "engine/display2d/primitives.h"
+#include "engine/render3d/clip.h"
+#include "engine/render3d/hard_polygon.h"
+#include "engine/render3d/polygon_list.h"
+#include "engine/render3d/raster_dispatch.h"
+#include "engine/world3d/layer3d.h"
+
+i16 CurrentZone = -1;
+u16 RasterZoneLevels[DEPTH_ZONES];
+const u8 *RasterZoneTables[DEPTH_ZONES];
+i32 RasterZoneDistances[DEPTH_ZONES];
+u16 RasterZoneKinds[DEPTH_ZONES];
+const u16 *RasterZoneMaps[DEPTH_ZONES];
+
+const u32 *RasterHorizon1;
+const u32 *RasterHorizon2;
+u32 RasterHorizonMode;
+u16 RasterViewFlag10;
+ViewPort *RasterViewPort;
+
+void BeginRasterFrame() {}
+
+void SetRasterViewPort(ViewPort *viewport) {
+    RasterViewPort = viewport;
+    if (!viewport) return;
+    RasterHorizon1 = viewport->HorizonUpper;
+    RasterHorizon2 = viewport->HorizonLower;
+    RasterHorizonMode = (viewport->Flags & 1 ? 1u : 0u) | (viewport->Flags & 2 ? 2u : 0u);
+    RasterViewFlag10 = (u16)((viewport->Flags >> 10) & 1);
+}
+
+namespace {
+
+// The per-polygon routine of a walk for the pixel size. At 2 bytes without
+// the engine's rasteriser the nodes go to the hard-polygon list; sizes without
+// routines draw nothing.
+PolygonRoutineType RoutineFor(u32 pixelBytes, bool queued) {
+    if (pixelBytes == 2 && !(RenderFlags & RENDER_SOFTWARE))
+        return queued ? HardPath.AddQueued : HardPath.Add;
+    if (pixelBytes != 1 && pixelBytes != 2 && pixelBytes != 4) return nullptr;
+    const PolygonConverterSet &set = PolygonConverters[pixelBytes];
+    return queued ? set.Queued : set.Plain;
+}
+
+// Far to near without a stack, however lopsided the tree: before a node's
+// farther side is walked, the last node of that side (its nearest) is given a
+// thread back to the node; reaching the node again through the thread means
+// its farther side is done, and the thread is taken away. Every link is as it
+// was when the walk ends.
+template <class Visit> void WalkFarToNear(PolygonNode *node, Visit visit) {
+    while (node) {
+        if (!node->Farther) {
+            visit(node);
+            node = node->Nearer;
+            continue;
+        }
+        PolygonNode *last = node->Farther;
+        while (last->Nearer && last->Nearer != node) last = last->Nearer;
+        if (!last->Nearer) {
+            last->Nearer = node;
+            node = node->Farther;
+        } else {
+            last->Nearer = nullptr;
+            visit(node);
+            node = node->Nearer;
+        }
+    }
+}
+
+i32 Truncate(float f) {
+    if (!(f == f)) return 0;
+    if (f >= 2147483648.0f) return 2147483647;
+    if (f <= -2147483648.0f) return (i32)0x80000000u;
+    return (i32)f;
+}
+
+} // namespace
+
+void SelectPolygonRenderer(ViewPort *viewport) {
+    if (!viewport) return;
+    const u16 zones = viewport->ZoneCount < DEPTH_ZONES ? viewport->ZoneCount : DEPTH_ZONES;
+    if ((viewport->Flags & VPF_DEPTH_QUEUE) && zones) {
+        for (u16 i = 0; i < zones; ++i) {
+            const u16 level = viewport->ZoneLevel[i];
+            RasterZoneLevels[i] = level;
+            RasterZoneTables[i] = level == 0xFFFF ? nullptr : ShadeTablePointer((i16)level);
+            RasterZoneDistances[i] = viewport->ZoneDistance[i];
+            RasterZoneKinds[i] = viewport->ZoneKind[i];
+        }
+        for (u16 i = 0; i < DEPTH_ZONES; ++i) RasterZoneMaps[i] = viewport->ZoneMap[i];
+        PolygonRoutine = RoutineFor(PixelBytes, true);
+        CurrentZone = (i16)(zones - 1);
+        RenderFlags |= RENDER_DEPTH_QUEUE;
+        CurrentRemapTable = RasterZoneTables[zones - 1];
+    } else {
+        PolygonRoutine = RoutineFor(PixelBytes, false);
+        CurrentZone = -1;
+        RenderFlags &= ~(u32)RENDER_DEPTH_QUEUE;
+        CurrentRemapTable = nullptr;
+    }
+}
+
+// The per-polygon routine is read for every node: the zone walk replaces
+// itself by the plain one once it has passed the nearest zone.
+i16 DrawPolygonTree(PolygonNode *node) {
+    WalkFarToNear(node, [](PolygonNode *n) {
+        if (n->PolygonFlags & PLF_GROUP) {
+            if (n->Group) DrawPolygonTree(n->Group);
+        } else if (PolygonRoutine) {
+            PolygonRoutine(n);
+        }
+    });
+    return 0;
+}
+
+// A group node has no polygon of its own: its tree is outlined in its place.
+i16 DrawPolygonTreeOutline(PolygonNode *node, u16 colour) {
+    WalkFarToNear(node, [colour](PolygonNode *n) {
+        if (n->PolygonFlags & PLF_GROUP) {
+            if (n->Group) DrawPolygonTreeOutline(n->Group, colour);
+        } else {
+            DrawPolygonOutline(n, colour);
+        }
+    });
+    return 0;
+}
+
+void DrawPolygonOutline(PolygonNode *node, u32 colour) {
+    const u16 count = node->VertexCount;
+    if (!count || !node->Vertices) return;
+    const ScreenVertex *v = node->Vertices;
+    i32 x = Truncate(v[count - 1].X), y = Truncate(v[count - 1].Y);
+    for (u16 i = 0; i < count; ++i) {
+        const i32 nx = Truncate(v[i].X), ny = Truncate(v[i].Y);
+        DrawPrimitives.WindowLine(x, y, nx, ny, colour);
+        x = nx, y = ny;
+    }
+}
+
+i16 ClipAndDrawPolygon(PolygonNode *node) {
+    if (!PolygonRoutine || !node) return 0;
+    const u16 count = ScreenClipHook ? ScreenClipHook(node->VertexCount, node->Vertices,
+                                                      RasterViewPort, &node->Texture)
+                                     : node->VertexCount;
+    if (count == 0) return 0;
+    i32 top = 32767, bottom = -32768;
+    u16 topVertex = 0;
+    for (u16 i = 0; i < count; ++i) {
+        const float y = node->Vertices[i].Y;
+        if ((float)top > y) top = Truncate(y), topVertex = i;
+        if ((float)bottom < y) bottom = Truncate(y);
+    }
+    node->TopVertex = topVertex;
+    node->Bottom = (i16)(bottom < -32768 ? -32768 : bottom > 32767 ? 32767 : bottom);
+    node->VertexCount = count;
+    PolygonRoutine(node);
+    return 0;
+}
