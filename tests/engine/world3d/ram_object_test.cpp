@@ -245,7 +245,8 @@ TEST_F(RamObjectTest, DestroyingAListOrAllOfThemEmptiesThemAndKeepsTheCurrentLis
     RomObject *lit = Shape("lit", 40, 3, SHF_LIT);
     for (u16 list : {0, 4, 9}) {
         CurrentObjectList = list;
-        for (const char *name : {"a", "b", "c"}) ASSERT_NE(CreateRamObjectFromRom(name, lit), nullptr);
+        for (const char *name : {"a", "b", "c"})
+            ASSERT_NE(CreateRamObjectFromRom(name, lit), nullptr);
         GetRamObjectHandle("b");
     }
     CurrentObjectList = 4;
@@ -319,10 +320,11 @@ TEST_F(RamObjectTest, HandlesAreSlotsOfTheTable) {
         i16 handle;
         i16 result;
     };
-    for (Case c : {Case{(i16)one, 1}, Case{(i16)one, -1}, Case{999, -1}, Case{1000, -1},
-                   Case{-2, -1}})
+    for (Case c :
+         {Case{(i16)one, 1}, Case{(i16)one, -1}, Case{999, -1}, Case{1000, -1}, Case{-2, -1}})
         EXPECT_EQ(FreeRamObjectHandle(nullptr, c.handle, nullptr), c.result) << c.handle;
-    for (u16 bad : {(u16)999, (u16)1000, (u16)0xFFFE}) EXPECT_EQ(AddressRamObject("car", bad), nullptr);
+    for (u16 bad : {(u16)999, (u16)1000, (u16)0xFFFE})
+        EXPECT_EQ(AddressRamObject("car", bad), nullptr);
     EXPECT_EQ(Console(), "");
     EXPECT_EQ(FreeRamObjectHandle("ghost", -1, nullptr), -1);
     EXPECT_EQ(Console(), "Ram ghost Was NULL!\n");
