@@ -60,8 +60,15 @@ u8 Held(i32 b) {
     return (u8)(b < 0 ? 0 : b > 255 ? 255 : b);
 }
 
-// The ambient level plus every light that is on, for a surface at point with
-// the unit normal n; held to 0..255.
+// The first light of the list that is on, or null: the surface is worked out
+// only when some light can reach it.
+const LightListNode *FirstOn(const LightListNode *node) {
+    while (node && !(node->Light && (node->Light->Flags & LF_ON))) node = node->Next;
+    return node;
+}
+
+// The ambient level plus every light from the first one on, for a surface at
+// point with the unit normal n; held to 0..255.
 u8 Brightness(const FloatVector &point, const FloatVector &n, const LightListNode *lights) {
     i32 b = AmbientLight;
     for (const LightListNode *node = lights; node; node = node->Next) {
@@ -98,6 +105,7 @@ u8 Brightness(const FloatVector &point, const FloatVector &n, const LightListNod
 u8 CalcFacetBrightness(const Facet *facet, const LightListNode *lights,
                        const FloatVector4 *worldPoints) {
     const u16 count = facet->PointCount < MAXFACETPOINTS ? facet->PointCount : MAXFACETPOINTS;
+    lights = FirstOn(lights);
     if (!lights || count == 0) return Held(AmbientLight);
     FloatVector centre{0.0f, 0.0f, 0.0f};
     for (u16 k = 0; k < count; ++k) {
@@ -116,6 +124,7 @@ u8 CalcFacetBrightness(const Facet *facet, const LightListNode *lights,
 
 u8 CalcPointBrightness(const FloatVector *point, const ShapePoint *normal,
                        const LightListNode *lights) {
+    lights = FirstOn(lights);
     if (!lights) return Held(AmbientLight);
     FloatVector n{(float)normal->X, (float)normal->Y, (float)normal->Z};
     return Brightness(*point, Scaled(n, FloatVectorLength(&n)), lights);
