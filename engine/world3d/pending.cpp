@@ -6,19 +6,12 @@
 #include "engine/world3d/alloc3d.h"
 #include "engine/world3d/collision.h"
 #include "engine/world3d/effect.h"
-#include "engine/world3d/family.h"
 #include "engine/world3d/landscape.h"
 #include "engine/world3d/ram_object.h"
 #include "engine/world3d/shape.h"
 
 // Replaced when effects land.
 i16 DestroyEffectRecord(Effect *) {
-    return 0;
-}
-
-// Replaced when families land; until then it gives back the pool Open3d made.
-i16 CloseFamilies() {
-    Release3d(FamilyPool);
     return 0;
 }
 

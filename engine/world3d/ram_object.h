@@ -11,6 +11,8 @@ enum : u32 {
     ROF_VISIBLE = 0x01,
     ROF_SCREEN_FACING = 0x02,
     ROF_PARENTED = 0x04,
+    ROF_DETACHED = 0x08, // orphaned, until adopted again
+    ROF_ADOPTED = 0x10,  // set with ROF_PARENTED by adoption
     ROF_FREE = 0x20,
     ROF_MADE_IN_CODE = 0x40,
     ROF_ROTATED = 0x100,
@@ -171,6 +173,14 @@ i16 SetRamObjectDetailLevel(const char *name, i16 level, const char *shapeName, 
 RomObject *GetRamObjectRom(const char *name, u16 handle);
 i16 SetRamObjectBrightness(const char *name, i8 bias, u16 handle);
 void WidenPoint(const ShapePoint *point, i32 out[3]);
+// The shape's height grid: its row stride and height written, the heights
+// answered; null when the instance is missing or has no shape.
+u16 *GetRamObjectHeights(const char *name, u16 *across, u16 *down, u16 handle);
+// The information word of grid point (x, z) of the mesh instance in a handle
+// slot: read (0xFFFF when there is none), or written (0, or -1). A point
+// outside the grid is none.
+u16 GetMeshInfo(u16 handle, u16 x, u16 z);
+i16 SetMeshInfo(u16 handle, u16 x, u16 z, u16 value);
 
 // Brights: runs of whole 32-byte entries, count / 32 + 1 of them, first fit.
 // Null when they do not fit (a serious report) or count is negative.

@@ -4,6 +4,7 @@
 #include <cstring>
 #include "engine/core/error.h"
 #include "engine/core/strings.h"
+#include "engine/world3d/family.h"
 #include "engine/world3d/layer3d.h"
 #include "engine/world3d/matrix.h"
 #include "engine/world3d/ram_object.h"
@@ -84,12 +85,13 @@ void ClearHandlesOf(const RamObject *o) {
 }
 
 // What every way of freeing a record does: brights given back, the name cache
-// told, the record marked free. Its handles are the caller's.
+// and the families told, the record marked free. Its handles are the caller's.
 void FreeRecord(RamObject *o) {
     FreeBrights(o->FBrights);
     FreeBrights(o->NBrights);
     o->FBrights = o->NBrights = nullptr;
     ForgetRamObjectName(o);
+    ForgetFamilyMember(o);
     o->Flags = ROF_FREE;
     o->Cache = nullptr;
     o->TextureFrame = NO_TEXTURE_FRAME;

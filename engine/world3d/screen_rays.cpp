@@ -1,13 +1,9 @@
 // Routines that work through the current viewport: pixels into the world, the
-// view matrix in and out, clearing part of its port, projecting an instance.
+// view matrix in and out, clearing part of its port.
 #include "engine/world3d/screen_rays.h"
 #include <cmath>
 #include "engine/display2d/port.h"
-#include "engine/render3d/projection.h"
-#include "engine/render3d/screen_vertex.h"
 #include "engine/render3d/viewport.h"
-#include "engine/world3d/point_transform.h"
-#include "engine/world3d/ram_object.h"
 
 namespace {
 
@@ -94,16 +90,4 @@ i16 SetViewMatrix(const Matrix *matrix) {
 i16 ClearViewPortArea(i32 x0, i32 y0, i32 x1, i32 y1) {
     if (!CurrentViewPort) return -1;
     return ClearPortArea(CurrentViewPort->PortHandle, x0, y0, x1, y1);
-}
-
-i16 ProjectRamObject(const char *name, ScreenVertex *out) {
-    const ViewPort *vp = CurrentViewPort;
-    if (!vp) return -1;
-    const RamObject *o = FindRamObject(name, CurrentObjectList);
-    if (!o) return -1;
-    ScreenVertex view{};
-    RamObjectOriginToView(o, vp, &view);
-    if (view.Z > vp->Far) return -1;
-    ProjectPoint(vp, &view, out);
-    return 0;
 }

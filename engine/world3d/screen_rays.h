@@ -1,12 +1,11 @@
 // Screen rays and ray tests: pixels of the current viewport carried into the
-// world, its view matrix read and written, part of its port cleared, an
-// instance projected onto it, and rays tested against an instance's facets.
+// world, its view matrix read and written, part of its port cleared, and rays
+// tested against an instance's facets.
 #pragma once
 #include "engine/core/qtypes.h"
 #include "engine/world3d/math3d_types.h"
 
 struct RamObject;
-struct ScreenVertex;
 struct Texture;
 
 // An origin (with a fourth word carried into each hit) and a direction.
@@ -34,9 +33,6 @@ i16 GetViewMatrix(Matrix *out);
 i16 SetViewMatrix(const Matrix *matrix);
 // ClearPortArea's result on the viewport's port.
 i16 ClearViewPortArea(i32 x0, i32 y0, i32 x1, i32 y1);
-// The origin of the instance of that name in the current object list, on
-// the screen; -1 also when it is missing or lies beyond the far distance.
-i16 ProjectRamObject(const char *name, ScreenVertex *out);
 
 // Hits of the ray (its direction normalised in place) on the facets of the
 // instance's shape, in facet order, at most capacity of them; the number

@@ -8,6 +8,7 @@
 #include "engine/render3d/camera.h"
 #include "engine/render3d/projection.h"
 #include "engine/world3d/matrix.h"
+#include "engine/world3d/placement.h"
 #include "engine/world3d/point_transform.h"
 #include "engine/world3d/screen_rays.h"
 #include "tests/engine/render3d/frame_fixture.h"
