@@ -10,6 +10,7 @@
 #include "engine/world3d/instance_file.h"
 #include "engine/world3d/light.h"
 #include "engine/world3d/matrix.h"
+#include "engine/world3d/placement.h"
 #include "engine/world3d/ram_object.h"
 #include "engine/world3d/shape.h"
 #include "engine/world3d/texture.h"
@@ -156,14 +157,16 @@ TEST_F(SceneTest, TheInstancesFileGivesTheSceneAndThenItsInclude) {
     EXPECT_EQ(Named("wheel3")->Position.Z, -100.0f);
     EXPECT_EQ(Named("driver")->Shape, FindRomObject("pyramid"));
 
-    // Matrix rows of 10000 scaled to unit length: a quarter turn about x.
+    // Matrix rows of 10000 scaled to unit length: the instance is turned as
+    // a quarter turn about x turns one.
     RamObject *turned = Named("turned");
     EXPECT_EQ(turned->Flags, ROF_VISIBLE | 0x80u | ROF_ROTATED);
-    Matrix aboutX;
-    MakeRotationMatrix(1024, 0, 0, &aboutX);
+    EXPECT_EQ(turned->Angles[0], 0);
+    ASSERT_NE(CreateRamObject("byAngles", "panel"), nullptr);
+    ASSERT_EQ(SetRamObjectAngles("byAngles", 1024, 0, 0, NO_HANDLE), 0);
+    const Matrix &aboutX = Named("byAngles")->Matrix;
     for (u16 r = 0; r < 3; ++r)
         for (u16 j = 0; j < 3; ++j) EXPECT_EQ(turned->Matrix.Row[r][j], aboutX.Row[r][j]);
-    EXPECT_EQ(turned->Angles[0], 0);
 
     // Detail shapes: a distance where the line gives one, else 2000 a level.
     RamObject *lod = Named("lod");
@@ -188,10 +191,13 @@ TEST_F(SceneTest, TheInstancesFileGivesTheSceneAndThenItsInclude) {
     // Both records of one name are kept; the name finds the first.
     EXPECT_EQ(Named("twin")->Shape, FindRomObject("sign"));
     EXPECT_EQ(Named("twin")->Position.X, 100.0f);
-    const ObjectListNode *second = ObjectLists[0];
-    for (u16 k = 0; k < 10; ++k) second = second->Next;
-    EXPECT_STREQ(second->Object->Name, "twin");
-    EXPECT_EQ(second->Object->Position.X, 200.0f);
+    std::vector<const RamObject *> twins;
+    for (const ObjectListNode *n = ObjectLists[0]; n; n = n->Next)
+        if (std::string(n->Object->Name) == "twin") twins.push_back(n->Object);
+    ASSERT_EQ(twins.size(), 2u);
+    EXPECT_EQ(twins[0], Named("twin"));
+    EXPECT_EQ(twins[1]->Position.X, 200.0f);
+    EXPECT_EQ(twins[1]->Shape, FindRomObject("pyramid"));
 
     const u16 groups[3] = {4, 5, 6};
     for (u16 k = 0; k < 3; ++k) {
