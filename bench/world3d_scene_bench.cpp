@@ -36,8 +36,8 @@ struct LitShape {
                 const FloatVector n{std::cos(lat) * std::cos(lon), std::sin(lat),
                                     std::cos(lat) * std::sin(lon)};
                 world.push_back(FloatVector4{{n.X * RADIUS, n.Y * RADIUS, n.Z * RADIUS}, 0});
-                normals.push_back(ShapePoint{(i16)(n.X * 16384), (i16)(n.Y * 16384),
-                                             (i16)(n.Z * 16384)});
+                normals.push_back(
+                    ShapePoint{(i16)(n.X * 16384), (i16)(n.Y * 16384), (i16)(n.Z * 16384)});
                 unitNormals.push_back(n);
             }
         for (u32 row = 0; row + 1 < DOWN; ++row)
@@ -166,15 +166,15 @@ void BM_World3dScene_Yardstick_InlineCosine(benchmark::State &state) {
 }
 BENCHMARK(BM_World3dScene_Yardstick_InlineCosine);
 
-#define POINT_CASE(name, kind, count)                                                           \
-    void BM_World3dScene_PointBrightness_##name(benchmark::State &state) {                     \
-        PointBrightness(state, kind, count);                                                    \
-    }                                                                                           \
+#define POINT_CASE(name, kind, count)                                                              \
+    void BM_World3dScene_PointBrightness_##name(benchmark::State &state) {                         \
+        PointBrightness(state, kind, count);                                                       \
+    }                                                                                              \
     BENCHMARK(BM_World3dScene_PointBrightness_##name)
-#define FACET_CASE(name, kind, count)                                                           \
-    void BM_World3dScene_FacetBrightness_##name(benchmark::State &state) {                     \
-        FacetBrightness(state, kind, count);                                                    \
-    }                                                                                           \
+#define FACET_CASE(name, kind, count)                                                              \
+    void BM_World3dScene_FacetBrightness_##name(benchmark::State &state) {                         \
+        FacetBrightness(state, kind, count);                                                       \
+    }                                                                                              \
     BENCHMARK(BM_World3dScene_FacetBrightness_##name)
 
 POINT_CASE(Plain1, PLAIN, 1);

@@ -197,7 +197,8 @@ StepResult ReadRow(InstanceReader *r) {
     int v[3] = {0, 0, 0};
     if (ScanIncludeLine(&r->file, "%d,%d,%d", &v[0], &v[1], &v[2]) != 3)
         ErrorMessage("Error scanning for RAM object vector :", r->file.Line, 1, 5);
-    const double length = std::sqrt((double)v[0] * v[0] + (double)v[1] * v[1] + (double)v[2] * v[2]);
+    const double length =
+        std::sqrt((double)v[0] * v[0] + (double)v[1] * v[1] + (double)v[2] * v[2]);
     float *row = o->Matrix.Row[r->line];
     for (u16 k = 0; k < 3; ++k) row[k] = length > 0 ? (float)(v[k] / length) : 0.0f;
     row[3] = 0.0f;

@@ -40,8 +40,8 @@ u32 WholeUnits(float length) {
 i32 Falloff(const Light *l, i32 c, const FloatVector &toLight, float length,
             const ShapePoint &direction) {
     if (l->Flags & LF_SPOT) {
-        const FloatVector fromLight = Scaled(
-            FloatVector{-toLight.X, -toLight.Y, -toLight.Z}, length);
+        const FloatVector fromLight =
+            Scaled(FloatVector{-toLight.X, -toLight.Y, -toLight.Z}, length);
         FloatVector aim{(float)direction.X, (float)direction.Y, (float)direction.Z};
         aim = Scaled(aim, FloatVectorLength(&aim));
         const i64 k = Fixed(Dot(aim, fromLight));
@@ -83,8 +83,7 @@ u8 Brightness(const FloatVector &point, const FloatVector &n, const LightListNod
             position = l->Position;
             direction = l->Direction;
         }
-        const FloatVector toLight{position.X - point.X, position.Y - point.Y,
-                                  position.Z - point.Z};
+        const FloatVector toLight{position.X - point.X, position.Y - point.Y, position.Z - point.Z};
         const float length = FloatVectorLength(&toLight);
         i32 c = Fixed(Dot(n, Scaled(toLight, length)));
         if (c <= 0) continue;

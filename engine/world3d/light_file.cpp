@@ -59,14 +59,16 @@ void ReadPosition(LightReader *r) {
     l->Position.X = (float)v[0];
     l->Position.Y = (float)v[1];
     l->Position.Z = (float)v[2];
-    if (n == 4 || n == 5)
-        ErrorMessage("Error scanning for a light point at position.", "", 1, 5);
+    if (n == 4 || n == 5) ErrorMessage("Error scanning for a light point at position.", "", 1, 5);
     if (n >= 6) {
         l->Flags |= LF_SPOT;
         l->Target.X = (float)v[3];
         l->Target.Y = (float)v[4];
         l->Target.Z = (float)v[5];
-        const i32 cone = n == 7 ? (v[6] < 0 ? 0 : v[6] > FULL_CONE ? FULL_CONE : v[6]) : DEFAULT_CONE;
+        const i32 cone = n == 7 ? (v[6] < 0           ? 0
+                                   : v[6] > FULL_CONE ? FULL_CONE
+                                                      : v[6])
+                                : DEFAULT_CONE;
         l->Cone = (u16)cone;
         l->ConeThreshold = 65536 - Cos(cone / 2);
     }

@@ -44,10 +44,10 @@ i16 ScreenToWorldFlat(i32 sx, i32 sy, i32 out[3]) {
     const ViewPort *vp = CurrentViewPort;
     if (!vp || !vp->Port || vp->ScaleX == 0.0f || vp->ScaleY == 0.0f) return -1;
     const float d = vp->Near;
-    const i64 across = Truncate64((float)Truncate64((float)((i64)sx - vp->Port->CentreX) * d) /
-                                  vp->ScaleX);
-    const i64 down = Truncate64((float)Truncate64((float)((i64)sy - vp->Port->CentreY) * d) /
-                                vp->ScaleY);
+    const i64 across =
+        Truncate64((float)Truncate64((float)((i64)sx - vp->Port->CentreX) * d) / vp->ScaleX);
+    const i64 down =
+        Truncate64((float)Truncate64((float)((i64)sy - vp->Port->CentreY) * d) / vp->ScaleY);
     out[0] = Held32(across + Truncate64(vp->Eye.X));
     out[1] = Held32(Truncate64(vp->Eye.Y) - down);
     out[2] = Held32(Truncate64(d) + Truncate64(vp->Eye.Z));

@@ -17,7 +17,7 @@ struct Ray {
 struct RayHit {
     float Distance; // along the ray's unit direction
     FloatVector Point;
-    float Word;        // the ray's fourth word
+    float Word;         // the ray's fourth word
     ::Texture *Texture; // of the side that was hit
 };
 

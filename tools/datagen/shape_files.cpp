@@ -191,8 +191,8 @@ bool WriteShapeFiles(const std::string &directory) {
 }
 
 const std::vector<std::string> &GeneratedShapeNames() {
-    static const std::vector<std::string> names = {"cube",  "panel", "sign",   "pyramid", "decal",
-                                                   "tile",  "wire",  "ground", "wheel"};
+    static const std::vector<std::string> names = {"cube", "panel", "sign",   "pyramid", "decal",
+                                                   "tile", "wire",  "ground", "wheel"};
     return names;
 }
 

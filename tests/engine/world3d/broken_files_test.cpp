@@ -72,14 +72,18 @@ struct InstanceCase {
 
 TEST_F(BrokenFilesTest, EachInstanceLineThatIsWrongIsReportedAndTheRecordKept) {
     const InstanceCase cases[] = {
-        {"missing shape", "none 2\nA\n0,0,0\n0,0,0\nbox\nB\n0,0,0\n0,0,0\n",
-         "Error : No such object-  none\nError : In file-  t.trk\n", {"A", "B"},
+        {"missing shape",
+         "none 2\nA\n0,0,0\n0,0,0\nbox\nB\n0,0,0\n0,0,0\n",
+         "Error : No such object-  none\nError : In file-  t.trk\n",
+         {"A", "B"},
          [](BrokenFilesTest *) {
              EXPECT_EQ(Named("A")->Shape, nullptr);
              EXPECT_EQ(Named("A")->Group, 2);
          }},
-        {"missing detail shape", "box\nA 8193\nbox 10\nnone\nNULL\nnull\n0,0,0\n0,0,0\n",
-         "Error : No such object-  none\nError : In file-  t.trk\n", {"A"},
+        {"missing detail shape",
+         "box\nA 8193\nbox 10\nnone\nNULL\nnull\n0,0,0\n0,0,0\n",
+         "Error : No such object-  none\nError : In file-  t.trk\n",
+         {"A"},
          [](BrokenFilesTest *t) {
              RamObject *a = Named("A");
              const RomObject *shapes[DETAIL_LEVELS] = {t->box, nullptr, nullptr, nullptr};
@@ -89,16 +93,23 @@ TEST_F(BrokenFilesTest, EachInstanceLineThatIsWrongIsReportedAndTheRecordKept) {
                  EXPECT_EQ(a->DetailDistances[l], distances[l]) << l;
              }
          }},
-        {"position of two numbers", "box\nA\n1,2\n5,6,7\n0,0,0\n",
-         "2\nError : Error scanning for RAM object position : 1,2\n", {"A"},
+        {"position of two numbers",
+         "box\nA\n1,2\n5,6,7\n0,0,0\n",
+         "2\nError : Error scanning for RAM object position : 1,2\n",
+         {"A"},
          [](BrokenFilesTest *) {
              EXPECT_EQ(Named("A")->Position.X, 5.0f);
              EXPECT_EQ(Named("A")->Position.Z, 7.0f);
          }},
-        {"position of one number", "box\nA\n-4\n1,1,1\n0,0,0\n",
-         "1\nError : Error scanning for RAM object position : -4\n", {"A"}, nullptr},
-        {"angles of two numbers", "box\nA\n0,0,0\n5,6\n",
-         "Error : Error scanning for RAM object pitch, roll, yaw : 5,6\n", {"A"},
+        {"position of one number",
+         "box\nA\n-4\n1,1,1\n0,0,0\n",
+         "1\nError : Error scanning for RAM object position : -4\n",
+         {"A"},
+         nullptr},
+        {"angles of two numbers",
+         "box\nA\n0,0,0\n5,6\n",
+         "Error : Error scanning for RAM object pitch, roll, yaw : 5,6\n",
+         {"A"},
          [](BrokenFilesTest *) {
              RamObject *a = Named("A");
              EXPECT_EQ(a->Angles[0], 5);
@@ -106,8 +117,10 @@ TEST_F(BrokenFilesTest, EachInstanceLineThatIsWrongIsReportedAndTheRecordKept) {
              EXPECT_EQ(a->Angles[2], 0);
              EXPECT_EQ(a->Flags, ROF_VISIBLE | 0x80u | ROF_ROTATED);
          }},
-        {"a matrix row of two numbers", "box\nA 128\n0,0,0\n3,4\n0,0,0\n0,0,-2\n",
-         "Error : Error scanning for RAM object vector : 3,4\n", {"A"},
+        {"a matrix row of two numbers",
+         "box\nA 128\n0,0,0\n3,4\n0,0,0\n0,0,-2\n",
+         "Error : Error scanning for RAM object vector : 3,4\n",
+         {"A"},
          [](BrokenFilesTest *) {
              const Matrix &m = Named("A")->Matrix;
              EXPECT_EQ(m.Row[0][0], 0.6f);
@@ -116,25 +129,39 @@ TEST_F(BrokenFilesTest, EachInstanceLineThatIsWrongIsReportedAndTheRecordKept) {
              EXPECT_EQ(m.Row[2][2], -1.0f);
              EXPECT_EQ(Named("A")->Flags, 0x80u | ROF_ROTATED);
          }},
-        {"only a name", "box\nA\n0,0,0\n0,0,0\n", "", {"A"},
+        {"only a name",
+         "box\nA\n0,0,0\n0,0,0\n",
+         "",
+         {"A"},
          [](BrokenFilesTest *) {
              RamObject *a = Named("A");
              EXPECT_EQ(a->Flags, ROF_VISIBLE | 0x80u);
              EXPECT_EQ(a->BrightnessBias, 0);
              EXPECT_EQ(IsIdentityMatrix(&a->Matrix), 0);
          }},
-        {"free bit read", "box\nA 33\n0,0,0\n0,0,1\n", "", {"A"},
-         [](BrokenFilesTest *) { EXPECT_EQ(Named("A")->Flags, ROF_VISIBLE | 0x80u | ROF_ROTATED); }},
-        {"two parents", "box\nA\nP\nQ\n0,0,0\n0,0,0\nball\nP\n0,0,0\n0,0,0\nball\nQ\n0,0,0\n0,0,0\n",
-         "Error : Object cannot have more than one parent. A\n", {"A", "P", "Q"},
+        {"free bit read",
+         "box\nA 33\n0,0,0\n0,0,1\n",
+         "",
+         {"A"},
+         [](BrokenFilesTest *) {
+             EXPECT_EQ(Named("A")->Flags, ROF_VISIBLE | 0x80u | ROF_ROTATED);
+         }},
+        {"two parents",
+         "box\nA\nP\nQ\n0,0,0\n0,0,0\nball\nP\n0,0,0\n0,0,0\nball\nQ\n0,0,0\n0,0,0\n",
+         "Error : Object cannot have more than one parent. A\n",
+         {"A", "P", "Q"},
          [](BrokenFilesTest *) { EXPECT_EQ(Named("A")->Parent, Named("P")); }},
-        {"missing parent", "box\nA\nGhost\n0,0,0\n0,0,0\n",
-         "Error : Couldn't find parent object. Ghost\n", {"A"},
+        {"missing parent",
+         "box\nA\nGhost\n0,0,0\n0,0,0\n",
+         "Error : Couldn't find parent object. Ghost\n",
+         {"A"},
          [](BrokenFilesTest *) {
              EXPECT_EQ(Named("A")->Parent, nullptr);
              EXPECT_EQ(Named("A")->Flags & ROF_PARENTED, 0u);
          }},
-        {"own parent", "box\nA\nA\n0,0,0\n0,0,0\n", "Error : Object cannot be its own parent. \n",
+        {"own parent",
+         "box\nA\nA\n0,0,0\n0,0,0\n",
+         "Error : Object cannot be its own parent. \n",
          {"A"},
          [](BrokenFilesTest *) {
              EXPECT_EQ(Named("A")->Parent, nullptr);
@@ -142,16 +169,20 @@ TEST_F(BrokenFilesTest, EachInstanceLineThatIsWrongIsReportedAndTheRecordKept) {
          }},
         // The second of two that name each other would close a loop that no
         // transform could ever leave.
-        {"parents in a loop", "box\nA\nB\n0,0,0\n0,0,0\nbox\nB\nA\n0,0,0\n0,0,0\n",
-         "Error : Object cannot be its own parent. \n", {"A", "B"},
+        {"parents in a loop",
+         "box\nA\nB\n0,0,0\n0,0,0\nbox\nB\nA\n0,0,0\n0,0,0\n",
+         "Error : Object cannot be its own parent. \n",
+         {"A", "B"},
          [](BrokenFilesTest *) {
              EXPECT_EQ(Named("A")->Parent, Named("B"));
              EXPECT_EQ(Named("B")->Parent, nullptr);
              EXPECT_EQ(Named("B")->Flags & ROF_PARENTED, 0u);
          }},
-        {"a duplicate parent name finds the first", "box\nA\nP\n0,0,0\n0,0,0\nball\nP\n1,0,0\n0,0,0\n"
-                                                     "box\nP\n2,0,0\n0,0,0\n",
-         "", {"A", "P", "P"},
+        {"a duplicate parent name finds the first",
+         "box\nA\nP\n0,0,0\n0,0,0\nball\nP\n1,0,0\n0,0,0\n"
+         "box\nP\n2,0,0\n0,0,0\n",
+         "",
+         {"A", "P", "P"},
          [](BrokenFilesTest *) { EXPECT_EQ(Named("A")->Parent->Position.X, 1.0f); }},
     };
     for (const InstanceCase &c : cases) {
@@ -276,9 +307,13 @@ TEST_F(BrokenFilesTest, LightStrengthsAreHeldToTheirRange) {
         i32 strength;
     };
     const Case cases[] = {
-        {"-1", LF_ON, 0},           {"-5", LF_ON | LF_REACH, 0},     {"0", LF_ON | LF_REACH, 0},
-        {"7", LF_ON | LF_REACH, 7}, {"20000000", LF_ON | LF_REACH, 10000000},
-        {"-2147483648", LF_ON | LF_REACH, 0},                        {"far", LF_ON, 0},
+        {"-1", LF_ON, 0},
+        {"-5", LF_ON | LF_REACH, 0},
+        {"0", LF_ON | LF_REACH, 0},
+        {"7", LF_ON | LF_REACH, 7},
+        {"20000000", LF_ON | LF_REACH, 10000000},
+        {"-2147483648", LF_ON | LF_REACH, 0},
+        {"far", LF_ON, 0},
     };
     for (const Case &c : cases) {
         DestroyLights(0xFFFF);
@@ -360,34 +395,84 @@ class BrokenFilesFatalTest : public BrokenFilesTest {
 };
 
 const FatalCase FATAL_CASES[] = {
-    {"instance table full", "MaxRObjects 2\n", false,
+    {"instance table full",
+     "MaxRObjects 2\n",
+     false,
      "box\nA\n0,0,0\n0,0,0\nbox\nB\nA\n0,0,0\n0,0,0\nbox\nC\n0,0,0\n0,0,0\n",
-     "Error : No more RAM objects. Increase MaxRObjects.", 4, {"A", "B"}, nullptr},
-    {"instance name too long", "", false, "box\nA\n0,0,0\n0,0,0\nbox\nTwelveChars1\n",
-     "Error : RAM object name too long. Increase NAMECHARS. TwelveChars1", 4, {"A"}, nullptr},
-    {"parent name too long", "", false, "box\nA\n0,0,0\n0,0,0\nbox\nB\nTwelveChars1\n",
-     "Error : Parent RAM object name too long. TwelveChars1", 4, {"A"}, nullptr},
-    {"list nodes used up", "MaxRObjects 3\n", false, "box\nA\n0,0,0\n0,0,0\nbox\nB\n0,0,0\n0,0,0\n",
-     "Error : No more RAM object list nodes. Increase MaxRObjects.", 4, {"A"},
+     "Error : No more RAM objects. Increase MaxRObjects.",
+     4,
+     {"A", "B"},
+     nullptr},
+    {"instance name too long",
+     "",
+     false,
+     "box\nA\n0,0,0\n0,0,0\nbox\nTwelveChars1\n",
+     "Error : RAM object name too long. Increase NAMECHARS. TwelveChars1",
+     4,
+     {"A"},
+     nullptr},
+    {"parent name too long",
+     "",
+     false,
+     "box\nA\n0,0,0\n0,0,0\nbox\nB\nTwelveChars1\n",
+     "Error : Parent RAM object name too long. TwelveChars1",
+     4,
+     {"A"},
+     nullptr},
+    {"list nodes used up",
+     "MaxRObjects 3\n",
+     false,
+     "box\nA\n0,0,0\n0,0,0\nbox\nB\n0,0,0\n0,0,0\n",
+     "Error : No more RAM object list nodes. Increase MaxRObjects.",
+     4,
+     {"A"},
      [] {
          CurrentObjectList = 1;
          AppendToObjectList(CreateRamObjectFromRom("x", FindRomObject("box")), 5);
      }},
-    {"every object list in use", "", false, "box\nA\n0,0,0\n0,0,0\n",
-     "Error : No more object handles.", 5, {"o"},
+    {"every object list in use",
+     "",
+     false,
+     "box\nA\n0,0,0\n0,0,0\n",
+     "Error : No more object handles.",
+     5,
+     {"o"},
      [] {
          for (u16 l = 0; l < MAXOBJECTLISTS; ++l) {
              CurrentObjectList = l;
              CreateRamObjectFromRom("o", FindRomObject("box"));
          }
      }},
-    {"include missing", "", false, "box\nA\n0,0,0\n0,0,0\n#include gone.trk\n",
-     "Error : Can't open file. gone.trk", 2, {"A"}, nullptr},
-    {"light table full", "MaxLights 1\n", true, "a\n0,0,0\n-1\nb\n0,0,0\n-1\n",
-     "Error : No more room for lights. Increase MaxLights.", 4, {"a"}, nullptr},
-    {"light name too long", "", true, "a\n0,0,0\n-1\nTwelveChars1 x\n",
-     "Error : Light name too long. Increase NAMECHARS. TwelveChars1 x", 4, {"a"}, nullptr},
-    {"every light list in use", "", true, "a\n0,0,0\n-1\n", "Error : No more light handles.", 5,
+    {"include missing",
+     "",
+     false,
+     "box\nA\n0,0,0\n0,0,0\n#include gone.trk\n",
+     "Error : Can't open file. gone.trk",
+     2,
+     {"A"},
+     nullptr},
+    {"light table full",
+     "MaxLights 1\n",
+     true,
+     "a\n0,0,0\n-1\nb\n0,0,0\n-1\n",
+     "Error : No more room for lights. Increase MaxLights.",
+     4,
+     {"a"},
+     nullptr},
+    {"light name too long",
+     "",
+     true,
+     "a\n0,0,0\n-1\nTwelveChars1 x\n",
+     "Error : Light name too long. Increase NAMECHARS. TwelveChars1 x",
+     4,
+     {"a"},
+     nullptr},
+    {"every light list in use",
+     "",
+     true,
+     "a\n0,0,0\n-1\n",
+     "Error : No more light handles.",
+     5,
      {"l"},
      [] {
          FILE *f = fopen("l.lts", "wb");

@@ -75,8 +75,8 @@ TEST_F(LightsTest, ThePlainLightAddsTheCosineOfItsAngle) {
     };
     // c = cos x 65536, held to 65535, adds c >> 8.
     const Case cases[] = {
-        {{0, 1, 0}, 255}, {{0, 300, 0}, 255}, {{1, 1, 0}, 181}, {{1, 0, 0}, 0},
-        {{0, -1, 0}, 0},  {{0, 0, 0}, 0},
+        {{0, 1, 0}, 255}, {{0, 300, 0}, 255}, {{1, 1, 0}, 181},
+        {{1, 0, 0}, 0},   {{0, -1, 0}, 0},    {{0, 0, 0}, 0},
     };
     for (const Case &c : cases)
         EXPECT_EQ(AtOrigin(c.normal), c.brightness) << c.normal.X << "," << c.normal.Y;
@@ -110,7 +110,8 @@ TEST_F(LightsTest, AReachFallsOffLinearlyToNothing) {
         i32 distance;
         u8 brightness;
     };
-    const Case cases[] = {{1, 255}, {100, 230}, {500, 127}, {750, 63}, {999, 0}, {1000, 0}, {5000, 0}};
+    const Case cases[] = {{1, 255}, {100, 230}, {500, 127}, {750, 63},
+                          {999, 0}, {1000, 0},  {5000, 0}};
     for (const Case &c : cases) {
         DestroyLights(0xFFFF);
         ASSERT_EQ(Read("lamp\n0," + std::to_string(c.distance) + ",0\n1000\n"), 0);
@@ -141,8 +142,8 @@ TEST_F(LightsTest, ASpotLightsOnlyWithinHalfItsCone) {
         bool lit;
     };
     const Case cases[] = {
-        {-1, 0, true},   {-1, 1000, true}, {-1, 1024, false}, {1024, 400, true},
-        {1024, 600, false}, {0, 0, false}, {4095, 1000, true},
+        {-1, 0, true},      {-1, 1000, true}, {-1, 1024, false},  {1024, 400, true},
+        {1024, 600, false}, {0, 0, false},    {4095, 1000, true},
     };
     for (const Case &c : cases) {
         DestroyLights(0xFFFF);
@@ -226,9 +227,9 @@ TEST_F(LightsTest, StrengthsAreHeldToTheLimitWithoutWrapping) {
         i32 strength;
     };
     const Case cases[] = {
-        {true, 500, 1500},           {true, -2000, 0},          {false, 9999999, 9999999},
-        {true, INT32_MAX, 10000000}, {true, INT32_MIN, 0},      {false, INT32_MAX, 10000000},
-        {true, 7, 10000000},         {false, -1, 0},            {false, 42, 42},
+        {true, 500, 1500},           {true, -2000, 0},     {false, 9999999, 9999999},
+        {true, INT32_MAX, 10000000}, {true, INT32_MIN, 0}, {false, INT32_MAX, 10000000},
+        {true, 7, 10000000},         {false, -1, 0},       {false, 42, 42},
     };
     for (const Case &c : cases) {
         EXPECT_EQ(c.add ? AddLightStrength("lamp", c.value) : SetLightStrength("lamp", c.value), 0);

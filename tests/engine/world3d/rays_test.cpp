@@ -22,8 +22,8 @@ class RaysTest : public FrameTest {
     // Port 8, 4 to 327, 243 of a 320 x 240 window is cut by the window's
     // edges but keeps its own size and centre.
     ViewPort *OpenPort(float nearDistance = 5) {
-        const u16 h = OpenViewPort(100, 200, -300, 8, 4, 320, 240, 160, 100, 250,
-                                   (i32)nearDistance, 100000, 400, -50, 900, 0, window, 0, 0, 0);
+        const u16 h = OpenViewPort(100, 200, -300, 8, 4, 320, 240, 160, 100, 250, (i32)nearDistance,
+                                   100000, 400, -50, 900, 0, window, 0, 0, 0);
         EXPECT_NE(h, NO_HANDLE);
         EXPECT_EQ(SetCurrentViewPort(h), 0);
         return CurrentViewPort;
@@ -49,9 +49,10 @@ TEST_F(RaysTest, EveryPixelsWorldPointProjectsBackOntoThePixelsCentre) {
     const i32 pixels[][2] = {{0, 0}, {167, 123}, {168, 124}, {319, 239}, {40, 200}, {-20, 500}};
     for (const Camera &c : cameras) {
         vp->Roll = c.roll;
-        vp->Flags = c.matrixMode ? (u16)(vp->Flags | VPF_MATRIX_MODE)
-                                 : (u16)(vp->Flags & ~VPF_MATRIX_MODE);
-        if (c.matrixMode) MakeRotationMatrix(c.angles[0], c.angles[1], c.angles[2], &vp->ViewMatrix);
+        vp->Flags =
+            c.matrixMode ? (u16)(vp->Flags | VPF_MATRIX_MODE) : (u16)(vp->Flags & ~VPF_MATRIX_MODE);
+        if (c.matrixMode)
+            MakeRotationMatrix(c.angles[0], c.angles[1], c.angles[2], &vp->ViewMatrix);
         UpdateCamera(vp);
         for (const auto &p : pixels) {
             FloatVector world;
@@ -81,8 +82,10 @@ TEST_F(RaysTest, TheFlatPointIsTheTruncatedEyePlusTheNearOffsetUnderThePixel) {
         i32 out[3];
     };
     const Case cases[] = {
-        {168, 124, {100, -200, 400}},   {168 + 64, 124 - 36, {112, -194, 400}},
-        {168 - 33, 124 + 7, {94, -201, 400}}, {168 + 4, 124 + 5, {100, -200, 400}},
+        {168, 124, {100, -200, 400}},
+        {168 + 64, 124 - 36, {112, -194, 400}},
+        {168 - 33, 124 + 7, {94, -201, 400}},
+        {168 + 4, 124 + 5, {100, -200, 400}},
         {0, 0, {67, -180, 400}},
     };
     for (const Case &c : cases) {
@@ -406,8 +409,8 @@ TEST_F(RayHitTest, AShapeOfTwoThousandPointsIsTestedWhole) {
     for (i16 i = 0; i < 500; ++i) {
         const i16 z = (i16)(i * 10);
         const u16 base = (u16)points.size();
-        for (ShapePoint p : {ShapePoint{-50, -50, z}, ShapePoint{-50, 50, z},
-                             ShapePoint{50, 50, z}, ShapePoint{50, -50, z}})
+        for (ShapePoint p : {ShapePoint{-50, -50, z}, ShapePoint{-50, 50, z}, ShapePoint{50, 50, z},
+                             ShapePoint{50, -50, z}})
             points.push_back(p);
         faces.push_back({base, (u16)(base + 1), (u16)(base + 2), (u16)(base + 3)});
     }

@@ -42,7 +42,8 @@ class SceneTest : public World3dTest {
 
     static std::vector<std::string> Names(u16 list) {
         std::vector<std::string> names;
-        for (ObjectListNode *n = ObjectLists[list]; n; n = n->Next) names.push_back(n->Object->Name);
+        for (ObjectListNode *n = ObjectLists[list]; n; n = n->Next)
+            names.push_back(n->Object->Name);
         return names;
     }
     static RamObject *Named(const char *name) { return FindRamObject(name, CurrentObjectList); }
@@ -122,9 +123,9 @@ TEST_F(SceneTest, TheInstancesFileGivesTheSceneAndThenItsInclude) {
     ASSERT_EQ(ReadRamObjects("3d\\scene.trk", -1), 0);
     EXPECT_EQ(Console(), "");
     EXPECT_EQ(CurrentObjectList, 0);
-    const std::vector<std::string> order = {"wheel1", "car",  "wheel2", "wheel3", "wheel4",
-                                            "driver", "turned", "lod",  "cached", "twin",
-                                            "twin",   "post1",  "post2", "post3"};
+    const std::vector<std::string> order = {"wheel1", "car",    "wheel2", "wheel3", "wheel4",
+                                            "driver", "turned", "lod",    "cached", "twin",
+                                            "twin",   "post1",  "post2",  "post3"};
     EXPECT_EQ(Names(0), order);
     EXPECT_EQ(CountFreeRamObjects(), MaxRObjects - (i32)order.size());
 
@@ -181,8 +182,7 @@ TEST_F(SceneTest, TheInstancesFileGivesTheSceneAndThenItsInclude) {
 
     // A cache of the cube's points from the pool, to be filled when drawn.
     RamObject *cached = Named("cached");
-    EXPECT_EQ(cached->Flags,
-              ROF_VISIBLE | 0x80u | ROF_ROTATED | ROF_CACHED | ROF_CACHE_STALE);
+    EXPECT_EQ(cached->Flags, ROF_VISIBLE | 0x80u | ROF_ROTATED | ROF_CACHED | ROF_CACHE_STALE);
     EXPECT_EQ(cached->Cache, CacheCoordPool);
     EXPECT_EQ(CacheCoordNext - CacheCoordPool, 8);
     EXPECT_EQ(cached->BrightnessBias, -2);
