@@ -16,8 +16,10 @@ enum : u32 {
     ROF_FREE = 0x20,
     ROF_MADE_IN_CODE = 0x40,
     ROF_ROTATED = 0x100,
+    ROF_BRIGHTS_FROZEN = 0x400, // drawn with the stored brights, not relit
     ROF_GROUPED_SORT = 0x1000,
     ROF_DETAIL_LEVELS = 0x2000,
+    ROF_NOT_RELIT = 0x4000, // point brightness as transformed, only the bias added
     ROF_CACHED = 0x20000,
     ROF_CACHE_STALE = 0x40000,
 };

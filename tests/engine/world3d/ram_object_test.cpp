@@ -458,6 +458,26 @@ TEST_F(RamObjectTest, ShapesAndDetailLevelsRefitTheBrights) {
     ExpectAllFree();
 }
 
+// A current list set past the ten is no list: nothing is made, found or
+// destroyed, and nothing is reported.
+TEST_F(RamObjectTest, ACurrentListOutsideTheTenIsNoList) {
+    RomObject *box = Shape("box");
+    ASSERT_NE(CreateRamObjectFromRom("car", box), nullptr);
+    for (u16 list : {(u16)10, (u16)0xFFFF}) {
+        CurrentObjectList = list;
+        EXPECT_EQ(CreateRamObjectFromRom("car", box), nullptr);
+        EXPECT_EQ(AddressRamObject("car", NO_HANDLE), nullptr);
+        EXPECT_EQ(GetRamObjectHandle("car"), NO_HANDLE);
+        EXPECT_EQ(DestroyRamObject("car", -1), -1);
+        EXPECT_EQ(PurgeCreatedRamObjects(), -1);
+        EXPECT_EQ(AddToObjectList(0, 0, 0), -1);
+    }
+    EXPECT_EQ(CountFreeRamObjects(), MaxRObjects - 1);
+    EXPECT_EQ(Names(0), std::vector<std::string>{"car"});
+    EXPECT_EQ(Console(), "Can't find RAM object to destroy : car (handle == -1)\n"
+                         "Can't find RAM object to destroy : car (handle == -1)\n");
+}
+
 TEST_F(RamObjectTest, WidenPointKeepsTheSign) {
     const ShapePoint p{-32768, 32767, -1};
     i32 out[3];
