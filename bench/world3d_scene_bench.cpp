@@ -80,7 +80,11 @@ LightListNode *Lights(Kind kind, u32 count) {
     if (list < 0) return nullptr;
     if (kind == OFF) {
         CurrentLightList = (u16)list;
-        for (u32 i = 0; i < count; ++i) SwitchLight(("l" + std::to_string(i)).c_str(), 0);
+        for (u32 i = 0; i < count; ++i) {
+            char name[16];
+            snprintf(name, sizeof name, "l%u", i);
+            SwitchLight(name, 0);
+        }
     }
     return LightLists[list];
 }
