@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <string>
 #include <vector>
+#include "engine/core/file.h"
 #include "engine/core/trig.h"
 #include "engine/display2d/palette.h"
 #include "engine/world3d/instance_file.h"
@@ -16,6 +17,7 @@
 #include "engine/world3d/texture.h"
 #include "tests/engine/world3d/world3d_fixture.h"
 #include "tools/datagen/datagen.h"
+#include "tools/datagen/tagged_writer.h"
 
 namespace {
 
@@ -117,6 +119,37 @@ TEST_F(SceneTest, TheLightsFileGivesASunALampAndASpotLightAtTheHeadOfItsList) {
     EXPECT_EQ(n, nullptr);
     EXPECT_EQ(FindLightInList("lamp", 0)->Position.X, 1000.0f);
     EXPECT_EQ(CountFreeLights(), MaxLights - 3);
+}
+
+// The same lines in a tagged file give the same lights.
+TEST_F(SceneTest, ATaggedLightsFileGivesTheSameLights) {
+    auto dump = [] {
+        std::string out;
+        char line[256];
+        for (const LightListNode *n = LightLists[0]; n; n = n->Next) {
+            const Light *l = n->Light;
+            snprintf(line, sizeof line, "%s %g,%g,%g %g,%g,%g %d %x %d,%d,%d %d %u\n", l->Name,
+                     l->Position.X, l->Position.Y, l->Position.Z, l->Target.X, l->Target.Y,
+                     l->Target.Z, l->Strength, l->Flags, l->Direction.X, l->Direction.Y,
+                     l->Direction.Z, l->ConeThreshold, l->Cone);
+            out += line;
+        }
+        return out;
+    };
+    ASSERT_EQ(ReadLights("3d\\scene.lts"), 0);
+    const std::string plain = dump();
+    ASSERT_EQ(DestroyLights(0xFFFF), 3);
+    TaggedText tagged{FILE_TAG_KEYED, {}};
+    const std::string text = ReadFile("3d/scene.lts");
+    for (size_t at = 0, end; at < text.size(); at = end + 1) {
+        end = text.find('\n', at);
+        const std::string line = text.substr(at, end - at);
+        if (!line.empty() && line[0] != ';') AddTaggedLine(tagged, line);
+    }
+    ASSERT_TRUE(WriteTaggedText(dir + "/3d/tagged.lts", tagged));
+    ASSERT_EQ(ReadLights("3d/tagged.lts"), 0);
+    EXPECT_EQ(dump(), plain);
+    EXPECT_EQ(Console(), "");
 }
 
 TEST_F(SceneTest, TheInstancesFileGivesTheSceneAndThenItsInclude) {
