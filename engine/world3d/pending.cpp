@@ -2,23 +2,14 @@
 // files exist. Each stands in until its topic is built, which moves it to its own
 // file; the tables they would work on stay empty until then.
 #include "engine/core/error.h"
-#include "engine/core/strings.h"
-#include "engine/world3d/alloc3d.h"
 #include "engine/world3d/collision.h"
 #include "engine/world3d/effect.h"
 #include "engine/world3d/landscape.h"
 #include "engine/world3d/ram_object.h"
 #include "engine/world3d/shape.h"
-#include "engine/world3d/spline.h"
-#include "engine/world3d/surface.h"
 
 // Replaced when effects land.
 i16 DestroyEffectRecord(Effect *) {
-    return 0;
-}
-
-// Replaced when splines land.
-i16 CloseSpline(i16) {
     return 0;
 }
 
@@ -34,10 +25,11 @@ i16 LoadLandscape(const char *name) {
     return -1;
 }
 
-// Replaced when curved surfaces land.
-i16 CloseSurfaces() {
-    return 0;
+// Replaced when shapes made in code land: until then no box gets a visible
+// instance.
+RomObject *FindCollisionCubeModel() {
+    return nullptr;
 }
-
-// Replaced when the collision reader lands.
-void WalkCollisionTree(CollisionTreeNode *, CollisionTreeVisit) {}
+RamObject *MakeCollisionCube(RomObject *, const CollisionCorner *, i16, u16) {
+    return nullptr;
+}
