@@ -82,7 +82,7 @@ RamObject *FindRamObject(const char *name, u16 list) {
     RamObjectNameSlot *slots = RamObjectNameCache[NameBucket(name)];
     for (u16 k = 0; k < RAM_NAME_CACHE_SLOTS; ++k) {
         const RamObjectNameSlot &slot = slots[k];
-        if (slot.Object && slot.List == list && StringCompare(slot.Object->Name, name) == 0)
+        if (InUse(slot.Object) && slot.List == list && StringCompare(slot.Object->Name, name) == 0)
             return slot.Object;
     }
     for (ObjectListNode *n = ObjectLists[list]; n; n = n->Next) {

@@ -2,8 +2,6 @@
 // files exist. Each stands in until its topic is built, which moves it to its own
 // file; the tables they would work on stay empty until then.
 #include "engine/core/error.h"
-#include "engine/core/strings.h"
-#include "engine/world3d/alloc3d.h"
 #include "engine/world3d/collision.h"
 #include "engine/world3d/effect.h"
 #include "engine/world3d/landscape.h"

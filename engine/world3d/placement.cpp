@@ -2,7 +2,6 @@
 // parents, each ending with the upkeep of the matrix and the world cache; the
 // queries that read them back; the shape depth offsets.
 #include "engine/world3d/placement.h"
-#include "engine/core/strings.h"
 #include "engine/render3d/projection.h"
 #include "engine/render3d/screen_vertex.h"
 #include "engine/render3d/viewport.h"
@@ -149,7 +148,9 @@ i16 OrphanRamObject(const char *name, u16 handle) {
     RamObject *o = AddressRamObject(name, handle);
     if (!o || !(o->Flags & ROF_PARENTED)) return -1;
     const ShapePoint origin{0, 0, 0};
-    RamObjectPointToWorld(&origin, o, &o->Position);
+    FloatVector world;
+    RamObjectPointToWorld(&origin, o, &world);
+    o->Position = world;
     SetIdentityMatrix(&o->Matrix);
     o->Parent = nullptr;
     o->Flags = (o->Flags & ~ROF_PARENTED) | ROF_DETACHED;

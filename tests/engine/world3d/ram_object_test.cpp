@@ -111,10 +111,9 @@ using RamObjectDeathTest = RamObjectTest;
 // Records and nodes run out separately: the nodes go when the node pool is
 // used by other lists, the records when they are taken without nodes.
 TEST_F(RamObjectDeathTest, ExhaustionIsFatalAndWithTheReportDroppedLeavesTheTablesWhole) {
-    RomObject *box = Shape("box");
     Close3d(0);
     ASSERT_EQ(Open3d(-1, -1, -1, -1, -1, 3, -1, -1, -1, -1, nullptr), 0);
-    box = Shape("box");
+    RomObject *box = Shape("box");
     RamObject *a = CreateRamObjectFromRom("a", box);
     ASSERT_NE(a, nullptr);
     ASSERT_EQ(AppendToObjectList(a, 4), 0);
