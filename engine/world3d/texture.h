@@ -144,6 +144,25 @@ i16 FreeTextures(u16 fileId);
 // outside 0..1 reported and set to 1.0; 0.
 i16 CheckTextureBitmap(Texture *texture);
 u8 *GetTexturePixels(const char *name);
+
+// Texture handles. A handle argument of TEXTURE_BY_NAME means the texture is
+// named instead.
+constexpr u16 TEXTURE_BY_NAME = 0xFFFF;
+// The first free handle, now holding the named texture; -1 when no texture has
+// the name (no handle taken). All sixteen in use is fatal.
+i16 GetTextureHandle(const char *name);
+// A handle below TEXTURE_BY_NAME is freed whatever the name (which may be
+// null): 1, or -1 past the table. By name, every handle holding the texture is
+// freed and their number answered; an unknown name prints "Tex %s Was NULL!"
+// on standard output and answers -1.
+i16 FreeTextureHandle(const char *name, u16 handle);
+// The texture of a handle, or the named one for TEXTURE_BY_NAME; null for a
+// free handle, one past the table or an unknown name.
+Texture *TextureOfHandle(const char *name, u16 handle);
+// 1 when two records draw the same material from the same file: colours, type,
+// pixels, bitmap, filter bytes, flags, point count, file id, link, switch
+// height, palette and every coordinate; else 0.
+i16 TexturesEqual(const Texture *a, const Texture *b);
 // Enters a texture in the cache bucket of a name: the first empty slot, else slot 0.
 void CacheTextureName(const char *name, Texture *texture);
 // Names equal without regard to ASCII case, as texture names compare.
