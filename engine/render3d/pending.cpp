@@ -2,7 +2,6 @@
 // its topic is built, which moves it to its own file.
 #include "engine/core/error.h"
 #include "engine/render3d/clip.h"
-#include "engine/render3d/ground_plane.h"
 #include "engine/render3d/hard_polygon.h"
 #include "engine/render3d/object_draw.h"
 #include "engine/render3d/polygon_list.h"
@@ -18,9 +17,6 @@ u16 ClipPolygonToScreen(u16 count, ScreenVertex *, ViewPort *, Texture **) {
 u16 ClipPolygonNear(u16 count, ScreenVertex *, ViewPort *, Texture **, Texture **) {
     return count;
 }
-
-// Replaced when the ground-plane fill lands; until then no floor is drawn.
-void DrawGroundPlane(i16, i16, u8 *, const u8 *, u16, u16) {}
 
 // The device path's stand-ins, replaced when the hard-polygon list and its
 // device drawing land. Appending keeps the list's limit: at most

@@ -21,10 +21,9 @@ struct SeenQuad {
 std::vector<SeenQuad> Seen;
 
 void RecordQuad(PolygonNode *node, i32) {
-    Seen.push_back(SeenQuad{node, node->Texture, node->TCoords,
-                            std::vector<ScreenVertex>(node->Vertices,
-                                                      node->Vertices + node->VertexCount),
-                            node->Tag});
+    Seen.push_back(SeenQuad{
+        node, node->Texture, node->TCoords,
+        std::vector<ScreenVertex>(node->Vertices, node->Vertices + node->VertexCount), node->Tag});
 }
 
 class HorizonTest : public FrameTest {
@@ -201,7 +200,7 @@ TEST_F(HorizonTest, OnlyPortsTheTablesFitGetTables) {
     struct Case {
         i16 width, height;
         bool tables;
-    } cases[] = {{1, 240, false}, {2, 240, true},  {1600, 240, true},
+    } cases[] = {{1, 240, false},    {2, 240, true},  {1600, 240, true},
                  {1601, 240, false}, {320, 1, false}, {320, 2, true}};
     for (const Case &c : cases) {
         SCOPED_TRACE(testing::Message() << c.width << " x " << c.height);

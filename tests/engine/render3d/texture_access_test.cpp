@@ -40,8 +40,8 @@ TEST_F(TextureAccessTest, TexelsAreReachedByNameOrHandleAndOnlyInsideTheTexture)
     struct Case {
         i32 x, y;
         bool inside;
-    } cases[] = {{0, 0, true},    {63, 0, true},  {0, 63, true},  {63, 63, true}, {-1, 0, false},
-                 {0, -1, false},  {64, 0, false}, {0, 64, false}, {64, 64, false}};
+    } cases[] = {{0, 0, true},   {63, 0, true},  {0, 63, true},  {63, 63, true}, {-1, 0, false},
+                 {0, -1, false}, {64, 0, false}, {0, 64, false}, {64, 64, false}};
     u8 value = 100;
     for (const Case &c : cases) {
         for (u16 handle : {(u16)0, TEXTURE_BY_NAME}) {
@@ -68,9 +68,9 @@ TEST_F(TextureAccessTest, MissingTexturesAreRefusedByEveryPictureOperation) {
     struct Case {
         const char *name;
         u16 handle;
-    } cases[] = {{"Nope", TEXTURE_BY_NAME}, {nullptr, TEXTURE_BY_NAME}, {"Map", 1},
-                 {"Map", 15},               {"Map", 16},                {"Map", 0xFFFE},
-                 {"Flat", TEXTURE_BY_NAME}};
+    } cases[] = {
+        {"Nope", TEXTURE_BY_NAME}, {nullptr, TEXTURE_BY_NAME}, {"Map", 1}, {"Map", 15}, {"Map", 16},
+        {"Map", 0xFFFE},           {"Flat", TEXTURE_BY_NAME}};
     for (const Case &c : cases) {
         SCOPED_TRACE(testing::Message() << (c.name ? c.name : "null") << " handle " << c.handle);
         EXPECT_EQ(SetTexturePixel(c.name, 1, 1, 5, c.handle), -1);
@@ -99,10 +99,14 @@ TEST_F(TextureAccessTest, ATypeChangeKeepsTheUseOfABitmap) {
         i16 result;
         u16 after;
     } cases[] = {
-        {"Map", TEX_MAP2, 0, TEX_MAP2},     {"Map", TEX_MAPP, 0, TEX_MAPP},
-        {"Map", TEX_FLAT, -1, TEX_MAPP},    {"Flat", TEX_GOURAUD, 0, TEX_GOURAUD},
-        {"Flat", TEX_MAP1, -1, TEX_GOURAUD}, {"Flat", TEX_LAST, -1, TEX_GOURAUD},
-        {"Flat", 40, -1, TEX_GOURAUD},      {"Flat", 0xFFFF, -1, TEX_GOURAUD},
+        {"Map", TEX_MAP2, 0, TEX_MAP2},
+        {"Map", TEX_MAPP, 0, TEX_MAPP},
+        {"Map", TEX_FLAT, -1, TEX_MAPP},
+        {"Flat", TEX_GOURAUD, 0, TEX_GOURAUD},
+        {"Flat", TEX_MAP1, -1, TEX_GOURAUD},
+        {"Flat", TEX_LAST, -1, TEX_GOURAUD},
+        {"Flat", 40, -1, TEX_GOURAUD},
+        {"Flat", 0xFFFF, -1, TEX_GOURAUD},
         {"Map", TEX_COLOUREDFILTER, -1, TEX_MAPP},
     };
     for (const Case &c : cases) {
