@@ -2,6 +2,7 @@
 // viewer inside it; a frame with horizon and floor draws sky, ground and
 // floor at each pixel size.
 #include <cmath>
+#include "engine/core/qmalloc.h"
 #include "engine/display2d/palette.h"
 #include "engine/render3d/camera.h"
 #include "engine/render3d/projection.h"
@@ -135,6 +136,30 @@ TEST_P(HorizonDataTest, AFrameDrawsSkyGroundAndFloor) {
         }
         ASSERT_EQ(CloseViewPort(h), 0);
     }
+}
+
+// A hundred frames of sky, ground and floor through the engine's converters,
+// with and without bands' tables and on both paths at 2 bytes, take nothing
+// from QMalloc.
+TEST_P(HorizonDataTest, AHundredFramesAllocateNothing) {
+    InstallRasterConverters();
+    u16 h = OpenViewPort(0, 300, -900, 0, 0, WIDTH, HEIGHT, WIDTH, HEIGHT, 320, 1, 1000000, 0, 300,
+                         1000, 0, window, 0, 0, 0x0104);
+    ASSERT_NE(h, NO_HANDLE);
+    ASSERT_EQ(SetCurrentViewPort(h), 0);
+    ASSERT_EQ(ViewPortOn(), 0);
+    ViewPort *vp = ViewPortPointer(h);
+    ASSERT_EQ(UpdateViewPort(h), 0);
+    const u64 calls = QMallocCalls();
+    for (int frame = 0; frame < 100; ++frame) {
+        vp->Flags = (u16)((vp->Flags & ~(VPF_FLOOR | VPF_RASTER_FLAG10)) |
+                          (frame & 1 ? VPF_FLOOR : VPF_RASTER_FLAG10));
+        RenderFlags = frame & 2 ? RenderFlags | RENDER_SOFTWARE : RenderFlags & ~RENDER_SOFTWARE;
+        vp->WantedEye.X = (float)(frame * 10);
+        vp->Roll = (i16)(frame * 7);
+        ASSERT_EQ(UpdateViewPort(h), 0);
+    }
+    EXPECT_EQ(QMallocCalls(), calls);
 }
 
 INSTANTIATE_TEST_SUITE_P(Depths, HorizonDataTest, ::testing::Values(8, 16, 32),

@@ -408,4 +408,50 @@ TEST_F(SkyAndGround16Test, OnTheDevicePathEachQuadKeepsItsOwnNode) {
     EXPECT_GE(s->Vertices, g->Vertices + 4);
 }
 
+// Through the engine's own converters at each pixel size: a 1280-wide port is
+// sky above its centre row and ground below it, from side to side.
+class SkyAndGroundDrawTest : public FrameTest, public ::testing::WithParamInterface<u16> {
+  protected:
+    u16 Bits() const override { return GetParam(); }
+    u32 Pixel(u8 index, u8 r, u8 g, u8 b) const {
+        if (Bits() == 8) return index;
+        if (Bits() == 16) return (u32)(r >> 3) << 11 | (u32)(g >> 2) << 5 | b >> 3;
+        return (u32)r << 16 | (u32)g << 8 | b;
+    }
+};
+
+TEST_P(SkyAndGroundDrawTest, AWidePortIsSkyAboveTheHorizonAndGroundBelowSideToSide) {
+    InstallRasterConverters();
+    if (Bits() == 16) SelectSoftwareRender();
+    Texture *ground = Tex(TEX_FLAT, 3, "ground");
+    Texture *sky = Tex(TEX_FLAT, 5, "sky");
+    ground->Red = 0, ground->Green = 160, ground->Blue = 0;
+    sky->Red = 0, sky->Green = 0, sky->Blue = 200;
+    const u16 wide = OpenWindow(1280, 240, Bits(), 0, 0);
+    ASSERT_NE(wide, NO_HANDLE);
+    u16 h = OpenViewPort(0, 0, 0, 0, 0, 1280, 240, 1280, 240, 320, 1, 1000000, 0, 0, 1000, 0, wide,
+                         0, 0, VPF_HORIZON);
+    ASSERT_NE(h, NO_HANDLE);
+    ASSERT_EQ(SetCurrentViewPort(h), 0);
+    ASSERT_EQ(ViewPortOn(), 0);
+    ASSERT_EQ(UpdateViewPort(h), 0);
+    ::Window *w = WindowPointer(wide);
+    const u8 *pixels = WGetDrawBuffer(w);
+    const u32 skyPixel = Pixel(5, 0, 0, 200), groundPixel = Pixel(3, 0, 160, 0);
+    i32 wrong = 0;
+    for (i32 y = 0; y < 240; ++y) {
+        if (y == 120) continue; // the horizon row itself may be either
+        for (i32 x = 0; x < 1280; ++x) {
+            u32 v = 0;
+            memcpy(&v, pixels + (size_t)y * w->Pitch + (size_t)x * w->PixelBytes, w->PixelBytes);
+            wrong += v != (y < 120 ? skyPixel : groundPixel);
+        }
+    }
+    EXPECT_EQ(wrong, 0);
+    CloseWindow(wide);
+}
+
+INSTANTIATE_TEST_SUITE_P(Depths, SkyAndGroundDrawTest, ::testing::Values(8, 16, 32),
+                         [](const auto &info) { return std::to_string(info.param) + "Bits"; });
+
 } // namespace
