@@ -144,6 +144,14 @@ i16 FreeTextures(u16 fileId);
 // outside 0..1 reported and set to 1.0; 0.
 i16 CheckTextureBitmap(Texture *texture);
 u8 *GetTexturePixels(const char *name);
+// Enters a texture in the cache bucket of a name: the first empty slot, else slot 0.
+void CacheTextureName(const char *name, Texture *texture);
+// Names equal without regard to ASCII case, as texture names compare.
+bool SameTextureName(const char *a, const char *b);
+// While another texture has its name, the name is cut and 0, 1, 2, ... are
+// appended in turn (8 characters kept while the digits leave room). 1 when the
+// name changed, else 0.
+i16 MakeTextureNameUnique(Texture *texture);
 
 // Texture handles. A handle argument of TEXTURE_BY_NAME means the texture is
 // named instead.
@@ -163,11 +171,3 @@ Texture *TextureOfHandle(const char *name, u16 handle);
 // pixels, bitmap, filter bytes, flags, point count, file id, link, switch
 // height, palette and every coordinate; else 0.
 i16 TexturesEqual(const Texture *a, const Texture *b);
-// Enters a texture in the cache bucket of a name: the first empty slot, else slot 0.
-void CacheTextureName(const char *name, Texture *texture);
-// Names equal without regard to ASCII case, as texture names compare.
-bool SameTextureName(const char *a, const char *b);
-// While another texture has its name, the name is cut and 0, 1, 2, ... are
-// appended in turn (8 characters kept while the digits leave room). 1 when the
-// name changed, else 0.
-i16 MakeTextureNameUnique(Texture *texture);
