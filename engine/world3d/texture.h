@@ -152,6 +152,13 @@ bool SameTextureName(const char *a, const char *b);
 // appended in turn (8 characters kept while the digits leave room). 1 when the
 // name changed, else 0.
 i16 MakeTextureNameUnique(Texture *texture);
+// 1 when the texture is mapped and another mapped texture in use draws from
+// the same bitmap, else 0.
+i16 IsTextureBitmapShared(const Texture *texture);
+// With a viewport current: the number within its shape of the last facet of
+// the current list's shapes whose front or back texture (of frame 0 for
+// several pairs) has the name, case ignored; left alone when none has. 0.
+i16 FindFacetWithTexture(const char *name, u16 *facet);
 
 // Texture handles. A handle argument of TEXTURE_BY_NAME means the texture is
 // named instead.

@@ -13,6 +13,7 @@
 //   tile     per-facet texture coordinates
 //   wire     a 2-point line with its two width bytes
 //   ground   a 3 x 3-cell mesh of its own
+//   wheel    an eight-sided wheel turning about x, for the scene's car
 #include "tools/datagen/shape_files.h"
 #include <cstdio>
 #include <filesystem>
@@ -154,6 +155,22 @@ ShapeText Parts() {
     t.Add("500,500");
     t.Add("3,3");
     for (i32 z = 0; z < 4; ++z) t.Row({10 * z, 10 * z + 5, 10 * z + 3, 10 * z + 8});
+
+    t.Comment("Radius 40, 20 wide: points 0..7 on its -x side, 8..15 on its +x side.");
+    t.Add("wheel");
+    t.Add("16");
+    static const i32 rim[8][2] = {{40, 0},  {28, 28},   {0, 40},  {-28, 28},
+                                  {-40, 0}, {-28, -28}, {0, -40}, {28, -28}};
+    for (i32 side : {-10, 10})
+        for (const auto &p : rim) t.Point(side, p[0], p[1]);
+    t.Add("10");
+    // Wound as the cube's faces, so that each normal points out.
+    for (i32 i = 0; i < 8; ++i) {
+        const i32 j = (i + 1) % 8;
+        t.Facet("4", {"Red", "NULL"}, {8 + i, 8 + j, j, i});
+    }
+    t.Facet("8", {"Red", "NULL"}, {0, 1, 2, 3, 4, 5, 6, 7});
+    t.Facet("8", {"Red", "NULL"}, {15, 14, 13, 12, 11, 10, 9, 8});
     return t;
 }
 
@@ -174,8 +191,8 @@ bool WriteShapeFiles(const std::string &directory) {
 }
 
 const std::vector<std::string> &GeneratedShapeNames() {
-    static const std::vector<std::string> names = {"cube",  "panel", "sign", "pyramid",
-                                                   "decal", "tile",  "wire", "ground"};
+    static const std::vector<std::string> names = {"cube", "panel", "sign",   "pyramid", "decal",
+                                                   "tile", "wire",  "ground", "wheel"};
     return names;
 }
 
