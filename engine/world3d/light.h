@@ -48,3 +48,8 @@ i32 CountFreeLights();
 // Every light free and nameless, every list node back on the free chain.
 i16 ResetLights();
 i16 ClearLight(Light *light);
+
+// The light's world position and target (through the instances it is tied
+// to) and the direction between them, which is not stored.
+void CalcLightVector(const Light *light, FloatVector *position, FloatVector *target,
+                     ShapePoint *direction);

@@ -8,6 +8,7 @@
 #include "engine/world3d/effect.h"
 #include "engine/world3d/family.h"
 #include "engine/world3d/landscape.h"
+#include "engine/world3d/light.h"
 #include "engine/world3d/ram_object.h"
 #include "engine/world3d/shape.h"
 #include "engine/world3d/spline.h"
@@ -61,4 +62,13 @@ RamObject *FindRamObject(const char *name, u16 list) {
     for (ObjectListNode *n = ObjectLists[list]; n; n = n->Next)
         if (n->Object && StringCompare(n->Object->Name, name) == 0) return n->Object;
     return nullptr;
+}
+
+// Replaced when lights land: until then a light is where it is stored, tied
+// to nothing, and its direction is left zero.
+void CalcLightVector(const Light *light, FloatVector *position, FloatVector *target,
+                     ShapePoint *direction) {
+    *position = light->Position;
+    *target = light->Target;
+    *direction = ShapePoint{0, 0, 0};
 }

@@ -80,6 +80,11 @@ extern u8 *BrightsFlags;
 // The world-coordinate caches: MaxCacheCoords points.
 extern FloatVector4 *CacheCoordPool;
 extern FloatVector4 *CacheCoordNext;
+// A cache of one entry per point of the instance's shape from the pool, with
+// flags ROF_CACHED and ROF_CACHE_STALE (filled at its next transform): 0. -1,
+// with the cache null and nothing reported, when the pool is full or the
+// instance has no shape.
+i16 TakeCacheCoords(RamObject *object);
 
 // The first free instance, taken with no shapes, parent name, brights or cache
 // and texture frame 255; null when the table is full.
