@@ -322,6 +322,7 @@ i16 Close3d(u16 report) {
     for (i32 i = 0; i < MaxTextures; ++i)
         if (!(Textures[i].Flags & TXF_FREE)) FreeTexture(&Textures[i]);
     memset(TextureNameCache, 0, sizeof TextureNameCache);
+    for (u16 h = 0; h < MAXCOLLISIONHANDLES; ++h) FreeCollisions(h);
 
     FreeTables();
     for (i16 s = 0; s < (i16)MAXSPLINES; ++s)

@@ -11,8 +11,6 @@
 #include "engine/world3d/light.h"
 #include "engine/world3d/ram_object.h"
 #include "engine/world3d/shape.h"
-#include "engine/world3d/spline.h"
-#include "engine/world3d/surface.h"
 
 // Replaced when placed instances land.
 i16 DestroyObjectList(u16) {
@@ -21,11 +19,6 @@ i16 DestroyObjectList(u16) {
 
 // Replaced when effects land.
 i16 DestroyEffectRecord(Effect *) {
-    return 0;
-}
-
-// Replaced when splines land.
-i16 CloseSpline(i16) {
     return 0;
 }
 
@@ -47,13 +40,14 @@ i16 LoadLandscape(const char *name) {
     return -1;
 }
 
-// Replaced when curved surfaces land.
-i16 CloseSurfaces() {
-    return 0;
+// Replaced when shapes made in code land: until then no box gets a visible
+// instance.
+RomObject *FindCollisionCubeModel() {
+    return nullptr;
 }
-
-// Replaced when the collision reader lands.
-void WalkCollisionTree(CollisionTreeNode *, CollisionTreeVisit) {}
+RamObject *MakeCollisionCube(RomObject *, const CollisionCorner *, i16, u16) {
+    return nullptr;
+}
 
 // Replaced when object lists land with the name cache: until then a walk of
 // the list.

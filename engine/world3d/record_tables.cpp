@@ -41,15 +41,6 @@ bool LightFree(const Light &l) {
     return l.Flags & LF_FREE;
 }
 
-void ReturnCollisionNode(CollisionListNode *node) {
-    if (node->Volume) {
-        node->Volume->Flags |= CVF_FREE;
-        node->Volume = nullptr;
-    }
-    node->Next = CollisionListFree;
-    CollisionListFree = node;
-}
-
 } // namespace
 
 RomObject *AllocRomObject() {
@@ -177,25 +168,9 @@ i16 ResetCollisionVolumes() {
     for (i32 i = 0; CollisionTreeNodes && i < MaxBinaryTreeNodes; ++i)
         CollisionTreeNodes[i] = CollisionTreeNode{};
     for (u16 h = 0; h < MAXCOLLISIONHANDLES; ++h) {
+        ReleaseCollisionIndex(h);
         CollisionLists[h] = nullptr;
         CollisionTreeRoots[h] = nullptr;
     }
-    return 0;
-}
-
-// Every box of the handle is in its list and, once read whole, in its tree as
-// well: the list gives each node back exactly once, the tree walk frees only the
-// tree's own nodes.
-i16 FreeCollisions(u16 handle) {
-    if (handle >= MAXCOLLISIONHANDLES) return -1;
-    if (!CollisionLists[handle] && !CollisionTreeRoots[handle]) return -1;
-    WalkCollisionTree(CollisionTreeRoots[handle], nullptr);
-    for (CollisionListNode *node = CollisionLists[handle]; node;) {
-        CollisionListNode *next = node->Next;
-        ReturnCollisionNode(node);
-        node = next;
-    }
-    CollisionLists[handle] = nullptr;
-    CollisionTreeRoots[handle] = nullptr;
     return 0;
 }

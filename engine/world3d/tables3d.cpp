@@ -50,6 +50,8 @@ CollisionListNode *CollisionListFree;
 CollisionTreeNode *CollisionTreeNodes;
 CollisionListNode *CollisionLists[MAXCOLLISIONHANDLES];
 CollisionTreeNode *CollisionTreeRoots[MAXCOLLISIONHANDLES];
+CollisionHit CollisionHits[COLLISION_HIT_SLOTS][COLLISION_HITS_PER_SLOT];
+u16 CollisionHitCounts[COLLISION_HIT_SLOTS];
 
 Spline *Splines[MAXSPLINES];
 Family *FamilyPool;
