@@ -5,6 +5,8 @@
 #include <cmath>
 #include <cstring>
 #include <vector>
+#include "engine/display2d/blit_area.h"
+#include "engine/display2d/draw_state.h"
 #include "engine/display2d/port.h"
 #include "engine/render3d/clip.h"
 #include "engine/render3d/projection.h"
