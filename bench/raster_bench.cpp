@@ -107,7 +107,9 @@ Draw KindAt(const std::string &kind, u32 bytes) {
 }
 
 void SetUpState(u32 bytes, const std::vector<u8> &texels) {
-    static u8 planes[3][256];
+    // Planes per size: the colour tables are kept per planes address.
+    static u8 planesOf[5][3][256];
+    u8 (*planes)[256] = planesOf[bytes];
     for (u32 i = 0; i < 256; ++i) {
         planes[0][i] = (u8)(bytes == 2 ? i >> 3 : i);
         planes[1][i] = (u8)(bytes == 2 ? (255 - i) >> 2 : 255 - i);
@@ -119,7 +121,7 @@ void SetUpState(u32 bytes, const std::vector<u8> &texels) {
     Raster.Texels = texels.data();
     Raster.RowShift = 8;
     Raster.TextureWidth = Raster.TextureHeight = 256;
-    Raster.TexturePalette = planes;
+    LoadRasterTexturePalette(planes);
     Raster.Colour = 100;
     Raster.Red = 200, Raster.Green = 150, Raster.Blue = 60;
     Raster.Intensity = 180;

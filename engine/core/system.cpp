@@ -42,6 +42,7 @@ u16 ColourTableGreen[64][256];
 u16 ColourTableBlue[32][256];
 u8 *ComponentScaleTable;
 u8 PlanarPalette[3][256];
+u32 PaletteGeneration;
 u32 TaggedFileKey;
 u8 *VesaBuffer;
 u8 *ColourPaletteBlock;
@@ -93,6 +94,7 @@ void FillColourTables() {
         PlanarPalette[1][i] = g;
         PlanarPalette[2][i] = halve ? b >> 1 : b;
     }
+    ++PaletteGeneration;
 }
 
 void FillByteTables() {

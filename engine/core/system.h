@@ -65,6 +65,10 @@ extern u16 ColourTableGreen[64][256];
 extern u16 ColourTableBlue[32][256];
 extern u8 *ComponentScaleTable;
 extern u8 PlanarPalette[3][256];
+// Counts changes made in place to any palette planes (PlanarPalette and the
+// bitmap palettes): whoever rewrites planes adds one, so that tables made
+// from them can tell they are out of date.
+extern u32 PaletteGeneration;
 
 extern u32 TaggedFileKey;
 // The value OpenSystem gives it; tools that write keyed files without an open

@@ -41,6 +41,7 @@ i16 OpenBitmapPaletteTable() {
         return -1;
     }
     memset(BitmapPalettes, 0, records * sizeof(BitmapPalette));
+    ++PaletteGeneration;
     CurrentBitmapPalette = PlanarPalette;
     return 0;
 }
@@ -50,6 +51,7 @@ void CloseBitmapPaletteTable() {
     for (u16 n = 0; n < P.count; ++n) BitmapPalettes[n].UseCount = 0;
     QFree(BitmapPalettes);
     BitmapPalettes = nullptr;
+    ++PaletteGeneration;
     P.count = 0;
     CurrentBitmapPalette = PlanarPalette;
 }
@@ -79,6 +81,7 @@ u16 AddBitmapPalette(const u8 *rgb, u16 count) {
             p.Planes[1][i] = reduce ? rgb[3 * i + 1] >> 2 : rgb[3 * i + 1];
             p.Planes[2][i] = reduce ? rgb[3 * i + 2] >> 3 : rgb[3 * i + 2];
         }
+        ++PaletteGeneration;
         p.ColourCount = count;
         p.UseCount = 1;
         p.Checksum = checksum;

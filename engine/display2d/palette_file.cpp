@@ -63,6 +63,7 @@ i16 LoadPalette(const char *name) {
         }
         for (u32 i = 0; i < 256; ++i)
             for (u32 k = 0; k < 3; ++k) PlanarPalette[k][i] = p->Rgb[3 * i + k];
+        ++PaletteGeneration;
     }
     if (flags & PALFILE_REMAPS) {
         for (u32 k = 0; k < PALETTE_REMAP_TABLES; ++k) {

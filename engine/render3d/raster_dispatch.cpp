@@ -3,6 +3,7 @@
 #include <cstring>
 #include "engine/render3d/hard_polygon.h"
 #include "engine/render3d/raster_frame.h"
+#include "engine/render3d/scan_convert.h"
 
 PolygonConverterSet PolygonConverters[RASTER_PIXEL_SIZES];
 
@@ -49,4 +50,5 @@ void InstallRasterConverters() {
     // The device path until it is built: nodes are listed, no device is touched.
     HardPath = HardPolygonPath{AddHardPolygonStandIn, AddHardPolygonStandIn, BeginSceneStandIn,
                                DrawHardPolygonsStandIn, EndSceneStandIn};
+    RegisterScanConverters();
 }

@@ -28,8 +28,13 @@ struct RasterState {
     i32 TextureWidth, TextureHeight;
 
     // Planes (red, green, blue) that turn texels into colours: 5-, 6- and 5-bit
-    // components for 16-bit surfaces, 8-bit ones for 32-bit surfaces.
+    // components for 16-bit surfaces, 8-bit ones for 32-bit surfaces; and the
+    // same colours as whole pixels, so that a plain texel costs one load:
+    // packed 5-6-5 from reduced planes, 0x00RRGGBB from full ones. Set
+    // together by LoadRasterTexturePalette.
     const u8 (*TexturePalette)[256];
+    const u16 *TextureColours16;
+    const u32 *TextureColours32;
     // The texture's colour: its palette index (the 8-bit Gouraud fillers shade
     // it) and its 8-bit red, green and blue.
     u32 Colour;
@@ -54,6 +59,11 @@ extern RasterState Raster;
 // Clip box and line length from the drawing state, the port's top and left
 // raised to 0 when the port hangs off its window.
 void LoadRasterClip();
+// TexturePalette and its pixel tables for a set of planes (a bitmap palette's,
+// or PlanarPalette). The tables are made once per planes and kept while the
+// planes stay as they were (PaletteGeneration), so polygons switching among
+// a few palettes pay two comparisons each.
+void LoadRasterTexturePalette(const u8 (*planes)[256]);
 // PaletteTables from a palette; missing tables (or no palette) read as the
 // identity, so the 8-bit shading fillers never meet a null table.
 void LoadRasterPaletteTables(const Palette *palette);

@@ -20,8 +20,8 @@ void Span16Gouraud(i32 left, i32 right) {
 }
 
 void Span16Texture(i32 u1, i32 v1, i32 u2, i32 v2) {
-    Planes pal = Raster.TexturePalette;
-    TextureRow<u16, u8, false>(u1, v1, u2, v2, [pal](u8 *p, u8 t) { Store<u16>(p, Packed(pal, t)); });
+    const u16 *colours = Raster.TextureColours16;
+    TextureRow<u16, u8, false>(u1, v1, u2, v2, [colours](u8 *p, u8 t) { Store<u16>(p, colours[t]); });
 }
 
 // Texels already in the screen's format are copied.
@@ -37,10 +37,11 @@ void Span16LitTexture(i32 u1, i32 v1, i32 u2, i32 v2) {
 }
 
 void Span16KeyedTexture(i32 u1, i32 v1, i32 u2, i32 v2) {
-    Planes pal = Raster.TexturePalette;
+    const u16 *colours = Raster.TextureColours16;
     // Every pixel is stored, the old one where the texel is 0.
-    TextureRow<u16, u8, true>(u1, v1, u2, v2,
-                              [pal](u8 *p, u8 t) { Store<u16>(p, Keyed<u16>(t, Packed(pal, t), Load<u16>(p))); });
+    TextureRow<u16, u8, true>(u1, v1, u2, v2, [colours](u8 *p, u8 t) {
+        Store<u16>(p, Keyed<u16>(t, colours[t], Load<u16>(p)));
+    });
 }
 
 void Span16ShadedTexture(i32 u1, i32 v1, i32 u2, i32 v2, i32 i1, i32 i2) {
@@ -59,9 +60,8 @@ void Span16ShadedTexture16(i32 u1, i32 v1, i32 u2, i32 v2, i32 i1, i32 i2) {
 }
 
 void Span16Perspective(i32 u1, i32 v1, i32 u2, i32 v2, i32 z1, i32 z2) {
-    Planes pal = Raster.TexturePalette;
-    PerspectiveRow<u16, u8>(u1, v1, u2, v2, z1, z2,
-                            [pal](u8 *p, u8 t) { Store<u16>(p, Packed(pal, t)); });
+    const u16 *colours = Raster.TextureColours16;
+    PerspectiveRow<u16, u8>(u1, v1, u2, v2, z1, z2, [colours](u8 *p, u8 t) { Store<u16>(p, colours[t]); });
 }
 
 void Span16Perspective16(i32 u1, i32 v1, i32 u2, i32 v2, i32 z1, i32 z2) {
@@ -78,7 +78,7 @@ void Span16PerspectiveFloat(i32 u1, i32 v1, i32 u2, i32 v2, float z1, float z2) 
     double L = (double)(r.length + 1), k = (double)r.skipped;
     double A = zr * (L - k), B = L * zl - (L - k) * (zl - zr);
     double du = (double)u2 - u1, dv = (double)v2 - v1;
-    Planes pal = Raster.TexturePalette;
+    const u16 *colours = Raster.TextureColours16;
     const u8 *texels = Raster.Texels;
     u32 stride = RowStride();
     u8 *p = Raster.RasterRow + (size_t)r.first * 2;
@@ -94,7 +94,7 @@ void Span16PerspectiveFloat(i32 u1, i32 v1, i32 u2, i32 v2, float z1, float z2) 
         i64 u = (i64)(u1 + f * du), v = (i64)(v1 + f * dv);
         if (u < 0) u = 0;
         if (v < 0) v = 0;
-        Store<u16>(p, Packed(pal, texels[TexelIndex((u32)u, (u32)v, stride)]));
+        Store<u16>(p, colours[texels[TexelIndex((u32)u, (u32)v, stride)]]);
         A -= zr;
         B += zl - zr;
     }

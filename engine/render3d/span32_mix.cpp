@@ -31,11 +31,9 @@ void Span32Filter(u32 level) {
 // Half the texel's colour (green's low bit dropped before it moves down) plus
 // half the pixel; texel 0 leaves the pixel.
 void Span32Blend(i32 u1, i32 v1, i32 u2, i32 v2) {
-    Planes pal = Raster.TexturePalette;
-    TextureRow<u32, u8, false>(u1, v1, u2, v2, [pal](u8 *p, u8 t) {
-        if (!t) return;
-        u32 half = (u32)(pal[0][t] >> 1) << 16 | (u32)((pal[1][t] & 254) >> 1) << 8 | (pal[2][t] >> 1);
-        Store<u32>(p, half + Half(Load<u32>(p)));
+    const u32 *colours = Raster.TextureColours32;
+    TextureRow<u32, u8, false>(u1, v1, u2, v2, [colours](u8 *p, u8 t) {
+        if (t) Store<u32>(p, Half(colours[t]) + Half(Load<u32>(p)));
     });
 }
 

@@ -5,14 +5,27 @@
 // the index; RGB conversion for pictures.
 #pragma once
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
 #include "engine/core/system.h"
+#include "engine/display2d/bitmap_palette.h"
+#include "engine/display2d/colour_convert.h"
 #include "engine/display2d/draw_state.h"
+#include "engine/display2d/palette.h"
+#include "engine/display2d/primitives.h"
+#include "engine/render3d/polygon_list.h"
+#include "engine/render3d/raster.h"
+#include "engine/render3d/raster_dispatch.h"
+#include "engine/render3d/raster_frame.h"
 #include "engine/render3d/raster_state.h"
+#include "engine/render3d/scan_convert.h"
+#include "engine/world3d/layer3d.h"
+#include "engine/world3d/texture.h"
 #include "tests/support/fixture.h"
 #include "tools/png/png.h"
 
@@ -244,7 +257,7 @@ class RasterTest : public QenTest, public ::testing::WithParamInterface<u32> {
         ASSERT_EQ(OpenQuietSystem(GetParam() == 2 ? 0x18 : 0x10), 0);
         Raster = RasterState{};
         LoadTestPaletteTables();
-        Raster.TexturePalette = TestPlanes(GetParam());
+        LoadRasterTexturePalette(TestPlanes(GetParam()));
         shiny = MakeShinyTable();
         Raster.ShineTable = shiny->data();
         Raster.ShineBase = 128;
@@ -254,8 +267,197 @@ class RasterTest : public QenTest, public ::testing::WithParamInterface<u32> {
     std::unique_ptr<Block> shiny;
 };
 
-// Polygon nodes: the builder that fills a node's vertices, measures TopVertex
-// and Bottom as ClipAndDrawPolygon does (unclipped) and calls PolygonRoutine
-// goes here, beside the surface, once the polygon node record exists.
+// The test palette as 256 RGB triples, for the bitmap palette of test
+// textures and for pictures.
+inline const u8 *TestPaletteRgb() {
+    static u8 rgb[768];
+    for (u32 i = 0; i < 256; ++i) rgb[3 * i] = TestRed(i), rgb[3 * i + 1] = TestGreen(i), rgb[3 * i + 2] = TestBlue(i);
+    return rgb;
+}
+
+// A texture record over an exact texel block. Its colour is palette index
+// `colour` with the test palette's components, its bitmap palette the one
+// the test registered (PolygonTest::palette).
+struct TestTexture {
+    std::unique_ptr<Texels> texels;
+    Texture record{};
+    TestTexture(u16 type, i32 width = 64, i32 height = 32, u32 texelBytes = 1, u16 palette = 0xFFFF) {
+        u32 shift = 0;
+        while ((2 << shift) <= width) ++shift;
+        texels = std::make_unique<Texels>(width, height, shift, texelBytes);
+        record.Type = type;
+        record.Pixels = record.PixelsCopy = texels->block.data();
+        record.Width = (u16)width;
+        record.Height = (u16)height;
+        record.WidthShift = (u16)shift;
+        record.Bits = (u16)(texelBytes * 8);
+        record.Palette = palette;
+        record.Bitmap = -1;
+        SetColour(100);
+    }
+    void SetColour(u8 index) {
+        record.Colour = index;
+        record.Red = TestRed(index), record.Green = TestGreen(index), record.Blue = TestBlue(index);
+    }
+    template <class F> TestTexture &FillWith(F texel) {
+        texels->FillWith(texel);
+        return *this;
+    }
+    Texture *operator->() { return &record; }
+    Texture *get() { return &record; }
+};
+
+// A polygon node built vertex by vertex over arrays of exactly its vertex
+// count. Node() measures TopVertex and Bottom as ClipAndDrawPolygon does (the
+// first vertex above the least row so far is the top; rows truncated), with
+// nothing clipped; Draw() hands the node to PolygonRoutine.
+class TestPolygon {
+  public:
+    explicit TestPolygon(Texture *texture, u8 shade = 255, u16 flags = 0) {
+        node_.Texture = texture;
+        node_.Shade = shade;
+        node_.PolygonFlags = flags;
+        node_.MidDepth = 100;
+    }
+    explicit TestPolygon(TestTexture *texture, u8 shade = 255, u16 flags = 0)
+        : TestPolygon(&texture->record, shade, flags) {}
+    // x, y in window pixels, u and v as fractions of the texture.
+    TestPolygon &Vertex(float x, float y, float u = 0, float v = 0, u8 intensity = 255, float z = 100,
+                        u8 shine = 0) {
+        ScreenVertex p{};
+        p.X = x, p.Y = y, p.Z = z;
+        p.Intensity = intensity, p.Shine = shine;
+        points_.push_back(p);
+        coords_.push_back(TCoord{u, v});
+        return *this;
+    }
+    TestPolygon &Tag(u8 tag) {
+        node_.Tag = tag;
+        return *this;
+    }
+    TestPolygon &Depth(float mid) {
+        node_.MidDepth = mid;
+        return *this;
+    }
+    PolygonNode *Node() {
+        size_t n = points_.size();
+        vertices_.reset(new ScreenVertex[n ? n : 1]);
+        tcoords_.reset(new TCoord[n ? n : 1]);
+        std::copy(points_.begin(), points_.end(), vertices_.get());
+        std::copy(coords_.begin(), coords_.end(), tcoords_.get());
+        node_.VertexCount = (u16)n;
+        node_.Vertices = vertices_.get();
+        node_.TCoords = tcoords_.get();
+        i32 top = 32767, bottom = -32768;
+        node_.TopVertex = 0;
+        for (size_t i = 0; i < n; ++i) {
+            float y = points_[i].Y;
+            if ((float)top > y) top = (i32)y, node_.TopVertex = (u16)i;
+            if ((float)bottom < y) bottom = (i32)y;
+        }
+        node_.Bottom = (i16)bottom;
+        return &node_;
+    }
+    void Draw() { PolygonRoutine(Node()); }
+
+  private:
+    PolygonNode node_{};
+    std::vector<ScreenVertex> points_;
+    std::vector<TCoord> coords_;
+    std::unique_ptr<ScreenVertex[]> vertices_;
+    std::unique_ptr<TCoord[]> tcoords_;
+};
+
+// The per-polygon routine of a pixel size.
+inline PolygonRoutineType PlainRoutine(u32 bytes) {
+    return bytes == 1 ? DrawPolygon8 : bytes == 2 ? DrawPolygon16 : DrawPolygon32;
+}
+
+// The state polygons are drawn in at one pixel size, once the system is open
+// for it: the converters registered, the test palette as a bitmap palette
+// (returned) and as `record`, the current palette, whose shading tables are
+// the test tables, the shiny table, the size's primitives, and
+// PolygonRoutine the size's plain routine.
+inline u16 LoadPolygonState(u32 bytes, Palette &record, const u8 *shinyTable) {
+    InstallRasterConverters();
+    u16 palette = AddBitmapPalette(TestPaletteRgb(), 256);
+    LoadTestPaletteTables();
+    record = Palette{};
+    for (u32 k = 0; k < 32; ++k) record.Remap[k] = const_cast<u8 *>(Raster.PaletteTables[k]);
+    CurrentPalette = &record;
+    ShinyTable = const_cast<u8 *>(shinyTable);
+    SelectDrawPrimitives(bytes);
+    PolygonRoutine = PlainRoutine(bytes);
+    return palette;
+}
+
+// What LoadPolygonState set that outlives the system.
+inline void ClearPolygonState() {
+    CurrentPalette = nullptr;
+    ShinyTable = nullptr;
+    PolygonRoutine = nullptr;
+    CurrentRemapTable = nullptr;
+}
+
+// Polygons through the dispatch at one pixel size (LoadPolygonState).
+class PolygonTest : public RasterTest {
+  protected:
+    void SetUp() override {
+        RasterTest::SetUp();
+        palette = LoadPolygonState(Bytes(), paletteRecord, shiny->data());
+        ASSERT_NE(palette, 0xFFFF);
+    }
+    void TearDown() override {
+        ClearPolygonState();
+        RasterTest::TearDown();
+    }
+    // A texture of the test palette.
+    std::unique_ptr<TestTexture> MakeTexture(u16 type, i32 width = 64, i32 height = 32, u32 texelBytes = 1) {
+        return std::make_unique<TestTexture>(type, width, height, texelBytes, palette);
+    }
+
+    u16 palette = 0xFFFF;
+    Palette paletteRecord{};
+};
+
+// A picture compared with its golden PNG (goldens/<name>.png beside this
+// file). With QEN_UPDATE_GOLDENS=1 the golden is written instead. On a
+// mismatch <name>.actual.png and <name>.diff.png (differing pixels white on
+// black) are written beside it, and the failure names both, the number of
+// differing pixels and the first.
+inline std::string GoldenDir() {
+    std::string here = __FILE__;
+    return here.substr(0, here.find_last_of('/') + 1) + "goldens/";
+}
+
+inline ::testing::AssertionResult MatchesGolden(const RgbImage &image, const std::string &name) {
+    std::string path = GoldenDir() + name + ".png";
+    const char *update = getenv("QEN_UPDATE_GOLDENS");
+    if (update && std::string(update) == "1") {
+        if (!WritePng(path, image)) return ::testing::AssertionFailure() << "cannot write " << path;
+        return ::testing::AssertionSuccess();
+    }
+    RgbImage golden;
+    std::string error;
+    if (!ReadPng(path, &golden, &error)) return ::testing::AssertionFailure() << path << ": " << error;
+    if (golden.width != image.width || golden.height != image.height)
+        return ::testing::AssertionFailure() << path << " is " << golden.width << "x" << golden.height
+                                             << ", the picture " << image.width << "x" << image.height;
+    RgbImage diff = image;
+    i32 count = 0, firstX = -1, firstY = -1;
+    for (i32 y = 0; y < image.height; ++y)
+        for (i32 x = 0; x < image.width; ++x) {
+            size_t at = ((size_t)y * image.width + x) * 3;
+            bool differs = memcmp(&image.pixels[at], &golden.pixels[at], 3) != 0;
+            memset(&diff.pixels[at], differs ? 255 : 0, 3);
+            if (differs && count++ == 0) firstX = x, firstY = y;
+        }
+    if (count == 0) return ::testing::AssertionSuccess();
+    std::string actual = GoldenDir() + name + ".actual.png", difference = GoldenDir() + name + ".diff.png";
+    WritePng(actual, image);
+    WritePng(difference, diff);
+    return ::testing::AssertionFailure() << count << " pixels differ from " << path << ", the first at (" << firstX
+                                         << ", " << firstY << "); wrote " << actual << " and " << difference;
+}
 
 } // namespace raster_test

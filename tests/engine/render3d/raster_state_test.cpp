@@ -1,4 +1,5 @@
 // What converters load into the rasteriser state per polygon.
+#include "engine/display2d/bitmap_palette.h"
 #include "engine/display2d/draw_state.h"
 #include "engine/display2d/palette.h"
 #include "engine/render3d/raster_state.h"
@@ -58,5 +59,58 @@ TEST(RasterState, MissingPaletteTablesReadAsTheIdentity) {
     EXPECT_EQ(Raster.PaletteTables[3][200], 100u);
     EXPECT_EQ(Raster.PaletteTables[4][200], 200u);
 }
+
+// The pixel tables of texture planes are kept per planes address; planes
+// rewritten in place (a released bitmap palette taken for other colours, the
+// fallback planes remade) give new tables, at 16 and 32 bits alike, however
+// many palettes the polygons switch among.
+class TexturePaletteTables : public QenTest, public ::testing::WithParamInterface<u32> {};
+
+TEST_P(TexturePaletteTables, FollowThePlanesAsTheyChange) {
+    const u32 bytes = GetParam();
+    ASSERT_EQ(OpenQuietSystem(bytes == 2 ? 0x18 : 0x10), 0);
+    auto colours = [](u32 salt) {
+        std::vector<u8> rgb(768);
+        for (u32 i = 0; i < 768; ++i) rgb[i] = (u8)(i * 7 + salt * 31);
+        return rgb;
+    };
+    auto expect = [bytes](const u8 (*planes)[256]) {
+        LoadRasterTexturePalette(planes);
+        EXPECT_EQ(Raster.TexturePalette, planes);
+        for (u32 i = 0; i < 256; ++i) {
+            u16 packed = (u16)(planes[0][i] << 11 | planes[1][i] << 5 | planes[2][i]);
+            u32 rgb = (u32)planes[0][i] << 16 | (u32)planes[1][i] << 8 | planes[2][i];
+            if (bytes == 2) {
+                ASSERT_EQ(Raster.TextureColours16[i], packed) << i;
+            } else {
+                ASSERT_EQ(Raster.TextureColours32[i], rgb) << i;
+            }
+        }
+    };
+    std::vector<u16> numbers;
+    for (u32 k = 0; k < 24; ++k) {
+        std::vector<u8> rgb = colours(k);
+        numbers.push_back(AddBitmapPalette(rgb.data(), 256));
+        ASSERT_NE(numbers.back(), 0xFFFF);
+    }
+    for (u32 round = 0; round < 3; ++round)
+        for (u16 n : numbers) expect(BitmapPalettePointer(n));
+    const u8 (*reused)[256] = BitmapPalettePointer(numbers[3]);
+    expect(reused);
+    ReleaseBitmapPalette(numbers[3]);
+    std::vector<u8> other = colours(99);
+    ASSERT_EQ(AddBitmapPalette(other.data(), 256), numbers[3]);
+    EXPECT_EQ(BitmapPalettePointer(numbers[3]), reused);
+    expect(reused);
+    EXPECT_EQ(Raster.TexturePalette[0][1], bytes == 2 ? other[3] >> 3 : other[3]);
+    expect(PlanarPalette);
+    // Whoever rewrites planes in place counts it.
+    for (u32 i = 0; i < 256; ++i) PlanarPalette[1][i] = (u8)(i / 5);
+    ++PaletteGeneration;
+    expect(PlanarPalette);
+}
+
+INSTANTIATE_TEST_SUITE_P(Depths, TexturePaletteTables, ::testing::Values(2u, 4u),
+                         [](const auto &info) { return std::to_string(info.param * 8) + "bit"; });
 
 } // namespace

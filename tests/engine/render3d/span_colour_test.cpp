@@ -341,14 +341,14 @@ TEST_F(CrossDepth, UnshadedKindsMatchThePaletteAtEverySize) {
         s16.Clear((u32)(TestRed(0) >> 3) << 11 | TestBlue(0) >> 3);
         s32.Clear((u32)TestRed(0) << 16 | TestBlue(0));
         s8.SetPort(0, 0, 39, 19);
-        Raster.TexturePalette = TestPlanes(1);
+        LoadRasterTexturePalette(TestPlanes(1));
         k.draw(1, s8);
         s32.SetPort(0, 0, 39, 19);
-        Raster.TexturePalette = TestPlanes(4);
+        LoadRasterTexturePalette(TestPlanes(4));
         k.draw(4, s32);
         if (k.sixteen) {
             s16.SetPort(0, 0, 39, 19);
-            Raster.TexturePalette = TestPlanes(2);
+            LoadRasterTexturePalette(TestPlanes(2));
             k.draw(2, s16);
         }
         i32 differ32 = 0, differ16 = 0, drawn = 0;
