@@ -1,7 +1,8 @@
 // Shape points into world and view space, one routine per kind of instance.
-// Each routine's arithmetic is written out in one order (products summed left
-// to right, then the position or translation added), so that every build gives
-// the same bits.
+// The arithmetic is written out once in one order (products summed left to
+// right, then the position or translation added), so that every build gives
+// the same bits; the whole-shape transform runs the known variants' arithmetic
+// inline, with the matrices held in locals, instead of a call per point.
 #include "engine/render3d/transform_points.h"
 #include <cmath>
 #include <cstring>
@@ -18,9 +19,11 @@ inline FloatVector Widen(const ShapePoint *p) {
     return {(float)p->X, (float)p->Y, (float)p->Z};
 }
 
-inline FloatVector Scale(FloatVector v) {
-    const float s = CoordScale;
+inline FloatVector Scale(FloatVector v, float s) {
     return {v.X * s, v.Y * s, v.Z * s};
+}
+inline FloatVector Scale(FloatVector v) {
+    return Scale(v, CoordScale);
 }
 
 // Rotation rows of m applied to v.
@@ -38,20 +41,39 @@ inline FloatVector Translation(const Matrix &m) {
     return {m.Row[0][3], m.Row[1][3], m.Row[2][3]};
 }
 
-// The world point to the view point, left in TransformedPoint as well: the
-// last point turned.
+// The world point of every variant: scaled when asked, turned by the rows of
+// a matrix when asked, then moved by an offset (the instance's position, or
+// the composed matrix's translation column).
+template <bool ROTATE, bool SCALE>
+inline FloatVector WorldOf(FloatVector p, const Matrix &m, const FloatVector &offset, float s) {
+    if (SCALE) p = Scale(p, s);
+    if (ROTATE) p = Rotate(m, p);
+    return Add(p, offset);
+}
+
+// The view transform: world less the eye, turned by the view matrix's rows.
+// Held in a record of its own so that a loop keeps it in registers while it
+// writes points.
+struct ViewTransform {
+    Matrix m;
+    FloatVector eye;
+    explicit ViewTransform(const ViewPort *vp) : m(vp->ViewMatrix), eye(vp->Eye) {}
+    FloatVector operator()(const FloatVector &w) const {
+        return Rotate(m, FloatVector{w.X - eye.X, w.Y - eye.Y, w.Z - eye.Z});
+    }
+};
+
+// The view point, left in TransformedPoint as well: the last point turned.
 inline FloatVector *ToView(const ViewPort *vp, const FloatVector &world, FloatVector *view) {
-    const FloatVector d{world.X - vp->Eye.X, world.Y - vp->Eye.Y, world.Z - vp->Eye.Z};
-    *view = TransformedPoint = Rotate(vp->ViewMatrix, d);
+    *view = TransformedPoint = ViewTransform(vp)(world);
     return view;
 }
 
-inline FloatVector Rotated(const FloatVector &p, const RamObject *o) {
-    return Add(Rotate(o->Matrix, p), o->Position);
-}
-
-inline FloatVector Chained(const FloatVector &p) {
-    return Add(Rotate(CurrentMatrix, p), Translation(CurrentMatrix));
+template <bool ROTATE, bool SCALE>
+inline FloatVector *Variant(const ViewPort *vp, const ShapePoint *p, const Matrix &m,
+                            const FloatVector &offset, FloatVector *world, FloatVector *view) {
+    *world = WorldOf<ROTATE, SCALE>(Widen(p), m, offset, CoordScale);
+    return ToView(vp, *world, view);
 }
 
 // Up the chain: each level's rotation when it is rotated, then its position.
@@ -64,45 +86,116 @@ FloatVector CarryUpChain(FloatVector v, const RamObject *o) {
     return v;
 }
 
+// Where the points come from, chosen once per instance: a variant's arithmetic
+// inline (the same as the variant's own), the cache, or the screen-facing
+// layout; else the variant called per point.
+struct Points {
+    const RomCoord *coords;
+    u32 count;
+    FloatVector4 *world;
+    ScreenVertex *view;
+    float nearZ;
+
+    // Point i's view point takes the shape point's light bytes; answers its
+    // near bit.
+    u32 Finish(u32 i, const FloatVector &v) const {
+        ScreenVertex &out = view[i];
+        static_cast<FloatVector &>(out) = v;
+        out.Intensity = coords[i].Brightness;
+        out.Shine = coords[i].Spare;
+        return v.Z >= nearZ ? POINTS_BEYOND : POINTS_NEARER;
+    }
+};
+
+template <bool ROTATE, bool SCALE>
+u32 Transform(const Points &p, const ViewPort *vp, const Matrix &m, const FloatVector &offset) {
+    const Matrix rotation = m;
+    const FloatVector move = offset;
+    const float s = CoordScale;
+    const ViewTransform toView(vp);
+    u32 where = 0;
+    for (u32 i = 0; i < p.count; ++i) {
+        const FloatVector w = WorldOf<ROTATE, SCALE>(Widen(&p.coords[i]), rotation, move, s);
+        static_cast<FloatVector &>(p.world[i]) = w;
+        where |= p.Finish(i, toView(w));
+    }
+    return where;
+}
+
+u32 FromCache(const Points &p, const ViewPort *vp, const FloatVector4 *cache) {
+    const ViewTransform toView(vp);
+    u32 where = 0;
+    for (u32 i = 0; i < p.count; ++i) where |= p.Finish(i, toView(cache[i]));
+    return where;
+}
+
+u32 FacingTheScreen(const Points &p, const FloatVector &origin, float s) {
+    u32 where = 0;
+    for (u32 i = 0; i < p.count; ++i) {
+        const FloatVector q = Widen(&p.coords[i]);
+        const FloatVector v{origin.X + q.X * s, origin.Y + q.Y * s, origin.Z + q.Z * s};
+        static_cast<FloatVector &>(p.world[i]) = v;
+        where |= p.Finish(i, v);
+    }
+    return where;
+}
+
+u32 ThroughVariant(const Points &p, const ViewPort *vp, const RamObject *o,
+                   PointTransformRoutine variant) {
+    const Matrix &c = CurrentMatrix;
+    if (variant == TransformPointRotated)
+        return Transform<true, false>(p, vp, o->Matrix, o->Position);
+    if (variant == TransformPointRotatedScaled)
+        return Transform<true, true>(p, vp, o->Matrix, o->Position);
+    if (variant == TransformPointTranslated)
+        return Transform<false, false>(p, vp, o->Matrix, o->Position);
+    if (variant == TransformPointTranslatedScaled)
+        return Transform<false, true>(p, vp, o->Matrix, o->Position);
+    if (variant == TransformPointChained) return Transform<true, false>(p, vp, c, Translation(c));
+    if (variant == TransformPointChainedScaled)
+        return Transform<true, true>(p, vp, c, Translation(c));
+    u32 where = 0;
+    for (u32 i = 0; i < p.count; ++i) {
+        FloatVector v;
+        variant(vp, &p.coords[i], o, &p.world[i], &v);
+        where |= p.Finish(i, v);
+    }
+    return where;
+}
+
 } // namespace
 
 FloatVector *TransformPointRotated(const ViewPort *vp, const ShapePoint *p, const RamObject *o,
                                    FloatVector *world, FloatVector *view) {
-    *world = Rotated(Widen(p), o);
-    return ToView(vp, *world, view);
+    return Variant<true, false>(vp, p, o->Matrix, o->Position, world, view);
 }
 
 FloatVector *TransformPointRotatedScaled(const ViewPort *vp, const ShapePoint *p,
                                          const RamObject *o, FloatVector *world,
                                          FloatVector *view) {
-    *world = Rotated(Scale(Widen(p)), o);
-    return ToView(vp, *world, view);
+    return Variant<true, true>(vp, p, o->Matrix, o->Position, world, view);
 }
 
 FloatVector *TransformPointTranslated(const ViewPort *vp, const ShapePoint *p, const RamObject *o,
                                       FloatVector *world, FloatVector *view) {
-    *world = Add(Widen(p), o->Position);
-    return ToView(vp, *world, view);
+    return Variant<false, false>(vp, p, o->Matrix, o->Position, world, view);
 }
 
 FloatVector *TransformPointTranslatedScaled(const ViewPort *vp, const ShapePoint *p,
                                             const RamObject *o, FloatVector *world,
                                             FloatVector *view) {
-    *world = Add(Scale(Widen(p)), o->Position);
-    return ToView(vp, *world, view);
+    return Variant<false, true>(vp, p, o->Matrix, o->Position, world, view);
 }
 
 FloatVector *TransformPointChained(const ViewPort *vp, const ShapePoint *p, const RamObject *,
                                    FloatVector *world, FloatVector *view) {
-    *world = Chained(Widen(p));
-    return ToView(vp, *world, view);
+    return Variant<true, false>(vp, p, CurrentMatrix, Translation(CurrentMatrix), world, view);
 }
 
 FloatVector *TransformPointChainedScaled(const ViewPort *vp, const ShapePoint *p,
                                          const RamObject *, FloatVector *world,
                                          FloatVector *view) {
-    *world = Chained(Scale(Widen(p)));
-    return ToView(vp, *world, view);
+    return Variant<true, true>(vp, p, CurrentMatrix, Translation(CurrentMatrix), world, view);
 }
 
 void WorldPointChainedScaled(const ShapePoint *p, const RamObject *, FloatVector *out) {
@@ -135,35 +228,22 @@ u32 TransformRamObjectPoints(RamObject *o, const ViewPort *vp, FloatVector4 *wor
                              ScreenVertex *view, i16 nearDepth, PointTransformRoutine variant) {
     const RomObject *shape = o ? o->Shape : nullptr;
     if (!shape || !vp) return 0;
-    const u32 count = shape->PointCount;
-    const RomCoord *points = shape->Coords;
-    const float nearZ = (float)nearDepth;
-    u32 where = 0;
+    const Points p{shape->Coords, shape->PointCount, world, view, (float)nearDepth};
+    u32 where;
     if (o->Flags & ROF_SCREEN_FACING) {
         FloatVector origin;
         RamObjectOriginToView(o, vp, &origin);
-        const float s = shape->ScaleExponent ? CoordScale : 1.0f;
-        for (u32 i = 0; i < count; ++i) {
-            const FloatVector p = Widen(&points[i]);
-            const FloatVector v{origin.X + p.X * s, origin.Y + p.Y * s, origin.Z + p.Z * s};
-            static_cast<FloatVector &>(world[i]) = v;
-            static_cast<FloatVector &>(view[i]) = v;
-        }
+        where = FacingTheScreen(p, origin, shape->ScaleExponent ? CoordScale : 1.0f);
     } else if ((o->Flags & ROF_CACHED) && o->Cache && !(o->Flags & ROF_CACHE_STALE)) {
-        const FloatVector4 *cache = o->Cache;
-        for (u32 i = 0; i < count; ++i) ToView(vp, cache[i], &view[i]);
+        where = FromCache(p, vp, o->Cache);
     } else {
-        for (u32 i = 0; i < count; ++i) variant(vp, &points[i], o, &world[i], &view[i]);
+        where = ThroughVariant(p, vp, o, variant);
         if ((o->Flags & ROF_CACHE_STALE) && o->Cache) {
-            memcpy((void *)o->Cache, world, (size_t)count * sizeof(FloatVector4));
+            memcpy((void *)o->Cache, world, (size_t)p.count * sizeof(FloatVector4));
             o->Flags &= ~(u32)ROF_CACHE_STALE;
         }
     }
-    for (u32 i = 0; i < count; ++i) {
-        view[i].Intensity = points[i].Brightness;
-        view[i].Shine = points[i].Spare;
-        where |= view[i].Z >= nearZ ? POINTS_BEYOND : POINTS_NEARER;
-    }
+    if (p.count) TransformedPoint = view[p.count - 1];
     return where;
 }
 
@@ -176,27 +256,31 @@ void CopyRotationMatrix(const Matrix *source, Matrix *destination) {
 
 ScreenVertex *TransformMeshPoint(const FloatVector *p, const RamObject *o, const ViewPort *vp,
                                  ScreenVertex *out) {
-    const FloatVector w = (o->Flags & ROF_ROTATED) ? Rotated(*p, o) : Add(*p, o->Position);
+    const FloatVector w = (o->Flags & ROF_ROTATED)
+                              ? WorldOf<true, false>(*p, o->Matrix, o->Position, 1.0f)
+                              : WorldOf<false, false>(*p, o->Matrix, o->Position, 1.0f);
     ToView(vp, w, out);
     return out;
 }
 
 ScreenVertex *TransformMeshPointChained(const FloatVector *p, const RamObject *,
                                         const ViewPort *vp, ScreenVertex *out) {
-    ToView(vp, Chained(*p), out);
+    ToView(vp, WorldOf<true, false>(*p, CurrentMatrix, Translation(CurrentMatrix), 1.0f), out);
     return out;
 }
 
 ScreenVertex *TransformMeshPointScaled(const FloatVector *p, const RamObject *o,
                                        const ViewPort *vp, ScreenVertex *out) {
-    const FloatVector s = Scale(*p);
-    const FloatVector w = (o->Flags & ROF_ROTATED) ? Rotated(s, o) : Add(s, o->Position);
+    const FloatVector w = (o->Flags & ROF_ROTATED)
+                              ? WorldOf<true, true>(*p, o->Matrix, o->Position, CoordScale)
+                              : WorldOf<false, true>(*p, o->Matrix, o->Position, CoordScale);
     ToView(vp, w, out);
     return out;
 }
 
 ScreenVertex *TransformMeshPointChainedScaled(const FloatVector *p, const RamObject *,
                                               const ViewPort *vp, ScreenVertex *out) {
-    ToView(vp, Chained(Scale(*p)), out);
+    ToView(vp, WorldOf<true, true>(*p, CurrentMatrix, Translation(CurrentMatrix), CoordScale),
+           out);
     return out;
 }

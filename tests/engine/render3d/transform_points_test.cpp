@@ -120,7 +120,10 @@ TEST_F(TransformTest, EveryVariantAgreesWithTheChainAndTheView) {
         ASSERT_EQ(TransformRamObjectPoints(o, vp, world.data(), view.data(), 10, c.variant) & ~3u,
                   0u);
         for (size_t i = 0; i < points.size(); ++i) {
+            // The whole-shape transform is the variant's own arithmetic.
             FloatVector w, v;
+            EXPECT_EQ(c.variant(vp, &points[i], o, &w, &v), &v);
+            EXPECT_TRUE(Same(world[i], w) && Same(view[i], v)) << c.name << " " << i;
             ObjectPointToWorld(&points[i], o, &w);
             WorldToView(vp, &w, &v);
             if (!c.parented) {
