@@ -4,7 +4,10 @@
 // temporary textures that carry a clipped polygon's new texture coordinates.
 //
 // Every clip uses the selected port's clip box, as the rasteriser does: its
-// left and top (never below 0), ClipRight and ClipBottom, inclusive.
+// left and top (never below 0), ClipRight and ClipBottom, inclusive. Lines are
+// cut to those pixels; polygons to the area they cover, up to ClipRight + 1
+// and ClipBottom + 1, so that a polygon cut here fills the same pixels as one
+// the scan converter cuts itself.
 #pragma once
 #include "engine/core/qtypes.h"
 
@@ -59,16 +62,16 @@ u16 ClipPolygonNear(u16 count, ScreenVertex *points, ViewPort *viewport, Texture
 // A line's two points: the end behind Near moved onto it. 2, or 0 when the
 // whole line is behind.
 u16 ClipLineNear(ScreenVertex *points, ViewPort *viewport);
-// Screen points cut to the clip box: left, right, top, bottom. The list needs
-// room for count + 4. Depth and texture coordinates are interpolated
+// Screen points cut to the clip box's area: left, right, top, bottom. The list
+// needs room for count + 4. Depth and texture coordinates are interpolated
 // perspective-correctly, x, y and the light bytes linearly.
 u16 ClipPolygonToScreen(u16 count, ScreenVertex *points, ViewPort *viewport, Texture **texture);
 // A line (count 2) cut to the clip box: 2, or 0 when none of it is inside.
 u16 ClipLineToScreen(u16 count, ScreenVertex *points, ViewPort *viewport);
 // A rectangle whose corners are axis-aligned on the screen (TEX_MAP3), cut to
-// the clip box: PolygonExtraA and PolygonExtraB become the texels cut off its
-// left and top, modulo the texture's width and height. The count, or 0 when
-// the rectangle misses the box.
+// the clip box's area: PolygonExtraA and PolygonExtraB become the texels cut
+// off its left and top, modulo the texture's width and height. The count, or
+// 0 when the rectangle misses the box.
 u16 ClipScreenRect(u16 count, ScreenVertex *points, ViewPort *viewport, const Texture *texture);
 
 // The fraction of the way in space of a point t of the way across the screen

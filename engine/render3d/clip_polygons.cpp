@@ -32,8 +32,18 @@ struct Box {
     float left, right, top, bottom;
 };
 
-Box ClipBox() {
+// Lines are cut to the box's pixels, whose positions their ends are.
+Box PixelBox() {
     return Box{(float)ClipLeft(), (float)ClipRight, (float)ClipTop(), (float)ClipBottom};
+}
+
+// Polygons are cut to the area the box's pixels cover, to the far sides of
+// its last column and row: the scan converter draws the rows above a
+// polygon's lowest point, so a polygon cut at the last row's top would leave
+// that row empty where one the converter cuts itself fills it.
+Box AreaBox() {
+    return Box{(float)ClipLeft(), (float)ClipRight + 1.0f, (float)ClipTop(),
+               (float)ClipBottom + 1.0f};
 }
 
 bool Inside(const Box &b, const ScreenVertex &v) {
@@ -297,7 +307,7 @@ u16 ClipPolygonNear(u16 count, ScreenVertex *points, ViewPort *viewport, Texture
 
 u16 ClipPolygonToScreen(u16 count, ScreenVertex *points, ViewPort *, Texture **texture) {
     if (count == 0 || !points) return 0;
-    const Box box = ClipBox();
+    const Box box = AreaBox();
     u16 outside = 0;
     for (u16 i = 0; i < count; ++i) outside += Inside(box, points[i]) ? 0 : 1;
     if (!outside) return count;
@@ -322,7 +332,7 @@ u16 ClipPolygonToScreen(u16 count, ScreenVertex *points, ViewPort *, Texture **t
 
 u16 ClipLineToScreen(u16 count, ScreenVertex *points, ViewPort *) {
     if (count != 2 || !points) return 0;
-    const Box box = ClipBox();
+    const Box box = PixelBox();
     ClipVertex p[2];
     p[0].v = points[0];
     p[1].v = points[1];
@@ -336,7 +346,7 @@ u16 ClipLineToScreen(u16 count, ScreenVertex *points, ViewPort *) {
 
 u16 ClipScreenRect(u16 count, ScreenVertex *points, ViewPort *, const Texture *texture) {
     if (count == 0 || !points) return 0;
-    const Box box = ClipBox();
+    const Box box = AreaBox();
     float minX = points[0].X, maxX = minX, minY = points[0].Y, maxY = minY;
     for (u16 i = 1; i < count; ++i) {
         minX = points[i].X < minX ? points[i].X : minX;
@@ -344,7 +354,7 @@ u16 ClipScreenRect(u16 count, ScreenVertex *points, ViewPort *, const Texture *t
         minY = points[i].Y < minY ? points[i].Y : minY;
         maxY = points[i].Y > maxY ? points[i].Y : maxY;
     }
-    if (!(maxX >= box.left && minX <= box.right && maxY >= box.top && minY <= box.bottom))
+    if (!(maxX > box.left && minX < box.right && maxY > box.top && minY < box.bottom))
         return 0;
     PolygonExtraA = TileOffset(box.left - minX, texture ? texture->Width : 0);
     PolygonExtraB = TileOffset(box.top - minY, texture ? texture->Height : 0);

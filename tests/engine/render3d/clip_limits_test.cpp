@@ -92,8 +92,9 @@ TEST_F(ClipTest, TheLargestFacetFitsEveryListItIsPromised) {
     ASSERT_NE(PolygonTexture, front);
     EXPECT_EQ(PolygonTexture->TCoordCount, 20);
     EXPECT_EQ(FrameCoordinatesTaken(), 20 + 21);
-    EXPECT_EQ(ClipTestPolygon(clipped, screen.data(), vp->Far, vp->Near), 1);
     for (u16 i = 0; i < clipped; ++i) {
+        EXPECT_TRUE(screen[i].X >= LEFT && screen[i].X <= RIGHT + 1) << i;
+        EXPECT_TRUE(screen[i].Y >= TOP && screen[i].Y <= BOTTOM + 1) << i;
         const TCoord want = AffineOfScreen(vp, screen[i]);
         EXPECT_NEAR(PolygonTexture->TCoords[i].U, want.U, 1e-4) << i;
         EXPECT_NEAR(PolygonTexture->TCoords[i].V, want.V, 1e-4) << i;

@@ -236,7 +236,7 @@ TEST_F(ClipTest, ScreenCrossingsInterpolatePerspectiveCorrectly) {
 }
 
 // A polygon covering the port, every vertex outside a different pair of
-// edges, comes out as the clip box.
+// edges, comes out as the area of the clip box's pixels.
 TEST_F(ClipTest, APolygonAroundThePortBecomesItsBox) {
     std::vector<ScreenVertex> v = {Point(-100, -100, 50), Point(400, -100, 50),
                                    Point(400, 400, 50), Point(-100, 400, 50)};
@@ -248,7 +248,7 @@ TEST_F(ClipTest, APolygonAroundThePortBecomesItsBox) {
     for (u16 i = 0; i < n; ++i) corners.push_back({v[i].X, v[i].Y});
     std::sort(corners.begin(), corners.end());
     const std::vector<std::pair<float, float>> box = {
-        {LEFT, TOP}, {LEFT, BOTTOM}, {RIGHT, TOP}, {RIGHT, BOTTOM}};
+        {LEFT, TOP}, {LEFT, BOTTOM + 1}, {RIGHT + 1, TOP}, {RIGHT + 1, BOTTOM + 1}};
     EXPECT_EQ(corners, box);
 }
 
@@ -317,8 +317,8 @@ TEST_F(ClipTest, LinesAreCutToTheBox) {
     EXPECT_EQ(ClipLineToScreen(3, shaded, vp), 0u);
 }
 
-// A screen rectangle is cut to the box; the texels cut off its left and top
-// are the tile offsets, modulo the texture's size.
+// A screen rectangle is cut to the box's area; the texels cut off its left
+// and top are the tile offsets, modulo the texture's size.
 TEST_F(ClipTest, ScreenRectanglesStartTheirTileWhereTheCutLeftIt) {
     Texture *t = Tex(TEX_MAP3);
     t->Width = 16;
@@ -330,13 +330,13 @@ TEST_F(ClipTest, ScreenRectanglesStartTheirTileWhereTheCutLeftIt) {
     };
     const Case cases[] = {
         {-27, 5, 100, 50, 4, 5, 7, LEFT, TOP, 100, 50}, // 37 cut: 37 % 16; 15 % 8
-        {-22, -12, 300, 300, 4, 0, 0, LEFT, TOP, RIGHT, BOTTOM}, // 32 and 32 cut: whole tiles
+        {-22, -12, 300, 300, 4, 0, 0, LEFT, TOP, RIGHT + 1, BOTTOM + 1}, // 32 and 32: whole tiles
         {-6, 12, 100, 50, 4, 0, 0, LEFT, TOP, 100, 50},           // 16 and 8 cut
         {30, 40, 100, 50, 4, 0, 0, 30, 40, 100, 50},
-        {210, 40, 300, 50, 0, 0, 0, 0, 0, 0, 0},
-        {30, 120, 100, 150, 0, 0, 0, 0, 0, 0, 0},
-        {-50, 40, 9, 50, 0, 0, 0, 0, 0, 0, 0},
-        {30, 0, 100, 19, 0, 0, 0, 0, 0, 0, 0},
+        {RIGHT + 1, 40, 300, 50, 0, 0, 0, 0, 0, 0, 0},
+        {30, BOTTOM + 1, 100, 150, 0, 0, 0, 0, 0, 0, 0},
+        {-50, 40, LEFT, 50, 0, 0, 0, 0, 0, 0, 0},
+        {30, 0, 100, TOP, 0, 0, 0, 0, 0, 0, 0},
     };
     for (const Case &c : cases) {
         ScreenVertex v[4] = {Point(c.left, c.top, 50), Point(c.right, c.top, 50),
