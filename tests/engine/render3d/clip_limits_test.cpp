@@ -233,6 +233,60 @@ TEST_F(ClipTest, AFullTextureTableIsReportedOnceAndThePolygonKeepsItsTexture) {
     EXPECT_EQ(FrameTextureScan, nullptr);
 }
 
+// Random polygons of 1 to 16 points, convex or not, some with points at
+// infinity or not a number, through both clippers in lists of exactly their
+// promised size, with a facet's coordinates of exactly its size: the counts
+// stay within their bounds, finite polygons end within the near plane and the
+// box, and every temporary carries one coordinate per point and its closing
+// copy.
+TEST_F(ClipTest, AStormOfPolygonsStaysWithinItsLists) {
+    u32 seed = 12345;
+    auto next = [&seed] { return (seed = seed * 1664525u + 1013904223u) >> 8; };
+    auto uniform = [&next](float lo, float hi) { return lo + (hi - lo) * (float)next() / 16777216.0f; };
+    Texture *t = Mapped({{0, 0}, {1, 0}, {1, 1}});
+    const float oddities[] = {INFINITY, -INFINITY, NAN};
+    for (int i = 0; i < 4000; ++i) {
+        if (i % 8 == 0) FreeFrameTextures();
+        const u16 n = (u16)(1 + next() % 16);
+        std::vector<TCoord> own(n + 1);
+        for (TCoord &c : own) c = TCoord{uniform(0, 1), uniform(0, 1)};
+        Facet facet{};
+        facet.PointCount = (u8)n;
+        facet.Flags = FF_TCOORDS;
+        facet.TCoords = own.data();
+        PolygonFacet = &facet;
+        std::vector<ScreenVertex> v(n);
+        for (ScreenVertex &p : v) p = Point(uniform(-400, 600), uniform(-400, 600), uniform(-50, 300));
+        const bool odd = next() % 8 == 0;
+        if (odd) (&v[next() % n].X)[next() % 3] = oddities[next() % 3];
+
+        std::vector<ScreenVertex> split(v);
+        split.resize(n + 1);
+        Texture *front = t;
+        const u16 m = ClipPolygonNear(n, split.data(), vp, &front, nullptr);
+        ASSERT_LE(m, n == 2 ? 2 : n + 1);
+        for (u16 k = 0; k < m; ++k) ASSERT_GE(split[k].Z, vp->Near) << i;
+        if (front != t) {
+            ASSERT_EQ(front->TCoordCount, m + 1);
+        }
+
+        std::vector<ScreenVertex> screen(v);
+        screen.resize(n + 4);
+        Texture *texture = t;
+        const u16 k = n == 2 ? ClipLineToScreen(2, screen.data(), vp)
+                             : ClipPolygonToScreen(n, screen.data(), vp, &texture);
+        ASSERT_LE(k, n + 4);
+        if (texture != t) {
+            ASSERT_EQ(texture->TCoordCount, k + 1);
+        }
+        if (odd) continue;
+        for (u16 j = 0; j < k; ++j) {
+            ASSERT_TRUE(screen[j].X >= LEFT && screen[j].X <= RIGHT + 1) << i << " " << j;
+            ASSERT_TRUE(screen[j].Y >= TOP && screen[j].Y <= BOTTOM + 1) << i << " " << j;
+        }
+    }
+}
+
 #define EXPECT_REPORT_AND_EXIT(statement, code, text)                                              \
     EXPECT_EXIT(                                                                                   \
         {                                                                                          \

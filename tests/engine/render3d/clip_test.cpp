@@ -1,6 +1,8 @@
 // The outcode test, the near split, the screen edges, lines and screen
 // rectangles, each against a port that does not start at the window's corner.
 #include <algorithm>
+#include "engine/render3d/raster_dispatch.h"
+#include "engine/render3d/raster_frame.h"
 #include "tests/engine/render3d/clip_fixture.h"
 
 namespace {
@@ -353,6 +355,36 @@ TEST_F(ClipTest, ScreenRectanglesStartTheirTileWhereTheCutLeftIt) {
         EXPECT_EQ(v[1].X, c.r);
         EXPECT_EQ(v[3].Y, c.b);
     }
+}
+
+PolygonNode *Drawn;
+void KeepNode(PolygonNode *node) {
+    Drawn = node;
+}
+
+// A screen polygon drawn at once is clipped with its texture's coordinates,
+// whatever facet was emitted last, and drawn with those its temporary brings.
+TEST_F(ClipTest, AScreenPolygonDrawsWithTheCoordinatesOfItsClip) {
+    Texture *t = Mapped({{0, 0}, {1, 0}, {1, 1}, {0, 1}});
+    Facet stale{};
+    stale.PointCount = 4;
+    stale.Flags = FF_TCOORDS;
+    TCoord other[5] = {{9, 9}, {9, 9}, {9, 9}, {9, 9}, {9, 9}};
+    stale.TCoords = other;
+    PolygonFacet = &stale;
+    RegisterPolygonRenderers(1, KeepNode, KeepNode);
+    SelectPolygonRenderer(vp);
+    Drawn = nullptr;
+    ScreenVertex corners[4] = {Point(0, 30, 50), Point(100, 30, 50), Point(100, 90, 50),
+                               Point(0, 90, 50)};
+    EXPECT_EQ(DrawScreenPolygon(4, corners, t, -1), 0);
+    ASSERT_NE(Drawn, nullptr);
+    ASSERT_NE(Drawn->Texture, t);
+    EXPECT_EQ(Drawn->TCoords, Drawn->Texture->TCoords);
+    EXPECT_EQ(Drawn->VertexCount, 4);
+    EXPECT_FLOAT_EQ(Drawn->TCoords[0].U, 0.1f); // the left edge's crossing at x 10
+    EXPECT_EQ(Drawn->Vertices[0].X, LEFT);
+    EXPECT_EQ(PolygonFacet, &stale);
 }
 
 } // namespace
