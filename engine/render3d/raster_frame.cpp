@@ -32,7 +32,9 @@ void SetRasterViewPort(ViewPort *viewport) {
     if (!viewport) return;
     RasterHorizon1 = viewport->HorizonUpper;
     RasterHorizon2 = viewport->HorizonLower;
+    // Bands have column modes 0, 1 and 2; both detail bits draw as mode 2.
     RasterHorizonMode = (viewport->Flags & 1 ? 1u : 0u) | (viewport->Flags & 2 ? 2u : 0u);
+    if (RasterHorizonMode == 3) RasterHorizonMode = 2;
     RasterViewFlag10 = (u16)((viewport->Flags >> 10) & 1);
 }
 

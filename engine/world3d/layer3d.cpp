@@ -133,6 +133,8 @@ void ClearHandlesAndLists() {
         CollisionTreeRoots[i] = nullptr;
     }
     for (ViewPort *&vp : ViewPorts) vp = nullptr;
+    CurrentObjectList = 0;
+    CurrentLightList = 0;
     memset(RamObjectNameCache, 0, sizeof RamObjectNameCache);
     memset(TextureNameCache, 0, sizeof TextureNameCache);
     for (Spline *&s : Splines) s = nullptr;

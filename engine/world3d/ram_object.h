@@ -11,11 +11,15 @@ enum : u32 {
     ROF_VISIBLE = 0x01,
     ROF_SCREEN_FACING = 0x02,
     ROF_PARENTED = 0x04,
+    ROF_DETACHED = 0x08, // orphaned, until adopted again
+    ROF_ADOPTED = 0x10,  // set with ROF_PARENTED by adoption
     ROF_FREE = 0x20,
     ROF_MADE_IN_CODE = 0x40,
     ROF_ROTATED = 0x100,
+    ROF_BRIGHTS_FROZEN = 0x400, // drawn with the stored brights, not relit
     ROF_GROUPED_SORT = 0x1000,
     ROF_DETAIL_LEVELS = 0x2000,
+    ROF_NOT_RELIT = 0x4000, // point brightness as transformed, only the bias added
     ROF_CACHED = 0x20000,
     ROF_CACHE_STALE = 0x40000,
 };
@@ -80,20 +84,56 @@ extern u8 *BrightsFlags;
 // The world-coordinate caches: MaxCacheCoords points.
 extern FloatVector4 *CacheCoordPool;
 extern FloatVector4 *CacheCoordNext;
-// A cache of one entry per point of the instance's shape from the pool, with
-// flags ROF_CACHED and ROF_CACHE_STALE (filled at its next transform): 0. -1,
-// with the cache null and nothing reported, when the pool is full or the
-// instance has no shape.
-i16 TakeCacheCoords(RamObject *object);
 
 // The first free instance, taken with no shapes, parent name, brights or cache
 // and texture frame 255; null when the table is full.
 RamObject *AllocRamObject();
 i32 CountFreeRamObjects();
+
+// The instance made by the last successful creation; null once it is freed.
+extern RamObject *LastCreatedRamObject;
+
+// Creation and destruction. Names are cut to 11 characters; a name already in
+// the current object list is made unique (its first 8 characters, fewer when
+// the number needs the room, and 0, 1, 2, ...). The new instance is visible,
+// made in code, at the origin, unturned, at the head of the current list.
+RamObject *CreateRamObject(const char *name, const char *shapeName);
+RamObject *CreateRamObjectFromRom(const char *name, RomObject *shape);
+// By handle, or by name in the current list for -1; the instance must be in the
+// current list. 0, or -1 with nothing changed.
+i16 DestroyRamObject(const char *name, i16 handle);
+// Every instance of the list (of all ten for 0xFFFF) freed and the nodes given
+// back; 0, or -1 for a list outside 0..9.
+i16 DestroyAllRamObjects(u16 list);
 i16 DestroyObjectList(u16 list);
+// Destroys the current list's instances made in code.
+i16 PurgeCreatedRamObjects();
+// Frees the instance's brights and its handle slot (every slot holding it for
+// 0xFFFF) and marks the record free, its name kept, without touching any list.
+// 0, or -1 for null or a handle outside the table.
+i16 ReleaseRamObject(RamObject *object, u16 handle);
+
+// Object lists. A list outside 0..9 gives the failure value throughout.
+// The first empty list, or -1.
+i16 OpenObjectList();
+// A node from the free chain linked at the tail (or head) of the list; 0, or -1
+// for a null instance or when the chain is empty (a fatal report).
+i16 AppendToObjectList(RamObject *object, i16 list);
+i16 PrependToObjectList(RamObject *object, i16 list);
+// The list's nodes back on the free chain, the list empty; its instances stay.
+i16 ReleaseObjectListNodes(u16 list);
+// A new list (the first empty one) of the current list's instances whose group
+// lies in first..last, or, when first >= last, in first..top or 0..last. The
+// instances stay where they were. The new list's index, or -1.
+i16 AddToObjectList(u16 first, u16 last, u16 top);
+// The next (previous) node of the current list after node (null: from the head,
+// or the tail) whose instance is in use and, for a non-zero mask, has one of
+// its flags; null at the end.
+ObjectListNode *NextObjectListNode(ObjectListNode *node, u32 mask);
+ObjectListNode *PrevObjectListNode(ObjectListNode *node, u32 mask);
 
 // The instance of that name in an object list; null when there is none or the
-// list lies outside 0..9.
+// list lies outside 0..9. Hits are kept in the name cache.
 RamObject *FindRamObject(const char *name, u16 list);
 // The instance a (name, handle) pair addresses: the handle table's entry when
 // the handle is not NO_HANDLE, else the name in the current object list. Null
@@ -116,3 +156,52 @@ i16 RestoreRomBrights(const char *name);
 // the count starts over; a cached object's cache is marked for refilling.
 // Answers the object's flags.
 u32 OrthonormaliseMatrix(RamObject *object);
+
+// Handles. A free slot given the named instance of the current list; NO_HANDLE
+// when there is none (no slot used) or the table is full (a fatal report).
+u16 GetRamObjectHandle(const char *name);
+// Handle not -1: that slot emptied, 1 (-1 for a slot outside the table or
+// empty). Else every slot of the instance given, or of the named one, emptied:
+// how many; -1 when there is none.
+i16 FreeRamObjectHandle(const char *name, i16 handle, RamObject *object);
+
+// Shapes of an instance. A shape is the first in use of its name.
+// The shape, its brights taken again for it; 0, or -1.
+i16 SetRomObject(const char *name, const char *shapeName, u16 handle);
+// Detail level 0..3 given a shape ("NULL" or null clears it) and a switch
+// distance; the brights refitted to the detail shapes. 0, or -1.
+i16 SetRamObjectDetailLevel(const char *name, i16 level, const char *shapeName, u32 distance,
+                            u16 handle);
+RomObject *GetRamObjectRom(const char *name, u16 handle);
+i16 SetRamObjectBrightness(const char *name, i8 bias, u16 handle);
+void WidenPoint(const ShapePoint *point, i32 out[3]);
+// The shape's height grid: its row stride and height written, the heights
+// answered; null when the instance is missing or has no shape.
+u16 *GetRamObjectHeights(const char *name, u16 *across, u16 *down, u16 handle);
+// The information word of grid point (x, z) of the mesh instance in a handle
+// slot: read (0xFFFF when there is none), or written (0, or -1). A point
+// outside the grid is none.
+u16 GetMeshInfo(u16 handle, u16 x, u16 z);
+i16 SetMeshInfo(u16 handle, u16 x, u16 z, u16 value);
+
+// Brights: runs of whole 32-byte entries, count / 32 + 1 of them, first fit.
+// Null when they do not fit (a serious report) or count is negative.
+u8 *AllocBrights(i16 count);
+// 0, or -1 for a pointer that is not the start of an entry in use.
+i16 FreeBrights(u8 *run);
+// The runs given back and taken again for the instance's own shape: per facet
+// when it keeps facet brights, per point when it is lit. A run that cannot be
+// had is left null, never pointing at a run given back.
+void FitBrightsToShape(RamObject *object);
+// As FitBrightsToShape, but with detail levels for the largest counts among
+// the detail shapes that keep each kind of run.
+void RefitBrights(RamObject *object);
+
+// Shared by the instance files: nodes taken from the free chain's head (null
+// when it is empty; no report) and given back to it, unlinked from a list, and
+// the name cache told of a record freed or a list emptied of its nodes.
+ObjectListNode *TakeObjectListNode();
+void ReturnObjectListNode(ObjectListNode *node);
+void UnlinkObjectListNode(u16 list, ObjectListNode *node);
+void ForgetRamObjectName(const RamObject *object);
+void ForgetObjectListNames(u16 list);

@@ -10,15 +10,6 @@ constexpr u8 TURNS_KEPT = 32;
 
 } // namespace
 
-RamObject *AddressRamObject(const char *name, u16 handle) {
-    RamObject *o;
-    if (handle != NO_HANDLE)
-        o = handle < MAXRAMOBJECTHANDLES ? RamObjectHandles[handle] : nullptr;
-    else
-        o = FindRamObject(name, CurrentObjectList);
-    return o && !(o->Flags & ROF_FREE) ? o : nullptr;
-}
-
 i16 GetRamObjectAnimFrame(const char *name, u16 slot, u16 handle) {
     const RamObject *o = AddressRamObject(name, handle);
     if (!o || slot >= ANIM_FRAME_SLOTS) return 0;

@@ -152,3 +152,29 @@ bool SameTextureName(const char *a, const char *b);
 // appended in turn (8 characters kept while the digits leave room). 1 when the
 // name changed, else 0.
 i16 MakeTextureNameUnique(Texture *texture);
+// 1 when the texture is mapped and another mapped texture in use draws from
+// the same bitmap, else 0.
+i16 IsTextureBitmapShared(const Texture *texture);
+// With a viewport current: the number within its shape of the last facet of
+// the current list's shapes whose front or back texture (of frame 0 for
+// several pairs) has the name, case ignored; left alone when none has. 0.
+i16 FindFacetWithTexture(const char *name, u16 *facet);
+
+// Texture handles. A handle argument of TEXTURE_BY_NAME means the texture is
+// named instead.
+constexpr u16 TEXTURE_BY_NAME = 0xFFFF;
+// The first free handle, now holding the named texture; -1 when no texture has
+// the name (no handle taken). All sixteen in use is fatal.
+i16 GetTextureHandle(const char *name);
+// A handle below TEXTURE_BY_NAME is freed whatever the name (which may be
+// null): 1, or -1 past the table. By name, every handle holding the texture is
+// freed and their number answered; an unknown name prints "Tex %s Was NULL!"
+// on standard output and answers -1.
+i16 FreeTextureHandle(const char *name, u16 handle);
+// The texture of a handle, or the named one for TEXTURE_BY_NAME; null for a
+// free handle, one past the table or an unknown name.
+Texture *TextureOfHandle(const char *name, u16 handle);
+// 1 when two records draw the same material from the same file: colours, type,
+// pixels, bitmap, filter bytes, flags, point count, file id, link, switch
+// height, palette and every coordinate; else 0.
+i16 TexturesEqual(const Texture *a, const Texture *b);

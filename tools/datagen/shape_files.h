@@ -16,8 +16,8 @@ bool WriteShapeFiles(const std::string &directory);
 // facets (children included), normals, texture pointer entries and tcoords
 // taken from the pool, and the ROM file ids (the file and its include).
 const std::vector<std::string> &GeneratedShapeNames();
-constexpr u32 GENERATED_SHAPE_POINTS = 56;
-constexpr u32 GENERATED_SHAPE_FACETS = 36;
+constexpr u32 GENERATED_SHAPE_POINTS = 72;
+constexpr u32 GENERATED_SHAPE_FACETS = 46;
 constexpr u32 GENERATED_SHAPE_NORMALS = 13;
 constexpr u32 GENERATED_TEXTURE_POINTERS = 6;
 constexpr u32 GENERATED_SHAPE_TCOORDS = 4 + 5;

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <string>
 #include "engine/render3d/transform_points.h"
+#include "engine/world3d/instance_file.h"
 #include "engine/world3d/matrix.h"
 #include "engine/world3d/point_transform.h"
 #include "tests/engine/render3d/frame_fixture.h"
@@ -277,12 +278,10 @@ TEST_F(TransformTest, AFullCachePoolIsReportedAtEveryRequest) {
     const std::string line = "No more room for CacheCoords, increase MaxCacheCoords. (Currently 12)\n";
     EXPECT_EQ(Console(), line + line);
     EXPECT_EQ(CacheCoordNext, CacheCoordPool + 8);
-    // The silent form takes what fits: 4 points do.
-    std::vector<RomCoord> four = Points(4, 1);
-    RamObject *c = Object(four);
+    // The instance reader's silent form over the same pool takes what fits.
     HeadlessClearConsole();
-    EXPECT_EQ(TakeCacheCoords(c), 0);
-    EXPECT_EQ(TakeCacheCoords(b), -1);
+    EXPECT_EQ(TakeCacheCoords(4), CacheCoordPool + 8);
+    EXPECT_EQ(TakeCacheCoords(1), nullptr);
     EXPECT_EQ(Console(), "");
     VariantCalls = 0;
     TransformRamObjectPoints(b, vp, world.data(), view.data(), 1, CountingVariant);

@@ -138,7 +138,7 @@ TEST_F(SurfaceTest, AFlatMeshGivesOneHeightEverywhere) {
                 ASSERT_NEAR(p.X, x, 1e-3);
                 ASSERT_NEAR(p.Z, z, 1e-3);
             }
-        ObjectLists[CurrentObjectList] = nullptr;
+        ReleaseObjectListNodes(CurrentObjectList);
     }
 }
 
@@ -286,7 +286,7 @@ TEST_F(SurfaceTest, GridsWithoutCellsMakeNoSurface) {
                                            {0, 10, 1, 1, 65535},
                                            {4, 4, 0, 0, 0}}) {
         CloseSurfaces();
-        ObjectLists[CurrentObjectList] = nullptr;
+        ReleaseObjectListNodes(CurrentObjectList);
         Flat("g", c.across, c.down, 1);
         EXPECT_EQ(MakeSurfaceCoeffs("g", c.wrapX, c.wrapZ), c.result)
             << c.across << "x" << c.down << " wrap " << c.wrapX << c.wrapZ;

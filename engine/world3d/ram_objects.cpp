@@ -1,0 +1,309 @@
+// Placed instances: creation with unique names, destruction, the handle table,
+// and an instance's shape and detail shapes.
+#include <cstdio>
+#include <cstring>
+#include "engine/core/error.h"
+#include "engine/core/strings.h"
+#include "engine/world3d/family.h"
+#include "engine/world3d/layer3d.h"
+#include "engine/world3d/matrix.h"
+#include "engine/world3d/ram_object.h"
+
+RamObject *LastCreatedRamObject;
+
+namespace {
+
+bool InUse(const RamObject *o) {
+    return o && !(o->Flags & ROF_FREE);
+}
+
+// Characters of a name kept before a number of so many digits: 8, or fewer
+// when the digits would run the name past its 11.
+size_t KeptFor(u32 digits, size_t length) {
+    const size_t keep = digits + 8 <= NAMECHARS - 1 ? 8 : NAMECHARS - 1 - digits;
+    return keep < length ? keep : length;
+}
+
+u32 DigitsOf(u64 k) {
+    u32 n = 1;
+    while (k >= 10) k /= 10, ++n;
+    return n;
+}
+
+// The number whose unique-name candidate (of so many digits) the name is, or -1.
+i64 CandidateNumber(const char *name, const char *base, size_t length, u32 digits) {
+    const size_t keep = KeptFor(digits, length);
+    if (strncmp(name, base, keep) != 0) return -1;
+    const char *number = name + keep;
+    if (strnlen(number, NAMECHARS) != digits || (digits > 1 && number[0] == '0')) return -1;
+    i64 k = 0;
+    for (u32 i = 0; i < digits; ++i) {
+        if (number[i] < '0' || number[i] > '9') return -1;
+        k = k * 10 + (number[i] - '0');
+    }
+    return k;
+}
+
+// The name cut to 11 characters; while the current list holds it, its first 8
+// characters (fewer when the number needs the room) and 0, 1, 2, ... in turn.
+// Rather than a lookup of each number, one walk of the list settles 64 of
+// them, so a name with a thousand copies costs a few walks, not a thousand.
+void UniqueName(const char *name, char out[NAMECHARS]) {
+    const size_t length = strnlen(name, NAMECHARS - 1);
+    char base[NAMECHARS];
+    memcpy(base, name, length);
+    base[length] = 0;
+    memcpy(out, base, length + 1);
+    if (!FindRamObject(base, CurrentObjectList)) return;
+    for (u64 first = 0;; first += 64) {
+        const u64 last = first + 63;
+        u64 taken = 0;
+        for (const ObjectListNode *n = ObjectLists[CurrentObjectList]; n; n = n->Next) {
+            if (!InUse(n->Object)) continue;
+            for (u32 digits = DigitsOf(first); digits <= DigitsOf(last); ++digits) {
+                const i64 k = CandidateNumber(n->Object->Name, base, length, digits);
+                if (k >= (i64)first && k <= (i64)last) taken |= 1ull << (k - first);
+            }
+        }
+        if (taken == ~0ull) continue;
+        const u64 k = first + (u64)__builtin_ctzll(~taken);
+        snprintf(out, NAMECHARS, "%.*s%llu", (int)KeptFor(DigitsOf(k), length), base,
+                 (unsigned long long)k);
+        return;
+    }
+}
+
+ObjectListNode *NodeOf(const RamObject *o, u16 list) {
+    for (ObjectListNode *n = ObjectLists[list]; n; n = n->Next)
+        if (n->Object == o) return n;
+    return nullptr;
+}
+
+void ClearHandlesOf(const RamObject *o) {
+    for (RamObject *&slot : RamObjectHandles)
+        if (slot == o) slot = nullptr;
+}
+
+// What every way of freeing a record does: brights given back, the name cache
+// and the families told, the record marked free. Its handles are the caller's.
+void FreeRecord(RamObject *o) {
+    FreeBrights(o->FBrights);
+    FreeBrights(o->NBrights);
+    o->FBrights = o->NBrights = nullptr;
+    ForgetRamObjectName(o);
+    ForgetFamilyMember(o);
+    o->Flags = ROF_FREE;
+    o->Cache = nullptr;
+    o->TextureFrame = NO_TEXTURE_FRAME;
+    if (LastCreatedRamObject == o) LastCreatedRamObject = nullptr;
+}
+
+void DestroyRecord(RamObject *o) {
+    ClearHandlesOf(o);
+    FreeRecord(o);
+    memset(o->Name, 0, sizeof o->Name);
+}
+
+// A record of the table that is free. A parent field is read only once it is
+// known to point at a record: a record just taken may hold anything there.
+bool FreeRecordOfTable(const RamObject *p) {
+    const uintptr_t base = (uintptr_t)RamObjects, at = (uintptr_t)p;
+    if (at < base || at - base >= (uintptr_t)MaxRObjects * sizeof(RamObject) ||
+        (at - base) % sizeof(RamObject))
+        return false;
+    return p->Flags & ROF_FREE;
+}
+
+// A freed record is taken again by the next creation: no instance may go on
+// being carried by it.
+void DropFreedParents() {
+    for (i32 i = 0; RamObjects && i < MaxRObjects; ++i) {
+        RamObject &r = RamObjects[i];
+        if (InUse(&r) && FreeRecordOfTable(r.Parent)) {
+            r.Parent = nullptr;
+            r.Flags &= ~ROF_PARENTED;
+        }
+    }
+}
+
+void EmptyList(u16 list) {
+    while (ObjectListNode *node = ObjectLists[list]) {
+        if (InUse(node->Object)) DestroyRecord(node->Object);
+        UnlinkObjectListNode(list, node);
+        ReturnObjectListNode(node);
+    }
+}
+
+} // namespace
+
+RamObject *CreateRamObject(const char *name, const char *shapeName) {
+    return CreateRamObjectFromRom(name, shapeName ? FindRomObject(shapeName) : nullptr);
+}
+
+RamObject *CreateRamObjectFromRom(const char *name, RomObject *shape) {
+    if (CurrentObjectList >= MAXOBJECTLISTS) return nullptr;
+    if (!shape || (shape->Flags & SHF_FREE)) {
+        ErrorMessage("Cannot find ROM object.", "", 1, 4);
+        return nullptr;
+    }
+    if (!ObjectListFree) {
+        ErrorMessage("No room in RAM object linked list.", "", 0, 4);
+        return nullptr;
+    }
+    RamObject *o = AllocRamObject();
+    if (!o) {
+        ErrorMessage("No more RAM objects.", "", 0, 4);
+        return nullptr;
+    }
+    UniqueName(name ? name : "", o->Name);
+    o->Shape = shape;
+    o->Position = FloatVector{};
+    o->Angles[0] = o->Angles[1] = o->Angles[2] = 0;
+    o->DepthBias = 0;
+    o->Group = 0;
+    o->Parent = nullptr;
+    o->RotationCount = 0;
+    o->BrightnessBias = 0;
+    o->Flags = ROF_MADE_IN_CODE | ROF_VISIBLE;
+    ObjectListNode *node = TakeObjectListNode();
+    node->Object = o;
+    node->Next = ObjectLists[CurrentObjectList];
+    if (node->Next) node->Next->Prev = node;
+    ObjectLists[CurrentObjectList] = node;
+    FitBrightsToShape(o);
+    SetIdentityMatrix(&o->Matrix);
+    LastCreatedRamObject = o;
+    return o;
+}
+
+i16 DestroyRamObject(const char *name, i16 handle) {
+    RamObject *o = AddressRamObject(name, (u16)handle);
+    if (!o) {
+        Printf("Can't find RAM object to destroy : %s (handle == %d)\n", name ? name : "",
+               (i32)handle);
+        return -1;
+    }
+    ObjectListNode *node =
+        CurrentObjectList < MAXOBJECTLISTS ? NodeOf(o, CurrentObjectList) : nullptr;
+    if (!node) return -1;
+    DestroyRecord(o);
+    DropFreedParents();
+    UnlinkObjectListNode(CurrentObjectList, node);
+    ReturnObjectListNode(node);
+    return 0;
+}
+
+i16 DestroyAllRamObjects(u16 list) {
+    if (list == NO_HANDLE) {
+        for (u16 l = 0; l < MAXOBJECTLISTS; ++l) EmptyList(l);
+    } else if (list < MAXOBJECTLISTS) {
+        EmptyList(list);
+    } else {
+        return -1;
+    }
+    DropFreedParents();
+    return 0;
+}
+
+i16 DestroyObjectList(u16 list) {
+    return list < MAXOBJECTLISTS ? DestroyAllRamObjects(list) : -1;
+}
+
+i16 PurgeCreatedRamObjects() {
+    if (CurrentObjectList >= MAXOBJECTLISTS) return -1;
+    for (ObjectListNode *n = ObjectLists[CurrentObjectList], *next; n; n = next) {
+        next = n->Next;
+        if (!InUse(n->Object) || !(n->Object->Flags & ROF_MADE_IN_CODE)) continue;
+        DestroyRecord(n->Object);
+        UnlinkObjectListNode(CurrentObjectList, n);
+        ReturnObjectListNode(n);
+    }
+    DropFreedParents();
+    return 0;
+}
+
+i16 ReleaseRamObject(RamObject *object, u16 handle) {
+    if (!object || (handle != NO_HANDLE && handle >= MAXRAMOBJECTHANDLES)) return -1;
+    if (handle == NO_HANDLE)
+        ClearHandlesOf(object);
+    else
+        RamObjectHandles[handle] = nullptr;
+    FreeRecord(object);
+    DropFreedParents();
+    return 0;
+}
+
+u16 GetRamObjectHandle(const char *name) {
+    u16 slot = 0;
+    while (slot < MAXRAMOBJECTHANDLES && RamObjectHandles[slot]) ++slot;
+    if (slot == MAXRAMOBJECTHANDLES) {
+        ErrorMessage("No more RAM object handles. Increase MAXRAMOBJECTHANDLES.", "", 0, 4);
+        return NO_HANDLE;
+    }
+    RamObject *o = AddressRamObject(name, NO_HANDLE);
+    if (!o) return NO_HANDLE;
+    RamObjectHandles[slot] = o;
+    return slot;
+}
+
+i16 FreeRamObjectHandle(const char *name, i16 handle, RamObject *object) {
+    if (handle != -1) {
+        const u16 slot = (u16)handle;
+        if (slot >= MAXRAMOBJECTHANDLES || !RamObjectHandles[slot]) return -1;
+        RamObjectHandles[slot] = nullptr;
+        return 1;
+    }
+    const RamObject *o = object ? object : FindRamObject(name, CurrentObjectList);
+    if (!o) {
+        Printf("Ram %s Was NULL!\n", name ? name : "");
+        return -1;
+    }
+    i16 cleared = 0;
+    for (RamObject *&slot : RamObjectHandles)
+        if (slot == o) slot = nullptr, ++cleared;
+    return cleared;
+}
+
+i16 SetRomObject(const char *name, const char *shapeName, u16 handle) {
+    RamObject *o = AddressRamObject(name, handle);
+    RomObject *shape = shapeName ? FindRomObject(shapeName) : nullptr;
+    if (!o || !shape) return -1;
+    o->Shape = shape;
+    FitBrightsToShape(o);
+    return 0;
+}
+
+i16 SetRamObjectDetailLevel(const char *name, i16 level, const char *shapeName, u32 distance,
+                            u16 handle) {
+    if (level < 0 || level >= (i16)DETAIL_LEVELS) return -1;
+    RamObject *o = AddressRamObject(name, handle);
+    if (!o) return -1;
+    RomObject *shape = nullptr;
+    if (shapeName && CompareNoCase(shapeName, "NULL") != 0) {
+        shape = FindRomObject(shapeName);
+        if (!shape) return -1;
+    }
+    o->DetailShapes[level] = shape;
+    o->DetailDistances[level] = distance;
+    o->Flags |= ROF_DETAIL_LEVELS;
+    RefitBrights(o);
+    return 0;
+}
+
+RomObject *GetRamObjectRom(const char *name, u16 handle) {
+    const RamObject *o = AddressRamObject(name, handle);
+    return o ? o->Shape : nullptr;
+}
+
+i16 SetRamObjectBrightness(const char *name, i8 bias, u16 handle) {
+    RamObject *o = AddressRamObject(name, handle);
+    if (!o) return -1;
+    o->BrightnessBias = bias;
+    return 0;
+}
+
+void WidenPoint(const ShapePoint *point, i32 out[3]) {
+    out[0] = point->X;
+    out[1] = point->Y;
+    out[2] = point->Z;
+}
