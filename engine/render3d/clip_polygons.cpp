@@ -224,6 +224,24 @@ u16 ClipEdge(const ClipVertex *in, u16 n, ClipVertex *out, float e, u16 used) {
     return m;
 }
 
+// The four passes between the two buffers; a pass that would keep every
+// vertex is skipped.
+struct Passes {
+    ClipVertex *in, *out;
+    u16 n;
+    // False when nothing is left or the polygon is dropped.
+    template <Axis A, bool LOW> bool Edge(float e, u16 used) {
+        u16 i = 0;
+        while (i < n && Keeps<A, LOW>(in[i].v, e)) ++i;
+        if (i == n) return true;
+        const u16 m = ClipEdge<A, LOW>(in, n, out, e, used);
+        if (m == 0 || m == DROPPED) return false;
+        ClipVertex *const t = in;
+        in = out, out = t, n = m;
+        return true;
+    }
+};
+
 // The two-point form: the end outside edge e moved onto it, worked from the
 // first point to the second whichever end it is. False when neither is inside.
 template <Axis A, bool LOW> bool ClipLineEdge(ClipVertex *p, float e) {
@@ -320,14 +338,13 @@ u16 ClipPolygonToScreen(u16 count, ScreenVertex *points, ViewPort *, Texture **t
         if (Coordinates c = CoordinatesToCarry(*texture); c.list) channels[used++] = c;
     Load(points, count, channels, used);
 
-    u16 n = ClipEdge<AXIS_X, true>(C.a, count, C.b, box.left, used);
-    if (n && n != DROPPED) n = ClipEdge<AXIS_X, false>(C.b, n, C.a, box.right, used);
-    if (n && n != DROPPED) n = ClipEdge<AXIS_Y, true>(C.a, n, C.b, box.top, used);
-    if (n && n != DROPPED) n = ClipEdge<AXIS_Y, false>(C.b, n, C.a, box.bottom, used);
-    if (n == 0 || n == DROPPED) return 0;
-    if (!ReplaceTextures(slots, channels, used, C.a, n, count)) return 0;
-    Store(C.a, n, points);
-    return n;
+    Passes p{C.a, C.b, count};
+    if (!p.Edge<AXIS_X, true>(box.left, used) || !p.Edge<AXIS_X, false>(box.right, used) ||
+        !p.Edge<AXIS_Y, true>(box.top, used) || !p.Edge<AXIS_Y, false>(box.bottom, used))
+        return 0;
+    if (!ReplaceTextures(slots, channels, used, p.in, p.n, count)) return 0;
+    Store(p.in, p.n, points);
+    return p.n;
 }
 
 u16 ClipLineToScreen(u16 count, ScreenVertex *points, ViewPort *) {
