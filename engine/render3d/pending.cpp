@@ -7,7 +7,6 @@
 #include "engine/world3d/layer3d.h"
 #include "engine/world3d/texture.h"
 
-
 // The device path's stand-ins, replaced when the hard-polygon list and its
 // device drawing land. Appending keeps the list's limit: at most
 // MaxHardPolygons - 1 entries.
