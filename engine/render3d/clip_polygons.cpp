@@ -187,8 +187,8 @@ template <Axis A> float Across(const ScreenVertex &v) {
 // The crossing of edge e between a and b: on the edge exactly, the other
 // screen coordinate and the light bytes linearly, depth and texture
 // coordinates perspective-correctly.
-template <Axis A> void Cross(const ClipVertex &a, const ClipVertex &b, float e, u16 used,
-                             ClipVertex *c) {
+template <Axis A>
+void Cross(const ClipVertex &a, const ClipVertex &b, float e, u16 used, ClipVertex *c) {
     const float t = Fraction((e - Along<A>(a.v)) / (Along<A>(b.v) - Along<A>(a.v)));
     const float s = PerspectiveClipFraction(a.v.Z, b.v.Z, t);
     const float across = Lerp(Across<A>(a.v), Across<A>(b.v), t);
@@ -371,8 +371,7 @@ u16 ClipScreenRect(u16 count, ScreenVertex *points, ViewPort *, const Texture *t
         minY = points[i].Y < minY ? points[i].Y : minY;
         maxY = points[i].Y > maxY ? points[i].Y : maxY;
     }
-    if (!(maxX > box.left && minX < box.right && maxY > box.top && minY < box.bottom))
-        return 0;
+    if (!(maxX > box.left && minX < box.right && maxY > box.top && minY < box.bottom)) return 0;
     PolygonExtraA = TileOffset(box.left - minX, texture ? texture->Width : 0);
     PolygonExtraB = TileOffset(box.top - minY, texture ? texture->Height : 0);
     for (u16 i = 0; i < count; ++i) {

@@ -62,8 +62,8 @@ u8 CalcSpecularLight(const FloatVector *point, const ShapePoint *normal,
     return Specular(*point, n, lights, viewport, 1.0f);
 }
 
-u8 CalcFacetSpecular(const Facet *facet, const LightListNode *lights,
-                     const FloatVector4 *points, const ViewPort *viewport) {
+u8 CalcFacetSpecular(const Facet *facet, const LightListNode *lights, const FloatVector4 *points,
+                     const ViewPort *viewport) {
     if (!lights) return Ambient();
     const u32 count = facet->PointCount < MAXFACETPOINTS ? facet->PointCount : MAXFACETPOINTS;
     if (count < 3) return 0;
@@ -74,7 +74,7 @@ u8 CalcFacetSpecular(const Facet *facet, const LightListNode *lights,
     }
     centre = FloatVector{centre.X / (float)count, centre.Y / (float)count, centre.Z / (float)count};
     FloatVector n;
-    CalcFloatNormal(&points[facet->Points[0]], &points[facet->Points[1]],
-                    &points[facet->Points[2]], &n);
+    CalcFloatNormal(&points[facet->Points[0]], &points[facet->Points[1]], &points[facet->Points[2]],
+                    &n);
     return Specular(centre, n, lights, viewport, 0.5f);
 }

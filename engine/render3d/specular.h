@@ -18,5 +18,5 @@ u8 CalcSpecularLight(const FloatVector *point, const ShapePoint *normal,
 // The same for a facet, from its centre and the normal of its first three
 // world points (16-byte entries, one per shape point), each light adding half
 // as much. A facet of fewer than three distinct points adds nothing.
-u8 CalcFacetSpecular(const Facet *facet, const LightListNode *lights,
-                     const FloatVector4 *points, const ViewPort *viewport);
+u8 CalcFacetSpecular(const Facet *facet, const LightListNode *lights, const FloatVector4 *points,
+                     const ViewPort *viewport);

@@ -86,9 +86,10 @@ FloatVector CarryUpChain(FloatVector v, const RamObject *o) {
     return v;
 }
 
-// Where the points come from, chosen once per instance: a variant's arithmetic
-// inline (the same as the variant's own), the cache, or the screen-facing
-// layout; else the variant called per point.
+// A shape's points and the lists they go to. They come from one of the loops
+// below, chosen once per instance: a variant's arithmetic inline (the same as
+// the variant's own), the cache, or the screen-facing layout; else the
+// variant called per point.
 struct Points {
     const RomCoord *coords;
     u32 count;
@@ -192,9 +193,8 @@ FloatVector *TransformPointChained(const ViewPort *vp, const ShapePoint *p, cons
     return Variant<true, false>(vp, p, CurrentMatrix, Translation(CurrentMatrix), world, view);
 }
 
-FloatVector *TransformPointChainedScaled(const ViewPort *vp, const ShapePoint *p,
-                                         const RamObject *, FloatVector *world,
-                                         FloatVector *view) {
+FloatVector *TransformPointChainedScaled(const ViewPort *vp, const ShapePoint *p, const RamObject *,
+                                         FloatVector *world, FloatVector *view) {
     return Variant<true, true>(vp, p, CurrentMatrix, Translation(CurrentMatrix), world, view);
 }
 
@@ -263,14 +263,14 @@ ScreenVertex *TransformMeshPoint(const FloatVector *p, const RamObject *o, const
     return out;
 }
 
-ScreenVertex *TransformMeshPointChained(const FloatVector *p, const RamObject *,
-                                        const ViewPort *vp, ScreenVertex *out) {
+ScreenVertex *TransformMeshPointChained(const FloatVector *p, const RamObject *, const ViewPort *vp,
+                                        ScreenVertex *out) {
     ToView(vp, WorldOf<true, false>(*p, CurrentMatrix, Translation(CurrentMatrix), 1.0f), out);
     return out;
 }
 
-ScreenVertex *TransformMeshPointScaled(const FloatVector *p, const RamObject *o,
-                                       const ViewPort *vp, ScreenVertex *out) {
+ScreenVertex *TransformMeshPointScaled(const FloatVector *p, const RamObject *o, const ViewPort *vp,
+                                       ScreenVertex *out) {
     const FloatVector w = (o->Flags & ROF_ROTATED)
                               ? WorldOf<true, true>(*p, o->Matrix, o->Position, CoordScale)
                               : WorldOf<false, true>(*p, o->Matrix, o->Position, CoordScale);
@@ -280,7 +280,6 @@ ScreenVertex *TransformMeshPointScaled(const FloatVector *p, const RamObject *o,
 
 ScreenVertex *TransformMeshPointChainedScaled(const FloatVector *p, const RamObject *,
                                               const ViewPort *vp, ScreenVertex *out) {
-    ToView(vp, WorldOf<true, true>(*p, CurrentMatrix, Translation(CurrentMatrix), CoordScale),
-           out);
+    ToView(vp, WorldOf<true, true>(*p, CurrentMatrix, Translation(CurrentMatrix), CoordScale), out);
     return out;
 }

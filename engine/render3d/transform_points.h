@@ -17,8 +17,8 @@ extern float CoordScale;
 
 // A shape point to its world point and its view point; answers the view point.
 typedef FloatVector *(*PointTransformRoutine)(const ViewPort *viewport, const ShapePoint *point,
-                                               const RamObject *object, FloatVector *world,
-                                               FloatVector *view);
+                                              const RamObject *object, FloatVector *world,
+                                              FloatVector *view);
 // The instance's rotation rows applied to the point, plus its position.
 FloatVector *TransformPointRotated(const ViewPort *viewport, const ShapePoint *point,
                                    const RamObject *object, FloatVector *world, FloatVector *view);
@@ -44,8 +44,7 @@ FloatVector *TransformPointChainedScaled(const ViewPort *viewport, const ShapePo
 // World points alone, the point first multiplied by CoordScale.
 void WorldPointChainedScaled(const ShapePoint *point, const RamObject *object, FloatVector *out);
 void WorldPointRotatedScaled(const ShapePoint *point, const RamObject *object, FloatVector *out);
-void WorldPointTranslatedScaled(const ShapePoint *point, const RamObject *object,
-                                FloatVector *out);
+void WorldPointTranslatedScaled(const ShapePoint *point, const RamObject *object, FloatVector *out);
 // Up the chain from the instance itself: at each level its rotation when it is
 // rotated, then its position added.
 void ChainPointToWorld(const ShapePoint *point, const RamObject *object, FloatVector *out);

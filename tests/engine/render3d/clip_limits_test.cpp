@@ -116,7 +116,8 @@ TEST_F(ClipTest, PolygonsBeyondTheClipBuffersAreDropped) {
     EXPECT_EQ(memcmp(v.data(), before.data(), v.size() * sizeof(ScreenVertex)), 0);
 
     for (u16 n : {16, 17}) {
-        std::vector<ScreenVertex> ring = Ring(vp, n, {0, (u16)(n / 4), (u16)(n / 2), (u16)(3 * n / 4)}, -1);
+        std::vector<ScreenVertex> ring =
+            Ring(vp, n, {0, (u16)(n / 4), (u16)(n / 2), (u16)(3 * n / 4)}, -1);
         std::vector<ScreenVertex> s(n + 4);
         for (u16 i = 0; i < n; ++i) ProjectPoint(vp, &ring[i], &s[i]);
         EXPECT_EQ(ClipPolygonToScreen(n, s.data(), vp, nullptr), n == 16 ? 20u : 0u) << n;
@@ -135,7 +136,7 @@ TEST_F(ClipTest, PolygonsThatAreNotConvexAreDroppedWhereTheyWouldGrow) {
     dent.resize(9);
     EXPECT_EQ(ClipPolygonToScreen(5, dent.data(), vp, nullptr), 5u);
 
-    std::vector<ScreenVertex> near = {Point(0, 0, 50), Point(10, 0, 0), Point(20, 0, 50),
+    std::vector<ScreenVertex> near = {Point(0, 0, 50), Point(10, 0, 0),   Point(20, 0, 50),
                                       Point(30, 0, 0), Point(40, 10, 50), ScreenVertex{}};
     Texture *none = nullptr;
     EXPECT_EQ(ClipPolygonNear(5, near.data(), vp, &none, nullptr), 0u);
@@ -242,7 +243,9 @@ TEST_F(ClipTest, AFullTextureTableIsReportedOnceAndThePolygonKeepsItsTexture) {
 TEST_F(ClipTest, AStormOfPolygonsStaysWithinItsLists) {
     u32 seed = 12345;
     auto next = [&seed] { return (seed = seed * 1664525u + 1013904223u) >> 8; };
-    auto uniform = [&next](float lo, float hi) { return lo + (hi - lo) * (float)next() / 16777216.0f; };
+    auto uniform = [&next](float lo, float hi) {
+        return lo + (hi - lo) * (float)next() / 16777216.0f;
+    };
     Texture *t = Mapped({{0, 0}, {1, 0}, {1, 1}});
     const float oddities[] = {INFINITY, -INFINITY, NAN};
     for (int i = 0; i < 4000; ++i) {
@@ -256,7 +259,8 @@ TEST_F(ClipTest, AStormOfPolygonsStaysWithinItsLists) {
         facet.TCoords = own.data();
         PolygonFacet = &facet;
         std::vector<ScreenVertex> v(n);
-        for (ScreenVertex &p : v) p = Point(uniform(-400, 600), uniform(-400, 600), uniform(-50, 300));
+        for (ScreenVertex &p : v)
+            p = Point(uniform(-400, 600), uniform(-400, 600), uniform(-50, 300));
         const bool odd = next() % 8 == 0;
         if (odd) (&v[next() % n].X)[next() % 3] = oddities[next() % 3];
 

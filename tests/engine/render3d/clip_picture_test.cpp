@@ -77,14 +77,15 @@ TEST_P(ClipPicture, ACutPolygonCoversWhatTheConverterWould) {
         bool exact;
     };
     const Case cases[] = {
-        {{{10, 20}, {140, 20}, {140, 100}, {10, 100}}, true},      // past the right and bottom
-        {{{-9, -7}, {60, -7}, {60, 40}, {-9, 40}}, true},          // past the left and top
-        {{{-20, 40}, {60, -15}, {150, 50}, {70, 130}}, false},     // beyond every edge
+        {{{10, 20}, {140, 20}, {140, 100}, {10, 100}}, true},        // past the right and bottom
+        {{{-9, -7}, {60, -7}, {60, 40}, {-9, 40}}, true},            // past the left and top
+        {{{-20, 40}, {60, -15}, {150, 50}, {70, 130}}, false},       // beyond every edge
         {{{30.5f, 60}, {90, 40}, {119.5f, 91.5f}, {60, 95}}, false}, // ending in the last row
     };
     for (const Case &c : cases) {
         std::vector<ScreenVertex> v(4);
-        for (u16 i = 0; i < 4; ++i) v[i].X = c.corners[i][0], v[i].Y = c.corners[i][1], v[i].Z = 100;
+        for (u16 i = 0; i < 4; ++i)
+            v[i].X = c.corners[i][0], v[i].Y = c.corners[i][1], v[i].Z = 100;
         Surface byConverter(128, 96, 1), byClipper(128, 96, 1);
         byConverter.SetPort(4, 3, 123, 91);
         TestPolygon p(flat.get());

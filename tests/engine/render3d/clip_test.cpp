@@ -18,10 +18,12 @@ TEST_F(ClipTest, TheOutcodeTestSortsPolygons) {
     const float z = 100;
     const Case cases[] = {
         {"inside", {Point(20, 30, z), Point(100, 30, z), Point(100, 90, z), Point(20, 90, z)}, 1},
-        {"on the box's edges", {Point(LEFT, TOP, z), Point(RIGHT, TOP, z), Point(RIGHT, BOTTOM, z)},
+        {"on the box's edges",
+         {Point(LEFT, TOP, z), Point(RIGHT, TOP, z), Point(RIGHT, BOTTOM, z)},
          1},
         {"empty", {}, 1},
-        {"all left", {Point(0, 30, z), Point(9.9f, 30, z), Point(9.9f, 90, z), Point(-50, 90, z)},
+        {"all left",
+         {Point(0, 30, z), Point(9.9f, 30, z), Point(9.9f, 90, z), Point(-50, 90, z)},
          -1},
         {"all above and to either side",
          {Point(0, 0, z), Point(300, 0, z), Point(300, 19, z), Point(0, 19, z)},
@@ -171,7 +173,8 @@ TEST_F(ClipTest, TheFacetsOwnCoordinatesAreCarried) {
 
 TEST_F(ClipTest, APolygonWhollyOnOneSideOfNearIsLeftOrEmptied) {
     Texture *t = Mapped({{0, 0}, {1, 0}, {1, 1}});
-    std::vector<ScreenVertex> v = {Point(0, 0, 10), Point(10, 0, 50), Point(10, 10, 50), ScreenVertex{}};
+    std::vector<ScreenVertex> v = {Point(0, 0, 10), Point(10, 0, 50), Point(10, 10, 50),
+                                   ScreenVertex{}};
     const std::vector<ScreenVertex> before = v;
     Texture *front = t;
     RenderFlags |= RENDER_NEAR_CUT;
@@ -214,9 +217,14 @@ TEST_F(ClipTest, LinesAreCutAtNear) {
 TEST_F(ClipTest, ScreenCrossingsInterpolatePerspectiveCorrectly) {
     Texture *t = Mapped({{0, 0}, {1, 0}, {1, 1}, {0, 1}});
     // The edges 0-1 and 2-3 cross x = 10 halfway, from depth 10 to 30.
-    std::vector<ScreenVertex> v = {Point(-80, 30, 30, 0, 255), Point(100, 30, 10, 200, 55),
-                                   Point(100, 90, 10), Point(-80, 90, 30), ScreenVertex{}, ScreenVertex{},
-                                   ScreenVertex{}, ScreenVertex{}};
+    std::vector<ScreenVertex> v = {Point(-80, 30, 30, 0, 255),
+                                   Point(100, 30, 10, 200, 55),
+                                   Point(100, 90, 10),
+                                   Point(-80, 90, 30),
+                                   ScreenVertex{},
+                                   ScreenVertex{},
+                                   ScreenVertex{},
+                                   ScreenVertex{}};
     Texture *texture = t;
     ASSERT_EQ(ScreenClipHook(4, v.data(), vp, &texture), 4u);
     // The crossing of 0-1, vertices 1 and 2, the crossing of 2-3.
@@ -240,8 +248,8 @@ TEST_F(ClipTest, ScreenCrossingsInterpolatePerspectiveCorrectly) {
 // A polygon covering the port, every vertex outside a different pair of
 // edges, comes out as the area of the clip box's pixels.
 TEST_F(ClipTest, APolygonAroundThePortBecomesItsBox) {
-    std::vector<ScreenVertex> v = {Point(-100, -100, 50), Point(400, -100, 50),
-                                   Point(400, 400, 50), Point(-100, 400, 50)};
+    std::vector<ScreenVertex> v = {Point(-100, -100, 50), Point(400, -100, 50), Point(400, 400, 50),
+                                   Point(-100, 400, 50)};
     EXPECT_EQ(ClipTestPolygon(4, v.data(), vp->Far, vp->Near), 0);
     v.resize(8);
     const u16 n = ClipPolygonToScreen(4, v.data(), vp, nullptr);
@@ -256,8 +264,9 @@ TEST_F(ClipTest, APolygonAroundThePortBecomesItsBox) {
 
 TEST_F(ClipTest, APolygonOutsideThePortIsEmptiedAndOneInsideLeftAlone) {
     Texture *t = Mapped({{0, 0}, {1, 0}, {1, 1}});
-    std::vector<ScreenVertex> outside = {Point(250, 30, 50), Point(300, 30, 50),
-                                         Point(300, 90, 50), ScreenVertex{}, ScreenVertex{}, ScreenVertex{}, ScreenVertex{}};
+    std::vector<ScreenVertex> outside = {Point(250, 30, 50), Point(300, 30, 50), Point(300, 90, 50),
+                                         ScreenVertex{},     ScreenVertex{},     ScreenVertex{},
+                                         ScreenVertex{}};
     Texture *texture = t;
     EXPECT_EQ(ClipPolygonToScreen(3, outside.data(), vp, &texture), 0u);
     std::vector<ScreenVertex> inside = {Point(LEFT, TOP, 50), Point(RIGHT, TOP, 50),
@@ -275,7 +284,8 @@ TEST_F(ClipTest, TwoClippedTexturedPolygonsTakeTwoRecordsAndThirtyCoordinates) {
     Texture *first = t, *second = t;
     for (Texture **slot : {&first, &second}) {
         std::vector<ScreenVertex> v = {Point(0, 30, 50), Point(100, 30, 50), Point(100, 90, 50),
-                                       Point(0, 90, 50), ScreenVertex{}, ScreenVertex{}, ScreenVertex{}, ScreenVertex{}};
+                                       Point(0, 90, 50), ScreenVertex{},     ScreenVertex{},
+                                       ScreenVertex{},   ScreenVertex{}};
         ASSERT_EQ(ClipPolygonToScreen(4, v.data(), vp, slot), 4u);
     }
     EXPECT_NE(first, t);
@@ -331,9 +341,9 @@ TEST_F(ClipTest, ScreenRectanglesStartTheirTileWhereTheCutLeftIt) {
         float l, tp, r, b;
     };
     const Case cases[] = {
-        {-27, 5, 100, 50, 4, 5, 7, LEFT, TOP, 100, 50}, // 37 cut: 37 % 16; 15 % 8
+        {-27, 5, 100, 50, 4, 5, 7, LEFT, TOP, 100, 50},                  // 37 cut: 37 % 16; 15 % 8
         {-22, -12, 300, 300, 4, 0, 0, LEFT, TOP, RIGHT + 1, BOTTOM + 1}, // 32 and 32: whole tiles
-        {-6, 12, 100, 50, 4, 0, 0, LEFT, TOP, 100, 50},           // 16 and 8 cut
+        {-6, 12, 100, 50, 4, 0, 0, LEFT, TOP, 100, 50},                  // 16 and 8 cut
         {30, 40, 100, 50, 4, 0, 0, 30, 40, 100, 50},
         {RIGHT + 1, 40, 300, 50, 0, 0, 0, 0, 0, 0, 0},
         {30, BOTTOM + 1, 100, 150, 0, 0, 0, 0, 0, 0, 0},

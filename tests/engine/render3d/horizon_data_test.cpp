@@ -119,7 +119,8 @@ TEST_P(HorizonDataTest, AFrameDrawsSkyGroundAndFloor) {
             // temporary copy of its texture.
             const Texture *ground = HardPolygonPool[0].Node->Texture;
             const Texture *sky = HardPolygonPool[1].Node->Texture;
-            EXPECT_TRUE(SameTextureName(ground->Name, "ground") && SameTextureName(sky->Name, "sky"));
+            EXPECT_TRUE(SameTextureName(ground->Name, "ground") &&
+                        SameTextureName(sky->Name, "sky"));
             EXPECT_TRUE((ground->Flags & TXF_TEMPORARY) && (sky->Flags & TXF_TEMPORARY));
         } else {
             ASSERT_EQ(Log.size(), 2u) << flags;

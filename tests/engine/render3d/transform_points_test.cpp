@@ -72,8 +72,7 @@ TEST_F(TransformTest, TheNearBitsSayWhereThePointsLie) {
         std::vector<i16> depths;
         u32 bits;
     };
-    const Case cases[] = {
-        {{50, 99, -20}, 1}, {{100, 400}, 2}, {{99, 100}, 3}, {{100}, 2}, {{}, 0}};
+    const Case cases[] = {{{50, 99, -20}, 1}, {{100, 400}, 2}, {{99, 100}, 3}, {{100}, 2}, {{}, 0}};
     for (const Case &c : cases) {
         std::vector<RomCoord> points;
         for (i16 z : c.depths) points.push_back(RomCoord{{3, 4, z}, (u8)(z & 0xFF), 7});
@@ -139,7 +138,7 @@ TEST_F(TransformTest, EveryVariantAgreesWithTheChainAndTheView) {
             EXPECT_NEAR(view[i].Z, v.Z, tolerance) << c.name << " " << i;
         }
         // The world-point routines give the variants' world points.
-        auto worldOnly = c.parented ? WorldPointChainedScaled
+        auto worldOnly = c.parented  ? WorldPointChainedScaled
                          : c.rotated ? WorldPointRotatedScaled
                                      : WorldPointTranslatedScaled;
         for (size_t i = 0; i < points.size(); ++i) {
@@ -275,7 +274,8 @@ TEST_F(TransformTest, AFullCachePoolIsReportedAtEveryRequest) {
     EXPECT_EQ(AllocCacheCoords(b), -1);
     EXPECT_EQ(b->Cache, nullptr);
     EXPECT_EQ(b->Flags & (ROF_CACHED | ROF_CACHE_STALE), 0u);
-    const std::string line = "No more room for CacheCoords, increase MaxCacheCoords. (Currently 12)\n";
+    const std::string line =
+        "No more room for CacheCoords, increase MaxCacheCoords. (Currently 12)\n";
     EXPECT_EQ(Console(), line + line);
     EXPECT_EQ(CacheCoordNext, CacheCoordPool + 8);
     // The instance reader's silent form over the same pool takes what fits.
