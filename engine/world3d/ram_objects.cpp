@@ -126,9 +126,27 @@ void DropFreedParents() {
     }
 }
 
+// A record destroyed through one list leaves every other list that shares it
+// too: left there, it would stand for whatever instance takes the record next,
+// and emptying that list would destroy the newcomer.
+void DropFromOtherLists(const RamObject *o, u16 list) {
+    for (u16 l = 0; l < MAXOBJECTLISTS; ++l) {
+        if (l == list) continue;
+        for (ObjectListNode *n = ObjectLists[l], *next; n; n = next) {
+            next = n->Next;
+            if (n->Object != o) continue;
+            UnlinkObjectListNode(l, n);
+            ReturnObjectListNode(n);
+        }
+    }
+}
+
 void EmptyList(u16 list) {
     while (ObjectListNode *node = ObjectLists[list]) {
-        if (InUse(node->Object)) DestroyRecord(node->Object);
+        if (InUse(node->Object)) {
+            DropFromOtherLists(node->Object, list);
+            DestroyRecord(node->Object);
+        }
         UnlinkObjectListNode(list, node);
         ReturnObjectListNode(node);
     }
@@ -186,6 +204,7 @@ i16 DestroyRamObject(const char *name, i16 handle) {
     ObjectListNode *node =
         CurrentObjectList < MAXOBJECTLISTS ? NodeOf(o, CurrentObjectList) : nullptr;
     if (!node) return -1;
+    DropFromOtherLists(o, CurrentObjectList);
     DestroyRecord(o);
     DropFreedParents();
     UnlinkObjectListNode(CurrentObjectList, node);
@@ -214,6 +233,7 @@ i16 PurgeCreatedRamObjects() {
     for (ObjectListNode *n = ObjectLists[CurrentObjectList], *next; n; n = next) {
         next = n->Next;
         if (!InUse(n->Object) || !(n->Object->Flags & ROF_MADE_IN_CODE)) continue;
+        DropFromOtherLists(n->Object, CurrentObjectList);
         DestroyRecord(n->Object);
         UnlinkObjectListNode(CurrentObjectList, n);
         ReturnObjectListNode(n);

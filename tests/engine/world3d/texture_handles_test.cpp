@@ -38,6 +38,20 @@ TEST_F(TextureHandleTest, HandlesAreTakenLowestFreeFirstAndOnlyForKnownNames) {
     EXPECT_EQ(TextureHandles[2], a);
 }
 
+TEST_F(TextureHandleTest, FreeingATextureEmptiesItsHandles) {
+    ASSERT_EQ(GetTextureHandle("A"), 0);
+    ASSERT_EQ(GetTextureHandle("B"), 1);
+    ASSERT_EQ(GetTextureHandle("A"), 2);
+    FreeTexture(a);
+    EXPECT_EQ(HandlesHolding(a), 0);
+    EXPECT_EQ(TextureOfHandle(nullptr, 0), nullptr);
+    EXPECT_EQ(TextureHandles[1], b);
+    // The record taken again is not reached through the old handles.
+    ASSERT_EQ(ReadText("D\nTEX_FLAT\n4\n"), 0);
+    EXPECT_EQ(FindTexture("D"), a);
+    EXPECT_EQ(TextureOfHandle(nullptr, 2), nullptr);
+}
+
 using TextureHandleDeathTest = TextureHandleTest;
 
 TEST_F(TextureHandleDeathTest, TheSeventeenthHandleIsFatal) {
