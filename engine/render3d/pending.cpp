@@ -1,22 +1,11 @@
 // Renderer routines called before their own files exist. Each stands in until
 // its topic is built, which moves it to its own file.
 #include "engine/core/error.h"
-#include "engine/render3d/clip.h"
 #include "engine/render3d/hard_polygon.h"
 #include "engine/render3d/object_draw.h"
 #include "engine/render3d/polygon_list.h"
 #include "engine/world3d/layer3d.h"
 #include "engine/world3d/texture.h"
-
-// Replaced when the clippers land; until then nothing is cut.
-u16 ClipPolygonToScreen(u16 count, ScreenVertex *, ViewPort *, Texture **) {
-    return count;
-}
-
-// Replaced when the clippers land; until then nothing is cut.
-u16 ClipPolygonNear(u16 count, ScreenVertex *, ViewPort *, Texture **, Texture **) {
-    return count;
-}
 
 // The device path's stand-ins, replaced when the hard-polygon list and its
 // device drawing land. Appending keeps the list's limit: at most

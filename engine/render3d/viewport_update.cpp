@@ -85,18 +85,6 @@ void DrawFloor(const ViewPort *vp) {
 
 } // namespace
 
-Texture *FrameTextureScan;
-
-// Everything from the table's end down to the lowest temporary taken this
-// frame is looked at: a permanent texture among them does not stop the walk.
-void FreeFrameTextures() {
-    if (FrameTextureScan && Textures) {
-        for (Texture *t = Textures + MaxTextures - 1; t >= FrameTextureScan; --t)
-            if ((t->Flags & (TXF_TEMPORARY | TXF_FREE)) == TXF_TEMPORARY) t->Flags |= TXF_FREE;
-    }
-    ResetFrameTCoords();
-}
-
 i16 DrawObjectList(u16 objectList, u16 lightList, u16 handle) {
     ViewPort *vp = ViewPortPointer(handle);
     if (!vp || objectList >= MAXOBJECTLISTS || lightList >= MAXLIGHTLISTS) return -1;

@@ -295,8 +295,7 @@ i16 Open3d(i32 maxRomCoords, i32 maxFacets, i32 maxTextures, i32 maxObjects, i32
         return -1;
     }
     RegisterLibrary(Close3dLibrary, "3d", 1);
-    ScreenClipHook = ClipPolygonToScreen;
-    NearSplitHook = ClipPolygonNear;
+    InstallClipHooks();
     InstallRasterConverters();
     return 0;
 }

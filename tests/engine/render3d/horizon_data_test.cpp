@@ -115,8 +115,13 @@ TEST_P(HorizonDataTest, AFrameDrawsSkyGroundAndFloor) {
         EXPECT_NE(vp->HorizonUpper, nullptr) << flags;
         if (Bits() == 16) {
             ASSERT_EQ(NumHardPolygons, 2u) << flags;
-            EXPECT_EQ(HardPolygonPool[0].Node->Texture, FindTexture("ground"));
-            EXPECT_EQ(HardPolygonPool[1].Node->Texture, FindTexture("sky"));
+            // Cut to the port, each quad carries its coordinates in a
+            // temporary copy of its texture.
+            const Texture *ground = HardPolygonPool[0].Node->Texture;
+            const Texture *sky = HardPolygonPool[1].Node->Texture;
+            EXPECT_TRUE(SameTextureName(ground->Name, "ground") &&
+                        SameTextureName(sky->Name, "sky"));
+            EXPECT_TRUE((ground->Flags & TXF_TEMPORARY) && (sky->Flags & TXF_TEMPORARY));
         } else {
             ASSERT_EQ(Log.size(), 2u) << flags;
             EXPECT_EQ(Log[0].type, TEX_MAP1);

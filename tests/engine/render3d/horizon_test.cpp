@@ -3,6 +3,7 @@
 // under the scene, on their own nodes, across the port.
 #include <algorithm>
 #include <cstring>
+#include "engine/render3d/clip.h"
 #include "engine/render3d/horizon.h"
 #include "tests/engine/render3d/frame_fixture.h"
 
@@ -265,6 +266,11 @@ TEST_F(HorizonTest, ClosingFreesBothTablesAndTheRasterisersCopies) {
     EXPECT_EQ(CloseHorizon(h), 0);
 }
 
+// The quads as they are made, before the screen clip cuts them to the port.
+u16 Uncut(u16 count, ScreenVertex *, ViewPort *, Texture **) {
+    return count;
+}
+
 class SkyAndGroundTest : public HorizonTest {
   protected:
     static float MinX(const SeenQuad &q) {
@@ -282,6 +288,7 @@ class SkyAndGroundTest : public HorizonTest {
 // 320 x 240: centre (160, 120), hs = 0.005 x 239. Pitch k = PitchSin x
 // (10 x (320 / 25) + 100) = PitchSin x 220.
 TEST_F(SkyAndGroundTest, TheQuadsMeetOnTheHorizonLineAndReachPastThePort) {
+    ScreenClipHook = Uncut;
     Texture *ground = Tex(TEX_FLAT, 3, "ground");
     Texture *sky = Tex(TEX_FLAT, 4, "sky");
     const float hs = 0.005f * 239, d = 500 * hs;
@@ -338,6 +345,7 @@ TEST_F(SkyAndGroundTest, TheQuadsMeetOnTheHorizonLineAndReachPastThePort) {
 }
 
 TEST_F(SkyAndGroundTest, EachQuadNeedsItsTextureAndComesBeforeTheScene) {
+    ScreenClipHook = Uncut;
     Texture *sky = Tex(TEX_MAP1, 4, "sky");
     TCoord coords[5] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}, {0, 0}};
     sky->TCoords = coords;
@@ -360,7 +368,8 @@ TEST_F(SkyAndGroundTest, EachQuadNeedsItsTextureAndComesBeforeTheScene) {
     EXPECT_EQ(Seen[0].id, 9);
 }
 
-// Ports wider than 1000 pixels: the quads reach past both sides.
+// Ports wider than 1000 pixels: the quads reach past both sides, and cut to
+// the port they cover it from its first column to its last.
 TEST_F(SkyAndGroundTest, WidePortsAreCoveredSideToSide) {
     Tex(TEX_FLAT, 3, "ground");
     Tex(TEX_FLAT, 4, "sky");
@@ -372,8 +381,8 @@ TEST_F(SkyAndGroundTest, WidePortsAreCoveredSideToSide) {
             ASSERT_EQ(UpdateViewPort(h), 0);
             ASSERT_EQ(Seen.size(), 2u);
             for (const SeenQuad &q : Seen) {
-                EXPECT_LT(MinX(q), 0.0f) << width << " " << roll;
-                EXPECT_GT(MaxX(q), (float)width) << width << " " << roll;
+                EXPECT_EQ(MinX(q), 0.0f) << width << " " << roll;
+                EXPECT_EQ(MaxX(q), (float)width) << width << " " << roll;
             }
         }
         ASSERT_EQ(CloseViewPort(h), 0);
