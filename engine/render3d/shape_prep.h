@@ -8,6 +8,7 @@ struct RomObject;
 struct RomCoord;
 struct Facet;
 struct Texture;
+struct FloatVector;
 
 // The most facets a point may share.
 constexpr u16 MAXSHARED = 48;
@@ -59,3 +60,33 @@ constexpr u16 SubdivisionFacets(u16 level) {
 constexpr u16 SubdivisionPoints(u16 level) {
     return level >= 1 && level <= 3 ? (u16)(((1u << level) + 1) * ((1u << level) + 1)) : 0;
 }
+
+// Clean-up of whole shapes.
+// Facets without textures (unless they have texture pairs) are deleted; each
+// point a kept facet lists becomes the first earlier such point with the same
+// x, y, z and shade, or stays itself; unused points go. Points, their normals
+// and their per-point coordinates move down together, facet indices follow,
+// deleted and merged facets are removed. 0.
+i16 OptimiseRomObject(RomObject *shape);
+// Every polygon shape in use; 0.
+i16 OptimiseRomObjects();
+// A facet of 4 or more points not split before (nor part of a subdivision)
+// as a fan of triangles from its first point at out: tag 0, marked split,
+// depth offset and flags kept; a mapped texture becomes one with the three
+// corners' coordinates, and the facet's own coordinates are taken anew for
+// each. The number of triangles, 0 for a facet that is not split.
+u16 TriangulateFacet(const Facet *facet, Facet *out);
+// The shape's facets with every such facet split, written as a new list at
+// the facet table's cursor, which moves past it. The new facet count, or 0
+// when no facet has more than 3 points or (after the fatal report) the list
+// does not fit.
+u16 TriangulateRomObject(RomObject *shape);
+// The unit normal of the facet's first three points, on its drawn side; zero
+// for a facet of fewer than 3 points.
+void CalcFacetNormalFloat(const RomObject *shape, const Facet *facet, FloatVector *out);
+// Joins b into a when they share a run of points (which b goes through the
+// other way) and their normals' dot product is at least threshold: a takes
+// the outline of both without points lying straight between their
+// neighbours, b is marked merged and no longer drawn. 0, or -1; a pair that
+// shares points but cannot be joined prints "%d,%d!!!" with the point counts.
+i16 MergeFacets(RomObject *shape, Facet *a, Facet *b, float threshold);

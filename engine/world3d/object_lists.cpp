@@ -11,9 +11,7 @@ bool InUse(const RamObject *o) {
 }
 
 u8 NameBucket(const char *name) {
-    u8 sum = 0;
-    while (*name) sum = (u8)(sum + (u8)*name++);
-    return sum;
+    return (u8)NameByteSum(name);
 }
 
 // The group lies in first..last, or in a range that wraps past top.

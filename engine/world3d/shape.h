@@ -34,8 +34,10 @@ enum : u16 {
     FF_SUBDIVIDED = 0x0010,
     FF_NOT_FLAT = 0x0020,
     FF_LINE_BYTES = 0x0040, // a line facet with its two bytes given
+    FF_DELETED = 0x0080,    // dropped by shape clean-up
     FF_PAIRS = 0x0100,      // several texture pairs in the texture pointer array
     FF_TCOORDS = 0x2000,
+    FF_MERGED = 0x4000, // joined into a neighbour's outline
 };
 
 struct Facet {
@@ -57,6 +59,7 @@ struct Facet {
     // A line facet's two bytes ("colours" in the file): its widths at each end.
     u8 LineWidths[2];
     u8 PairCount;
+    u8 Split;        // 1 for a triangle made by splitting a larger facet
     TCoord *TCoords; // point count + 1, the last a copy of the first; FF_TCOORDS only
 };
 
@@ -67,13 +70,15 @@ enum : u8 { SHAPE_POLYGON = 0, SHAPE_MESH = 1, SHAPE_EFFECT = 2, SHAPE_TRAIL = 3
 enum : u16 {
     SHF_LIT = 0x0001,
     SHF_SUBDIVIDED = 0x0002,
-    SHF_BOUNDS = 0x0008,
+    SHF_DRAW_FLAG_10 = 0x0004, // passed to its polygons as their flag 0x10
+    SHF_BOUNDS = 0x0008,       // the bounds are valid: the renderer tests them first
     SHF_FREE = 0x0020,
     SHF_FACET_BRIGHTS = 0x0040,
     SHF_OWNS_HEIGHTS = 0x0080,
     SHF_CHECK_FLAT = 0x0100,
     SHF_OWNS_INFO = 0x0200,
     SHF_SHINY = 0x1000,
+    SHF_BACKGROUND = 0x4000, // its polygons sort behind everything
     SHF_POINT_TCOORDS = 0x8000,
 };
 
@@ -150,6 +155,8 @@ extern u16 MeshHeightShift;
 
 // Reads a shape file and every file it includes; 0, or -1.
 i16 ReadRom(const char *name);
+// The sum of a name's bytes; its low byte is the bucket of the name caches.
+u32 NameByteSum(const char *name);
 // The first shape in use of that name (case counts), in table order; null when none.
 RomObject *FindRomObject(const char *name);
 // Every shape freed, the coordinate, facet and texture pointer cursors back at

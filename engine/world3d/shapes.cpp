@@ -10,6 +10,13 @@
 
 u16 MeshHeightShift = 2;
 
+u32 NameByteSum(const char *name) {
+    u32 sum = 0;
+    if (name)
+        while (*name) sum += (u8)*name++;
+    return sum;
+}
+
 RomObject *FindRomObject(const char *name) {
     if (!name || !RomObjects || strlen(name) >= NAMECHARS) return nullptr;
     for (i32 i = 0; i < MaxObjects; ++i) {

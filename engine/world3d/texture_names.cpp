@@ -12,9 +12,7 @@ char Lower(char c) {
 }
 
 u8 NameBucket(const char *name) {
-    u8 sum = 0;
-    while (*name) sum = (u8)(sum + (u8)*name++);
-    return sum;
+    return (u8)NameByteSum(name);
 }
 
 // Another texture in use already has the name.
