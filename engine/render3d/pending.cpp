@@ -45,8 +45,3 @@ i32 EndSceneStandIn() {
 i16 DrawPolygonObject(RamObject *, LightListNode *, ViewPort *) {
     return 0;
 }
-
-// Replaced when meshes are drawn; until then nothing is drawn.
-i16 DrawMeshObject(RamObject *, LightListNode *, ViewPort *) {
-    return 0;
-}

@@ -13,6 +13,7 @@
 #include "engine/render3d/ground_plane.h"
 #include "engine/render3d/hard_polygon.h"
 #include "engine/render3d/horizon.h"
+#include "engine/render3d/mesh_draw.h"
 #include "engine/render3d/polygon_list.h"
 #include "engine/render3d/raster_frame.h"
 #include "engine/render3d/raster_state.h"
@@ -106,6 +107,7 @@ i16 UpdateViewPort(u16 handle) {
     BeginPortUpdate(port);
     ResetFrameLists();
     ResetFrameTCoords();
+    ForgetDefaultMeshTextures();
     SelectPort(port);
     SetRasterViewPort(vp);
 
@@ -141,6 +143,7 @@ i16 BeginViewPortPolygons(u16 handle) {
     if (handle != NO_HANDLE && !(vp = ViewPortPointer(handle))) return -1;
     BeginRasterFrame();
     ResetFrameLists();
+    ForgetDefaultMeshTextures();
     if (vp) {
         SelectPort(vp->PortHandle);
         SetRasterViewPort(vp);

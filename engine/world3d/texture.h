@@ -59,8 +59,8 @@ enum : u16 {
     TEXTURE_TYPES
 };
 
-// Bits of a type's flag word. The renderer reads 0x0100, 0x1000 and 0x2000
-// besides these.
+// Bits of a type's flag word. The renderer reads 0x1000 and 0x2000 besides
+// these.
 enum : u16 {
     TTF_LIT = 0x0001,           // shapes using it get normals and per-point brights
     TTF_FACET_BRIGHTS = 0x0002, // shapes using it keep per-facet brights
@@ -70,6 +70,7 @@ enum : u16 {
     TTF_POWER_HIGH = 0x0020,    // the bitmap must be a power of two high as well
     TTF_FILTER_LINE = 0x0040,   // a filter value line follows (unmapped types)
     TTF_SHINY_COLOUR = 0x0080,  // a shiny colour line follows (unmapped types)
+    TTF_WHOLE_CELLS = 0x0100,   // mesh cells drawn as one quad, not two triangles
     TTF_SHINY = 0x0200,         // shapes using it are shiny
     TTF_SHINY_LINE = 0x0400,    // a line of shiny parameters follows
     TTF_COLOURED_MAP = 0x0800,  // a colour line comes before the bitmap line
