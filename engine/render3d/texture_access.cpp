@@ -6,6 +6,7 @@
 #include "engine/core/error.h"
 #include "engine/display2d/bitmap.h"
 #include "engine/display2d/window.h"
+#include "engine/render3d/polygon_list.h"
 #include "engine/world3d/layer3d.h"
 #include "engine/world3d/tcoord_pool.h"
 #include "engine/world3d/texture.h"
@@ -195,5 +196,47 @@ i16 ReloadTextures() {
             return -1;
         }
     }
+    return 0;
+}
+
+namespace {
+
+// c moved by step towards middle, never past it.
+float Towards(float c, float middle, float step) {
+    if (c < middle) return c + step < middle ? c + step : middle;
+    if (c > middle) return c - step > middle ? c - step : middle;
+    return c;
+}
+
+float Unit(float c) {
+    return c < 0.0f ? 0.0f : c > 1.0f ? 1.0f : c;
+}
+
+} // namespace
+
+i16 InsetTextureCoordinates(PolygonNode *polygon, float amount) {
+    const Texture *t = polygon ? polygon->Texture : nullptr;
+    if (!t || !(TextureTypeFlags(t->Type) & TTF_MAPPED) || !polygon->TCoords || !t->Width ||
+        !t->Height || polygon->VertexCount == 0)
+        return 0;
+    TCoord *c = polygon->TCoords;
+    u32 count = polygon->VertexCount;
+    // The texture's own coordinates hold its points and one repeat, no more.
+    if (c == t->TCoords && count > t->PointCount) count = t->PointCount;
+    if (count == 0) return 0;
+    float lowU = c[0].U, highU = c[0].U, lowV = c[0].V, highV = c[0].V;
+    for (u32 k = 1; k < count; ++k) {
+        lowU = c[k].U < lowU ? c[k].U : lowU;
+        highU = c[k].U > highU ? c[k].U : highU;
+        lowV = c[k].V < lowV ? c[k].V : lowV;
+        highV = c[k].V > highV ? c[k].V : highV;
+    }
+    const float middleU = (lowU + highU) * 0.5f, middleV = (lowV + highV) * 0.5f;
+    const float stepU = amount * 0.25f / (float)t->Width, stepV = amount * 0.25f / (float)t->Height;
+    for (u32 k = 0; k < count; ++k) {
+        c[k].U = Unit(Towards(c[k].U, middleU, stepU));
+        c[k].V = Unit(Towards(c[k].V, middleV, stepV));
+    }
+    c[count] = c[0];
     return 0;
 }

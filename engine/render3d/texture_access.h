@@ -6,6 +6,7 @@
 #include "engine/core/qtypes.h"
 
 struct Texture;
+struct PolygonNode;
 
 // Those taking a handle find the texture through it, or by name for
 // TEXTURE_BY_NAME (texture.h). A missing texture, a free handle, one past the
@@ -43,3 +44,9 @@ i16 SetTextureFromWindow(u16 window, const char *name);
 // such bitmap once again. -1 for a texture whose bitmap is gone or a load
 // that fails ("WLoadBitmap returned : -1"), else 0.
 i16 ReloadTextures();
+// A mapped polygon's coordinates pulled towards the middle of their bounding
+// box by amount x 0.25 / the texture's width in u (height in v), never past
+// it, held to 0..1, and the first pair repeated after the last, so that
+// filtering does not reach texels beyond the edges. 0; nothing changes for a
+// polygon of another type or without coordinates.
+i16 InsetTextureCoordinates(PolygonNode *polygon, float amount);
