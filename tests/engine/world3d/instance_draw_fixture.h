@@ -96,7 +96,7 @@ class InstanceDrawTest : public FrameTest {
         FrameTest::TearDown();
     }
 
-    // An instance of the model's shape, visible, at the origin.
+    // An instance of the model's shape, visible, at the origin, unturned.
     RamObject *Place(Model &m, u16 shapeFlags = 0) {
         RomObject *shape = AllocRomObject();
         RamObject *o = AllocRamObject();
@@ -109,6 +109,7 @@ class InstanceDrawTest : public FrameTest {
         shape->Flags = shapeFlags;
         o->Shape = shape;
         o->Flags |= ROF_VISIBLE;
+        SetIdentityMatrix(&o->Matrix);
         return o;
     }
     Model &NewModel() {
