@@ -32,10 +32,11 @@ enum : u16 {
     FF_DRAWN = 0x0004,
     FF_CHILD = 0x0008, // made by subdivision; follows its parent
     FF_SUBDIVIDED = 0x0010,
-    FF_NOT_FLAT = 0x0020,
-    FF_LINE_BYTES = 0x0040, // a line facet with its two bytes given
-    FF_DELETED = 0x0080,    // dropped by shape clean-up
-    FF_PAIRS = 0x0100,      // several texture pairs in the texture pointer array
+    FF_NOT_FLAT = 0x0020,       // its first three points may not show which side is seen
+    FF_LINE_BYTES = 0x0040,     // a line facet with its two bytes given: drawn unclipped
+    FF_DELETED = 0x0080,        // dropped by shape clean-up
+    FF_PAIRS = 0x0100,          // several texture pairs in the texture pointer array
+    FF_FRAME_BY_ANGLE = 0x0800, // with FF_PAIRS: the pair follows the angle it is seen from
     FF_TCOORDS = 0x2000,
     FF_MERGED = 0x4000, // joined into a neighbour's outline
 };
@@ -70,8 +71,9 @@ enum : u8 { SHAPE_POLYGON = 0, SHAPE_MESH = 1, SHAPE_EFFECT = 2, SHAPE_TRAIL = 3
 enum : u16 {
     SHF_LIT = 0x0001,
     SHF_SUBDIVIDED = 0x0002,
-    SHF_DRAW_FLAG_10 = 0x0004, // passed to its polygons as their flag 0x10
-    SHF_BOUNDS = 0x0008,       // the bounds are valid: the renderer tests them first
+    SHF_DRAW_FLAG_10 = 0x0004,  // passed to its polygons as their flag 0x10
+    SHF_BOUNDS = 0x0008,        // the bounds are valid: the renderer tests them first
+    SHF_LEVELS_CHOSEN = 0x0010, // the near plane chose which subdivided facets are drawn
     SHF_FREE = 0x0020,
     SHF_FACET_BRIGHTS = 0x0040,
     SHF_OWNS_HEIGHTS = 0x0080,
