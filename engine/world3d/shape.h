@@ -34,7 +34,9 @@ enum : u16 {
     FF_SUBDIVIDED = 0x0010,
     FF_NOT_FLAT = 0x0020,
     FF_LINE_BYTES = 0x0040, // a line facet with its two bytes given
+    FF_NULL = 0x0080,       // a place holder: no facet at all to the writers
     FF_PAIRS = 0x0100,      // several texture pairs in the texture pointer array
+    FF_GROUND = 0x1000,     // level enough to stand on: the ground probes test it
     FF_TCOORDS = 0x2000,
 };
 
