@@ -119,19 +119,21 @@ RomObject *CopyIntoTarget(RomObject *source, const char *targetName) {
 
 // The name cut to 11 characters; while a shape in use has it, its first 8
 // characters (fewer when the number needs the room) and 0, 1, 2, ... in turn.
+// Made apart from the shape it names, whose own name must not count.
 void UniqueShapeName(const char *name, char out[NAMECHARS]) {
+    char candidate[NAMECHARS];
     const size_t length = strnlen(name, NAMECHARS - 1);
-    memcpy(out, name, length);
-    out[length] = 0;
+    memcpy(candidate, name, length);
+    candidate[length] = 0;
     // A number never needs all 11 characters: there are fewer shapes than that.
-    for (u32 k = 0; FindRomObject(out); ++k) {
+    for (u32 k = 0; FindRomObject(candidate); ++k) {
         char digits[NAMECHARS];
         const size_t n = (size_t)snprintf(digits, sizeof digits, "%u", k);
         size_t keep = length < 8 ? length : 8;
         if (keep + n > NAMECHARS - 1) keep = NAMECHARS - 1 - n;
-        memcpy(out, name, keep);
-        memcpy(out + keep, digits, n + 1);
+        memcpy(candidate + keep, digits, n + 1);
     }
+    memcpy(out, candidate, NAMECHARS);
 }
 
 RomObject *CopyIntoNew(RomObject *source, const char *name, i32 pointRoom, u16 facetRoom) {
