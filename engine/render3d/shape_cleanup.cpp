@@ -17,7 +17,7 @@ constexpr u16 UNUSED = 0xFFFF;
 
 // A facet that drawing no longer needs: dropped, or joined into another.
 bool Gone(const Facet &f) {
-    return f.Flags & (FF_DELETED | FF_MERGED);
+    return f.Flags & (FF_NULL | FF_MERGED);
 }
 
 bool SamePoint(const RomCoord &a, const RomCoord &b) {
@@ -124,7 +124,7 @@ i16 OptimiseRomObject(RomObject *s) {
     if (!s || s->Kind != SHAPE_POLYGON || !s->Coords || !s->Facets) return 0;
     for (u16 f = 0; f < s->FacetCount; ++f) {
         Facet &facet = s->Facets[f];
-        if (!(facet.Flags & FF_PAIRS) && !facet.Front && !facet.Back) facet.Flags |= FF_DELETED;
+        if (!(facet.Flags & FF_PAIRS) && !facet.Front && !facet.Back) facet.Flags |= FF_NULL;
     }
     if (s->PointCount) {
         u16 *scratch = AllocRecords3d<u16>(2 * (i64)s->PointCount, "Memory for shape clean-up.");
