@@ -40,8 +40,3 @@ i32 EndSceneStandIn() {
     ++HardScene.Ends;
     return 0;
 }
-
-// Replaced when polygon objects are drawn; until then nothing is drawn.
-i16 DrawPolygonObject(RamObject *, LightListNode *, ViewPort *) {
-    return 0;
-}

@@ -14,7 +14,9 @@ enum : u16 {
     PLF_DISTANCE2 = 0x0002,
     PLF_SCREEN_FACING = 0x0004,
     PLF_GROUP = 0x0008,
+    PLF_FROM_SHAPE = 0x0010, // passed on from the shape's flag 0x0004
     PLF_UNCLIPPED_LINE = 0x0020,
+    PLF_FROM_OBJECT = 0x0040, // passed on from the instance's flag 0x10000
     PLF_NEAR_CUT = 0x0080,
     PLF_BACKGROUND = 0x0100,
 };

@@ -224,6 +224,10 @@ void ObjectPointToWorld(const ShapePoint *p, const RamObject *o, FloatVector *ou
     *out = CarryUpChain(Scale(Widen(p)), o);
 }
 
+bool UsesWorldCache(const RamObject *o) {
+    return (o->Flags & ROF_CACHED) && o->Cache && !(o->Flags & ROF_DETAIL_LEVELS);
+}
+
 u32 TransformRamObjectPoints(RamObject *o, const ViewPort *vp, FloatVector4 *world,
                              ScreenVertex *view, i16 nearDepth, PointTransformRoutine variant) {
     const RomObject *shape = o ? o->Shape : nullptr;
@@ -234,11 +238,11 @@ u32 TransformRamObjectPoints(RamObject *o, const ViewPort *vp, FloatVector4 *wor
         FloatVector origin;
         RamObjectOriginToView(o, vp, &origin);
         where = FacingTheScreen(p, origin, shape->ScaleExponent ? CoordScale : 1.0f);
-    } else if ((o->Flags & ROF_CACHED) && o->Cache && !(o->Flags & ROF_CACHE_STALE)) {
+    } else if (UsesWorldCache(o) && !(o->Flags & ROF_CACHE_STALE)) {
         where = FromCache(p, vp, o->Cache);
     } else {
         where = ThroughVariant(p, vp, o, variant);
-        if ((o->Flags & ROF_CACHE_STALE) && o->Cache) {
+        if (UsesWorldCache(o) && (o->Flags & ROF_CACHE_STALE)) {
             memcpy((void *)o->Cache, world, (size_t)p.count * sizeof(FloatVector4));
             o->Flags &= ~(u32)ROF_CACHE_STALE;
         }

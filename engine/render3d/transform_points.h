@@ -58,12 +58,17 @@ enum : u32 {
     POINTS_BEYOND = 0x2, // some point is at or beyond it
 };
 
+// Whether the instance's world-coordinate cache is used: it has one, and its
+// shape does not change with its detail level (the cache holds one shape's
+// points).
+bool UsesWorldCache(const RamObject *object);
+
 // Every point of the instance's shape into world (16-byte entries) and view
 // points, each view point with the shape point's two light bytes; the
 // POINTS_ bits. A screen-facing instance lays its shape out in view space
-// about its origin's view point (world = view). A cached instance whose cache
-// is up to date is taken from its cache without calling the variant; a stale
-// cache is refilled from the world points and marked up to date.
+// about its origin's view point (world = view). An instance using its cache
+// is taken from it without calling the variant when it is up to date; a stale
+// one is refilled from the world points and marked up to date.
 u32 TransformRamObjectPoints(RamObject *object, const ViewPort *viewport, FloatVector4 *world,
                              ScreenVertex *view, i16 nearDepth, PointTransformRoutine variant);
 

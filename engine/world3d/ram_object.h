@@ -17,12 +17,16 @@ enum : u32 {
     ROF_MADE_IN_CODE = 0x40,
     ROF_ROWS_GIVEN = 0x80, // an instance file gives its matrix rows, not angles
     ROF_ROTATED = 0x100,
+    ROF_DRAW_REQUEST = 0x200,   // cleared by the next draw that reaches the emitter
     ROF_BRIGHTS_FROZEN = 0x400, // drawn with the stored brights, not relit
+    ROF_EMITTED = 0x800,        // the last draw emitted at least one vertex
     ROF_GROUPED_SORT = 0x1000,
     ROF_DETAIL_LEVELS = 0x2000,
     ROF_NOT_RELIT = 0x4000, // point brightness as transformed, only the bias added
+    ROF_DRAW_FLAG_40 = 0x10000, // passed to its polygons as their flag 0x40
     ROF_CACHED = 0x20000,
     ROF_CACHE_STALE = 0x40000,
+    ROF_DETAIL_BY_SIZE = 0x80000, // detail level by the size on screen, not the depth
 };
 
 constexpr u16 DETAIL_LEVELS = 4;
