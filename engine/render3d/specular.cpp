@@ -43,7 +43,11 @@ u8 Specular(const FloatVector &point, FloatVector n, const LightListNode *lights
         CalcLightVector(light, &position, &target, &direction);
         FloatVector l{point.X - position.X, point.Y - position.Y, point.Z - position.Z};
         if (!Normalise(&l)) continue;
-        const float twice = 2.0f * Dot(n, l);
+        // The reflection is the same for either side of the surface; a light
+        // behind it (on the side the normal turns from) shines on nothing.
+        const float facing = Dot(n, l);
+        if (!(facing < 0.0f)) continue;
+        const float twice = 2.0f * facing;
         FloatVector r{n.X * twice - l.X, n.Y * twice - l.Y, n.Z * twice - l.Z};
         if (!Normalise(&r)) continue;
         const float s = Dot(r, sight) * 256.0f * weight;
@@ -73,8 +77,9 @@ u8 CalcFacetSpecular(const Facet *facet, const LightListNode *lights, const Floa
         centre = FloatVector{centre.X + p.X, centre.Y + p.Y, centre.Z + p.Z};
     }
     centre = FloatVector{centre.X / (float)count, centre.Y / (float)count, centre.Z / (float)count};
+    // Taken as facet lighting takes it, to the side that is drawn.
     FloatVector n;
-    CalcFloatNormal(&points[facet->Points[0]], &points[facet->Points[1]], &points[facet->Points[2]],
+    CalcFloatNormal(&points[facet->Points[2]], &points[facet->Points[1]], &points[facet->Points[0]],
                     &n);
     return Specular(centre, n, lights, viewport, 0.5f);
 }

@@ -12,11 +12,13 @@ struct ViewPort;
 // on: each adds (R . V) x 256 when positive, R the direction to the light
 // reflected about the normal, V the viewport's forward row; the sum is held
 // to 255 after each light. AmbientLight (held to 0..255) without a list. A
-// light at the point, or a zero normal, adds nothing.
+// light at the point or behind the surface (the normal turned from it), or a
+// zero normal, adds nothing.
 u8 CalcSpecularLight(const FloatVector *point, const ShapePoint *normal,
                      const LightListNode *lights, const ViewPort *viewport);
 // The same for a facet, from its centre and the normal of its first three
-// world points (16-byte entries, one per shape point), each light adding half
-// as much. A facet of fewer than three distinct points adds nothing.
+// world points (16-byte entries, one per shape point) on its drawn side, as
+// facet lighting takes it, each light adding half as much. A facet of fewer
+// than three distinct points adds nothing.
 u8 CalcFacetSpecular(const Facet *facet, const LightListNode *lights, const FloatVector4 *points,
                      const ViewPort *viewport);

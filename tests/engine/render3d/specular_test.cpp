@@ -92,9 +92,10 @@ TEST_F(SpecularTest, TheReflectionMeetsTheLineOfSight) {
 }
 
 // The facet's centre and the normal of its first three points stand for the
-// point; each light gives half.
+// point; each light gives half. The facet runs clockwise as seen from above,
+// so its drawn side faces up.
 TEST_F(SpecularTest, AFacetTakesHalfAtItsCentre) {
-    FloatVector4 points[4] = {{{-10, 0, -10}, 0}, {{10, 0, -10}, 0}, {{0, 0, 20}, 0}, {{}, 0}};
+    FloatVector4 points[4] = {{{-10, 0, -10}, 0}, {{0, 0, 20}, 0}, {{10, 0, -10}, 0}, {{}, 0}};
     Facet facet{};
     facet.PointCount = 3;
     facet.Points[0] = 0, facet.Points[1] = 1, facet.Points[2] = 2;
@@ -108,6 +109,27 @@ TEST_F(SpecularTest, AFacetTakesHalfAtItsCentre) {
     EXPECT_NEAR(CalcFacetSpecular(&facet, List({aside}), points, vp), point / 2.0, 1.0);
     Sight(0, -1, 0);
     EXPECT_EQ(CalcFacetSpecular(&facet, List({above}), points, vp), 128);
+}
+
+// A surface turned away from a light reflects none of it: the same reflection
+// off the other side would otherwise shine on the dark side of a shape.
+TEST_F(SpecularTest, ALightBehindTheSurfaceAddsNothing) {
+    const FloatVector above{0, 100, 0}, below{0, -100, 0};
+    const ShapePoint down{0, -1000, 0};
+    Sight(0, -1, 0);
+    EXPECT_EQ(CalcSpecularLight(&origin, &up, List({above}), vp), 255);
+    EXPECT_EQ(CalcSpecularLight(&origin, &down, List({above}), vp), 0);
+    EXPECT_EQ(CalcSpecularLight(&origin, &down, List({above, below}), vp), 0);
+    Sight(0, 1, 0);
+    EXPECT_EQ(CalcSpecularLight(&origin, &down, List({below}), vp), 255);
+    EXPECT_EQ(CalcSpecularLight(&origin, &up, List({below}), vp), 0);
+    // A facet seen from below, lit from above, is lit on its undrawn side.
+    FloatVector4 points[3] = {{{-10, 0, -10}, 0}, {{10, 0, -10}, 0}, {{0, 0, 20}, 0}};
+    Facet facet{};
+    facet.PointCount = 3;
+    facet.Points[0] = 0, facet.Points[1] = 1, facet.Points[2] = 2;
+    EXPECT_EQ(CalcFacetSpecular(&facet, List({below}), points, vp), 128);
+    EXPECT_EQ(CalcFacetSpecular(&facet, List({above}), points, vp), 0);
 }
 
 // A light at the point, a zero normal and a facet without a plane have no
