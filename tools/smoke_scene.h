@@ -1,0 +1,94 @@
+// The generated 3D scene as the smoke program shows it and the scene pictures
+// check it: its files read into the open 3D layer, a viewport on a window, the
+// camera placed for a frame, and a frame's pixels as RGB.
+#pragma once
+#include <vector>
+#include "engine/core/system.h"
+#include "engine/display2d/palette.h"
+#include "engine/display2d/window.h"
+#include "engine/render3d/projection.h"
+#include "engine/render3d/viewport.h"
+#include "engine/world3d/instance_file.h"
+#include "engine/world3d/light.h"
+#include "engine/world3d/point_transform.h"
+#include "engine/world3d/shape.h"
+#include "engine/world3d/texture.h"
+#include "platform/display.h"
+#include "tools/datagen/game_palette.h"
+#include "tools/datagen/smoke_scene_files.h"
+#include "tools/png/png.h"
+
+// Where the generated data set's files are read from: the current directory.
+// The game palette is made current first, so that textures take their colours
+// from it. The object list and the light list, or false when anything failed.
+inline bool LoadSmokeScene(i16 *objects, i16 *lights) {
+    if (SetCurrentPalette(OpenPalette(nullptr)) != 0 || LoadPalette("z/misc/palette.pal") != 0)
+        return false;
+    const u32 directory = SystemFlags & SF_DATA_DIRECTORY;
+    SystemFlags |= SF_DATA_DIRECTORY;
+    // The patch looks its "meshcol" textures up as the landscape loads.
+    const bool read = ReadTextures("3d\\scene.tex", 1, 1) == 0 &&
+                      ReadTextures("3d\\smoke3d.tex", 2, 1) == 0 && ReadRom("3d\\scene.obs") == 0 &&
+                      ReadRom("3d\\smoke3d.obs") == 0 && ReadRom("3d\\land.obs") == 0;
+    *lights = read ? ReadLights("3d\\scene.lts") : -1;
+    *objects = *lights >= 0 ? ReadRamObjects("3d\\smoke3d.trk", -1) : -1;
+    SystemFlags = (SystemFlags & ~(u32)SF_DATA_DIRECTORY) | directory;
+    return *objects >= 0;
+}
+
+// A viewport over the whole window, 400 pixels from the eye to the screen,
+// Near 10 and Far 100000, current and on; NO_HANDLE when it cannot be opened.
+inline u16 OpenSmokeView(u16 window, u16 width, u16 height, i16 objects, i16 lights) {
+    FloatVector eye, target;
+    SmokeCamera(0, &eye, &target);
+    const u16 h = OpenViewPort((i32)eye.X, (i32)eye.Y, (i32)eye.Z, 0, 0, (i16)width, (i16)height,
+                               (i16)width, (i16)height, (i16)(400 * width / 640), 10, 100000,
+                               (i32)target.X, (i32)target.Y, (i32)target.Z, 0, window, (u16)objects,
+                               (u16)lights, 0);
+    if (h == NO_HANDLE || SetCurrentViewPort(h) != 0 || ViewPortOn() != 0) return NO_HANDLE;
+    return h;
+}
+
+// The camera of frame k on its round.
+inline void PlaceSmokeCamera(ViewPort *vp, u32 frame) {
+    FloatVector eye, target;
+    SmokeCamera(frame, &eye, &target);
+    vp->WantedEye = FloatVector4{eye, 0};
+    vp->WantedTarget = FloatVector4{target, 0};
+}
+
+// The window's picture as drawn: 8-bit pixels through the game palette,
+// 16-bit ones widened from 5-6-5, 32-bit ones as 0x00RRGGBB.
+inline RgbImage WindowRgb(u16 window) {
+    RgbImage image;
+    const Window *w = WindowPointer(window);
+    if (!w) return image;
+    const u8 *pixels = WGetDrawBuffer(const_cast<Window *>(w));
+    const u8 *palette = GamePaletteRgb();
+    image.width = w->Width, image.height = w->Height;
+    image.pixels.resize((size_t)w->Width * w->Height * 3);
+    for (u32 y = 0; y < w->Height; ++y)
+        for (u32 x = 0; x < w->Width; ++x) {
+            const u8 *p = pixels + (size_t)y * w->Pitch + (size_t)x * w->PixelBytes;
+            u8 *out = &image.pixels[((size_t)y * w->Width + x) * 3];
+            if (w->PixelBytes == 1) {
+                for (u32 k = 0; k < 3; ++k) out[k] = palette[3 * p[0] + k];
+            } else if (w->PixelBytes == 2) {
+                const u32 v = (u32)(p[0] | p[1] << 8), r = v >> 11, g = v >> 5 & 63, b = v & 31;
+                out[0] = (u8)(r << 3 | r >> 2), out[1] = (u8)(g << 2 | g >> 4), out[2] = (u8)(b << 3 | b >> 2);
+            } else {
+                out[0] = p[2], out[1] = p[1], out[2] = p[0];
+            }
+        }
+    return image;
+}
+
+// Where a world point falls in the viewport's picture; false behind the eye.
+inline bool SmokeScreenPoint(const ViewPort *vp, const FloatVector &world, i32 *x, i32 *y) {
+    ScreenVertex view{}, screen{};
+    WorldToView(vp, &world, &view);
+    if (view.Z <= vp->Near) return false;
+    ProjectPoint(vp, &view, &screen);
+    *x = (i32)screen.X, *y = (i32)screen.Y;
+    return true;
+}
