@@ -56,11 +56,17 @@ HostStatus MemorySurfaceFill(MemorySurface &s, u32 buffer, i32 x0, i32 y0, i32 x
         return HOST_FAILED;
     u32 bytes = MemorySurfaceBytesPerPixel(s.desc);
     u8 *base = Buffer(s, buffer);
-    for (i32 y = y0; y < y1; ++y) {
-        u8 *p = base + (size_t)y * s.pitch + (size_t)x0 * bytes;
-        for (i32 x = x0; x < x1; ++x)
-            for (u32 b = 0; b < bytes; ++b) *p++ = (u8)(colour >> (8 * b));
+    // The first row pixel by pixel, the others copied from it: a port is
+    // cleared every frame.
+    const size_t rowBytes = (size_t)(x1 - x0) * bytes;
+    u8 *first = base + (size_t)y0 * s.pitch + (size_t)x0 * bytes;
+    if (bytes == 1) {
+        memset(first, (int)(colour & 0xFF), rowBytes);
+    } else {
+        for (size_t i = 0; i < rowBytes; i += bytes)
+            for (u32 b = 0; b < bytes; ++b) first[i + b] = (u8)(colour >> (8 * b));
     }
+    for (i32 y = y0 + 1; y < y1; ++y) memcpy(base + (size_t)y * s.pitch + (size_t)x0 * bytes, first, rowBytes);
     return HOST_OK;
 }
 
