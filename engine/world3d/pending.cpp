@@ -3,15 +3,9 @@
 // file; the tables they would work on stay empty until then.
 #include "engine/core/error.h"
 #include "engine/world3d/collision.h"
-#include "engine/world3d/effect.h"
 #include "engine/world3d/landscape.h"
 #include "engine/world3d/ram_object.h"
 #include "engine/world3d/shape.h"
-
-// Replaced when effects land.
-i16 DestroyEffectRecord(Effect *) {
-    return 0;
-}
 
 // Replaced when landscapes land.
 i16 CloseLandscape(i16) {

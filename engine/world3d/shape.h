@@ -10,6 +10,8 @@ struct TCoord;
 struct RamObject;
 struct LightListNode;
 struct ViewPort;
+struct Effect;
+struct TrailPoint;
 
 constexpr u16 NAMECHARS = 12; // 11 characters and the terminator
 constexpr u16 MAXFACETPOINTS = 14;
@@ -114,6 +116,18 @@ struct RomObject {
     u16 Landscape; // NO_LANDSCAPE unless the mesh is a patch of one
     i8 ScaleExponent;
     u8 RomFileId;
+    // Shapes made in code draw data of their own: an effect's shape
+    // (SHAPE_EFFECT) its effect record; a trail's (SHAPE_TRAIL) its ring of
+    // points, with the instance that shows the trail and the list holding it.
+    union {
+        ::Effect *EffectData;
+        TrailPoint *TrailRing;
+    };
+    RamObject *TrailObject;
+    u16 TrailList;
+    u16 RingSize;  // segments + 1
+    u16 RingStart; // the oldest point once the ring is full
+    u16 RingUsed;  // points in the ring, up to RingSize
 };
 
 // One entry per shape file read: its name and the ids of the files it included.
@@ -143,6 +157,9 @@ i32 CountFreeRomObjects();
 RomObject *NextRomObject(RomObject *shape);
 RomObject *PrevRomObject(RomObject *shape);
 i16 FreeRomObject(RomObject *shape);
+// A shape made in code given back: freed, its counts and the data it drew
+// cleared.
+void ReleaseMadeShape(RomObject *shape);
 
 // The left shift of mesh heights wherever meshes are bounded and drawn; 2
 // unless SetMeshHeightShift changes it.

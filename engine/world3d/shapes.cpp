@@ -37,6 +37,16 @@ i16 FreeRomObject(RomObject *shape) {
     return 0;
 }
 
+void ReleaseMadeShape(RomObject *shape) {
+    FreeRomObject(shape);
+    shape->PointCount = 0;
+    shape->FacetCount = 0;
+    shape->EffectData = nullptr;
+    shape->TrailObject = nullptr;
+    shape->TrailList = 0;
+    shape->RingSize = shape->RingStart = shape->RingUsed = 0;
+}
+
 i16 FreeAllRomObjects() {
     for (RomObject *s = NextRomObject(nullptr); s; s = NextRomObject(s)) FreeRomObject(s);
     RomCoordNext = RomCoords;
