@@ -176,6 +176,27 @@ i16 FreeAllRomObjects();
 // product below threshold) with FF_NOT_FLAT; the shape gets SHF_CHECK_FLAT when
 // one was marked. Returns the number marked.
 i32 MarkNonPlanarFacets(RomObject *shape, i32 threshold);
+// The test it makes of one facet, whose point indices the caller vouches for:
+// 1 when two of its corner normals disagree so, else 0 (also below 4 points).
+i16 FacetIsNonPlanar(const Facet *facet, const RomCoord *points, i32 threshold);
+
+// A point of a shape that coincides with a point of a reference shape.
+struct SharedPoint {
+    RomObject *Shape; // null ends a list
+    u16 Point;        // index within Shape
+    i16 Tag;          // index of the reference shape's point it lies on
+};
+// The points of the current object list's polygon shapes that coincide with
+// each point of the reference shape, carried to the world through their
+// instances (the reference through its first instance): at most capacity - 1
+// entries, then the terminator, which is always written when capacity is not
+// 0. Without an instance of the reference, its own points tagged with their
+// indices. The number of entries.
+i32 FindSharedPoints(const RomObject *reference, SharedPoint *list, i32 capacity);
+// The listed points of that tag moved by (dx, dy, dz), or set to (x, y, z),
+// each wrapping at 16 bits: the number changed.
+i32 MoveTaggedPoints(const SharedPoint *list, i16 tag, u16 dx, u16 dy, u16 dz);
+i32 SetTaggedPoints(const SharedPoint *list, i16 tag, u16 x, u16 y, u16 z);
 // Clears handle slot handle (1), or with handle 0xFFFF every slot holding the
 // named shape (the number cleared); -1 for a slot outside the table or a name
 // that is not a shape.
