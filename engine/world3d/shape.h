@@ -34,9 +34,10 @@ enum : u16 {
     FF_DRAWN = 0x0004,
     FF_CHILD = 0x0008, // made by subdivision; follows its parent
     FF_SUBDIVIDED = 0x0010,
-    FF_NOT_FLAT = 0x0020,
-    FF_LINE_BYTES = 0x0040, // a line facet with its two bytes given
-    FF_PAIRS = 0x0100,      // several texture pairs in the texture pointer array
+    FF_NOT_FLAT = 0x0020,       // its first three points may not show which side is seen
+    FF_LINE_BYTES = 0x0040,     // a line facet with its two bytes given: drawn unclipped
+    FF_PAIRS = 0x0100,          // several texture pairs in the texture pointer array
+    FF_FRAME_BY_ANGLE = 0x0800, // with FF_PAIRS: the pair follows the angle it is seen from
     FF_TCOORDS = 0x2000,
 };
 
@@ -70,6 +71,7 @@ enum : u16 {
     SHF_LIT = 0x0001,
     SHF_SUBDIVIDED = 0x0002,
     SHF_BOUNDS = 0x0008,
+    SHF_LEVELS_CHOSEN = 0x0010, // the near plane chose which subdivided facets are drawn
     SHF_FREE = 0x0020,
     SHF_FACET_BRIGHTS = 0x0040,
     SHF_OWNS_HEIGHTS = 0x0080,
