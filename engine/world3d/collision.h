@@ -135,9 +135,18 @@ i16 SegmentEntersVolume(const CollisionVolume *volume, const FloatVector *start,
 i16 SegmentEndsInVolume(const CollisionVolume *volume, const FloatVector *start,
                         const FloatVector *end, CollisionHit *hit, u16 count, u16 planeMask);
 
-// Visible boxes. The model shape "ccube" when it can serve (reported once when
-// it cannot); and an instance of a copy of it spanning a box's corners, its
-// group the box id, named "ccube" and the box number.
+// Visible boxes. The model shape "ccube" when it can serve as a box (a polygon
+// shape of eight points), else null after "Cannot find ROM object."; and an
+// instance of a copy of it, both named "ccube" and the box number, placed at
+// the box's centre with the corners about it, its group the box id and its
+// depth bias -2000. Null when the copy or the instance could not be made.
 RomObject *FindCollisionCubeModel();
 RamObject *MakeCollisionCube(RomObject *model, const CollisionCorner corners[8], i16 id,
                              u16 number);
+// A collision file ("wt") of the current object list's instances whose names
+// begin with the prefix, in list order: a box each, its id the instance's
+// group, its corners the shape's eight points carried by the instance's own
+// matrix and position. An instance whose shape is not eight points is passed
+// over with "Not a collision box : ". 0, or -1 when the file could not be
+// written.
+i16 WriteCollisions(const char *fileName, const char *prefix);

@@ -24,7 +24,6 @@ enum InstanceState : u16 {
     IS_DETAIL = 5,   // four detail shapes with their switch distances
 };
 
-constexpr u32 ROF_ROWS_GIVEN = 0x80; // the record gives matrix rows, not angles
 constexpr u32 DETAIL_STEP = 2000;    // switch distance of level i when none is given
 // What a record's cache bits may say: only the reader gives a cache.
 constexpr u32 CACHE_BITS = ROF_CACHED | ROF_CACHE_STALE;

@@ -15,6 +15,7 @@ enum : u32 {
     ROF_ADOPTED = 0x10,  // set with ROF_PARENTED by adoption
     ROF_FREE = 0x20,
     ROF_MADE_IN_CODE = 0x40,
+    ROF_ROWS_GIVEN = 0x80, // an instance file gives its matrix rows, not angles
     ROF_ROTATED = 0x100,
     ROF_BRIGHTS_FROZEN = 0x400, // drawn with the stored brights, not relit
     ROF_GROUPED_SORT = 0x1000,

@@ -36,8 +36,10 @@ enum : u16 {
     FF_SUBDIVIDED = 0x0010,
     FF_NOT_FLAT = 0x0020,       // its first three points may not show which side is seen
     FF_LINE_BYTES = 0x0040,     // a line facet with its two bytes given: drawn unclipped
+    FF_NULL = 0x0080,           // a place holder: no facet at all to the writers
     FF_PAIRS = 0x0100,          // several texture pairs in the texture pointer array
     FF_FRAME_BY_ANGLE = 0x0800, // with FF_PAIRS: the pair follows the angle it is seen from
+    FF_GROUND = 0x1000,         // level enough to stand on: the ground probes test it
     FF_TCOORDS = 0x2000,
 };
 

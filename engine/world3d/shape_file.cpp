@@ -4,13 +4,13 @@
 // the tables hold only whole shapes whatever way a read ends.
 #include <cstring>
 #include "engine/core/error.h"
-#include "engine/core/strings.h"
 #include "engine/core/system.h"
 #include "engine/render3d/object_draw.h"
 #include "engine/render3d/shape_prep.h"
 #include "engine/world3d/include_stack.h"
 #include "engine/world3d/landscape.h"
 #include "engine/world3d/layer3d.h"
+#include "engine/world3d/mesh_objects.h"
 #include "engine/world3d/mesh_ram.h"
 #include "engine/world3d/rom_file_ids.h"
 #include "engine/world3d/shape.h"
@@ -35,9 +35,6 @@ enum State : u16 {
     POINT_TCOORDS = 12,
 };
 
-// The most points a side of a mesh: the renderer builds a mesh's rows in
-// scratch rows of this many points.
-constexpr i64 MESH_MAX_POINTS = 64;
 // A shape line asking for more than this is reported, and read all the same.
 constexpr i64 LARGE_SHAPE = 2000;
 // Threshold of the flatness check, in 16.16: about 0.6 degrees.
@@ -509,38 +506,22 @@ Step MeshRow() {
     return STEP_ON;
 }
 
-i16 FindLandscapeSlot(const char *name) {
-    for (i16 slot = 0; slot < (i16)MAXLANDSCAPES; ++slot)
-        if (Landscapes[slot] && CompareNoCase(Landscapes[slot]->FileName, name) == 0) return slot;
-    return -1;
-}
-
-// A patch shares its landscape's grids; one that the landscape does not hold
-// whole stays an empty mesh.
+// A patch shares its landscape's grids; one without a landscape, or that its
+// landscape does not hold whole, stays an empty mesh.
 Step MeshLandscape() {
     RomObject *shape = R.Shape;
     char name[INCLUDE_LINE_BYTES];
     shape->Landscape = NO_LANDSCAPE;
     if (Scan("%255s", name) == 1) {
-        i16 slot = FindLandscapeSlot(name);
+        i16 slot = FindLandscape(name);
         if (slot < 0) slot = LoadLandscape(name);
-        const Landscape *land = slot >= 0 && slot < (i16)MAXLANDSCAPES ? Landscapes[slot] : nullptr;
-        if (land) CurrentLandscape = Landscapes[slot];
+        if (slot >= 0 && slot < (i16)MAXLANDSCAPES && Landscapes[slot])
+            CurrentLandscape = Landscapes[slot];
         if (R.PatchAcross < 1 || R.PatchAcross > MESH_MAX_POINTS || R.PatchDown < 1 ||
             R.PatchDown > MESH_MAX_POINTS)
             ErrorMessage("Mesh too big : ", Line(), ERR_SERIOUS, EC_SCANNING);
-        else if (land && land->Heights && R.PatchX >= 0 && R.PatchZ >= 0 &&
-                 (i64)R.PatchX + R.PatchAcross <= land->Width &&
-                 (i64)R.PatchZ + R.PatchDown <= land->Height) {
-            const u32 at = (u32)R.PatchZ * land->Width + (u32)R.PatchX;
-            shape->RowStride = land->Width;
-            shape->GridHeight = land->Height;
-            shape->MeshAcross = (u16)R.PatchAcross;
-            shape->MeshDown = (u16)R.PatchDown;
-            shape->Heights = land->Heights + at;
-            shape->Info = land->Info ? land->Info + at : nullptr;
-            shape->Landscape = (u16)slot;
-        }
+        else
+            SetLandscapePatch(shape, slot, R.PatchX, R.PatchZ, R.PatchAcross, R.PatchDown, name);
     }
     FinishMesh();
     return STEP_ON;

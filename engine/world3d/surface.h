@@ -4,6 +4,7 @@
 #include "engine/world3d/math3d_types.h"
 
 struct RamObject;
+struct ScreenVertex;
 
 constexpr u16 MAXSURFACES = 8;
 constexpr u16 SURFACE_CELL_FLOATS = 48; // 16 triples per cell
@@ -63,3 +64,15 @@ i16 WriteSurfaceFile(const char *name);
 // Surfaces from a file (".bbf": tagged) into free slots; 0, or -1 when the
 // file does not open or a surface found no slot.
 i16 ReadSurfaceFile(const char *name);
+
+// Dots of colour 15 over every cell of a surface, at u = 0, stepU, 2 stepU ...
+// below 1 and w likewise, seen through the current viewport and plotted into
+// the current drawing target (at most 65536 a side of a cell; none behind the
+// near plane). Without a current viewport nothing is drawn. 0, or 65535 for a
+// bad or free slot or a step that is not above 0.
+u16 DrawSurfaceDots(i16 slot, float stepU, float stepW);
+// The same for every surface in use; 0.
+i16 DrawAllSurfaceDots(float stepU, float stepW);
+// A world point through the current viewport onto its screen: the screen
+// point, or null without a current viewport.
+ScreenVertex *ProjectToViewPort(const FloatVector4 *world, ScreenVertex *screen);

@@ -59,6 +59,7 @@ Family *Families[MAXFAMILIES];
 Landscape *Landscapes[MAXLANDSCAPES];
 Landscape *CurrentLandscape;
 RamObjectGroup RamObjectGroups[MAXRAMOBJECTGROUPS];
+GroundHitList GroundHits;
 Surface Surfaces[MAXSURFACES];
 
 Effect *Effects;

@@ -1,5 +1,5 @@
 // "3d/boxes.cdf" and "3d/boxes_t.cdf": the same boxes as commented text and
-// as a tagged file of plain lines.
+// as a tagged file of plain lines; "3d/ccube.obs", the visible box.
 #include "tools/datagen/collision_files.h"
 #include <cstdio>
 #include <filesystem>
@@ -35,6 +35,25 @@ std::string Corner(const GeneratedBox &b, u16 k) {
     char line[48];
     snprintf(line, sizeof line, "%d,%d,%d", c[0], c[1], c[2]);
     return line;
+}
+
+// The corners of each face of a box, in the order its plane is built from.
+constexpr u8 FACE_CORNERS[6][4] = {{0, 1, 2, 3}, {2, 6, 7, 3}, {4, 7, 6, 5},
+                                   {0, 4, 5, 1}, {1, 5, 6, 2}, {0, 3, 7, 4}};
+
+std::string CubeModel() {
+    const GeneratedBox cube{0, 65535, {-CUBE_MODEL_HALF, -CUBE_MODEL_HALF, -CUBE_MODEL_HALF},
+                            {CUBE_MODEL_HALF, CUBE_MODEL_HALF, CUBE_MODEL_HALF}};
+    std::string text = "; The shape each collision box is drawn as: corners in the boxes' order,\n"
+                       "; faces as the collision planes take them.\nccube\n8\n";
+    for (u16 k = 0; k < 8; ++k) text += Corner(cube, k) + "\n";
+    text += "6\n";
+    for (const u8 *f : FACE_CORNERS) {
+        char line[32];
+        snprintf(line, sizeof line, "%d,%d,%d,%d", f[0], f[1], f[2], f[3]);
+        text += std::string("4\nRed\nNULL\n") + line + "\n";
+    }
+    return text;
 }
 
 } // namespace
@@ -86,7 +105,8 @@ bool WriteCollisionFiles(const std::string &directory) {
         }
     }
     return WriteText(directory + "/3d/boxes.cdf", text) &&
-           WriteTaggedText(directory + "/3d/boxes_t.cdf", tagged);
+           WriteTaggedText(directory + "/3d/boxes_t.cdf", tagged) &&
+           WriteText(directory + "/3d/ccube.obs", CubeModel());
 }
 
 namespace {

@@ -1,6 +1,9 @@
 // The generator's collision boxes: "3d/boxes.cdf" and its tagged twin
 // "3d/boxes_t.cdf", a track of 40 sections with a barrier box on each side of
-// every section and an obstacle in the middle of section 7.
+// every section and an obstacle in the middle of section 7; and "3d/ccube.obs",
+// the shape "ccube" that boxes read with makeCubes are drawn as: a cube of
+// half-side CUBE_MODEL_HALF, its points in the boxes' corner order, its six
+// faces those of the collision planes (front texture "Red" of "3d/scene.tex").
 #pragma once
 #include <string>
 #include <vector>
@@ -11,6 +14,7 @@ constexpr i32 BOX_SECTION_LENGTH = 1000; // along x: section s spans 1000 s .. 1
 constexpr i32 BOX_OBSTACLE_SECTION = 7;
 constexpr i32 BOX_SECOND_ID_SECTION = 12; // its first box's header is "12,3"
 constexpr i32 BOX_SECOND_ID = 3;
+constexpr i32 CUBE_MODEL_HALF = 50;
 
 struct GeneratedBox {
     i16 id;

@@ -525,14 +525,17 @@ TEST_F(ShapeReaderTest, MeshesLargerThanTheRendererDrawsAreHeldTo64) {
 }
 
 TEST_F(ShapeReaderTest, ALandscapePatchSharesItsLandscapesGrids) {
-    // Until landscapes are read from files no patch finds one: it stays empty.
+    // A file that is no landscape gives the patch none: it stays empty.
+    WriteFile("hills.lnd", "HILL");
     ASSERT_EQ(Read("p 1\n10,10\n2,1,1,1\nhills.lnd\n"), 0);
     RomObject *p = FindRomObject("p");
-    EXPECT_EQ(Console(), "Error : Error reading height map information from hills.lnd\n");
+    EXPECT_EQ(Console(), "Error : hills.lnd  is not a Landscape file.\n"
+                         "Error : Landscape patch does not fit :  hills.lnd\n");
     EXPECT_EQ(p->MeshAcross, 0);
     EXPECT_EQ(p->MeshDown, 0);
     EXPECT_EQ(p->Heights, nullptr);
     EXPECT_EQ(p->Landscape, NO_LANDSCAPE);
+    EXPECT_EQ(Landscapes[0], nullptr);
     FreeRomObject(p);
 
     // A landscape already loaded is found by its file name, whatever the case.
@@ -559,11 +562,11 @@ TEST_F(ShapeReaderTest, ALandscapePatchSharesItsLandscapesGrids) {
         HeadlessClearConsole();
         ASSERT_EQ(Read(std::string("p 1\n10,10\n") + c.window + "\nhills.lnd\n"), 0);
         p = FindRomObject("p");
-        EXPECT_EQ(Console(), "");
         EXPECT_EQ(CurrentLandscape, &land);
         EXPECT_EQ(p->MeshAcross, c.across) << c.window;
         EXPECT_EQ(p->MeshDown, c.down) << c.window;
         if (c.across) {
+            EXPECT_EQ(Console(), "");
             EXPECT_EQ(p->Landscape, 2);
             EXPECT_EQ(p->RowStride, 5);
             EXPECT_EQ(p->GridHeight, 4);
@@ -571,6 +574,9 @@ TEST_F(ShapeReaderTest, ALandscapePatchSharesItsLandscapesGrids) {
             EXPECT_EQ(p->Info, info + c.at) << c.window;
             EXPECT_EQ(p->Flags, SHF_BOUNDS);
         } else {
+            // A window the landscape does not hold whole is reported.
+            EXPECT_EQ(Console(), "Error : Landscape patch does not fit :  hills.lnd\n")
+                << c.window;
             EXPECT_EQ(p->Landscape, NO_LANDSCAPE) << c.window;
             EXPECT_EQ(p->Heights, nullptr);
         }
