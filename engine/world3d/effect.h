@@ -149,8 +149,9 @@ extern EffectParamBlock EffectParams;
 
 constexpr u16 NO_EFFECT = 0xFFFF;
 
-// The pools emptied: made when there are none (0, or -1 when they cannot be),
-// otherwise every live effect destroyed and every record set free.
+// The pools emptied: made when there are none, otherwise every live effect
+// destroyed and every record set free. 0, or -1 when the layer is closed or
+// the pools cannot be made.
 i16 OpenEffects();
 // An effect made from the parameters, its instance at the head of the current
 // object list and InitialBurst particles emitted: its index, or NO_EFFECT (no

@@ -6,6 +6,7 @@
 #include <cstring>
 #include "engine/core/error.h"
 #include "engine/core/random.h"
+#include "engine/core/system.h"
 #include "engine/core/timer.h"
 #include "engine/world3d/alloc3d.h"
 #include "engine/world3d/effect.h"
@@ -271,7 +272,9 @@ void MakeEffectShape(RomObject *shape) {
 
 } // namespace
 
+// Only the open layer keeps pools: its close is what gives them back.
 i16 OpenEffects() {
+    if (!(SystemFlags & SF_3D_OPEN)) return -1;
     if (Effects && Particles) {
         EmptyPools();
         return 0;

@@ -23,8 +23,9 @@ extern TrailPoint *Trails;
 
 constexpr i16 NO_TRAIL = -1;
 
-// The pool emptied: made when there is none (0, or -1 when it cannot be),
-// otherwise every live trail destroyed and every point set free.
+// The pool emptied: made when there is none, otherwise every live trail
+// destroyed and every point set free. 0, or -1 when the layer is closed or the
+// pool cannot be made.
 i16 OpenTrails();
 // Every live trail destroyed and the pool given back.
 void FreeTrails();

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 #include "engine/core/error.h"
+#include "engine/core/system.h"
 #include "engine/world3d/alloc3d.h"
 #include "engine/world3d/layer3d.h"
 #include "engine/world3d/ram_object.h"
@@ -62,7 +63,9 @@ void SetPoint(TrailPoint &at, const float left[4], const float right[4], Texture
 
 } // namespace
 
+// Only the open layer keeps a pool: its close is what gives it back.
 i16 OpenTrails() {
+    if (!(SystemFlags & SF_3D_OPEN)) return -1;
     if (Trails) {
         DestroyLiveTrails();
     } else {

@@ -551,6 +551,9 @@ TEST_F(EffectsTest, OpeningThePoolsAgainEndsEveryEffectAndClosingForgetsThem) {
     EXPECT_EQ(DestroyAllEffects(0), 0);
     // Closing the layer now frees neither pool again.
     EXPECT_EQ(Close3d(0), 0);
+    // Pools made outside the layer would outlive its close.
+    EXPECT_EQ(OpenEffects(), -1);
+    EXPECT_EQ(Effects, nullptr);
     ASSERT_EQ(Open3d(-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, "config3D.dat"), 0);
     EXPECT_EQ(CloseEffects(), 0);
     EXPECT_EQ(OpenEffects(), 0);

@@ -288,6 +288,8 @@ TEST_F(TrailsTest, FreeingThePoolEndsTheLiveTrailsFirst) {
     // The layer's close ends it too.
     EXPECT_EQ(Close3d(0), 0);
     EXPECT_EQ(Trails, nullptr);
+    EXPECT_EQ(OpenTrails(), -1);
+    EXPECT_EQ(Trails, nullptr);
 }
 
 TEST_F(TrailsTest, AFullHandleTableIsFatalAndKeepsNoTrail) {
