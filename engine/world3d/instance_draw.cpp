@@ -6,7 +6,6 @@
 // variant is a template argument, so the per-facet work makes no choice of
 // path.
 #include "engine/world3d/instance_draw.h"
-#include <cmath>
 #include <cstring>
 #include "engine/core/trig.h"
 #include "engine/render3d/clip.h"
@@ -128,9 +127,9 @@ struct Emitter {
     u16 key;                    // instance bias + shape offset
     u16 flags;
 
-    void HandOver(i16 bias, u16 flags, u16 count) {
+    void HandOver(i16 bias, u16 polygonFlags, u16 count) {
         PolygonVertexCount = count;
-        viewport->AddPolygon(bias, flags);
+        viewport->AddPolygon(bias, polygonFlags);
         CoordListNext += count;
     }
 

@@ -45,7 +45,7 @@ void MeasureBox(const ViewPort *viewport, const RamObject *instance, MeshPointRo
                 const FloatVector &low, const FloatVector &high, i32 *width, i32 *height,
                 float *depth2) {
     float minX = 1e20f, minY = 1e20f, maxX = -1e20f, maxY = -1e20f;
-    ScreenVertex view[8];
+    ScreenVertex view[8]{};
     for (u32 i = 0; i < 8; ++i) {
         const FloatVector corner{i & 1 ? high.X : low.X, i & 2 ? high.Y : low.Y,
                                  i & 4 ? high.Z : low.Z};
@@ -86,7 +86,7 @@ i16 MeasureMeshOnScreen(const ViewPort *viewport, const RamObject *instance, con
     default: {
         // The radius is the fourth bounds value, the first of the upper corner.
         const float radius = shape->BoundsMax.X * scale;
-        ScreenVertex centre;
+        ScreenVertex centre{};
         place(&shape->BoundsMin, instance, viewport, &centre);
         const float depth = centre.Z < viewport->Near ? viewport->Near : centre.Z;
         const i32 across = Whole(2.0f * radius * viewport->ScaleX / depth);

@@ -37,9 +37,9 @@ TEST_F(InstanceDataSetTest, EachShapeGivesItsInstanceTheBrightsItKeeps) {
     };
     // cube: lit, 8 points; pyramid: lit and per facet; panel: 1 + 20 facets
     // and 4 + 25 points, neither kept.
-    const Case cases[] = {{"cube", 0, 1},    {"panel", 0, 0},  {"sign", 0, 0},
-                          {"pyramid", 1, 1}, {"decal", 0, 0},  {"tile", 0, 0},
-                          {"wire", 0, 0},    {"ground", 0, 0}, {"wheel", 0, 0}};
+    const Case cases[] = {{"cube", 0, 1},  {"panel", 0, 0}, {"sign", 0, 0}, {"pyramid", 1, 1},
+                          {"decal", 0, 0}, {"tile", 0, 0},  {"wire", 0, 0}, {"ground", 0, 0},
+                          {"wheel", 0, 0}};
     ASSERT_EQ(std::size(cases), GeneratedShapeNames().size());
     for (const Case &c : cases) {
         RamObject *o = CreateRamObject(c.shape, c.shape);
