@@ -105,14 +105,15 @@ template <bool SIGNED> i16 DrawMesh(RamObject *o, ViewPort *vp) {
                      s->Name, ERR_FATAL, 4);
         return 0;
     }
+    // A patch takes its landscape's cell textures (one whose landscape is
+    // gone has nothing to draw); any other mesh the default ones.
     Texture *const *table;
-    if (s->Landscape == NO_LANDSCAPE) {
-        table = FillDefaultMeshTextures();
-    } else {
-        // A patch whose landscape is gone has nothing to draw.
-        const Landscape *land = s->Landscape < MAXLANDSCAPES ? Landscapes[s->Landscape] : nullptr;
+    if (s->Landscape < MAXLANDSCAPES) {
+        const Landscape *land = Landscapes[s->Landscape];
         if (!land) return 0;
         table = land->CellTextures;
+    } else {
+        table = FillDefaultMeshTextures();
     }
 
     const Grid<SIGNED> grid{s, o->Position, (float)s->CellSizeX, (float)s->CellSizeZ,

@@ -18,8 +18,8 @@ i16 DrawPolygonObject(RamObject *object, LightListNode *lights, ViewPort *viewpo
 i16 BakeObjectLighting(RamObject *object, LightListNode *lights, ViewPort *viewport);
 
 // Counts since the program started: objects that passed the depth and detail
-// tests, shapes whose bounds were tested and found wholly outside, and points
-// transformed.
+// tests, objects whose shape's bounds were tested against the view, those
+// found wholly outside it, and points transformed.
 extern u32 ObjectsDrawn;
 extern u32 MeshesGenerated;
 extern u32 MeshesCulled;

@@ -2,7 +2,6 @@
 // its topic is built, which moves it to its own file.
 #include "engine/core/error.h"
 #include "engine/render3d/hard_polygon.h"
-#include "engine/render3d/object_draw.h"
 #include "engine/render3d/polygon_list.h"
 #include "engine/world3d/layer3d.h"
 #include "engine/world3d/texture.h"

@@ -13,7 +13,6 @@
 #include "engine/render3d/viewport.h"
 #include "engine/world3d/instance_draw.h"
 #include "engine/world3d/layer3d.h"
-#include "engine/world3d/matrix.h"
 #include "engine/world3d/mesh_measure.h"
 #include "engine/world3d/point_transform.h"
 #include "engine/world3d/ram_object.h"

@@ -129,8 +129,8 @@ TEST_F(MeshDrawTest, ACellWithoutATextureIsLeftOut) {
     EXPECT_EQ(cells[0].first, one);
 }
 
-// Landscape 0xFFFF: the default table ("meshcol" numbers); a patch: its
-// landscape's own table, whatever textures of those names exist.
+// Landscape 0xFFFF: the default table ("meshcol" numbers); a patch (0..3):
+// its landscape's own table, whatever textures of those names exist.
 TEST_F(MeshDrawTest, APatchTakesItsLandscapesTexturesAndOtherMeshesTheDefaultOnes) {
     Texture *byName = Tex(TEX_MAP1, 3, "MeshCol5");
     Texture *own = Tex(TEX_MAP1, 4, "grass");
@@ -152,11 +152,18 @@ TEST_F(MeshDrawTest, APatchTakesItsLandscapesTexturesAndOtherMeshesTheDefaultOne
     ASSERT_EQ(cells.size(), 1u);
     EXPECT_EQ(cells[0].first, own);
 
-    // Without its landscape a patch draws nothing.
+    // Without its landscape a patch draws nothing; a number past the four
+    // landscapes is no patch's.
     Landscapes[2] = nullptr;
     BeginFrame();
     DrawMeshPolygons(o, nullptr, vp);
     EXPECT_TRUE(Cells().empty());
+    o->Shape->Landscape = MAXLANDSCAPES;
+    BeginFrame();
+    DrawMeshPolygons(o, nullptr, vp);
+    cells = Cells();
+    ASSERT_EQ(cells.size(), 1u);
+    EXPECT_EQ(cells[0].first, byName);
 }
 
 // The default table is read again in every update: a texture freed between
