@@ -61,7 +61,8 @@ std::vector<u8> &Texels(u32 which) {
     if (t.empty())
         for (u32 y = 0; y < 64; ++y)
             for (u32 x = 0; x < 64; ++x)
-                t.push_back((u8)(((x / 8 + y / 8) & 1) ? 80 + 16 * which + 4 : 80 + 16 * which + 10));
+                t.push_back(
+                    (u8)(((x / 8 + y / 8) & 1) ? 80 + 16 * which + 4 : 80 + 16 * which + 10));
     return t;
 }
 
@@ -107,7 +108,9 @@ RomObject *MakeShape(const char *name, const std::vector<Point3> &points,
     s->Facets = FacetNext;
     for (std::vector<u16> &f : faces) {
         Point3 c{0, 0, 0};
-        for (u16 i : f) c.x += points[i].x / f.size(), c.y += points[i].y / f.size(), c.z += points[i].z / f.size();
+        for (u16 i : f)
+            c.x += points[i].x / f.size(), c.y += points[i].y / f.size(),
+                c.z += points[i].z / f.size();
         const Point3 &a = points[f[0]], &b = points[f[1]], &d = points[f[2]];
         const Point3 u{d.x - b.x, d.y - b.y, d.z - b.z}, w{a.x - b.x, a.y - b.y, a.z - b.z};
         const Point3 n{u.y * w.z - u.z * w.y, u.z * w.x - u.x * w.z, u.x * w.y - u.y * w.x};
@@ -142,13 +145,14 @@ Point3 FromOrigin(const Point3 &c) {
 RomObject *GroundPiece(Texture *t) {
     std::vector<Point3> points;
     for (i32 z = 0; z <= TILES_PER_PIECE; ++z)
-        for (i32 x = 0; x <= TILES_PER_PIECE; ++x) points.push_back({(float)(x * TILE), 0, (float)(z * TILE)});
+        for (i32 x = 0; x <= TILES_PER_PIECE; ++x)
+            points.push_back({(float)(x * TILE), 0, (float)(z * TILE)});
     std::vector<std::vector<u16>> faces;
     const u16 row = TILES_PER_PIECE + 1;
     for (u16 z = 0; z < TILES_PER_PIECE; ++z)
         for (u16 x = 0; x < TILES_PER_PIECE; ++x)
-            faces.push_back({(u16)(z * row + x), (u16)(z * row + x + 1), (u16)((z + 1) * row + x + 1),
-                             (u16)((z + 1) * row + x)});
+            faces.push_back({(u16)(z * row + x), (u16)(z * row + x + 1),
+                             (u16)((z + 1) * row + x + 1), (u16)((z + 1) * row + x)});
     return MakeShape("ground", points, faces, t, Up);
 }
 
@@ -159,7 +163,8 @@ RomObject *Ellipsoid(const char *name, Texture *t, u32 rings, u32 segments, Poin
         const double a = M_PI * r / rings;
         for (u32 k = 0; k < segments; ++k) {
             const double b = 2 * M_PI * k / segments;
-            points.push_back({(float)(radii.x * std::sin(a) * std::cos(b)), (float)(radii.y * std::cos(a)),
+            points.push_back({(float)(radii.x * std::sin(a) * std::cos(b)),
+                              (float)(radii.y * std::cos(a)),
                               (float)(radii.z * std::sin(a) * std::sin(b))});
         }
     }
@@ -169,7 +174,8 @@ RomObject *Ellipsoid(const char *name, Texture *t, u32 rings, u32 segments, Poin
     std::vector<std::vector<u16>> faces;
     for (u32 k = 0; k < segments; ++k) {
         faces.push_back({0, at(1, k), at(1, k + 1)});
-        for (u32 r = 1; r + 1 < rings; ++r) faces.push_back({at(r, k), at(r, k + 1), at(r + 1, k + 1), at(r + 1, k)});
+        for (u32 r = 1; r + 1 < rings; ++r)
+            faces.push_back({at(r, k), at(r, k + 1), at(r + 1, k + 1), at(r + 1, k)});
         faces.push_back({bottom, at(rings - 1, k + 1), at(rings - 1, k)});
     }
     return MakeShape(name, points, faces, t, FromOrigin);
@@ -212,21 +218,26 @@ void BuildScene() {
     const i32 half = TILES * TILE / 2;
     for (i32 pz = 0; pz < TILES / TILES_PER_PIECE; ++pz)
         for (i32 px = 0; px < TILES / TILES_PER_PIECE; ++px)
-            Place("ground", piece, {(float)(px * TILES_PER_PIECE * TILE - half), 0, (float)(pz * TILES_PER_PIECE * TILE - half)});
+            Place("ground", piece,
+                  {(float)(px * TILES_PER_PIECE * TILE - half), 0,
+                   (float)(pz * TILES_PER_PIECE * TILE - half)});
     // Eighteen cars round a ring inside the camera's, two on its path.
     for (u32 k = 0; k < CARS; ++k) {
         const double a = 2 * M_PI * k / CARS;
         const float r = k % 10 == 3 ? ORBIT : 1100.0f + 150.0f * (k % 3);
-        Place("car", carShape, {(float)(r * std::sin(a)), 46, (float)(r * std::cos(a))}, (u16)(k * 205));
+        Place("car", carShape, {(float)(r * std::sin(a)), 46, (float)(r * std::cos(a))},
+              (u16)(k * 205));
     }
     Place("ball", ballShape, {0, 150, 0});
     std::vector<u16> heights(16 * 16);
     for (u32 z = 0; z < 16; ++z)
-        for (u32 x = 0; x < 16; ++x) heights[z * 16 + x] = (u16)(20 + 10 * std::sin(x * 0.7) * std::cos(z * 0.5) + 10);
+        for (u32 x = 0; x < 16; ++x)
+            heights[z * 16 + x] = (u16)(20 + 10 * std::sin(x * 0.7) * std::cos(z * 0.5) + 10);
     const float at[3] = {2100, 0, 800};
     RamObject *mesh = MakeMeshObject(at, 16, 16, 100, 100, heights.data());
     for (u32 i = 0; i < 16 * 16; ++i) mesh->Shape->Info[i] = (u16)(0xC000 | ((i / 5) & 1));
-    SceneFacets = (u32)(TILES * TILES + CARS * carShape->FacetCount + ballShape->FacetCount + 15 * 15);
+    SceneFacets =
+        (u32)(TILES * TILES + CARS * carShape->FacetCount + ballShape->FacetCount + 15 * 15);
     AddLight({0, 200000, 0}, LF_ON, 0);
     AddLight({1500, 600, 0}, LF_ON | LF_REACH, 4000);
     AddLight({-1200, 500, -900}, LF_ON | LF_REACH, 3000);
@@ -234,7 +245,8 @@ void BuildScene() {
 
 void PlaceCamera(ViewPort *vp, u32 frame) {
     const double a = 2 * M_PI * (frame % FRAMES_PER_ROUND) / FRAMES_PER_ROUND;
-    vp->WantedEye = FloatVector4{{(float)(ORBIT * std::sin(a)), EYE_HEIGHT, (float)(ORBIT * std::cos(a))}, 0};
+    vp->WantedEye =
+        FloatVector4{{(float)(ORBIT * std::sin(a)), EYE_HEIGHT, (float)(ORBIT * std::cos(a))}, 0};
     vp->WantedTarget = FloatVector4{{0, 60, 0}, 0};
 }
 
@@ -260,8 +272,9 @@ void RunFrame(benchmark::State &state, u16 width, u16 height, u16 bits) {
     }
     const u16 window = OpenWindow(width, height, bits, 0, 0);
     BuildScene();
-    const u16 h = OpenViewPort(0, (i32)EYE_HEIGHT, (i32)ORBIT, 0, 0, (i16)width, (i16)height, (i16)width,
-                               (i16)height, (i16)(width * 5 / 8), 10, 100000, 0, 60, 0, 0, window, 0, 0, 0);
+    const u16 h =
+        OpenViewPort(0, (i32)EYE_HEIGHT, (i32)ORBIT, 0, 0, (i16)width, (i16)height, (i16)width,
+                     (i16)height, (i16)(width * 5 / 8), 10, 100000, 0, 60, 0, 0, window, 0, 0, 0);
     SetCurrentViewPort(h);
     ViewPortOn();
     if (bits != 8) SelectSoftwareRender();
@@ -330,9 +343,10 @@ const int registered = [] {
     struct Size {
         u16 width, height, bits;
     };
-    for (Size s : {Size{640, 480, 8}, Size{640, 480, 16}, Size{640, 480, 32}, Size{1920, 1080, 32}}) {
-        const std::string name = "Frame/" + std::to_string(s.width) + "x" + std::to_string(s.height) + "/" +
-                                 std::to_string(s.bits) + "bit";
+    for (Size s :
+         {Size{640, 480, 8}, Size{640, 480, 16}, Size{640, 480, 32}, Size{1920, 1080, 32}}) {
+        const std::string name = "Frame/" + std::to_string(s.width) + "x" +
+                                 std::to_string(s.height) + "/" + std::to_string(s.bits) + "bit";
         benchmark::RegisterBenchmark(name.c_str(), [s](benchmark::State &state) {
             RunFrame(state, s.width, s.height, s.bits);
         })->Unit(benchmark::kMicrosecond);

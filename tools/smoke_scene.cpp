@@ -48,7 +48,8 @@ std::string Slurp(const char *name) {
 // The pixel of the window at (x, y) as its raw value.
 u32 PixelAt(u16 window, i32 x, i32 y) {
     const Window *w = WindowPointer(window);
-    const u8 *p = WGetDrawBuffer(const_cast<Window *>(w)) + (size_t)y * w->Pitch + (size_t)x * w->PixelBytes;
+    const u8 *p =
+        WGetDrawBuffer(const_cast<Window *>(w)) + (size_t)y * w->Pitch + (size_t)x * w->PixelBytes;
     u32 v = 0;
     for (u32 k = 0; k < w->PixelBytes; ++k) v |= (u32)p[k] << (8 * k);
     return v;
@@ -88,9 +89,11 @@ void Turn(u16 bits, u16 window, u16 view) {
             Check(WritePng(png, WindowRgb(window)), "the first frame saved in " + png);
             Check(!Uniform(window), "the frame at " + depth + " is not of one colour");
             const u32 background = Ports[vp->PortHandle]->ClearColour;
-            for (const auto &[name, at] : {std::pair{"cube", SMOKE_CUBE}, std::pair{"ball", SMOKE_BALL}}) {
+            for (const auto &[name, at] :
+                 {std::pair{"cube", SMOKE_CUBE}, std::pair{"ball", SMOKE_BALL}}) {
                 i32 x = -1, y = -1;
-                const bool seen = SmokeScreenPoint(vp, at, &x, &y) && x >= 0 && x < WIDTH && y >= 0 && y < HEIGHT;
+                const bool seen =
+                    SmokeScreenPoint(vp, at, &x, &y) && x >= 0 && x < WIDTH && y >= 0 && y < HEIGHT;
                 Check(seen && PixelAt(window, x, y) != background,
                       std::string("the ") + name + "'s centre stands out at " + depth);
             }
@@ -118,7 +121,8 @@ void RunDepth(u16 bits) {
     }
     OfferModes();
     const std::string depth = std::to_string(bits) + " bits";
-    Check(SetScreenMode(WIDTH, HEIGHT, bits) == 0, "SetScreenMode(640, 480, " + std::to_string(bits) + ")");
+    Check(SetScreenMode(WIDTH, HEIGHT, bits) == 0,
+          "SetScreenMode(640, 480, " + std::to_string(bits) + ")");
     Check(Open3d(30000, 12000, 3000, 1200, 1512, 2000, -1, 2500, 10000, -1, "config3D.dat") == 0,
           "Open3d with config3D.dat");
     const u16 window = OpenWindow(WIDTH, HEIGHT, bits, 0, 0);
@@ -132,7 +136,8 @@ void RunDepth(u16 bits) {
         Check(view != NO_HANDLE, "a viewport over the window");
         if (bits != 8) Check(SelectSoftwareRender() == 0, "the engine's rasteriser chosen");
         if (view != NO_HANDLE) {
-            if (SmokeOnWindow()) printf("smoke_scene: %s; Escape or closing the window ends it\n", depth.c_str());
+            if (SmokeOnWindow())
+                printf("smoke_scene: %s; Escape or closing the window ends it\n", depth.c_str());
             Turn(bits, window, view);
             Check(CloseViewPort(view) == 0, "CloseViewPort");
         }
@@ -141,7 +146,8 @@ void RunDepth(u16 bits) {
     if (window != NO_HANDLE) Check(CloseWindow(window) == 0, "CloseWindow");
     CloseSystem();
     const std::string log = Slurp("error.log");
-    Check(log.find("Memory left unfreed") == std::string::npos && log.find("left open") == std::string::npos,
+    Check(log.find("Memory left unfreed") == std::string::npos &&
+              log.find("left open") == std::string::npos,
           "no leak reports at " + depth);
     if (!SmokeOnWindow()) Check(HeadlessSurfaceCount() == 0, "every surface released at " + depth);
 }

@@ -41,10 +41,10 @@ inline bool LoadSmokeScene(i16 *objects, i16 *lights) {
 inline u16 OpenSmokeView(u16 window, u16 width, u16 height, i16 objects, i16 lights) {
     FloatVector eye, target;
     SmokeCamera(0, &eye, &target);
-    const u16 h = OpenViewPort((i32)eye.X, (i32)eye.Y, (i32)eye.Z, 0, 0, (i16)width, (i16)height,
-                               (i16)width, (i16)height, (i16)(400 * width / 640), 10, 100000,
-                               (i32)target.X, (i32)target.Y, (i32)target.Z, 0, window, (u16)objects,
-                               (u16)lights, 0);
+    const u16 h =
+        OpenViewPort((i32)eye.X, (i32)eye.Y, (i32)eye.Z, 0, 0, (i16)width, (i16)height, (i16)width,
+                     (i16)height, (i16)(400 * width / 640), 10, 100000, (i32)target.X,
+                     (i32)target.Y, (i32)target.Z, 0, window, (u16)objects, (u16)lights, 0);
     if (h == NO_HANDLE || SetCurrentViewPort(h) != 0 || ViewPortOn() != 0) return NO_HANDLE;
     return h;
 }
@@ -75,7 +75,8 @@ inline RgbImage WindowRgb(u16 window) {
                 for (u32 k = 0; k < 3; ++k) out[k] = palette[3 * p[0] + k];
             } else if (w->PixelBytes == 2) {
                 const u32 v = (u32)(p[0] | p[1] << 8), r = v >> 11, g = v >> 5 & 63, b = v & 31;
-                out[0] = (u8)(r << 3 | r >> 2), out[1] = (u8)(g << 2 | g >> 4), out[2] = (u8)(b << 3 | b >> 2);
+                out[0] = (u8)(r << 3 | r >> 2), out[1] = (u8)(g << 2 | g >> 4),
+                out[2] = (u8)(b << 3 | b >> 2);
             } else {
                 out[0] = p[2], out[1] = p[1], out[2] = p[0];
             }

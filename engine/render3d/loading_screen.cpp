@@ -71,6 +71,7 @@ i16 FadeScreen() {
     ViewPort *vp = CurrentViewPort;
     if (!vp || !vp->Port) return 0;
     Texture filter = FadeTexture();
-    for (u32 pass = 0; pass < FADE_PASSES; ++pass) FadePass(CurrentViewPortNumber, vp, &filter, -(i32)pass);
+    for (u32 pass = 0; pass < FADE_PASSES; ++pass)
+        FadePass(CurrentViewPortNumber, vp, &filter, -(i32)pass);
     return 0;
 }

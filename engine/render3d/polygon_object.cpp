@@ -165,7 +165,8 @@ i16 DrawPolygonObject(RamObject *o, LightListNode *lights, ViewPort *vp) {
         }
     }
     if (near == POINTS_BEYOND)
-        for (u32 i = 0; i < shape->PointCount; ++i) ProjectPoint(vp, &SparePoints0[i], &SparePoints1[i]);
+        for (u32 i = 0; i < shape->PointCount; ++i)
+            ProjectPoint(vp, &SparePoints0[i], &SparePoints1[i]);
     if (shape->Flags & SHF_SUBDIVIDED) SelectSubdividedFacets(o->Shape, nearDepth, near);
 
     if (bounds == BOX_INSIDE)

@@ -239,7 +239,8 @@ i16 MergeFacets(RomObject *s, Facet *a, Facet *b, float threshold) {
     FloatVector normalA, normalB;
     CalcFacetNormalFloat(s, a, &normalA);
     CalcFacetNormalFloat(s, b, &normalB);
-    if (normalA.X * normalB.X + normalA.Y * normalB.Y + normalA.Z * normalB.Z < threshold) return -1;
+    if (normalA.X * normalB.X + normalA.Y * normalB.Y + normalA.Z * normalB.Z < threshold)
+        return -1;
 
     // The shared points must be one run of a's outline that b runs through
     // backwards (the two wound alike), and the join must fit a facet.
@@ -247,7 +248,8 @@ i16 MergeFacets(RomObject *s, Facet *a, Facet *b, float threshold) {
         Printf("%d,%d!!!\n", (i32)na, (i32)nb);
         return -1;
     };
-    if (shared < 2 || shared == na || shared == nb || (na - shared) + (nb - shared) + 2 > MAXFACETPOINTS)
+    if (shared < 2 || shared == na || shared == nb ||
+        (na - shared) + (nb - shared) + 2 > MAXFACETPOINTS)
         return fail();
     // The run in a starts at the shared point whose predecessor is not shared.
     i32 start = -1;

@@ -52,7 +52,8 @@ struct Corners {
                     screen.Y <= bottom;
     }
     bool Outside() const {
-        return allNearer || allBeyond || (!anyNearer && (allLeft || allRight || allAbove || allBelow));
+        return allNearer || allBeyond ||
+               (!anyNearer && (allLeft || allRight || allAbove || allBelow));
     }
     bool Inside() const { return !anyNearer && allWithin && allInPort; }
 };

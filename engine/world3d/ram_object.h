@@ -22,7 +22,7 @@ enum : u32 {
     ROF_EMITTED = 0x800,        // the last draw emitted at least one vertex
     ROF_GROUPED_SORT = 0x1000,
     ROF_DETAIL_LEVELS = 0x2000,
-    ROF_NOT_RELIT = 0x4000, // point brightness as transformed, only the bias added
+    ROF_NOT_RELIT = 0x4000,     // point brightness as transformed, only the bias added
     ROF_DRAW_FLAG_40 = 0x10000, // passed to its polygons as their flag 0x40
     ROF_CACHED = 0x20000,
     ROF_CACHE_STALE = 0x40000,

@@ -66,7 +66,8 @@ HostStatus MemorySurfaceFill(MemorySurface &s, u32 buffer, i32 x0, i32 y0, i32 x
         for (size_t i = 0; i < rowBytes; i += bytes)
             for (u32 b = 0; b < bytes; ++b) first[i + b] = (u8)(colour >> (8 * b));
     }
-    for (i32 y = y0 + 1; y < y1; ++y) memcpy(base + (size_t)y * s.pitch + (size_t)x0 * bytes, first, rowBytes);
+    for (i32 y = y0 + 1; y < y1; ++y)
+        memcpy(base + (size_t)y * s.pitch + (size_t)x0 * bytes, first, rowBytes);
     return HOST_OK;
 }
 

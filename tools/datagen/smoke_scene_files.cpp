@@ -40,7 +40,8 @@ std::string Index(GameRamp ramp, u32 shade) {
 }
 
 std::string Textures() {
-    std::string t = "; The smoke scene's textures: the ball, the detail shapes and the mesh cells.\n";
+    std::string t =
+        "; The smoke scene's textures: the ball, the detail shapes and the mesh cells.\n";
     t += "Shiny\nTEX_SHINY\n60,110,230\n110,16,0\n";
     const GameRamp lod[SMOKE_DETAIL_LEVELS] = {GR_ORANGE, GR_LIME, GR_MAGENTA, GR_YELLOW};
     for (u32 k = 0; k < SMOKE_DETAIL_LEVELS; ++k)

@@ -120,8 +120,9 @@ TEST_F(MeshDrawTest, CellsSeenFromBelowAreNotDrawn) {
 // missing from the table, leave their cells out; the rest draw.
 TEST_F(MeshDrawTest, ACellWithoutATextureIsLeftOut) {
     Texture *one = Tex(TEX_MAP1, 3, "meshcol1");
-    RamObject *o = Mesh(4, 2, FloatVector{-300, -100, 1200},
-                        [](u16 c, u16) { return (u16)(c == 1 ? 1 : c == 0 ? 7 : 0x1200); });
+    RamObject *o = Mesh(4, 2, FloatVector{-300, -100, 1200}, [](u16 c, u16) {
+        return (u16)(c == 1 ? 1 : c == 0 ? 7 : 0x1200);
+    });
     BeginFrame();
     DrawMeshPolygons(o, nullptr, vp);
     const auto cells = Cells();
@@ -209,7 +210,8 @@ TEST_F(MeshDrawTest, HeightsAndLightsAreReadAsEachRoutineReadsThem) {
 
 TEST_F(MeshDrawDeathTest, AMeshWiderThanThePointListsIsFatal) {
     Tex(TEX_MAP1, 3, "meshcol0");
-    RamObject *o = Mesh((u16)(MaxPoints + 1), 2, FloatVector{0, -100, 1200}, [](u16, u16) { return (u16)0; });
+    RamObject *o =
+        Mesh((u16)(MaxPoints + 1), 2, FloatVector{0, -100, 1200}, [](u16, u16) { return (u16)0; });
     strcpy(o->Shape->Name, "wide");
     BeginFrame();
     ::Console = 0;
@@ -220,7 +222,8 @@ TEST_F(MeshDrawDeathTest, AMeshWiderThanThePointListsIsFatal) {
             DrawMeshPolygons(o, nullptr, vp);
         },
         ::testing::ExitedWithCode(4),
-        "Error : ViewPortCoords/ScreenCoords/WorldCoords list overflow. Increase MaxPoints.  wide\n");
+        "Error : ViewPortCoords/ScreenCoords/WorldCoords list overflow. Increase MaxPoints.  "
+        "wide\n");
 }
 
 // The bounds of a shape against the view. The view: eye at the origin looking

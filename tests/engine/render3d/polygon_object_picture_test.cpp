@@ -53,9 +53,8 @@ TEST_F(PolygonObjectPicture, AFourteenSidedFacetCutOnAllSides) {
     std::vector<TCoord> coords(N + 1);
     for (u16 k = 0; k < N; ++k) {
         const double a = 0.3 - 2 * std::numbers::pi * k / N;
-        points[k] = RomCoord{{(i16)std::lround(55 * std::cos(a)), (i16)std::lround(55 * std::sin(a)), 0},
-                             255,
-                             0};
+        points[k] = RomCoord{
+            {(i16)std::lround(55 * std::cos(a)), (i16)std::lround(55 * std::sin(a)), 0}, 255, 0};
         coords[k] = TCoord{(float)(0.5 + 0.45 * std::cos(a)), (float)(0.5 - 0.45 * std::sin(a))};
     }
     coords[N] = coords[0];
@@ -82,8 +81,8 @@ TEST_F(PolygonObjectPicture, AFourteenSidedFacetCutOnAllSides) {
 
     // The port: 80 x 60 at (8, 6); 80 pixels from the eye to the screen, so
     // at depth 100 a unit is 0.8 pixels.
-    const u16 h = OpenViewPort(0, 0, 0, 8, 6, 80, 60, 80, 60, 80, 1, 1000000, 0, 0, 1000, 0, picture,
-                               0, 0, 0);
+    const u16 h = OpenViewPort(0, 0, 0, 8, 6, 80, 60, 80, 60, 80, 1, 1000000, 0, 0, 1000, 0,
+                               picture, 0, 0, 0);
     ASSERT_NE(h, NO_HANDLE);
     ASSERT_EQ(SetCurrentViewPort(h), 0);
     ASSERT_EQ(ViewPortOn(), 0);
@@ -101,7 +100,8 @@ TEST_F(PolygonObjectPicture, AFourteenSidedFacetCutOnAllSides) {
             const u8 p = pixels[(size_t)y * w->Pitch + x];
             facetPixels += p == 40 || p == 160;
             u8 *out = &image.pixels[((size_t)y * PICTURE_WIDTH + x) * 3];
-            out[0] = raster_test::TestRed(p), out[1] = raster_test::TestGreen(p), out[2] = raster_test::TestBlue(p);
+            out[0] = raster_test::TestRed(p), out[1] = raster_test::TestGreen(p),
+            out[2] = raster_test::TestBlue(p);
         }
     // Every row and column of the port's edges holds some of the facet.
     for (u32 x = 8; x < 88; x += 79) {

@@ -22,7 +22,8 @@ void Square(Model &m, i16 h, Texture *front, i16 z = 0) {
     m.points.push_back(P(h, h, z));
     m.points.push_back(P(h, (i16)-h, z));
     m.points.push_back(P((i16)-h, (i16)-h, z));
-    m.facets.push_back(Poly({first, (u16)(first + 1), (u16)(first + 2), (u16)(first + 3)}, front, nullptr));
+    m.facets.push_back(
+        Poly({first, (u16)(first + 1), (u16)(first + 2), (u16)(first + 3)}, front, nullptr));
 }
 
 class PolygonObjectTest : public InstanceDrawTest {
@@ -79,11 +80,12 @@ TEST_F(PolygonObjectTest, LevelsFollowTheDepthOfTheCentre) {
     struct Case {
         float depth;
         i32 level; // -1: not drawn
-    } cases[] = {{20, 0},   {100, 0},  {101, 1},  {400, 1},
-                 {401, 2},  {1600, 2}, {6400, 3}, {6400.5f, -1}};
+    } cases[] = {{20, 0},  {100, 0},  {101, 1},  {400, 1},
+                 {401, 2}, {1600, 2}, {6400, 3}, {6400.5f, -1}};
     for (const Case &c : cases) {
         EXPECT_EQ(DrawAt(o, c.depth), c.level >= 0 ? 0 : -1) << c.depth;
-        EXPECT_EQ(Drawn(), c.level >= 0 ? std::vector<Texture *>{t[c.level]} : std::vector<Texture *>{})
+        EXPECT_EQ(Drawn(),
+                  c.level >= 0 ? std::vector<Texture *>{t[c.level]} : std::vector<Texture *>{})
             << c.depth;
         if (c.level >= 0) {
             EXPECT_EQ(o->Shape, o->DetailShapes[c.level]) << c.depth;
@@ -262,7 +264,8 @@ TEST_F(PolygonObjectDeathTest, AShapeLargerThanThePointListsIsFatal) {
             Frame(o);
         },
         ::testing::ExitedWithCode(4),
-        "Error : ViewPortCoords/ScreenCoords/WorldCoords list overflow. Increase MaxPoints.  heap\n");
+        "Error : ViewPortCoords/ScreenCoords/WorldCoords list overflow. Increase MaxPoints.  "
+        "heap\n");
 }
 
 // The light of a scene kept in an unlit shape's points: the normals made for

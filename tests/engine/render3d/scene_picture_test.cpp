@@ -31,7 +31,8 @@ class ScenePictureTest : public QenTest, public ::testing::WithParamInterface<u1
         ASSERT_TRUE(GenerateDataSet(dir));
         // Render 2's rule: 8-bit planes for 32-bit runs.
         ASSERT_EQ(OpenSystem(Bits() == 32 ? 0x10 : 0x18), 0);
-        ASSERT_EQ(Open3d(30000, 12000, 3000, 1200, 1512, 2000, -1, 2500, 10000, -1, "config3D.dat"), 0);
+        ASSERT_EQ(Open3d(30000, 12000, 3000, 1200, 1512, 2000, -1, 2500, 10000, -1, "config3D.dat"),
+                  0);
         window = OpenWindow(WIDTH, HEIGHT, Bits(), 0, 0);
         ASSERT_NE(window, NO_HANDLE);
         HeadlessClearConsole();
@@ -49,7 +50,9 @@ class ScenePictureTest : public QenTest, public ::testing::WithParamInterface<u1
         HeadlessSetStarvedHandler(nullptr);
     }
 
-    std::string Name(const char *what) const { return std::string(what) + "_" + std::to_string(Bits()) + "bit"; }
+    std::string Name(const char *what) const {
+        return std::string(what) + "_" + std::to_string(Bits()) + "bit";
+    }
 
     u16 window = NO_HANDLE, view = NO_HANDLE;
     i16 objects = -1, lights = -1;
@@ -100,7 +103,8 @@ TEST_P(ScenePictureTest, TheSceneIsAsDescribed) {
         FloatVector middle{0, 0, 0};
         for (u16 i = 0; i < s->PointCount; ++i)
             middle.X += s->Coords[i].X, middle.Y += s->Coords[i].Y, middle.Z += s->Coords[i].Z;
-        middle = FloatVector{middle.X / s->PointCount, middle.Y / s->PointCount, middle.Z / s->PointCount};
+        middle = FloatVector{middle.X / s->PointCount, middle.Y / s->PointCount,
+                             middle.Z / s->PointCount};
         for (u16 f = 0; f < s->FacetCount; ++f) {
             const Facet &facet = s->Facets[f];
             FloatVector n, centre{0, 0, 0};

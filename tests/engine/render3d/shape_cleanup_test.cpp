@@ -134,9 +134,9 @@ TEST_F(ShapeCleanupTest, ACubeOfTwentyFourPointsKeepsEightWithTheirNormalsAndCoo
 // equal in place but not in shade stays apart; a facet of texture pairs is
 // kept whatever its fields hold.
 TEST_F(ShapeCleanupTest, FacetsWithoutTexturesAndTheirPointsGo) {
-    RomObject *s = Shape({Point(0, 0, 0), Point(10, 0, 0), Point(10, 0, 10), Point(0, 0, 0, 7),
-                          Point(99, 99, 99)},
-                         {{0, 1, 2}, {1, 2, 4}, {3, 1, 2}, {0, 2, 1}}, flat);
+    RomObject *s = Shape(
+        {Point(0, 0, 0), Point(10, 0, 0), Point(10, 0, 10), Point(0, 0, 0, 7), Point(99, 99, 99)},
+        {{0, 1, 2}, {1, 2, 4}, {3, 1, 2}, {0, 2, 1}}, flat);
     s->Facets[1].Front = nullptr;
     s->Facets[3].Front = nullptr;
     s->Facets[3].Flags |= FF_PAIRS;
@@ -220,8 +220,8 @@ TEST_F(ShapeCleanupTest, TrianglesTakeTheirCornersCoordinates) {
 }
 
 TEST_F(ShapeCleanupTest, AShapeOfTrianglesAndLinesIsLeftAsItIs) {
-    RomObject *s = Shape({Point(0, 0, 0), Point(10, 0, 0), Point(10, 0, 10)}, {{0, 1, 2}, {0, 1}},
-                         flat);
+    RomObject *s =
+        Shape({Point(0, 0, 0), Point(10, 0, 0), Point(10, 0, 10)}, {{0, 1, 2}, {0, 1}}, flat);
     Facet *facets = s->Facets, *next = FacetNext;
     EXPECT_EQ(TriangulateRomObject(s), 0);
     EXPECT_EQ(s->Facets, facets);
@@ -231,9 +231,9 @@ TEST_F(ShapeCleanupTest, AShapeOfTrianglesAndLinesIsLeftAsItIs) {
 
 // The new list must fit after the facets in use before anything is written.
 TEST_F(ShapeCleanupDeathTest, SplittingBeyondTheFacetTableIsFatal) {
-    RomObject *s = Shape({Point(0, 0, 0), Point(10, 0, 0), Point(15, 0, 10), Point(5, 0, 15),
-                          Point(-5, 0, 10)},
-                         {{0, 1, 2, 3, 4}}, flat);
+    RomObject *s = Shape(
+        {Point(0, 0, 0), Point(10, 0, 0), Point(15, 0, 10), Point(5, 0, 15), Point(-5, 0, 10)},
+        {{0, 1, 2, 3, 4}}, flat);
     FacetNext = Facets + MaxFacets - 2;
     ::Console = 0;
     EXPECT_EXIT(
@@ -288,10 +288,13 @@ TEST_F(ShapeCleanupTest, FacetsThatCannotBeJoinedSaySoUnlessTheyShareNothing) {
 // normal.
 TEST_F(ShapeCleanupTest, AFacetsNormalPointsToItsDrawnSide) {
     std::vector<RomCoord> p;
-    for (int i = 0; i < 8; ++i) p.push_back(Point(i & 1 ? 30 : -30, i & 2 ? 30 : -30, i & 4 ? 30 : -30));
-    RomObject *s = Shape(p, {{0, 2, 3, 1}, {4, 5, 7, 6}, {0, 1, 5, 4}, {2, 6, 7, 3}, {0, 4, 6, 2}, {1, 3, 7, 5}},
-                         flat);
-    const FloatVector want[6] = {{0, 0, -1}, {0, 0, 1}, {0, -1, 0}, {0, 1, 0}, {-1, 0, 0}, {1, 0, 0}};
+    for (int i = 0; i < 8; ++i)
+        p.push_back(Point(i & 1 ? 30 : -30, i & 2 ? 30 : -30, i & 4 ? 30 : -30));
+    RomObject *s = Shape(
+        p, {{0, 2, 3, 1}, {4, 5, 7, 6}, {0, 1, 5, 4}, {2, 6, 7, 3}, {0, 4, 6, 2}, {1, 3, 7, 5}},
+        flat);
+    const FloatVector want[6] = {{0, 0, -1}, {0, 0, 1},  {0, -1, 0},
+                                 {0, 1, 0},  {-1, 0, 0}, {1, 0, 0}};
     for (u16 f = 0; f < 6; ++f) {
         FloatVector n;
         CalcFacetNormalFloat(s, &s->Facets[f], &n);
