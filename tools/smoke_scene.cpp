@@ -77,7 +77,8 @@ void Turn(u16 bits, u16 window, u16 view) {
     ViewPort *vp = ViewPortPointer(view);
     const std::string depth = std::to_string(bits) + " bits";
     u64 calls = 0;
-    for (u32 k = 0;; ++k) {
+    u32 k = 0;
+    for (;; ++k) {
         PlaceSmokeCamera(vp, SmokeOnWindow() ? k : k * HEADLESS_STEP);
         if (k == 1) calls = QMallocCalls();
         if (UpdateViewPort(view) != 0) {
@@ -101,7 +102,7 @@ void Turn(u16 bits, u16 window, u16 view) {
         DumpWindow(window);
         if (SmokeOnWindow() ? StopAsked() : (k + 1) * HEADLESS_STEP >= SMOKE_FRAMES_PER_TURN) break;
     }
-    Check(QMallocCalls() == calls, "frames after the first take no memory at " + depth);
+    if (k > 0) Check(QMallocCalls() == calls, "frames after the first take no memory at " + depth);
 }
 
 // Headless, 640 x 480 is offered at every depth as a real display offers it.
