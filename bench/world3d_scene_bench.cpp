@@ -1,7 +1,8 @@
 // Brightness of a lit shape of 500 points (a 25 x 20 grid bent over a
 // sphere's cap, 456 quads) under 1, 4 and 8 lights, plain, reaching or spot,
 // and under 8 lights all off; per point with CalcPointBrightness and per facet
-// with CalcFacetBrightness. The yardstick is the least any diffuse lighting of
+// with CalcFacetBrightness, and a whole instance's points with
+// LightRamObjectPoints. The yardstick is the least any diffuse lighting of
 // the same points must do: the cosine of one light's direction against each
 // unit normal, written inline. Each checks that it allocated nothing.
 #include <benchmark/benchmark.h>
@@ -11,7 +12,12 @@
 #include <vector>
 #include "engine/core/qmalloc.h"
 #include "engine/world3d/layer3d.h"
+#include "engine/render3d/screen_vertex.h"
+#include "engine/world3d/instance_draw.h"
 #include "engine/world3d/light.h"
+#include "engine/world3d/matrix.h"
+#include "engine/world3d/point_transform.h"
+#include "engine/world3d/ram_object.h"
 
 namespace {
 
@@ -150,6 +156,39 @@ void FacetBrightness(benchmark::State &state, Kind kind, u32 count) {
     Close3d(0);
 }
 
+// The points of a lit instance of the shape lit as a frame lights them:
+// normals turned by the instance, each brightness kept in its run.
+void InstanceLight(benchmark::State &state, Kind kind, u32 count) {
+    LitShape &s = Shape();
+    const LightListNode *lights = Lights(kind, count);
+    RomObject *shape = lights ? AllocRomObject() : nullptr;
+    RamObject *object = shape ? AllocRamObject() : nullptr;
+    if (!object) {
+        state.SkipWithError("cannot read the lights");
+        return;
+    }
+    std::vector<RomCoord> normals(POINTS);
+    for (u32 i = 0; i < POINTS; ++i) normals[i] = RomCoord{s.normals[i], 0, 0};
+    std::vector<ScreenVertex> view(POINTS);
+    std::vector<u8> kept(POINTS);
+    shape->PointCount = POINTS;
+    shape->Normals = normals.data();
+    shape->Flags = SHF_LIT;
+    object->Shape = shape;
+    object->NBrights = kept.data();
+    SetIdentityMatrix(&object->Matrix);
+    {
+        NoAllocation guard(state);
+        for (auto _ : state) {
+            LightRamObjectPoints(object, lights, s.world.data(), view.data(), RotatePointToShort,
+                                 nullptr);
+            benchmark::ClobberMemory();
+        }
+    }
+    PerItem(state, POINTS);
+    Close3d(0);
+}
+
 void BM_World3dScene_Yardstick_InlineCosine(benchmark::State &state) {
     LitShape &s = Shape();
     const FloatVector light{3000, 2000, 0};
@@ -191,6 +230,17 @@ POINT_CASE(Spot1, SPOT, 1);
 POINT_CASE(Spot4, SPOT, 4);
 POINT_CASE(Spot8, SPOT, 8);
 POINT_CASE(AllOff8, OFF, 8);
+
+#define INSTANCE_CASE(name, kind, count)                                                           \
+    void BM_World3dScene_LightRamObjectPoints_##name(benchmark::State &state) {                    \
+        InstanceLight(state, kind, count);                                                         \
+    }                                                                                              \
+    BENCHMARK(BM_World3dScene_LightRamObjectPoints_##name)
+
+INSTANCE_CASE(Plain1, PLAIN, 1);
+INSTANCE_CASE(Plain4, PLAIN, 4);
+INSTANCE_CASE(Plain8, PLAIN, 8);
+INSTANCE_CASE(Spot4, SPOT, 4);
 
 FACET_CASE(Plain1, PLAIN, 1);
 FACET_CASE(Plain4, PLAIN, 4);

@@ -89,3 +89,6 @@ u32 BitmapPixelCount(const char *name, const u8 *header, u32 headerSize, u32 fal
 // The display device's side of a bitmap (textures of the 3D device).
 i32 WLoadBitmap(u16 n);
 void WFreeTexture(Bitmap *bitmap);
+// Pictures handed to the device by WLoadBitmap since the program started: all
+// that shows of a load while no device keeps textures.
+extern u32 DeviceBitmapLoads;

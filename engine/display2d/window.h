@@ -5,6 +5,7 @@
 constexpr u16 MAXWINDOWS = 10;
 
 enum : u16 {
+    WF_TEXTURE_SOURCE = 1, // its pixels are a texture's picture
     WF_NO_PORT_UPDATE = 2,
     WF_BACKSCREEN = 4, // platform: drawing goes to the back buffer
     WF_3D_DEVICE = 8,  // the platform's first word (its 3D device) was set at creation

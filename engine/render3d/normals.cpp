@@ -28,8 +28,11 @@ WideVector FacetNormal(const RomObject &shape, const Facet &f) {
         return {0, 1, 0};
     const RomCoord *p = shape.Coords;
     FixedVector p0{p[a].X, p[a].Y, p[a].Z}, p1{p[b].X, p[b].Y, p[b].Z}, p2{p[c].X, p[c].Y, p[c].Z};
+    // Taken from the last point back, as the facet lighting takes its normal:
+    // the side the renderer draws (clockwise on the screen) faces along it,
+    // so lit points face the lights that reach the visible side.
     FixedVector n;
-    CalcFixedNormal(&p0, &p1, &p2, &n);
+    CalcFixedNormal(&p2, &p1, &p0, &n);
     const Texture *front = (f.Flags & FF_PAIRS) ? f.FrontPairs[0] : f.Front;
     if (!front) return {-(i64)n.X, -(i64)n.Y, -(i64)n.Z};
     return {n.X, n.Y, n.Z};

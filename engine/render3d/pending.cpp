@@ -1,35 +1,11 @@
 // Renderer routines called before their own files exist. Each stands in until
 // its topic is built, which moves it to its own file.
 #include "engine/core/error.h"
-#include "engine/render3d/clip.h"
-#include "engine/render3d/ground_plane.h"
 #include "engine/render3d/hard_polygon.h"
-#include "engine/render3d/horizon.h"
 #include "engine/render3d/object_draw.h"
 #include "engine/render3d/polygon_list.h"
 #include "engine/world3d/layer3d.h"
 #include "engine/world3d/texture.h"
-
-// Replaced when the clippers land; until then nothing is cut.
-u16 ClipPolygonToScreen(u16 count, ScreenVertex *, ViewPort *, Texture **) {
-    return count;
-}
-
-// Replaced when the clippers land; until then nothing is cut.
-u16 ClipPolygonNear(u16 count, ScreenVertex *, ViewPort *, Texture **, Texture **) {
-    return count;
-}
-
-// Replaced when the horizon lands; until then no tables are made.
-i16 OpenHorizon(u16, i32, i32, u16, i16, u16) {
-    return 0;
-}
-
-// Replaced when the horizon lands; until then no sky or ground is drawn.
-void DrawSkyAndGround(ViewPort *) {}
-
-// Replaced when the ground-plane fill lands; until then no floor is drawn.
-void DrawGroundPlane(i16, i16, u8 *, const u8 *, u16, u16) {}
 
 // The device path's stand-ins, replaced when the hard-polygon list and its
 // device drawing land. Appending keeps the list's limit: at most

@@ -158,6 +158,10 @@ i16 CoordListRoom(u32 n) {
     return -1;
 }
 
+PolygonNode *TakePolygonNode() {
+    return TakeNode();
+}
+
 PolygonNode *AddPolygonNode(i32 key) {
     PolygonNode *node = TakeNode();
     if (!node) return nullptr;

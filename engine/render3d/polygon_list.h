@@ -90,6 +90,9 @@ u16 DepthBucketOf(i64 key);
 // or -1 should the report return.
 i16 CoordListRoom(u32 n);
 
+// The next node of the frame's pool, its tree links cleared; null (after the
+// fatal report) when it would be the pool's last.
+PolygonNode *TakePolygonNode();
 // A group node at the key, in its bucket's tree (the bucket count unchanged);
 // null should the overflow report return.
 PolygonNode *AddPolygonNode(i32 key);

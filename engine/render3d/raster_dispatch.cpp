@@ -4,6 +4,7 @@
 #include "engine/render3d/hard_polygon.h"
 #include "engine/render3d/raster_frame.h"
 #include "engine/render3d/scan_convert.h"
+#include "engine/render3d/special_convert.h"
 
 PolygonConverterSet PolygonConverters[RASTER_PIXEL_SIZES];
 
@@ -51,4 +52,5 @@ void InstallRasterConverters() {
     HardPath = HardPolygonPath{AddHardPolygonStandIn, AddHardPolygonStandIn, BeginSceneStandIn,
                                DrawHardPolygonsStandIn, EndSceneStandIn};
     RegisterScanConverters();
+    RegisterSpecialConverters();
 }

@@ -10,6 +10,7 @@
 #include "engine/render3d/polygon_list.h"
 #include "engine/render3d/raster_dispatch.h"
 #include "engine/world3d/layer3d.h"
+#include "engine/world3d/texture.h"
 
 i16 CurrentZone = -1;
 u16 RasterZoneLevels[DEPTH_ZONES];
@@ -31,7 +32,9 @@ void SetRasterViewPort(ViewPort *viewport) {
     if (!viewport) return;
     RasterHorizon1 = viewport->HorizonUpper;
     RasterHorizon2 = viewport->HorizonLower;
+    // Bands have column modes 0, 1 and 2; both detail bits draw as mode 2.
     RasterHorizonMode = (viewport->Flags & 1 ? 1u : 0u) | (viewport->Flags & 2 ? 2u : 0u);
+    if (RasterHorizonMode == 3) RasterHorizonMode = 2;
     RasterViewFlag10 = (u16)((viewport->Flags >> 10) & 1);
 }
 
@@ -143,11 +146,19 @@ void DrawPolygonOutline(PolygonNode *node, u32 colour) {
     }
 }
 
+// The node's coordinates are its texture's, not those of whatever facet was
+// emitted last; a temporary texture the clipper puts in brings its own.
 i16 ClipAndDrawPolygon(PolygonNode *node) {
     if (!PolygonRoutine || !node) return 0;
-    const u16 count = ScreenClipHook ? ScreenClipHook(node->VertexCount, node->Vertices,
-                                                      RasterViewPort, &node->Texture)
-                                     : node->VertexCount;
+    u16 count = node->VertexCount;
+    if (ScreenClipHook) {
+        Facet *const facet = PolygonFacet;
+        const Texture *const texture = node->Texture;
+        PolygonFacet = nullptr;
+        count = ScreenClipHook(count, node->Vertices, RasterViewPort, &node->Texture);
+        PolygonFacet = facet;
+        if (node->Texture != texture && node->Texture) node->TCoords = node->Texture->TCoords;
+    }
     if (count == 0) return 0;
     i32 top = 32767, bottom = -32768;
     u16 topVertex = 0;

@@ -23,7 +23,7 @@ extern const u16 *RasterZoneMaps[DEPTH_ZONES];
 // Horizon hand-over, set by SetRasterViewPort.
 extern const u32 *RasterHorizon1; // the viewport's HorizonUpper
 extern const u32 *RasterHorizon2; // its HorizonLower
-extern u32 RasterHorizonMode;     // viewport flag bits 0 and 1
+extern u32 RasterHorizonMode;     // viewport flag bits 0 and 1; both set draw as 2
 extern u16 RasterViewFlag10;      // 1 when viewport flag 0x400 is set
 // The viewport whose polygons are being drawn: screen clipping and horizon
 // converters read this one, never CurrentViewPort.

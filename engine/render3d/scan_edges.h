@@ -87,11 +87,23 @@ template <class R> struct Edge {
     typename R::Values values;
 };
 
+// The two ways through a polygon: down its rows, the edges carrying x, or
+// (for the column converters) across its columns, the edges carrying y.
+struct RowAxis {
+    static float Major(const ScreenVertex &p) { return p.Y; }
+    static float Minor(const ScreenVertex &p) { return p.X; }
+};
+struct ColumnAxis {
+    static float Major(const ScreenVertex &p) { return p.X; }
+    static float Minor(const ScreenVertex &p) { return p.Y; }
+};
+
 // The segment taken when the walk reaches an edge's end row: vertices are
 // passed until one lies below row y, so horizontal (and rising) edges vanish,
 // and the segment starts at the last vertex passed. False when a whole turn
-// of the polygon finds none.
-template <class R, bool Down>
+// of the polygon finds none. (Across columns: read column for row, and x for
+// y.)
+template <class R, bool Down, class Axis = RowAxis>
 inline bool NextSegment(const R &kind, const ScreenVertex *v, u32 count, Edge<R> &e, i32 y) {
     u32 start;
     do {
@@ -99,10 +111,11 @@ inline bool NextSegment(const R &kind, const ScreenVertex *v, u32 count, Edge<R>
         --e.left;
         start = e.end;
         e.end = Down ? (e.end == 0 ? count - 1 : e.end - 1) : (e.end + 1 == count ? 0 : e.end + 1);
-        e.endRow = Truncate16(v[e.end].Y);
+        e.endRow = Truncate16(Axis::Major(v[e.end]));
     } while (e.endRow <= y);
     i32 height = e.endRow - y;
-    e.x.template Begin<R>(Truncate16(v[start].X) * 4096, Truncate16(v[e.end].X) * 4096, height);
+    e.x.template Begin<R>(Truncate16(Axis::Minor(v[start])) * 4096, Truncate16(Axis::Minor(v[e.end])) * 4096,
+                          height);
     kind.Begin(e.values, start, e.end, height, y);
     return true;
 }
@@ -141,26 +154,38 @@ template <class R> void Walk(const PolygonNode *node, const R &kind) {
     }
 }
 
+// A texture with texels to read: a texel block, both sides, and rows no
+// farther apart than the width (a texel row must never start past the block).
+inline bool HasTexels(const Texture *t) {
+    return t && t->PixelsCopy && t->Width && t->Height && t->WidthShift <= 15 &&
+           (1u << t->WidthShift) <= t->Width;
+}
+
+// The texture's texels made the rasteriser's; false (and nothing changed)
+// when it has none.
+inline bool UseTexels(const Texture *t) {
+    if (!HasTexels(t)) return false;
+    Raster.Texels = t->PixelsCopy;
+    Raster.RowShift = t->WidthShift;
+    Raster.TextureWidth = t->Width;
+    Raster.TextureHeight = t->Height;
+    return true;
+}
+
 // The polygon's texture made the rasteriser's, with what the vertex loaders
-// need of it. False when there is nothing to sample: no texel block or
-// coordinates, an empty side, or rows too far apart for the width (a texel
-// row must never start past the block).
+// need of it. False when there is nothing to sample: no texels or no
+// coordinates.
 struct TextureSource {
     const ScreenVertex *v;
     const TCoord *tc;
     u32 width, height;
     bool Load(const PolygonNode *node) {
         const Texture *t = node->Texture;
-        if (!t || !t->PixelsCopy || !node->TCoords || !t->Width || !t->Height) return false;
-        if (t->WidthShift > 15 || (1u << t->WidthShift) > t->Width) return false;
+        if (!node->TCoords || !UseTexels(t)) return false;
         v = node->Vertices;
         tc = node->TCoords;
         width = t->Width;
         height = t->Height;
-        Raster.Texels = t->PixelsCopy;
-        Raster.RowShift = t->WidthShift;
-        Raster.TextureWidth = t->Width;
-        Raster.TextureHeight = t->Height;
         return true;
     }
     i32 U(u32 k) const { return TexelCoord(tc[k].U, width); }

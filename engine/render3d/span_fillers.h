@@ -52,6 +52,13 @@ void Span8TileCopy(i32 x, i32 count, i32 row, i32 column);
 void Span8Filter(u32 level); // level 0..31: the palette table applied
 void Column8Texture(i32 y1, i32 y2, i32 u1, i32 v1, i32 u2, i32 v2);
 void Column8KeyedTexture(i32 y1, i32 y2, i32 u1, i32 v1, i32 u2, i32 v2);
+// Translucent textures over what is drawn: texel t (1..31) picks the current
+// palette's remap table t for the pixel beneath, or (the blend) row t of the
+// palette's blend table. Texel 0 leaves the pixel, and so does a texel of 32
+// or more in the filter; without a current palette (or its blend table)
+// nothing is drawn.
+void Span8MapFilter(i32 u1, i32 v1, i32 u2, i32 v2);
+void Span8MapBlend(i32 u1, i32 v1, i32 u2, i32 v2);
 // Depth-queue zone forms: the result passes through CurrentRemapTable; without
 // one they draw nothing.
 void Span8GouraudQueued(i32 left, i32 right);

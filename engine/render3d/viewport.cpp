@@ -138,8 +138,7 @@ i16 CloseViewPort(u16 handle) {
     if (!vp) return -1;
     Forget(vp);
     ClosePort(vp->PortHandle);
-    if (vp->HorizonUpper) QFree(vp->HorizonUpper);
-    if (vp->HorizonLower) QFree(vp->HorizonLower);
+    CloseHorizon(handle);
     QFree(vp);
     ViewPorts[handle] = nullptr;
     return 0;
@@ -170,6 +169,7 @@ i16 SetViewPort(i32 eyeX, i32 eyeY, i32 eyeZ, i16 portX, i16 portY, i16 width, i
         return -1;
     }
     if (!WindowIsOpen(window)) return -1;
+    const bool resized = port->X1 - port->X0 + 1 != width || port->Y1 - port->Y0 + 1 != height;
     vp->Eye = Point(eyeX, eyeY, eyeZ);
     vp->Target = Point(targetX, targetY, targetZ);
     port->X0 = portX, port->Y0 = portY;
@@ -186,6 +186,8 @@ i16 SetViewPort(i32 eyeX, i32 eyeY, i32 eyeZ, i16 portX, i16 portY, i16 width, i
     vp->Near = (float)nearDistance;
     vp->Far = (float)farDistance;
     SetProjection(vp, width, height);
+    // The horizon tables have one entry per column: a new size needs new ones.
+    if (resized) FitHorizonTables(vp);
     UpdateCamera(vp);
     return 0;
 }

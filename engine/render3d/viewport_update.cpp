@@ -15,6 +15,7 @@
 #include "engine/render3d/horizon.h"
 #include "engine/render3d/polygon_list.h"
 #include "engine/render3d/raster_frame.h"
+#include "engine/render3d/raster_state.h"
 #include "engine/render3d/viewport.h"
 #include "engine/world3d/layer3d.h"
 #include "engine/world3d/light.h"
@@ -70,27 +71,19 @@ void WalkObjects(const ObjectListNode *node, LightListNode *lights, ViewPort *vp
     GroupNode = nullptr;
 }
 
+// The floor's texels are palette indices: a picture of 16-bit texels is not
+// drawn. No polygon has chosen a palette yet, so wide pixels take the floor's
+// own.
 void DrawFloor(const ViewPort *vp) {
     if (!(vp->Flags & VPF_FLOOR)) return;
     const Texture *floor = FindTexture("floor");
-    if (!floor) return;
+    if (!floor || floor->Bits != 8) return;
+    Raster.TexturePalette = BitmapPalettePointer(floor->Palette);
     DrawGroundPlane((i16)PortWidth, (i16)PortHeight, GetDrawBuffer(), floor->Pixels,
                     floor->WidthShift, floor->Height);
 }
 
 } // namespace
-
-Texture *FrameTextureScan;
-
-// Everything from the table's end down to the lowest temporary taken this
-// frame is looked at: a permanent texture among them does not stop the walk.
-void FreeFrameTextures() {
-    if (FrameTextureScan && Textures) {
-        for (Texture *t = Textures + MaxTextures - 1; t >= FrameTextureScan; --t)
-            if ((t->Flags & (TXF_TEMPORARY | TXF_FREE)) == TXF_TEMPORARY) t->Flags |= TXF_FREE;
-    }
-    ResetFrameTCoords();
-}
 
 i16 DrawObjectList(u16 objectList, u16 lightList, u16 handle) {
     ViewPort *vp = ViewPortPointer(handle);

@@ -1,7 +1,8 @@
-// Ground facets and the probe that finds them under a point: a facet is
+// Ground facets and the probes that find them under a point: a facet is
 // marked once as ground when it lies more level than steep, and a probe
 // counts the crossings of a ray along +x over each ground facet's outline in
-// x and z to find the facets the point lies in, with their plane's height.
+// x and z (or over each triangle of its fan) to find the facets the point
+// lies in, with their plane's height.
 #include <cmath>
 #include "engine/world3d/float_vector.h"
 #include "engine/world3d/object_groups.h"
@@ -42,12 +43,12 @@ FloatVector Scaled(const RomCoord &p, float scale) {
     return FloatVector{p.X * scale, p.Y * scale, p.Z * scale};
 }
 
-// Odd crossings of the ray from (x, z) towards +x: the point is inside.
-bool Inside(const RomObject &shape, const Facet &f, u16 count, float scale, float x, float z) {
+// Odd crossings of the ray from (x, z) towards +x over the outline of count
+// points: the point is inside.
+bool Inside(const FloatVector *p, u16 count, float x, float z) {
     u32 crossings = 0;
     for (u16 k = 0; k < count; ++k) {
-        const FloatVector a = Scaled(shape.Coords[f.Points[k]], scale);
-        const FloatVector b = Scaled(shape.Coords[f.Points[(k + 1) % count]], scale);
+        const FloatVector &a = p[k], &b = p[(k + 1) % count];
         if ((a.Z >= z) == (b.Z >= z)) continue;
         const bool aRight = a.X > x, bRight = b.X > x;
         if (aRight && bRight)
@@ -56,6 +57,58 @@ bool Inside(const RomObject &shape, const Facet &f, u16 count, float scale, floa
             ++crossings;
     }
     return crossings & 1;
+}
+
+// What both probes share: the list cleared; the shape, the point relative to
+// the instance in whole units within -32768..32767 and the scale, when the
+// instance's group is near enough the probe's.
+struct Probe {
+    const RomObject *shape;
+    float x, z, scale;
+};
+bool StartProbe(const RamObject *object, intptr_t point, intptr_t group, intptr_t groupCount,
+                intptr_t maxDistance, Probe *probe) {
+    GroundHits.Count = 0;
+    const float *at = (const float *)point;
+    const i16 *probeGroup = (const i16 *)group, *count = (const i16 *)groupCount,
+              *most = (const i16 *)maxDistance;
+    const RomObject *shape = object ? object->Shape : nullptr;
+    if (!shape || !shape->Facets || !shape->Coords || !at || !probeGroup || !count || !most)
+        return false;
+    if (GroupDistance(*probeGroup, object->Group, *count) > *most) return false;
+    const float fx = at[0] - object->Position.X, fz = at[2] - object->Position.Z;
+    if (!(fx > -32769.0f && fx < 32768.0f && fz > -32769.0f && fz < 32768.0f)) return false;
+    // The crossing test and the height take the points alike, as drawn.
+    *probe = Probe{shape, (float)(i32)fx, (float)(i32)fz, std::ldexp(1.0f, shape->ScaleExponent)};
+    return true;
+}
+
+// The height under (x, z) of the plane through three points: false for a
+// plane standing upright, which has none. Upright is told exactly, from the
+// points' whole coordinates (scaled by a power of two), not by a normal whose
+// rounding could leave it a hair off upright and the height far away; such a
+// triangle can still hold the point by the crossing rule when the point lies
+// on its edge.
+bool PlaneHeight(const FloatVector &p0, const FloatVector &p1, const FloatVector &p2, float x,
+                 float z, float *y) {
+    const double across = ((double)p1.X - p0.X) * ((double)p2.Z - p0.Z) -
+                          ((double)p2.X - p0.X) * ((double)p1.Z - p0.Z);
+    if (across == 0.0) return false;
+    FloatVector n;
+    CalcFloatNormal(&p0, &p1, &p2, &n);
+    NormaliseFloatVector(&n);
+    if (n.Y == 0.0f) return false;
+    *y = p0.Y - (n.X * (x - p0.X) + n.Z * (z - p0.Z)) / n.Y;
+    return true;
+}
+
+void RecordHit(const Facet &f, u16 index, float height, u32 brightness) {
+    const i32 hit = GroundHits.Count++;
+    GroundHits.Heights[hit] = TruncateToInt(height);
+    GroundHits.Brightness[hit] = (i32)brightness;
+    GroundHits.Front[hit] = FirstFront(f);
+    GroundHits.Back[hit] = FirstBack(f);
+    GroundHits.Facets[hit] = index;
 }
 
 } // namespace
@@ -78,42 +131,47 @@ i16 MarkGroundFacets(RamObject *object) {
 
 i16 FindGroundHitsByCrossings(RamObject *object, intptr_t point, intptr_t group,
                               intptr_t groupCount, intptr_t maxDistance) {
-    GroundHits.Count = 0;
-    const float *at = (const float *)point;
-    const i16 *probeGroup = (const i16 *)group, *count = (const i16 *)groupCount,
-              *most = (const i16 *)maxDistance;
-    const RomObject *shape = object ? object->Shape : nullptr;
-    if (!shape || !shape->Facets || !shape->Coords || !at || !probeGroup || !count || !most)
-        return -1;
-    if (GroupDistance(*probeGroup, object->Group, *count) > *most) return -1;
-    const float fx = at[0] - object->Position.X, fz = at[2] - object->Position.Z;
-    if (!(fx > -32769.0f && fx < 32768.0f && fz > -32769.0f && fz < 32768.0f)) return -1;
-    const float x = (float)(i32)fx, z = (float)(i32)fz;
-    // The crossing test and the height take the points alike, as drawn.
-    const float scale = std::ldexp(1.0f, shape->ScaleExponent);
+    Probe p;
+    if (!StartProbe(object, point, group, groupCount, maxDistance, &p)) return -1;
+    const RomObject *shape = p.shape;
     for (u16 i = 0; i < shape->FacetCount && GroundHits.Count < (i32)MAXGROUNDHITS; ++i) {
         const Facet &f = shape->Facets[i];
         const u16 points = PointsOf(f);
-        if (!(f.Flags & FF_GROUND) || points < 3 || !Indexed(*shape, f, points) ||
-            !Inside(*shape, f, points, scale, x, z))
+        if (!(f.Flags & FF_GROUND) || points < 3 || !Indexed(*shape, f, points)) continue;
+        FloatVector outline[MAXFACETPOINTS];
+        for (u16 k = 0; k < points; ++k) outline[k] = Scaled(shape->Coords[f.Points[k]], p.scale);
+        float y;
+        if (!Inside(outline, points, p.x, p.z) ||
+            !PlaneHeight(outline[0], outline[1], outline[2], p.x, p.z, &y))
             continue;
-        const FloatVector p0 = Scaled(shape->Coords[f.Points[0]], scale);
-        const FloatVector p1 = Scaled(shape->Coords[f.Points[1]], scale);
-        const FloatVector p2 = Scaled(shape->Coords[f.Points[2]], scale);
-        FloatVector n;
-        CalcFloatNormal(&p0, &p1, &p2, &n);
-        NormaliseFloatVector(&n);
-        // A plane standing upright has no height over a point.
-        if (n.Y == 0.0f) continue;
-        const float y = p0.Y - (n.X * (x - p0.X) + n.Z * (z - p0.Z)) / n.Y;
         u32 brightness = 0;
         for (u16 k = 0; k < points; ++k) brightness += shape->Coords[f.Points[k]].Brightness;
-        const i32 hit = GroundHits.Count++;
-        GroundHits.Heights[hit] = TruncateToInt(object->Position.Y + y);
-        GroundHits.Brightness[hit] = (i32)(brightness / points);
-        GroundHits.Front[hit] = FirstFront(f);
-        GroundHits.Back[hit] = FirstBack(f);
-        GroundHits.Facets[hit] = i;
+        RecordHit(f, i, object->Position.Y + y, brightness / points);
+    }
+    return GroundHits.Count ? 0 : -1;
+}
+
+// Each triangle of a ground facet's fan (its first point and each later pair)
+// that holds the point is a hit of its own, its height that of its own plane,
+// without the instance's height: the caller adds it.
+i16 FindGroundHits(RamObject *object, intptr_t point, intptr_t group, intptr_t groupCount,
+                   intptr_t maxDistance) {
+    Probe p;
+    if (!StartProbe(object, point, group, groupCount, maxDistance, &p)) return -1;
+    const RomObject *shape = p.shape;
+    for (u16 i = 0; i < shape->FacetCount && GroundHits.Count < (i32)MAXGROUNDHITS; ++i) {
+        const Facet &f = shape->Facets[i];
+        const u16 points = PointsOf(f);
+        if (!(f.Flags & FF_GROUND) || points < 3 || !Indexed(*shape, f, points)) continue;
+        for (u16 k = 0; k + 2 < points && GroundHits.Count < (i32)MAXGROUNDHITS; ++k) {
+            const RomCoord *c[3] = {&shape->Coords[f.Points[0]], &shape->Coords[f.Points[k + 1]],
+                                    &shape->Coords[f.Points[k + 2]]};
+            const FloatVector t[3] = {Scaled(*c[0], p.scale), Scaled(*c[1], p.scale),
+                                      Scaled(*c[2], p.scale)};
+            float y;
+            if (!Inside(t, 3, p.x, p.z) || !PlaneHeight(t[0], t[1], t[2], p.x, p.z, &y)) continue;
+            RecordHit(f, i, y, ((u32)c[0]->Brightness + c[1]->Brightness + c[2]->Brightness) / 3);
+        }
     }
     return GroundHits.Count ? 0 : -1;
 }

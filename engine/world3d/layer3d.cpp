@@ -295,8 +295,7 @@ i16 Open3d(i32 maxRomCoords, i32 maxFacets, i32 maxTextures, i32 maxObjects, i32
         return -1;
     }
     RegisterLibrary(Close3dLibrary, "3d", 1);
-    ScreenClipHook = ClipPolygonToScreen;
-    NearSplitHook = ClipPolygonNear;
+    InstallClipHooks();
     InstallRasterConverters();
     return 0;
 }
@@ -307,11 +306,8 @@ i16 Close3d(u16 report) {
         return -1;
     }
     UnregisterLibrary(Close3dLibrary);
-    Release3d(Trails);
-    for (i32 i = 0; i < MaxEffects; ++i)
-        if (!(Effects[i].Flags & EFF_FREE)) DestroyEffectRecord(&Effects[i]);
-    Release3d(Effects);
-    Release3d(Particles);
+    FreeTrails();
+    DestroyAllEffects(1);
     Release3d(ShinyTable);
     if (report == 1) PrintUsage();
 

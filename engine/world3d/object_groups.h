@@ -75,6 +75,12 @@ i16 MarkGroundFacets(RamObject *object);
 // hit was recorded, else -1.
 i16 FindGroundHitsByCrossings(RamObject *object, intptr_t point, intptr_t group,
                               intptr_t groupCount, intptr_t maxDistance);
+// The probe the game walks its landscape group with, of the same words and
+// rules: each triangle of a ground facet's fan (point 0 and each later pair)
+// the point lies in is a hit, at its own plane's height relative to the
+// instance (its y not added). A triangle standing upright gives none.
+i16 FindGroundHits(RamObject *object, intptr_t point, intptr_t group, intptr_t groupCount,
+                   intptr_t maxDistance);
 i32 GetGroundHitCount();
 // Of hit n of the last probe; -1 when n is not one of its hits.
 i32 GetGroundHitHeight(i16 n);

@@ -143,8 +143,7 @@ float ProjectSize(const ViewPort *vp, float depth, float size) {
 // The ray is built in view space at the near distance (scaled by 256), turned
 // to world axes and normalised; the hit is found by similar triangles from the
 // eye's height over the plane.
-i16 ScreenToGround(i32 sx, i32 sy, FloatVector *out, i32 groundY) {
-    const ViewPort *vp = CurrentViewPort;
+i16 ScreenToGround(const ViewPort *vp, i32 sx, i32 sy, FloatVector *out, i32 groundY) {
     if (!vp || !vp->Port) return -1;
     float units = (float)vp->ProjectionDistance;
     float depth = vp->Near * 256.0f;
@@ -170,6 +169,10 @@ i16 ScreenToGround(i32 sx, i32 sy, FloatVector *out, i32 groundY) {
     if (offset == 0.0f) offset = std::trunc(out->Z - vp->Eye.Z), along = d.Z;
     if ((offset >= 0.0f && along < 0.0f) || (offset < 0.0f && along > 0.0f)) return -1;
     return 0;
+}
+
+i16 ScreenToGround(i32 sx, i32 sy, FloatVector *out, i32 groundY) {
+    return ScreenToGround(CurrentViewPort, sx, sy, out, groundY);
 }
 
 i16 ScreenWinding(const ScreenVertex *points) {

@@ -53,6 +53,9 @@ float ProjectSize(const ViewPort *vp, float depth, float size);
 // point; -1 when the ray is within 1/64 of level, the hit lies behind the eye,
 // or there is no current viewport with a port.
 i16 ScreenToGround(i32 sx, i32 sy, FloatVector *out, i32 groundY);
+// The same through a given viewport: the renderer casts its rays through the
+// viewport it is drawing, whichever is current.
+i16 ScreenToGround(const ViewPort *viewport, i32 sx, i32 sy, FloatVector *out, i32 groundY);
 
 // Turning of a screen triangle (the first three points): 1, 0 or -1 as
 // (x1 - x0)(y2 - y0) - (x2 - x0)(y1 - y0) is positive, zero or negative.

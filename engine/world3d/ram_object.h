@@ -100,9 +100,18 @@ extern RamObject *LastCreatedRamObject;
 // made in code, at the origin, unturned, at the head of the current list.
 RamObject *CreateRamObject(const char *name, const char *shapeName);
 RamObject *CreateRamObjectFromRom(const char *name, RomObject *shape);
+// The instance of a shape made in code (an effect's or a trail's) at the head
+// of the current object list: the name as given, cut to 11 characters and not
+// made unique, visible and made in code at the origin, unturned, brights as
+// the shape asks. Null, with nothing taken and nothing reported, when there is
+// no current list, node or record.
+RamObject *PlaceMadeInstance(RomObject *shape, const char *name);
 // By handle, or by name in the current list for -1; the instance must be in the
 // current list. 0, or -1 with nothing changed.
 i16 DestroyRamObject(const char *name, i16 handle);
+// The same through a list given: 0, or -1 with nothing changed when the list
+// does not hold the instance.
+i16 DestroyRamObjectInList(RamObject *object, u16 list);
 // Every instance of the list (of all ten for 0xFFFF) freed and the nodes given
 // back; 0, or -1 for a list outside 0..9.
 i16 DestroyAllRamObjects(u16 list);

@@ -126,9 +126,27 @@ void DropFreedParents() {
     }
 }
 
+// A record destroyed through one list leaves every other list that shares it
+// too: left there, it would stand for whatever instance takes the record next,
+// and emptying that list would destroy the newcomer.
+void DropFromOtherLists(const RamObject *o, u16 list) {
+    for (u16 l = 0; l < MAXOBJECTLISTS; ++l) {
+        if (l == list) continue;
+        for (ObjectListNode *n = ObjectLists[l], *next; n; n = next) {
+            next = n->Next;
+            if (n->Object != o) continue;
+            UnlinkObjectListNode(l, n);
+            ReturnObjectListNode(n);
+        }
+    }
+}
+
 void EmptyList(u16 list) {
     while (ObjectListNode *node = ObjectLists[list]) {
-        if (InUse(node->Object)) DestroyRecord(node->Object);
+        if (InUse(node->Object)) {
+            DropFromOtherLists(node->Object, list);
+            DestroyRecord(node->Object);
+        }
         UnlinkObjectListNode(list, node);
         ReturnObjectListNode(node);
     }
@@ -176,6 +194,31 @@ RamObject *CreateRamObjectFromRom(const char *name, RomObject *shape) {
     return o;
 }
 
+RamObject *PlaceMadeInstance(RomObject *shape, const char *name) {
+    if (CurrentObjectList >= MAXOBJECTLISTS || !shape || !ObjectListFree) return nullptr;
+    RamObject *o = AllocRamObject();
+    if (!o) return nullptr;
+    ObjectListNode *node = TakeObjectListNode();
+    memset(o->Name, 0, sizeof o->Name);
+    strncpy(o->Name, name ? name : "", NAMECHARS - 1);
+    o->Shape = shape;
+    o->Position = FloatVector{};
+    o->Angles[0] = o->Angles[1] = o->Angles[2] = 0;
+    o->DepthBias = 0;
+    o->Group = 0;
+    o->Parent = nullptr;
+    o->RotationCount = 0;
+    o->BrightnessBias = 0;
+    o->Flags = ROF_MADE_IN_CODE | ROF_VISIBLE;
+    SetIdentityMatrix(&o->Matrix);
+    node->Object = o;
+    node->Next = ObjectLists[CurrentObjectList];
+    if (node->Next) node->Next->Prev = node;
+    ObjectLists[CurrentObjectList] = node;
+    FitBrightsToShape(o);
+    return o;
+}
+
 i16 DestroyRamObject(const char *name, i16 handle) {
     RamObject *o = AddressRamObject(name, (u16)handle);
     if (!o) {
@@ -183,12 +226,16 @@ i16 DestroyRamObject(const char *name, i16 handle) {
                (i32)handle);
         return -1;
     }
-    ObjectListNode *node =
-        CurrentObjectList < MAXOBJECTLISTS ? NodeOf(o, CurrentObjectList) : nullptr;
+    return DestroyRamObjectInList(o, CurrentObjectList);
+}
+
+i16 DestroyRamObjectInList(RamObject *object, u16 list) {
+    ObjectListNode *node = list < MAXOBJECTLISTS && object ? NodeOf(object, list) : nullptr;
     if (!node) return -1;
-    DestroyRecord(o);
+    DropFromOtherLists(object, list);
+    DestroyRecord(object);
     DropFreedParents();
-    UnlinkObjectListNode(CurrentObjectList, node);
+    UnlinkObjectListNode(list, node);
     ReturnObjectListNode(node);
     return 0;
 }
@@ -214,6 +261,7 @@ i16 PurgeCreatedRamObjects() {
     for (ObjectListNode *n = ObjectLists[CurrentObjectList], *next; n; n = next) {
         next = n->Next;
         if (!InUse(n->Object) || !(n->Object->Flags & ROF_MADE_IN_CODE)) continue;
+        DropFromOtherLists(n->Object, CurrentObjectList);
         DestroyRecord(n->Object);
         UnlinkObjectListNode(CurrentObjectList, n);
         ReturnObjectListNode(n);

@@ -55,6 +55,9 @@ RomObject *AllocRomObject() {
         r.Heights = nullptr;
         r.DepthOffset = 0;
         r.ScaleExponent = 0;
+        r.EffectData = nullptr;
+        r.TrailObject = nullptr;
+        r.RingSize = r.RingStart = r.RingUsed = 0;
         return &r;
     }
     return nullptr;

@@ -10,6 +10,8 @@ struct TCoord;
 struct RamObject;
 struct LightListNode;
 struct ViewPort;
+struct Effect;
+struct TrailPoint;
 
 constexpr u16 NAMECHARS = 12; // 11 characters and the terminator
 constexpr u16 MAXFACETPOINTS = 14;
@@ -32,11 +34,12 @@ enum : u16 {
     FF_DRAWN = 0x0004,
     FF_CHILD = 0x0008, // made by subdivision; follows its parent
     FF_SUBDIVIDED = 0x0010,
-    FF_NOT_FLAT = 0x0020,
-    FF_LINE_BYTES = 0x0040, // a line facet with its two bytes given
-    FF_NULL = 0x0080,       // a place holder: no facet at all to the writers
-    FF_PAIRS = 0x0100,      // several texture pairs in the texture pointer array
-    FF_GROUND = 0x1000,     // level enough to stand on: the ground probes test it
+    FF_NOT_FLAT = 0x0020,       // its first three points may not show which side is seen
+    FF_LINE_BYTES = 0x0040,     // a line facet with its two bytes given: drawn unclipped
+    FF_NULL = 0x0080,           // a place holder: no facet at all to the writers
+    FF_PAIRS = 0x0100,          // several texture pairs in the texture pointer array
+    FF_FRAME_BY_ANGLE = 0x0800, // with FF_PAIRS: the pair follows the angle it is seen from
+    FF_GROUND = 0x1000,         // level enough to stand on: the ground probes test it
     FF_TCOORDS = 0x2000,
 };
 
@@ -70,6 +73,7 @@ enum : u16 {
     SHF_LIT = 0x0001,
     SHF_SUBDIVIDED = 0x0002,
     SHF_BOUNDS = 0x0008,
+    SHF_LEVELS_CHOSEN = 0x0010, // the near plane chose which subdivided facets are drawn
     SHF_FREE = 0x0020,
     SHF_FACET_BRIGHTS = 0x0040,
     SHF_OWNS_HEIGHTS = 0x0080,
@@ -116,6 +120,18 @@ struct RomObject {
     u16 Landscape; // NO_LANDSCAPE unless the mesh is a patch of one
     i8 ScaleExponent;
     u8 RomFileId;
+    // Shapes made in code draw data of their own: an effect's shape
+    // (SHAPE_EFFECT) its effect record; a trail's (SHAPE_TRAIL) its ring of
+    // points, with the instance that shows the trail and the list holding it.
+    union {
+        ::Effect *EffectData;
+        TrailPoint *TrailRing;
+    };
+    RamObject *TrailObject;
+    u16 TrailList;
+    u16 RingSize;  // segments + 1
+    u16 RingStart; // the oldest point once the ring is full
+    u16 RingUsed;  // points in the ring, up to RingSize
 };
 
 // One entry per shape file read: its name and the ids of the files it included.
@@ -145,6 +161,9 @@ i32 CountFreeRomObjects();
 RomObject *NextRomObject(RomObject *shape);
 RomObject *PrevRomObject(RomObject *shape);
 i16 FreeRomObject(RomObject *shape);
+// A shape made in code given back: freed, its counts and the data it drew
+// cleared.
+void ReleaseMadeShape(RomObject *shape);
 
 // The left shift of mesh heights wherever meshes are bounded and drawn; 2
 // unless SetMeshHeightShift changes it.
@@ -161,6 +180,27 @@ i16 FreeAllRomObjects();
 // product below threshold) with FF_NOT_FLAT; the shape gets SHF_CHECK_FLAT when
 // one was marked. Returns the number marked.
 i32 MarkNonPlanarFacets(RomObject *shape, i32 threshold);
+// The test it makes of one facet, whose point indices the caller vouches for:
+// 1 when two of its corner normals disagree so, else 0 (also below 4 points).
+i16 FacetIsNonPlanar(const Facet *facet, const RomCoord *points, i32 threshold);
+
+// A point of a shape that coincides with a point of a reference shape.
+struct SharedPoint {
+    RomObject *Shape; // null ends a list
+    u16 Point;        // index within Shape
+    i16 Tag;          // index of the reference shape's point it lies on
+};
+// The points of the current object list's polygon shapes that coincide with
+// each point of the reference shape, carried to the world through their
+// instances (the reference through its first instance): at most capacity - 1
+// entries, then the terminator, which is always written when capacity is not
+// 0. Without an instance of the reference, its own points tagged with their
+// indices. The number of entries.
+i32 FindSharedPoints(const RomObject *reference, SharedPoint *list, i32 capacity);
+// The listed points of that tag moved by (dx, dy, dz), or set to (x, y, z),
+// each wrapping at 16 bits: the number changed.
+i32 MoveTaggedPoints(const SharedPoint *list, i16 tag, u16 dx, u16 dy, u16 dz);
+i32 SetTaggedPoints(const SharedPoint *list, i16 tag, u16 x, u16 y, u16 z);
 // Clears handle slot handle (1), or with handle 0xFFFF every slot holding the
 // named shape (the number cleared); -1 for a slot outside the table or a name
 // that is not a shape.

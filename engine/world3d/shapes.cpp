@@ -37,6 +37,16 @@ i16 FreeRomObject(RomObject *shape) {
     return 0;
 }
 
+void ReleaseMadeShape(RomObject *shape) {
+    FreeRomObject(shape);
+    shape->PointCount = 0;
+    shape->FacetCount = 0;
+    shape->EffectData = nullptr;
+    shape->TrailObject = nullptr;
+    shape->TrailList = 0;
+    shape->RingSize = shape->RingStart = shape->RingUsed = 0;
+}
+
 i16 FreeAllRomObjects() {
     for (RomObject *s = NextRomObject(nullptr); s; s = NextRomObject(s)) FreeRomObject(s);
     RomCoordNext = RomCoords;
@@ -63,17 +73,24 @@ bool NotFlat(const RomObject &shape, const Facet &f, i32 threshold) {
     const u16 count = f.PointCount < MAXFACETPOINTS ? f.PointCount : MAXFACETPOINTS;
     for (u16 k = 0; k < count; ++k)
         if (f.Points[k] >= shape.PointCount) return false;
-    FixedVector corner[MAXFACETPOINTS];
-    for (u16 i = 0; i < count; ++i) corner[i] = CornerNormal(shape.Coords, f, count, i);
-    for (u16 i = 0; i < count; ++i)
-        for (u16 j = (u16)(i + 1); j < count; ++j) {
-            i32 dot = DotFixed(&corner[i], &corner[j]);
-            if ((dot < 0 ? -(i64)dot : (i64)dot) < threshold) return true;
-        }
-    return false;
+    return FacetIsNonPlanar(&f, shape.Coords, threshold) == 1;
 }
 
 } // namespace
+
+i16 FacetIsNonPlanar(const Facet *facet, const RomCoord *points, i32 threshold) {
+    if (!facet || !points || facet->PointCount < 4) return 0;
+    const Facet &f = *facet;
+    const u16 count = f.PointCount < MAXFACETPOINTS ? f.PointCount : MAXFACETPOINTS;
+    FixedVector corner[MAXFACETPOINTS];
+    for (u16 i = 0; i < count; ++i) corner[i] = CornerNormal(points, f, count, i);
+    for (u16 i = 0; i < count; ++i)
+        for (u16 j = (u16)(i + 1); j < count; ++j) {
+            const i32 dot = DotFixed(&corner[i], &corner[j]);
+            if ((dot < 0 ? -(i64)dot : (i64)dot) < threshold) return 1;
+        }
+    return 0;
+}
 
 i32 MarkNonPlanarFacets(RomObject *shape, i32 threshold) {
     if (!shape || !shape->Facets) return 0;

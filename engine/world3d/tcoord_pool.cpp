@@ -11,12 +11,16 @@ TCoord *TCoordTop;
 
 // The permanent part may grow up to the frame part's lowest entry in use: with
 // the frame part empty that is the whole pool.
-TCoord *AllocTCoords(i16 n) {
-    if (!TCoordPool || n < 0) return nullptr;
+i64 PermanentTCoordsLeft() {
+    if (!TCoordPool) return 0;
     i64 used = TCoordNext - TCoordPool;
     i64 room = (TCoordTop + 1) - TCoordNext;
-    if (MaxTCoords - used < room) room = MaxTCoords - used;
-    if (n > room) {
+    return MaxTCoords - used < room ? MaxTCoords - used : room;
+}
+
+TCoord *AllocTCoords(i16 n) {
+    if (!TCoordPool || n < 0) return nullptr;
+    if (n > PermanentTCoordsLeft()) {
         ErrorMessage("No more TCoords. Increase MaxTCoords.", "", 0, 4);
         return nullptr;
     }

@@ -9,6 +9,8 @@ extern TCoord *TCoordPool; // MaxTCoords entries, made by Open3d
 extern TCoord *TCoordNext; // first free permanent entry
 extern TCoord *TCoordTop;  // highest free per-frame entry
 
+// Permanent entries that can still be taken.
+i64 PermanentTCoordsLeft();
 // n permanent entries; fatal when they do not fit.
 TCoord *AllocTCoords(i16 n);
 // n entries from the top; answers the lowest. Fatal when they would meet

@@ -159,3 +159,47 @@ i16 IsTextureBitmapShared(const Texture *texture);
 // the current list's shapes whose front or back texture (of frame 0 for
 // several pairs) has the name, case ignored; left alone when none has. 0.
 i16 FindFacetWithTexture(const char *name, u16 *facet);
+
+// Texture handles. A handle argument of TEXTURE_BY_NAME means the texture is
+// named instead.
+constexpr u16 TEXTURE_BY_NAME = 0xFFFF;
+// The first free handle, now holding the named texture; -1 when no texture has
+// the name (no handle taken). All sixteen in use is fatal.
+i16 GetTextureHandle(const char *name);
+// A handle below TEXTURE_BY_NAME is freed whatever the name (which may be
+// null): 1, or -1 past the table. By name, every handle holding the texture is
+// freed and their number answered; an unknown name prints "Tex %s Was NULL!"
+// on standard output and answers -1.
+i16 FreeTextureHandle(const char *name, u16 handle);
+// The texture of a handle, or the named one for TEXTURE_BY_NAME; null for a
+// free handle, one past the table or an unknown name.
+Texture *TextureOfHandle(const char *name, u16 handle);
+// 1 when two records draw the same material from the same file: colours, type,
+// pixels, bitmap, filter bytes, flags, point count, file id, link, switch
+// height, palette and every coordinate; else 0.
+i16 TexturesEqual(const Texture *a, const Texture *b);
+
+// Tidying the table as a whole (tools of the engine; none runs per frame).
+// The free flag set, and every handle holding the texture emptied: 0, or -1
+// for null.
+i16 SetTextureFree(Texture *texture);
+// The whole record cleared: 0, or -1 for null.
+i16 ClearTexture(Texture *texture);
+// The first texture in use, in table order, other than the named one and
+// equal to it (TexturesEqual); null when none, or no texture has the name.
+Texture *FindEqualTexture(const char *name);
+// In every polygon shape, each facet side drawn with the old texture (in any
+// of its pairs) is given the new one: the number of sides changed, or
+// TEXTURE_BY_NAME when either name is unknown.
+i32 ReplaceTextureInShapes(const char *newName, const char *oldName);
+// Each texture in use, in table order, takes the place in every shape of the
+// others equal to it, which are set free: the number of sides changed.
+i32 MergeEqualTextures();
+// 1 when a side of a facet of a polygon shape (any of its pairs) is drawn
+// with the texture, and for null; else 0.
+i16 IsTextureUsed(const Texture *texture);
+// Every texture in use that no shape draws with is set free: how many.
+i32 PurgeUnusedTextures();
+// Every texture in use drawn from bitmap a's pixels draws from b's, with its
+// size, bits, row shift and number. 0, or -1 when either bitmap has no pixels.
+i16 ReplaceTextureBitmap(u16 a, u16 b);

@@ -25,6 +25,10 @@ i16 FreeTexture(Texture *texture) {
     if (!texture) return -1;
     if ((TextureTypeFlags(texture->Type) & TTF_MAPPED) && LastTCoordBlock(*texture))
         TCoordNext = texture->TCoords;
+    // A handle left on the record would hand its next owner to whoever still
+    // draws through the handle.
+    for (Texture *&held : TextureHandles)
+        if (held == texture) held = nullptr;
     *texture = Texture{};
     texture->Type = NO_TEXTURE_TYPE;
     texture->Bitmap = -1;

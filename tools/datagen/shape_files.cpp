@@ -70,9 +70,10 @@ void Cube(ShapeText &t, const char *name, const char *texture, i32 h) {
     t.Add(name);
     t.Add("8");
     for (i32 i = 0; i < 8; ++i) t.Point(i & 1 ? h : -h, i & 2 ? h : -h, i & 4 ? h : -h);
-    // Each face wound so that its normal points out.
-    static const std::vector<i32> faces[6] = {{1, 3, 2, 0}, {6, 7, 5, 4}, {4, 5, 1, 0},
-                                              {3, 7, 6, 2}, {2, 6, 4, 0}, {5, 7, 3, 1}};
+    // Each face runs clockwise as seen from outside, the side the renderer
+    // draws, so that its normal points out.
+    static const std::vector<i32> faces[6] = {{0, 2, 3, 1}, {4, 5, 7, 6}, {0, 1, 5, 4},
+                                              {2, 6, 7, 3}, {0, 4, 6, 2}, {1, 3, 7, 5}};
     t.Add("6");
     for (const std::vector<i32> &f : faces) t.Facet("4", {texture, "NULL"}, f);
 }
@@ -111,12 +112,12 @@ ShapeText Scene() {
     t.Point(-50, 0, 50);
     t.Point(0, 80, 0);
     t.Add("5");
-    // Wound so that every normal points out.
-    t.Facet("3", {"Matt", "NULL"}, {0, 1, 4});
-    t.Facet("3", {"Chrome", "NULL"}, {1, 2, 4});
-    t.Facet("3", {"Glass", "Glass"}, {2, 3, 4});
-    t.Facet("3,12", {"Grass0", "NULL"}, {3, 0, 4});
-    t.Facet("4", {"Blue", "NULL"}, {3, 2, 1, 0});
+    // Clockwise as seen from outside, so that every normal points out.
+    t.Facet("3", {"Matt", "NULL"}, {4, 1, 0});
+    t.Facet("3", {"Chrome", "NULL"}, {4, 2, 1});
+    t.Facet("3", {"Glass", "Glass"}, {4, 3, 2});
+    t.Facet("3,12", {"Grass0", "NULL"}, {4, 0, 3});
+    t.Facet("4", {"Blue", "NULL"}, {0, 1, 2, 3});
     return t;
 }
 
@@ -167,10 +168,10 @@ ShapeText Parts() {
     // Wound as the cube's faces, so that each normal points out.
     for (i32 i = 0; i < 8; ++i) {
         const i32 j = (i + 1) % 8;
-        t.Facet("4", {"Red", "NULL"}, {8 + i, 8 + j, j, i});
+        t.Facet("4", {"Red", "NULL"}, {i, j, 8 + j, 8 + i});
     }
-    t.Facet("8", {"Red", "NULL"}, {0, 1, 2, 3, 4, 5, 6, 7});
-    t.Facet("8", {"Red", "NULL"}, {15, 14, 13, 12, 11, 10, 9, 8});
+    t.Facet("8", {"Red", "NULL"}, {7, 6, 5, 4, 3, 2, 1, 0});
+    t.Facet("8", {"Red", "NULL"}, {8, 9, 10, 11, 12, 13, 14, 15});
     return t;
 }
 

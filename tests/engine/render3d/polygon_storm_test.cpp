@@ -2,7 +2,9 @@
 // size, plain and through depth-queue zones: any texture type a file may
 // name, up to 15 vertices anywhere within three surfaces, texture
 // coordinates far outside the texture, depths from behind the eye to the
-// sky's, full shine, 16-bit and odd-sized textures. Under the sanitizers
+// sky's, full shine, 16-bit and odd-sized textures, any cell byte, texture
+// offsets and line widths to 65535, horizon tables present or absent with
+// any steps and lifts, every detail mode. Under the sanitizers
 // nothing may be written outside the port or read outside a texture, a
 // vertex array or a zone map, and nothing may be allocated.
 #include <random>
@@ -57,6 +59,18 @@ void PolygonStorm::Run(bool queued) {
         textures.back()->FillWith([salt](i32 x, i32 y) { return (u32)((x * 31 + y * 17 + salt) % 5 ? x * 7 + y + 1 : 0); });
     }
 
+    // Horizon tables of exactly their entries, steps of either sign, lifts
+    // mostly small; and a blend table for the translucent textures.
+    constexpr u32 entries = HORIZON_TABLE_BYTES / 4;
+    std::unique_ptr<u32[]> upper(new u32[entries]), lower(new u32[entries]);
+    for (u32 i = 0; i < entries; ++i) {
+        upper[i] = (u32)Range(-200000, 200000);
+        lower[i] = (u32)(Chance(10) ? Range(0, 65535) : Range(0, 40));
+    }
+    static u8 blend[65536];
+    for (u32 i = 0; i < 65536; ++i) blend[i] = (u8)(i * 7 >> 3);
+    paletteRecord.Blend = blend;
+
     // Zones as SelectPolygonRenderer leaves them, with maps of exactly
     // TEX_TYPES entries naming any type up to 40.
     static u8 remap[256];
@@ -76,6 +90,10 @@ void PolygonStorm::Run(bool queued) {
         }
         CurrentZone = zones - 1;
         CurrentRemapTable = RasterZoneTables[zones - 1];
+        RasterHorizon1 = Chance(70) ? upper.get() : nullptr;
+        RasterHorizon2 = Chance(70) ? lower.get() : nullptr;
+        RasterHorizonMode = (u32)Range(0, 3);
+        RasterViewFlag10 = Chance(30) ? 1 : 0;
         PolygonRoutine = !queued ? PlainRoutine(bytes) : bytes == 1 ? DrawPolygon8Queued
                                                      : bytes == 2 ? DrawPolygon16Queued
                                                                   : DrawPolygon32Queued;
@@ -100,11 +118,16 @@ void PolygonStorm::Run(bool queued) {
             p.Vertex(Real(-48, 96), Real(-40, 80), Coordinate(), Coordinate(), (u8)Range(0, 255), Depth(),
                      (u8)Range(0, 255));
         p.Tag((u8)(Chance(70) ? 0 : Range(1, 255))).Depth(mid);
+        p.Extras((u16)(Chance(50) ? Range(0, 65535) : Range(0, 40)), (u16)(Chance(50) ? Range(0, 65535) : Range(0, 40)));
         p.Draw();
     }
     CurrentRemapTable = nullptr;
     for (u16 z = 0; z < DEPTH_ZONES; ++z) RasterZoneMaps[z] = nullptr, RasterZoneTables[z] = nullptr;
     CurrentZone = -1;
+    RasterHorizon1 = RasterHorizon2 = nullptr;
+    RasterHorizonMode = 0;
+    RasterViewFlag10 = 0;
+    paletteRecord.Blend = nullptr;
     EXPECT_EQ(QMallocCalls(), calls);
     EXPECT_TRUE(s.GuardsIntact());
     EXPECT_EQ(s.OutsideChecksum(), outside);

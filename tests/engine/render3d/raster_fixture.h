@@ -339,6 +339,14 @@ class TestPolygon {
         node_.MidDepth = mid;
         return *this;
     }
+    // The texture offsets, or a textured line's widths at its two ends.
+    TestPolygon &Extras(u16 a, u16 b) {
+        node_.ExtraA = a, node_.ExtraB = b;
+        return *this;
+    }
+    // The coordinates as drawn, which converters only read.
+    const std::vector<TCoord> &Coords() const { return coords_; }
+    const TCoord *NodeCoords() const { return tcoords_.get(); }
     PolygonNode *Node() {
         size_t n = points_.size();
         vertices_.reset(new ScreenVertex[n ? n : 1]);

@@ -6,6 +6,7 @@
 #include "engine/core/config.h"
 #include "engine/render3d/shape_prep.h"
 #include "engine/world3d/fixed_vector.h"
+#include "engine/world3d/float_vector.h"
 #include "engine/world3d/shape.h"
 #include "engine/world3d/texture.h"
 #include "tests/engine/world3d/world3d_fixture.h"
@@ -58,15 +59,16 @@ class ShapePrepTest : public World3dTest {
         std::vector<RomCoord> p;
         for (int i = 0; i < 8; ++i)
             p.push_back(Point(i & 1 ? h : -h, i & 2 ? h : -h, i & 4 ? h : -h));
-        std::vector<std::vector<u16>> faces = {{1, 3, 2, 0}, {6, 7, 5, 4}, {4, 5, 1, 0},
-                                               {3, 7, 6, 2}, {2, 6, 4, 0}, {5, 7, 3, 1}};
+        // Each face clockwise as seen from outside, the side the renderer draws.
+        std::vector<std::vector<u16>> faces = {{0, 2, 3, 1}, {4, 5, 7, 6}, {0, 1, 5, 4},
+                                               {2, 6, 7, 3}, {0, 4, 6, 2}, {1, 3, 7, 5}};
         RomObject *s = Shape(p, faces, front);
         for (u16 f = 0; f < 6; ++f) {
             const Facet &facet = s->Facets[f];
             const RomCoord &a = s->Coords[facet.Points[0]], &b = s->Coords[facet.Points[1]],
                            &c = s->Coords[facet.Points[2]];
             FixedVector p0{a.X, a.Y, a.Z}, p1{b.X, b.Y, b.Z}, p2{c.X, c.Y, c.Z}, n;
-            CalcFixedNormal(&p0, &p1, &p2, &n);
+            CalcFixedNormal(&p2, &p1, &p0, &n);
             // Outward: the normal points the way of the face's centre.
             i64 cx = 0, cy = 0, cz = 0;
             for (u16 k = 0; k < 4; ++k) {
@@ -202,12 +204,33 @@ TEST_F(ShapePrepTest, LitCubeCornersShareTheirThreeFacesEqually) {
     }
 }
 
+// Facet lighting takes its normal from the last of the first three points back
+// (the side the renderer draws faces along it); point lighting must agree, or
+// a lit shape would be lit from inside.
+TEST_F(ShapePrepTest, PointNormalsFaceTheSideFacetLightingFaces) {
+    RomObject *s = Cube(100);
+    ASSERT_EQ(CalcNormals(s), 0);
+    for (u16 f = 0; f < s->FacetCount; ++f) {
+        const Facet &facet = s->Facets[f];
+        FloatVector p[3], n;
+        for (u16 k = 0; k < 3; ++k) {
+            const RomCoord &c = s->Coords[facet.Points[k]];
+            p[k] = FloatVector{(float)c.X, (float)c.Y, (float)c.Z};
+        }
+        CalcFloatNormal(&p[2], &p[1], &p[0], &n);
+        for (u16 k = 0; k < facet.PointCount; ++k) {
+            const RomCoord &m = s->Normals[facet.Points[k]];
+            EXPECT_GT(n.X * m.X + n.Y * m.Y + n.Z * m.Z, 0.0f) << "face " << f << " corner " << k;
+        }
+    }
+}
+
 TEST_F(ShapePrepTest, PointsOfOneFacetOrNoneLookUp) {
     // A square in two triangles facing up, sharing the diagonal 1-3; points 0
     // and 2 belong to one each, point 4 to none.
     RomObject *s = Shape(
         {Point(0, 0, 0), Point(100, 0, 0), Point(100, 0, 100), Point(0, 0, 100), Point(5, 5, 5)},
-        {{3, 0, 1}, {1, 2, 3}}, front);
+        {{1, 0, 3}, {3, 2, 1}}, front);
     ASSERT_EQ(CalcNormals(s), 0);
     const i16 want[5] = {5000, 4096, 5000, 4096, 5000};
     for (u16 i = 0; i < 5; ++i) {
@@ -221,9 +244,9 @@ TEST_F(ShapePrepTest, AFacetSeenOnlyFromBehindFacesTheOtherWay) {
     // The same square twice, wound both ways: the reversed one carries only a
     // back texture, so both agree on the side the square is seen from (+x).
     RomObject *s = Shape({Point(0, 0, 0), Point(0, 100, 0), Point(0, 100, 100), Point(0, 0, 100)},
-                         {{0, 3, 2, 1}}, front);
+                         {{1, 2, 3, 0}}, front);
     Facet reversed{};
-    const u16 order[4] = {1, 2, 3, 0};
+    const u16 order[4] = {0, 3, 2, 1};
     for (u16 k = 0; k < 4; ++k) reversed.Points[k] = order[k];
     reversed.PointCount = 4;
     reversed.Back = front;
@@ -243,7 +266,7 @@ TEST_F(ShapePrepTest, FortySevenSharingFacetsAreAllowed) {
     for (u16 i = 0; i < 47; ++i) {
         p.push_back(Point((i16)(10 + i), 0, 0));
         p.push_back(Point((i16)(10 + i), 0, 10));
-        faces.push_back({0, (u16)(2 * i + 1), (u16)(2 * i + 2)});
+        faces.push_back({(u16)(2 * i + 2), (u16)(2 * i + 1), 0});
     }
     RomObject *s = Shape(p, faces, front);
     EXPECT_EQ(CalcNormals(s), 0);

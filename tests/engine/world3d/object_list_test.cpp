@@ -1,5 +1,6 @@
 // Object lists and the name cache: linking, walking, gathering by group, and
 // lookups that never hand back a freed record or another list's instance.
+#include <functional>
 #include "tests/engine/world3d/instance_fixture.h"
 
 namespace {
@@ -127,6 +128,33 @@ TEST_F(ObjectListTest, AddToObjectListGathersAGroupRangeThatMayWrap) {
     RamObject *any = FindRamObject("g0", 0);
     for (i16 list = 1; list < 10; ++list) AppendToObjectList(any, list);
     EXPECT_EQ(AddToObjectList(0, 100, 0), -1);
+}
+
+// An instance gathered into another list and then destroyed through its own
+// list leaves both: the record it frees is taken by the next creation, which
+// must not turn up in the gathered list nor be destroyed with it.
+TEST_F(ObjectListTest, ADestroyedInstanceLeavesEveryListThatSharedIt) {
+    RomObject *box = Shape("box");
+    const std::function<void(RamObject *)> destroyers[] = {
+        [](RamObject *o) { DestroyRamObject(o->Name, -1); },
+        [](RamObject *) { DestroyAllRamObjects(0); },
+        [](RamObject *) { PurgeCreatedRamObjects(); },
+    };
+    for (const auto &destroy : destroyers) {
+        RamObject *a = CreateRamObjectFromRom("a", box);
+        a->Group = 7;
+        ASSERT_EQ(AddToObjectList(7, 7, 0), 1);
+        ASSERT_EQ(Names(1), std::vector<std::string>{"a"});
+        destroy(a);
+        EXPECT_TRUE(Names(1).empty());
+        RamObject *b = CreateRamObjectFromRom("b", box);
+        ASSERT_EQ(b, a); // the freed record is taken again
+        DestroyAllRamObjects(1);
+        EXPECT_FALSE(b->Flags & ROF_FREE);
+        EXPECT_EQ(FindRamObject("b", 0), b);
+        DestroyAllRamObjects(0);
+        EXPECT_EQ(FreeNodes(), MaxRObjects);
+    }
 }
 
 TEST_F(ObjectListTest, AListThatCannotBeFinishedIsGivenBack) {

@@ -162,4 +162,20 @@ TEST_F(ScreenToGroundTest, NeedsAViewportWithAPort) {
     EXPECT_EQ(out.X, 7.0f);
 }
 
+// The form given a viewport casts through it, whichever is current.
+TEST_F(ScreenToGroundTest, AGivenViewportIsUsedInsteadOfTheCurrentOne) {
+    ViewPort other = vp;
+    other.Eye = {{0, 500, 0}, 0};
+    FloatVector out{}, mine{};
+    ASSERT_EQ(ScreenToGround(&other, 350, 210, &out, 0), 0);
+    EXPECT_NEAR(out.X, 500, 1e-3f);
+    EXPECT_NEAR(out.Z, 5000, 1e-2f);
+    ASSERT_EQ(ScreenToGround(350, 210, &mine, 0), 0);
+    EXPECT_NEAR(mine.X, 1000, 1e-3f);
+    CurrentViewPort = nullptr;
+    ASSERT_EQ(ScreenToGround(&other, 350, 210, &out, 0), 0);
+    EXPECT_NEAR(out.X, 500, 1e-3f);
+    EXPECT_EQ(ScreenToGround(nullptr, 350, 210, &out, 0), -1);
+}
+
 } // namespace

@@ -30,7 +30,8 @@ std::string Cube(const char *name, const char *texture, int h = 100) {
         s += std::to_string(i & 1 ? h : -h) + "," + std::to_string(i & 2 ? h : -h) + "," +
              std::to_string(i & 4 ? h : -h) + "\n";
     s += "6\n";
-    for (const char *face : {"1,3,2,0", "6,7,5,4", "4,5,1,0", "3,7,6,2", "2,6,4,0", "5,7,3,1"})
+    // Each face clockwise as seen from outside, the side the renderer draws.
+    for (const char *face : {"0,2,3,1", "4,5,7,6", "0,1,5,4", "2,6,7,3", "0,4,6,2", "1,3,7,5"})
         s += std::string("4\n") + texture + "\nNULL\n" + face + "\n";
     return s;
 }

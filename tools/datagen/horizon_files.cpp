@@ -1,0 +1,114 @@
+// The horizon's textures and the background ring (see horizon_files.h). The
+// pictures are small and plain so that a picture of a frame shows at a glance
+// which of them drew where: a sky fading to pale at the horizon, a chequered
+// ground, hills against the sky for the band, and a grey floor with white
+// lines and a red square at the world's origin.
+#include "tools/datagen/horizon_files.h"
+#include <cmath>
+#include <filesystem>
+#include <vector>
+#include "tools/datagen/datagen.h"
+#include "tools/datagen/game_palette.h"
+#include "tools/datagen/picture_files.h"
+
+namespace {
+
+std::string Picture(u16 width, u16 height, const std::vector<u8> &pixels) {
+    const u8 *rgb = GamePaletteRgb();
+    return EncodeBif(MakeBif(8, width, height, pixels, std::vector<u8>(rgb, rgb + 768)));
+}
+
+// 64 x 64: deep blue at the top, paling towards the horizon at the bottom.
+std::string Sky() {
+    std::vector<u8> pixels;
+    for (u32 y = 0; y < 64; ++y)
+        for (u32 x = 0; x < 64; ++x) pixels.push_back(GamePaletteIndex(GR_SKY, 6 + y / 8));
+    return Picture(64, 64, pixels);
+}
+
+// 64 x 64: squares of 16 in two greens.
+std::string Ground() {
+    std::vector<u8> pixels;
+    for (u32 y = 0; y < 64; ++y)
+        for (u32 x = 0; x < 64; ++x)
+            pixels.push_back(GamePaletteIndex(GR_GREEN, ((x / 16 + y / 16) & 1) ? 8 : 10));
+    return Picture(64, 64, pixels);
+}
+
+// 64 x 32: rolling hills (a sum of two waves) in brown under a pale sky.
+std::string Hills() {
+    std::vector<u8> pixels;
+    for (u32 y = 0; y < 32; ++y)
+        for (u32 x = 0; x < 64; ++x) {
+            const double a = 2 * M_PI * x / 64;
+            const double ridge = 14 + 6 * std::sin(a) + 3 * std::sin(3 * a + 1);
+            pixels.push_back(y >= ridge ? GamePaletteIndex(GR_BROWN, 8)
+                                        : GamePaletteIndex(GR_SKY, 13));
+        }
+    return Picture(64, 32, pixels);
+}
+
+// 64 x 64: grey tarmac, a white line every 16 texels, a red square at the
+// centre (the world's origin).
+std::string Floor() {
+    std::vector<u8> pixels;
+    for (u32 y = 0; y < FLOOR_TEXELS; ++y)
+        for (u32 x = 0; x < FLOOR_TEXELS; ++x) {
+            u8 c = GamePaletteIndex(GR_GREY, 6 + (x * 7 + y * 3) % 3);
+            if (x % 16 == 0 || y % 16 == 0) c = GamePaletteIndex(GR_GREY, 15);
+            if (x >= 28 && x < 36 && y >= 28 && y < 36) c = GamePaletteIndex(GR_RED, 11);
+            pixels.push_back(c);
+        }
+    return Picture(FLOOR_TEXELS, FLOOR_TEXELS, pixels);
+}
+
+std::string Textures() {
+    return "; The horizon: sky and ground quads, the band, and the floor.\n"
+           "sky\nTEX_MAP1\nsky.bif\n4\n0,0\n63,0\n63,63\n0,63\n"
+           "ground\nTEX_MAP1\nground.bif\n4\n0,0\n63,0\n63,63\n0,63\n"
+           "horizon\nTEX_MAP4\nhorizon.bif\n4\n0,0\n63,0\n63,31\n0,31\n"
+           "floor\nTEX_FLOOR\nfloor.bif\n0\n";
+}
+
+// Point 2i stands at angle i on the ground line, point 2i + 1 above it. Each
+// quad runs bottom i, bottom i + 1, top i + 1, top i: clockwise on the screen
+// of a viewer inside the ring, which is the side a facet's front texture shows.
+std::string Ring() {
+    std::string t = "; A ring of hills round the world, seen from inside.\nbackdrop\n";
+    t += std::to_string(2 * HORIZON_RING_QUADS) + "\n";
+    for (u32 i = 0; i < HORIZON_RING_QUADS; ++i) {
+        const double a = 2 * M_PI * i / HORIZON_RING_QUADS;
+        const i32 x = (i32)std::lround(HORIZON_RING_RADIUS * std::cos(a));
+        const i32 z = (i32)std::lround(HORIZON_RING_RADIUS * std::sin(a));
+        for (i32 y : {HORIZON_RING_BOTTOM, HORIZON_RING_TOP})
+            t += std::to_string(x) + "," + std::to_string(y) + "," + std::to_string(z) + "\n";
+    }
+    t += std::to_string(HORIZON_RING_QUADS) + "\n";
+    for (u32 i = 0; i < HORIZON_RING_QUADS; ++i) {
+        const u32 next = (i + 1) % HORIZON_RING_QUADS;
+        t += "4\nhorizon\nNULL\n";
+        t += std::to_string(2 * i) + "," + std::to_string(2 * next) + "," +
+             std::to_string(2 * next + 1) + "," + std::to_string(2 * i + 1) + "\n";
+    }
+    return t;
+}
+
+bool WriteGenerated(const std::string &directory) {
+    return WriteHorizonFiles(directory);
+}
+
+DataGenerator reg("horizon files", WriteGenerated);
+
+} // namespace
+
+bool WriteHorizonFiles(const std::string &directory) {
+    const std::string dir = directory + "/3d";
+    std::error_code ec;
+    std::filesystem::create_directories(dir, ec);
+    const std::string sky = Sky(), ground = Ground(), hills = Hills(), floor = Floor();
+    return WriteBytes(dir + "/sky.bif", sky.data(), sky.size()) &&
+           WriteBytes(dir + "/ground.bif", ground.data(), ground.size()) &&
+           WriteBytes(dir + "/horizon.bif", hills.data(), hills.size()) &&
+           WriteBytes(dir + "/floor.bif", floor.data(), floor.size()) &&
+           WriteText(dir + "/horizon.tex", Textures()) && WriteText(dir + "/horizon.obs", Ring());
+}
