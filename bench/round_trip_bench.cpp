@@ -41,8 +41,8 @@ bool WriteText(const char *name, const std::string &text) {
 // The track's shapes over its textures, under the game's Open3d call with
 // room for the instances' brights and the boxes' shapes.
 bool OpenTrack() {
-    static const bool written = WriteConfig3dDat(".") && WriteTrackTextures(".") &&
-                                WriteTrackShapes(".");
+    static const bool written =
+        WriteConfig3dDat(".") && WriteTrackTextures(".") && WriteTrackShapes(".");
     if (!written) return false;
     Warnings = -1;
     std::string limits = "MaxBrights 4096\nMaxCollisionVols 512\nMaxBinaryTreeNodes 512\n"

@@ -168,9 +168,9 @@ TEST_F(GroupsTest, GroundFacetsAreMoreLevelThanSteep) {
         EXPECT_EQ((o->Shape->Facets[0].Flags & FF_GROUND) != 0, c.ground) << c.what;
     }
     // Upright in the shape, level once the instance is turned a quarter about x.
-    RamObject *turned =
-        Placed("turned", Made("wall", {{0, 0, 0, 0}, {100, 0, 0, 0}, {100, 100, 0, 0}}, {{0, 1, 2}}),
-               FloatVector{}, 0);
+    RamObject *turned = Placed(
+        "turned", Made("wall", {{0, 0, 0, 0}, {100, 0, 0, 0}, {100, 100, 0, 0}}, {{0, 1, 2}}),
+        FloatVector{}, 0);
     MakeRotationMatrix(1024, 0, 0, &turned->Matrix);
     turned->Flags |= ROF_ROTATED;
     MarkGroundFacets(turned);
@@ -182,8 +182,13 @@ TEST_F(GroupsTest, GroundFacetsAreMoreLevelThanSteep) {
 TEST_F(GroupsTest, AProbeFindsTheFacetUnderThePoint) {
     Texture front{}, back{};
     RomObject *s = Made("ground",
-                        {{-50, 100, -50, 10}, {50, 100, -50, 20}, {50, 100, 50, 30},
-                         {-50, 100, 50, 40}, {-50, 0, 60, 0}, {50, 50, 60, 0}, {50, 50, 160, 0},
+                        {{-50, 100, -50, 10},
+                         {50, 100, -50, 20},
+                         {50, 100, 50, 30},
+                         {-50, 100, 50, 40},
+                         {-50, 0, 60, 0},
+                         {50, 50, 60, 0},
+                         {50, 50, 160, 0},
                          {-50, 0, 160, 0}},
                         {{0, 1, 2, 3}, {4, 5, 6, 7}}, &front, &back);
     RamObject *o = Placed("piece", s, FloatVector{1000, 5, 2000}, 3);
@@ -223,8 +228,8 @@ TEST_F(GroupsTest, AProbeReachesOnlyNearbyGroups) {
         i16 probe;
         bool hit;
     };
-    const Case cases[] = {{3, 5, true},  {3, 6, false}, {3, 1, true},  {0, 9, true},
-                          {0, 8, true},  {0, 7, false}, {9, 0, true},  {9, 1, false},
+    const Case cases[] = {{3, 5, true},  {3, 6, false}, {3, 1, true}, {0, 9, true},
+                          {0, 8, true},  {0, 7, false}, {9, 0, true}, {9, 1, false},
                           {10, 0, true}, {5, 10, false}};
     for (const Case &c : cases) {
         o->Group = c.own;
@@ -266,10 +271,9 @@ TEST_F(GroupsTest, AProbeRecordsSixteenHitsAtMost) {
 // over any point: it is passed over, not given a height out of a division by
 // zero.
 TEST_F(GroupsTest, AFacetWithAnUprightPlaneGivesNoHit) {
-    RomObject *s = Made("odd",
-                        {{0, 0, 0, 0}, {0, 50, 0, 0}, {0, 100, 100, 0}, {100, 0, 100, 0},
-                         {100, 0, 0, 0}},
-                        {{0, 1, 2, 3, 4}});
+    RomObject *s = Made(
+        "odd", {{0, 0, 0, 0}, {0, 50, 0, 0}, {0, 100, 100, 0}, {100, 0, 100, 0}, {100, 0, 0, 0}},
+        {{0, 1, 2, 3, 4}});
     s->Facets[0].Flags |= FF_GROUND;
     RamObject *o = Placed("piece", s, FloatVector{}, 0);
     EXPECT_EQ(Probe(o, 50, 0, 50, 0, 1, 0), -1);
@@ -290,9 +294,9 @@ TEST_F(GroupsTest, TheWalkWithTheProbeFindsThePieceUnderAPoint) {
     i16 group = 3, count = 5, most = 1;
     const intptr_t words[4] = {(intptr_t)point, (intptr_t)&group, (intptr_t)&count,
                                (intptr_t)&most};
-    EXPECT_EQ(ForEachRamObjectInGroupSlot(0, (GroupMemberRoutine)FindGroundHitsByCrossings, 5,
-                                          words, 1),
-              3);
+    EXPECT_EQ(
+        ForEachRamObjectInGroupSlot(0, (GroupMemberRoutine)FindGroundHitsByCrossings, 5, words, 1),
+        3);
     EXPECT_EQ(GetGroundHitHeight(0), 30);
 }
 

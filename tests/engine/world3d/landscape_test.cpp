@@ -199,7 +199,7 @@ TEST_F(LandscapeTest, CellTexturesAreFoundByNumber) {
     ASSERT_EQ(LoadLandscape("3d/land.lnd"), 0);
     const Landscape &land = *Landscapes[0];
     for (u16 i = 0; i < LANDSCAPE_CELL_TEXTURES; ++i) {
-        const Texture *want = i == 3 ? FindTexture("meshcol3")
+        const Texture *want = i == 3     ? FindTexture("meshcol3")
                               : i == 255 ? FindTexture("meshcol255")
                                          : nullptr;
         EXPECT_EQ(land.CellTextures[i], want) << i;

@@ -139,10 +139,11 @@ class SurfaceSourcesTest : public World3dTest {
         const RomObject *m = read->Shape;
         std::vector<u16> heights;
         for (u16 z = 0; z < m->MeshDown; ++z)
-            for (u16 x = 0; x < m->MeshAcross; ++x) heights.push_back(m->Heights[z * m->RowStride + x]);
+            for (u16 x = 0; x < m->MeshAcross; ++x)
+                heights.push_back(m->Heights[z * m->RowStride + x]);
         const float p[3] = {at.X, at.Y, at.Z};
-        RamObject *made = MakeMeshObject(p, (i16)m->MeshAcross, (i16)m->MeshDown,
-                                         (i16)m->CellSizeX, (i16)m->CellSizeZ, heights.data());
+        RamObject *made = MakeMeshObject(p, (i16)m->MeshAcross, (i16)m->MeshDown, (i16)m->CellSizeX,
+                                         (i16)m->CellSizeZ, heights.data());
         EXPECT_NE(made, nullptr);
         snprintf(made->Name, NAMECHARS, "made");
         return {MakeSurfaceCoeffs("read", 0, 0), MakeSurfaceCoeffs("made", 0, 0)};
