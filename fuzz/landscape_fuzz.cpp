@@ -75,8 +75,8 @@ u32 ReadPatches(const Landscape &land) {
         if (s->MeshAcross > MESH_MAX_POINTS || s->MeshDown > MESH_MAX_POINTS) abort();
         if (s->Landscape != NO_LANDSCAPE) {
             const u64 at = (u64)(s->Heights - land.Heights);
-            if (s->Heights < land.Heights || at + (u64)(s->MeshDown - 1) * s->RowStride +
-                                                     s->MeshAcross > words)
+            if (s->Heights < land.Heights ||
+                at + (u64)(s->MeshDown - 1) * s->RowStride + s->MeshAcross > words)
                 abort();
             if (s->Info != land.Info + at) abort();
         }

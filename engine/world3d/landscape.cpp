@@ -31,8 +31,11 @@ void ShortHeights(const char *name) {
     ErrorMessage("Error reading height map information from ", name, ERR_SERIOUS, EC_TABLES);
 }
 
+// The byte count may pass 32 bits, which Printf's numbers do not.
 void ShortInfo(const char *name, u64 bytes) {
-    Printf("%llu\n", (unsigned long long)bytes);
+    char count[24];
+    snprintf(count, sizeof count, "%llu", (unsigned long long)bytes);
+    Printf("%s\n", count);
     ErrorMessage("Error reading texture information from ", name, ERR_SERIOUS, EC_TABLES);
 }
 

@@ -81,8 +81,7 @@ RamObject *Place(RomObject *shape, const FloatVector &at) {
 
 bool SetLandscapePatch(RomObject *shape, i16 slot, i64 x, i64 z, i64 across, i64 down,
                        const char *fileName) {
-    const Landscape *land =
-        slot >= 0 && slot < (i16)MAXLANDSCAPES ? Landscapes[slot] : nullptr;
+    const Landscape *land = slot >= 0 && slot < (i16)MAXLANDSCAPES ? Landscapes[slot] : nullptr;
     shape->MeshAcross = shape->MeshDown = 0;
     shape->RowStride = shape->GridHeight = 0;
     shape->Heights = nullptr;

@@ -139,8 +139,8 @@ void UniqueShapeName(const char *name, char out[NAMECHARS]) {
 RomObject *CopyIntoNew(RomObject *source, const char *name, i32 pointRoom, u16 facetRoom) {
     const RomObject &s = *source;
     const i64 points = pointRoom < s.PointCount ? s.PointCount : pointRoom;
-    const i64 facets = facetRoom == SOURCE_FACETS || facetRoom < s.FacetCount ? s.FacetCount
-                                                                              : facetRoom;
+    const i64 facets =
+        facetRoom == SOURCE_FACETS || facetRoom < s.FacetCount ? s.FacetCount : facetRoom;
     const Extras extras = ExtrasOf(s);
     RomObject *copy = AllocRomObject();
     if (!copy) return Fatal("No more ROM objects. Increase MaxObjects.");
@@ -242,9 +242,9 @@ RomObject *CopyRomObject(const char *name, RomObject *source, i32 pointRoom, u16
     }
     // Meshes, effects and trails keep storage of other kinds.
     if (source->Kind != SHAPE_POLYGON) return nullptr;
-    RomObject *copy = target ? CopyIntoTarget(source, target)
-                             : CopyIntoNew(source, named || !name ? source->Name : name,
-                                           pointRoom, facetRoom);
+    RomObject *copy =
+        target ? CopyIntoTarget(source, target)
+               : CopyIntoNew(source, named || !name ? source->Name : name, pointRoom, facetRoom);
     if (!copy) return nullptr;
     LastCopiedRomSource = source;
     LastCopiedRomObject = copy;

@@ -37,7 +37,8 @@ void WriteFacet(TextLines &out, const Facet &f) {
     char indices[MAXFACETPOINTS * 7 + 1];
     size_t at = 0;
     for (u16 k = 0; k < count; ++k)
-        at += (size_t)snprintf(indices + at, sizeof indices - at, k ? ",%d" : "%d", (int)f.Points[k]);
+        at +=
+            (size_t)snprintf(indices + at, sizeof indices - at, k ? ",%d" : "%d", (int)f.Points[k]);
     indices[at] = 0;
     out("%s\n", indices);
     if (f.Flags & FF_TCOORDS)

@@ -42,7 +42,9 @@ constexpr u8 FACE_CORNERS[6][4] = {{0, 1, 2, 3}, {2, 6, 7, 3}, {4, 7, 6, 5},
                                    {0, 4, 5, 1}, {1, 5, 6, 2}, {0, 3, 7, 4}};
 
 std::string CubeModel() {
-    const GeneratedBox cube{0, 65535, {-CUBE_MODEL_HALF, -CUBE_MODEL_HALF, -CUBE_MODEL_HALF},
+    const GeneratedBox cube{0,
+                            65535,
+                            {-CUBE_MODEL_HALF, -CUBE_MODEL_HALF, -CUBE_MODEL_HALF},
                             {CUBE_MODEL_HALF, CUBE_MODEL_HALF, CUBE_MODEL_HALF}};
     std::string text = "; The shape each collision box is drawn as: corners in the boxes' order,\n"
                        "; faces as the collision planes take them.\nccube\n8\n";

@@ -48,14 +48,12 @@ bool WriteLandscapeFiles(const std::string &directory) {
     std::error_code ec;
     std::filesystem::create_directories(dir, ec);
     const std::string land = LandFile(3, LAND_POINTS, LAND_POINTS, LandHeight, LandInfo);
-    const std::string patch = "; A patch of 8 x 8 cells of land.lnd from grid point (10, 20).\n"
-                              "patch 1\n" +
-                              std::to_string(LAND_PATCH_CELL_SIZE) + "," +
-                              std::to_string(LAND_PATCH_CELL_SIZE) + "\n" +
-                              std::to_string(LAND_PATCH_CELLS) + "," +
-                              std::to_string(LAND_PATCH_CELLS) + "," +
-                              std::to_string(LAND_PATCH_X) + "," + std::to_string(LAND_PATCH_Z) +
-                              "\nland.lnd\n";
+    const std::string patch =
+        "; A patch of 8 x 8 cells of land.lnd from grid point (10, 20).\n"
+        "patch 1\n" +
+        std::to_string(LAND_PATCH_CELL_SIZE) + "," + std::to_string(LAND_PATCH_CELL_SIZE) + "\n" +
+        std::to_string(LAND_PATCH_CELLS) + "," + std::to_string(LAND_PATCH_CELLS) + "," +
+        std::to_string(LAND_PATCH_X) + "," + std::to_string(LAND_PATCH_Z) + "\nland.lnd\n";
     return WriteBytes(dir + "/land.lnd", land.data(), land.size()) &&
            WriteText(dir + "/land.obs", patch);
 }

@@ -103,8 +103,8 @@ TEST_F(ShapeMakingTest, ACopyWithRoomToSpareHasTheSourcesShapeAndFreeRoomAfterIt
         const char *name;
         const char *copyName;
     };
-    const Case cases[] = {{"sign", "board", "board"}, {"tile", nullptr, "tile0"},
-                          {"cube", "box", "box"}};
+    const Case cases[] = {
+        {"sign", "board", "board"}, {"tile", nullptr, "tile0"}, {"cube", "box", "box"}};
     for (const Case &c : cases) {
         SCOPED_TRACE(c.source);
         RomObject *s = FindRomObject(c.source);
@@ -222,8 +222,8 @@ TEST_F(ShapeMakingTest, ATargetTooSmallIsRefusedAndLeftAlone) {
         const std::vector<std::string> facets = FacetTexts(target);
         HeadlessClearConsole();
         EXPECT_EQ(CopyRomObject(c.source, nullptr, -1, 0xFFFF, c.target), nullptr);
-        EXPECT_EQ(Console(), std::string("Error : Target ROM object too small :  ") + c.target +
-                                 "\n");
+        EXPECT_EQ(Console(),
+                  std::string("Error : Target ROM object too small :  ") + c.target + "\n");
         EXPECT_EQ(memcmp(&before, target, sizeof before), 0);
         EXPECT_EQ(FacetTexts(target), facets);
     }

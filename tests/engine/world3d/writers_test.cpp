@@ -273,21 +273,20 @@ TEST_F(WritersTest, AnInstanceWritesWhatItsReaderWillTake) {
     struct Case {
         const char *what;
         u32 flags;
-        u16 angles[3];
-        bool turned;
-        bool shape;
+        bool turned, shape;
         i8 bright;
         const char *text;
     };
+    // Every instance has the angles 10, 20, 30.
     const Case cases[] = {
-        {"angles over an unturned matrix", ROF_VISIBLE | ROF_ROWS_GIVEN, {10, 20, 30}, false, true,
-         0, "; ON\nwire 2\nrec\n7,-8,9\n10,20,30\n\n"},
-        {"a turned matrix", ROF_VISIBLE | ROF_ROTATED, {0, 0, 0}, true, true, 0,
+        {"an unturned matrix", ROF_VISIBLE | ROF_ROWS_GIVEN, false, true, 0,
+         "; ON\nwire 2\nrec\n7,-8,9\n10,20,30\n\n"},
+        {"a turned matrix", ROF_VISIBLE | ROF_ROTATED, true, true, 0,
          "; ON\nwire 2\nrec 129 0\n7,-8,9\n10000,0,0\n0,0,10000\n0,-10000,0\n\n"},
-        {"invisible", 0, {0, 0, 0}, false, true, 0, "wire 2\nrec 0 0\n7,-8,9\n0,0,0\n\n"},
-        {"no shape", ROF_VISIBLE, {0, 0, 0}, false, false, 0, "; ON\nNULL 2\nrec\n7,-8,9\n0,0,0\n\n"},
-        {"brightness", ROF_VISIBLE | ROF_SCREEN_FACING, {0, 0, 0}, false, true, -3,
-         "; ON\nwire 2\nrec 3 -3\n7,-8,9\n0,0,0\n\n"},
+        {"invisible", 0, false, true, 0, "wire 2\nrec 0 0\n7,-8,9\n10,20,30\n\n"},
+        {"no shape", ROF_VISIBLE, false, false, 0, "; ON\nNULL 2\nrec\n7,-8,9\n10,20,30\n\n"},
+        {"brightness", ROF_VISIBLE | ROF_SCREEN_FACING, false, true, -3,
+         "; ON\nwire 2\nrec 3 -3\n7,-8,9\n10,20,30\n\n"},
     };
     for (const Case &c : cases) {
         RamObject *o = CreateRamObject("rec", "wire");
@@ -295,7 +294,9 @@ TEST_F(WritersTest, AnInstanceWritesWhatItsReaderWillTake) {
         o->Flags = c.flags;
         o->Group = 2;
         o->Position = FloatVector{7.9f, -8.9f, 9.2f};
-        for (u16 k = 0; k < 3; ++k) o->Angles[k] = c.angles[k];
+        o->Angles[0] = 10;
+        o->Angles[1] = 20;
+        o->Angles[2] = 30;
         if (c.turned) MakeRotationMatrix(1024, 0, 0, &o->Matrix);
         if (!c.shape) o->Shape = nullptr;
         o->BrightnessBias = c.bright;
