@@ -18,11 +18,12 @@ std::string Picture(u16 width, u16 height, const std::vector<u8> &pixels) {
     return EncodeBif(MakeBif(8, width, height, pixels, std::vector<u8>(rgb, rgb + 768)));
 }
 
-// 64 x 64: deep blue at the top, paling towards the horizon at the bottom.
+// 64 x 64: pale in the first row, which the sky quad lays along the horizon,
+// deepening to blue in eight steps towards the last, the quad's far edge.
 std::string Sky() {
     std::vector<u8> pixels;
     for (u32 y = 0; y < 64; ++y)
-        for (u32 x = 0; x < 64; ++x) pixels.push_back(GamePaletteIndex(GR_SKY, 6 + y / 8));
+        for (u32 x = 0; x < 64; ++x) pixels.push_back(GamePaletteIndex(GR_SKY, 13 - y / 8));
     return Picture(64, 64, pixels);
 }
 
