@@ -83,7 +83,10 @@ struct Solid {
         t += std::to_string(facets.size()) + "\n";
         for (const std::vector<u32> &f : facets) {
             t += std::to_string(f.size()) + "\n" + texture + "\nNULL\n";
-            for (size_t k = 0; k < f.size(); ++k) t += (k ? "," : "") + std::to_string(f[k]);
+            for (size_t k = 0; k < f.size(); ++k) {
+                if (k) t += ',';
+                t += std::to_string(f[k]);
+            }
             t += "\n";
         }
         return t;
