@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstring>
 #include <vector>
+#include "bench/no_allocation.h"
 #include "engine/core/qmalloc.h"
 #include "engine/render3d/viewport.h"
 #include "engine/world3d/fixed_vector.h"
@@ -82,20 +83,6 @@ Inputs &Data() {
     static Inputs inputs;
     return inputs;
 }
-
-// Fails the benchmark when the loop allocated or left a block behind.
-class NoAllocation {
-  public:
-    explicit NoAllocation(benchmark::State &s)
-        : state(s), calls(QMallocCalls()), usage(QMallocUsage()) {}
-    ~NoAllocation() {
-        if (QMallocCalls() != calls || QMallocUsage() != usage) state.SkipWithError("allocated");
-    }
-
-  private:
-    benchmark::State &state;
-    u64 calls, usage;
-};
 
 // Runs body(i) over the samples in turn, checking the allocator around it.
 template <typename Body> void Each(benchmark::State &state, Body body) {

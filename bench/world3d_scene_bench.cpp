@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <string>
 #include <vector>
+#include "bench/no_allocation.h"
 #include "engine/core/qmalloc.h"
 #include "engine/world3d/layer3d.h"
 #include "engine/render3d/screen_vertex.h"
@@ -94,20 +95,6 @@ LightListNode *Lights(Kind kind, u32 count) {
     }
     return LightLists[list];
 }
-
-// Fails the benchmark when the loop allocated or left a block behind.
-class NoAllocation {
-  public:
-    explicit NoAllocation(benchmark::State &s)
-        : state(s), calls(QMallocCalls()), usage(QMallocUsage()) {}
-    ~NoAllocation() {
-        if (QMallocCalls() != calls || QMallocUsage() != usage) state.SkipWithError("allocated");
-    }
-
-  private:
-    benchmark::State &state;
-    u64 calls, usage;
-};
 
 void PerItem(benchmark::State &state, u32 items) {
     state.SetItemsProcessed((int64_t)state.iterations() * items);

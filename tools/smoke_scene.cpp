@@ -131,7 +131,8 @@ void OfferModes() {
 
 void RunDepth(u16 bits) {
     std::remove("error.log");
-    // Render 2's rule: 8-bit planes for 32-bit runs.
+    // Palette planes held as 5-6-5 colours, except for 32-bit frames, which take
+    // 8-bit components.
     if (OpenSystem(bits == 32 ? 0x10 : 0x18) != 0) {
         Check(false, "OpenSystem for " + std::to_string(bits) + " bits");
         return;

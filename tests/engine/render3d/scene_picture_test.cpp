@@ -29,7 +29,8 @@ class ScenePictureTest : public QenTest, public ::testing::WithParamInterface<u1
         QenTest::SetUp();
         HeadlessSetStarvedHandler([](const char *) { HeadlessPressKey(SC_SPACE); });
         ASSERT_TRUE(GenerateDataSet(dir));
-        // Render 2's rule: 8-bit planes for 32-bit runs.
+        // Palette planes held as 5-6-5 colours, except for 32-bit frames, which
+        // take 8-bit components.
         ASSERT_EQ(OpenSystem(Bits() == 32 ? 0x10 : 0x18), 0);
         ASSERT_EQ(Open3d(30000, 12000, 3000, 1200, 1512, 2000, -1, 2500, 10000, -1, "config3D.dat"),
                   0);

@@ -4,7 +4,6 @@
 // collision file read back into the same planes.
 #include <string>
 #include <vector>
-#include "engine/display2d/palette.h"
 #include "engine/world3d/collision.h"
 #include "engine/world3d/matrix.h"
 #include "engine/world3d/ram_object.h"
@@ -12,7 +11,6 @@
 #include "engine/world3d/texture.h"
 #include "tests/engine/world3d/world3d_fixture.h"
 #include "tools/datagen/collision_files.h"
-#include "tools/datagen/datagen.h"
 
 namespace {
 
@@ -20,10 +18,7 @@ class CollisionCubesTest : public World3dTest {
   protected:
     void SetUp() override {
         World3dTest::SetUp();
-        ASSERT_TRUE(GenerateDataSet(dir));
-        SetCurrentPalette(OpenPalette(nullptr));
-        ASSERT_EQ(LoadPalette("z/misc/palette.pal"), 0);
-        SystemFlags |= SF_DATA_DIRECTORY;
+        ASSERT_NO_FATAL_FAILURE(UseDataSet());
         ASSERT_EQ(OpenAsGame("config3D.dat"), 0);
         ASSERT_EQ(ReadTextures("3d\\scene.tex", 1, 0), 0);
         HeadlessClearConsole();

@@ -1,13 +1,11 @@
 // Instances of the generated data set's shapes: brights as each shape asks,
 // detail levels over real shapes, the mesh's grid, facets found by texture, and
 // everything given back.
-#include "engine/display2d/palette.h"
 #include "engine/render3d/viewport.h"
 #include "engine/world3d/family.h"
 #include "engine/world3d/placement.h"
 #include "engine/world3d/texture.h"
 #include "tests/engine/world3d/instance_fixture.h"
-#include "tools/datagen/datagen.h"
 #include "tools/datagen/shape_files.h"
 
 namespace {
@@ -17,10 +15,7 @@ class InstanceDataSetTest : public InstanceTest {
     i16 Open() override { return 0; }
     void SetUp() override {
         InstanceTest::SetUp();
-        ASSERT_TRUE(GenerateDataSet(dir));
-        SetCurrentPalette(OpenPalette(nullptr));
-        ASSERT_EQ(LoadPalette("z/misc/palette.pal"), 0);
-        SystemFlags |= SF_DATA_DIRECTORY;
+        ASSERT_NO_FATAL_FAILURE(UseDataSet());
         ASSERT_EQ(OpenAsGame("config3D.dat"), 0);
         ASSERT_EQ(ReadTextures("3d/scene.tex", 1, 0), 0);
         ASSERT_EQ(ReadRom("3d/scene.obs"), 0);

@@ -7,7 +7,6 @@
 #include <vector>
 #include "engine/core/file.h"
 #include "engine/core/trig.h"
-#include "engine/display2d/palette.h"
 #include "engine/world3d/instance_file.h"
 #include "engine/world3d/light.h"
 #include "engine/world3d/matrix.h"
@@ -16,7 +15,6 @@
 #include "engine/world3d/shape.h"
 #include "engine/world3d/texture.h"
 #include "tests/engine/world3d/world3d_fixture.h"
-#include "tools/datagen/datagen.h"
 #include "tools/datagen/tagged_writer.h"
 
 namespace {
@@ -25,10 +23,7 @@ class SceneTest : public World3dTest {
   protected:
     void SetUp() override {
         World3dTest::SetUp();
-        ASSERT_TRUE(GenerateDataSet(dir));
-        SetCurrentPalette(OpenPalette(nullptr));
-        ASSERT_EQ(LoadPalette("z/misc/palette.pal"), 0);
-        SystemFlags |= SF_DATA_DIRECTORY;
+        ASSERT_NO_FATAL_FAILURE(UseDataSet());
         ReadShapes();
         HeadlessClearConsole();
     }

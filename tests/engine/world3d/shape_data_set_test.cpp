@@ -5,14 +5,12 @@
 #include <unistd.h>
 #include <vector>
 #include "engine/core/qmalloc.h"
-#include "engine/display2d/palette.h"
 #include "engine/world3d/rom_file_ids.h"
 #include "engine/world3d/shape.h"
 #include "engine/world3d/tcoord_pool.h"
 #include "engine/world3d/texture.h"
 #include "tests/engine/world3d/shape_dump.h"
 #include "tests/engine/world3d/world3d_fixture.h"
-#include "tools/datagen/datagen.h"
 #include "tools/datagen/shape_files.h"
 #include "tools/datagen/texture_files.h"
 
@@ -22,10 +20,7 @@ class ShapeDataSetTest : public World3dTest {
   protected:
     void SetUp() override {
         World3dTest::SetUp();
-        ASSERT_TRUE(GenerateDataSet(dir));
-        SetCurrentPalette(OpenPalette(nullptr));
-        ASSERT_EQ(LoadPalette("z/misc/palette.pal"), 0);
-        SystemFlags |= SF_DATA_DIRECTORY;
+        ASSERT_NO_FATAL_FAILURE(UseDataSet());
         HeadlessClearConsole();
     }
 

@@ -7,7 +7,6 @@
 #include <utility>
 #include <vector>
 #include "engine/display2d/draw_state.h"
-#include "engine/display2d/palette.h"
 #include "engine/display2d/window.h"
 #include "engine/render3d/projection.h"
 #include "engine/world3d/landscape.h"
@@ -18,7 +17,6 @@
 #include "engine/world3d/surface.h"
 #include "tests/engine/render3d/frame_fixture.h"
 #include "tests/engine/world3d/world3d_fixture.h"
-#include "tools/datagen/datagen.h"
 #include "tools/datagen/landscape_files.h"
 
 namespace {
@@ -117,10 +115,7 @@ class SurfaceSourcesTest : public World3dTest {
   protected:
     void SetUp() override {
         World3dTest::SetUp();
-        ASSERT_TRUE(GenerateDataSet(dir));
-        SetCurrentPalette(OpenPalette(nullptr));
-        ASSERT_EQ(LoadPalette("z/misc/palette.pal"), 0);
-        SystemFlags |= SF_DATA_DIRECTORY;
+        ASSERT_NO_FATAL_FAILURE(UseDataSet());
         ASSERT_EQ(OpenAsGame("config3D.dat"), 0);
         HeadlessClearConsole();
     }

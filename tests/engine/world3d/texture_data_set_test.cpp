@@ -6,7 +6,6 @@
 #include <vector>
 #include "engine/display2d/bitmap.h"
 #include "tests/engine/world3d/texture_fixture.h"
-#include "tools/datagen/datagen.h"
 #include "tools/datagen/game_palette.h"
 #include "tools/datagen/texture_files.h"
 
@@ -38,10 +37,7 @@ class TextureDataSetTest : public World3dTest {
   protected:
     void SetUp() override {
         World3dTest::SetUp();
-        ASSERT_TRUE(GenerateDataSet(dir));
-        SetCurrentPalette(OpenPalette(nullptr));
-        ASSERT_EQ(LoadPalette("z/misc/palette.pal"), 0);
-        SystemFlags |= SF_DATA_DIRECTORY;
+        ASSERT_NO_FATAL_FAILURE(UseDataSet());
         HeadlessClearConsole();
     }
     std::vector<std::string> ReadFresh(const char *name) {

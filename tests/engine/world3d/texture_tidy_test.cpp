@@ -6,7 +6,6 @@
 #include "engine/display2d/palette.h"
 #include "engine/world3d/texture.h"
 #include "tests/engine/world3d/instance_fixture.h"
-#include "tools/datagen/datagen.h"
 
 namespace {
 
@@ -129,10 +128,7 @@ TEST_F(TextureTidyTest, FreeingAndClearingTakeARecord) {
 // The textures of a file no shape names are all set free; a texture a shape
 // draws with stays.
 TEST_F(TextureTidyTest, PurgingAfterAFileNoShapeNamesFreesAllOfIt) {
-    ASSERT_TRUE(GenerateDataSet(dir));
-    SetCurrentPalette(OpenPalette(nullptr));
-    ASSERT_EQ(LoadPalette("z/misc/palette.pal"), 0);
-    SystemFlags |= SF_DATA_DIRECTORY;
+    ASSERT_NO_FATAL_FAILURE(UseDataSet());
     Close3d(0);
     ASSERT_EQ(OpenAsGame("config3D.dat"), 0);
     ASSERT_EQ(ReadTextures("3d\\scene.tex", 1, 0), 0);

@@ -8,9 +8,11 @@
 #include "engine/core/keys.h"
 #include "engine/core/qmalloc.h"
 #include "engine/core/system.h"
+#include "engine/display2d/palette.h"
 #include "engine/world3d/layer3d.h"
 #include "platform/host/headless/headless.h"
 #include "tests/support/fixture.h"
+#include "tools/datagen/datagen.h"
 
 class World3dTest : public QenTest {
   protected:
@@ -33,6 +35,15 @@ class World3dTest : public QenTest {
     // The arguments the game passes.
     static i16 OpenAsGame(const char *limitsFile) {
         return Open3d(30000, 12000, 3000, 1200, 1512, 2000, -1, 2500, 10000, -1, limitsFile);
+    }
+
+    // The generated data set in the test's folder, read from there through the
+    // data directory with its palette current.
+    void UseDataSet() {
+        ASSERT_TRUE(GenerateDataSet(dir));
+        SetCurrentPalette(OpenPalette(nullptr));
+        ASSERT_EQ(LoadPalette("z/misc/palette.pal"), 0);
+        SystemFlags |= SF_DATA_DIRECTORY;
     }
 
     static std::string Console() { return HeadlessConsoleText(); }

@@ -18,7 +18,6 @@
 #include "engine/world3d/texture.h"
 #include "tests/engine/world3d/shape_dump.h"
 #include "tests/engine/world3d/world3d_fixture.h"
-#include "tools/datagen/datagen.h"
 
 namespace {
 
@@ -28,10 +27,7 @@ class WritersTest : public World3dTest {
   protected:
     void SetUp() override {
         World3dTest::SetUp();
-        ASSERT_TRUE(GenerateDataSet(dir));
-        SetCurrentPalette(OpenPalette(nullptr));
-        ASSERT_EQ(LoadPalette("z/misc/palette.pal"), 0);
-        SystemFlags |= SF_DATA_DIRECTORY;
+        ASSERT_NO_FATAL_FAILURE(UseDataSet());
         ASSERT_EQ(OpenAsGame("config3D.dat"), 0);
         ASSERT_EQ(ReadTextures("3d\\scene.tex", 1, 0), 0);
         ASSERT_EQ(ReadRom("3d\\scene.obs"), 0);
