@@ -13,13 +13,13 @@
 #include "engine/world3d/ram_object.h"
 #include "engine/world3d/texture.h"
 #include "platform/host/headless/headless.h"
+#include "tests/engine/render3d/picture_fixture.h"
 #include "tests/engine/render3d/raster_fixture.h"
 #include "tools/datagen/datagen.h"
 #include "tools/smoke_scene.h"
 
 namespace {
 
-constexpr u16 WIDTH = 160, HEIGHT = 120;
 constexpr u16 FLAGS = VPF_HORIZON | VPF_FLOOR;
 constexpr FloatVector EYE{0, 100, -1100};
 
@@ -32,21 +32,11 @@ void PlaceCamera(ViewPort *vp, u32 frame) {
         {(float)(EYE.X - 1000 * std::sin(a)), EYE.Y - 20, (float)(EYE.Z + 1000 * std::cos(a))}, 0};
 }
 
-class HorizonPictureTest : public QenTest, public ::testing::WithParamInterface<u16> {
+class HorizonPictureTest : public GeneratedPictureTest {
   protected:
-    u16 Bits() const { return GetParam(); }
     void SetUp() override {
-        QenTest::SetUp();
-        HeadlessSetStarvedHandler([](const char *) { HeadlessPressKey(SC_SPACE); });
-        ASSERT_TRUE(GenerateDataSet(dir));
-        // Palette planes held as 5-6-5 colours, except for 32-bit frames, which
-        // take 8-bit components.
-        ASSERT_EQ(OpenSystem(Bits() == 32 ? 0x10 : 0x18), 0);
-        ASSERT_EQ(Open3d(30000, 12000, 3000, 1200, 1512, 2000, -1, 2500, 10000, -1, "config3D.dat"),
-                  0);
-        window = OpenWindow(WIDTH, HEIGHT, Bits(), 0, 0);
-        ASSERT_NE(window, NO_HANDLE);
-        HeadlessClearConsole();
+        GeneratedPictureTest::SetUp();
+        if (HasFatalFailure()) return;
         ASSERT_TRUE(LoadGamePalette());
         ASSERT_TRUE(LoadHorizon());
         EXPECT_EQ(HeadlessConsoleText(), "");
@@ -66,14 +56,8 @@ class HorizonPictureTest : public QenTest, public ::testing::WithParamInterface<
         ASSERT_NE(vp->HorizonUpper, nullptr);
         if (Bits() != 8) SelectSoftwareRender();
     }
-    void TearDown() override {
-        CurrentPalette = nullptr;
-        if (SystemFlags & SF_3D_OPEN) Close3d(0);
-        QenTest::TearDown();
-        HeadlessSetStarvedHandler(nullptr);
-    }
 
-    u16 window = NO_HANDLE, view = NO_HANDLE;
+    u16 view = NO_HANDLE;
     ViewPort *vp = nullptr;
 };
 

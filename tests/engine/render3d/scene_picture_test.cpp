@@ -14,29 +14,18 @@
 #include "engine/world3d/layer3d.h"
 #include "engine/world3d/ram_object.h"
 #include "platform/host/headless/headless.h"
+#include "tests/engine/render3d/picture_fixture.h"
 #include "tests/engine/render3d/raster_fixture.h"
 #include "tools/datagen/datagen.h"
 #include "tools/smoke_scene.h"
 
 namespace {
 
-constexpr u16 WIDTH = 160, HEIGHT = 120;
-
-class ScenePictureTest : public QenTest, public ::testing::WithParamInterface<u16> {
+class ScenePictureTest : public GeneratedPictureTest {
   protected:
-    u16 Bits() const { return GetParam(); }
     void SetUp() override {
-        QenTest::SetUp();
-        HeadlessSetStarvedHandler([](const char *) { HeadlessPressKey(SC_SPACE); });
-        ASSERT_TRUE(GenerateDataSet(dir));
-        // Palette planes held as 5-6-5 colours, except for 32-bit frames, which
-        // take 8-bit components.
-        ASSERT_EQ(OpenSystem(Bits() == 32 ? 0x10 : 0x18), 0);
-        ASSERT_EQ(Open3d(30000, 12000, 3000, 1200, 1512, 2000, -1, 2500, 10000, -1, "config3D.dat"),
-                  0);
-        window = OpenWindow(WIDTH, HEIGHT, Bits(), 0, 0);
-        ASSERT_NE(window, NO_HANDLE);
-        HeadlessClearConsole();
+        GeneratedPictureTest::SetUp();
+        if (HasFatalFailure()) return;
         ASSERT_TRUE(LoadSmokeScene(&objects, &lights));
         EXPECT_EQ(HeadlessConsoleText(), "");
         view = OpenSmokeView(window, WIDTH, HEIGHT, objects, lights);
@@ -44,18 +33,12 @@ class ScenePictureTest : public QenTest, public ::testing::WithParamInterface<u1
         vp = ViewPortPointer(view);
         if (Bits() != 8) SelectSoftwareRender();
     }
-    void TearDown() override {
-        CurrentPalette = nullptr;
-        if (SystemFlags & SF_3D_OPEN) Close3d(0);
-        QenTest::TearDown();
-        HeadlessSetStarvedHandler(nullptr);
-    }
 
     std::string Name(const char *what) const {
         return std::string(what) + "_" + std::to_string(Bits()) + "bit";
     }
 
-    u16 window = NO_HANDLE, view = NO_HANDLE;
+    u16 view = NO_HANDLE;
     i16 objects = -1, lights = -1;
     ViewPort *vp = nullptr;
 };
