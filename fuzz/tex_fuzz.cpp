@@ -2,6 +2,7 @@
 // or name the bitmap "b.bif" beside it) through ReadTextures, on a 3D layer with
 // small tables opened once. Every texture left must be one the renderer can
 // draw, and freeing them all must give every table back.
+// Seeds: 3d/*.tex
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>

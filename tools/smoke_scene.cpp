@@ -1,12 +1,14 @@
 // Smoke run of the 3D engine: the generated scene (a lit cube, a shiny ball, a
 // post of four detail levels and a landscape patch under the scene's lights)
-// drawn at 8, 16 and 32 bits into a 640 x 480 window while the camera goes
-// round it, every frame presented. Each depth leaves its first frame in
-// sceneN.png and is checked: the frame is not of one colour, the cube and the
-// ball stand out from the background, frames after the first take no memory,
-// and closing down reports no leak. In a real window (QEN_HOST=sdl) each depth
-// turns until Escape or closing the window. Run it in a directory holding the
-// generated data set.
+// inside the horizon's ring of hills, under its sky and over its ground, drawn
+// at 8, 16 and 32 bits into a 640 x 480 window while the camera goes round it,
+// every frame presented. Each depth leaves its first frame in sceneN.png and
+// is checked: the frame is not of one colour, the cube and the ball stand out
+// from the background, no pixel of the top row (sky) or the bottom row
+// (ground) keeps the port's clear colour, frames after the first take no
+// memory, and closing down reports no leak. In a real window (QEN_HOST=sdl)
+// each depth turns until Escape or closing the window. Run it in a directory
+// holding the generated data set.
 #include <cstdio>
 #include <fstream>
 #include <sstream>
@@ -28,6 +30,9 @@
 namespace {
 
 constexpr u16 WIDTH = 640, HEIGHT = 480;
+// The race's viewport: the horizon with its sky, ground and bands, the bands
+// drawn four columns at a time.
+constexpr u16 VIEW_FLAGS = VPF_HORIZON | VPF_RASTER_FLAG10;
 // Headless, a round of the camera in steps of this many frames.
 constexpr u32 HEADLESS_STEP = 5;
 
@@ -53,6 +58,13 @@ u32 PixelAt(u16 window, i32 x, i32 y) {
     u32 v = 0;
     for (u32 k = 0; k < w->PixelBytes; ++k) v |= (u32)p[k] << (8 * k);
     return v;
+}
+
+// No pixel of row y has the colour given.
+bool RowWithout(u16 window, i32 y, u32 colour) {
+    for (i32 x = 0; x < WIDTH; ++x)
+        if (PixelAt(window, x, y) == colour) return false;
+    return true;
 }
 
 bool Uniform(u16 window) {
@@ -98,6 +110,10 @@ void Turn(u16 bits, u16 window, u16 view) {
                 Check(seen && PixelAt(window, x, y) != background,
                       std::string("the ") + name + "'s centre stands out at " + depth);
             }
+            Check(RowWithout(window, 0, background),
+                  "no clear-colour pixel in the top row (sky) at " + depth);
+            Check(RowWithout(window, HEIGHT - 1, background),
+                  "no clear-colour pixel in the bottom row (ground) at " + depth);
         }
         DumpWindow(window);
         if (SmokeOnWindow() ? StopAsked() : (k + 1) * HEADLESS_STEP >= SMOKE_FRAMES_PER_TURN) break;
@@ -129,11 +145,12 @@ void RunDepth(u16 bits) {
     const u16 window = OpenWindow(WIDTH, HEIGHT, bits, 0, 0);
     Check(window != NO_HANDLE, "OpenWindow(640, 480, " + std::to_string(bits) + ")");
     i16 objects = -1, lights = -1;
-    const bool loaded = window != NO_HANDLE && LoadSmokeScene(&objects, &lights);
-    Check(loaded, "the scene's textures, shapes, landscape, lights and instances read");
+    const bool loaded = window != NO_HANDLE && LoadSmokeScene(&objects, &lights, true);
+    Check(loaded,
+          "the horizon's and the scene's textures, shapes, landscape, lights and instances read");
     if (loaded) {
         if (bits == 8) SetPalette();
-        const u16 view = OpenSmokeView(window, WIDTH, HEIGHT, objects, lights);
+        const u16 view = OpenSmokeView(window, WIDTH, HEIGHT, objects, lights, VIEW_FLAGS);
         Check(view != NO_HANDLE, "a viewport over the window");
         if (bits != 8) Check(SelectSoftwareRender() == 0, "the engine's rasteriser chosen");
         if (view != NO_HANDLE) {

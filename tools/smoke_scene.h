@@ -18,33 +18,62 @@
 #include "tools/datagen/smoke_scene_files.h"
 #include "tools/png/png.h"
 
-// Where the generated data set's files are read from: the current directory.
-// The game palette is made current first, so that textures take their colours
-// from it. The object list and the light list, or false when anything failed.
-inline bool LoadSmokeScene(i16 *objects, i16 *lights) {
-    if (SetCurrentPalette(OpenPalette(nullptr)) != 0 || LoadPalette("z/misc/palette.pal") != 0)
-        return false;
+// The generated data set's files are read from the current directory, in
+// the data-directory mode, whose flag is put back afterwards.
+template <class Read> auto ReadFromDataSet(Read read) {
     const u32 directory = SystemFlags & SF_DATA_DIRECTORY;
     SystemFlags |= SF_DATA_DIRECTORY;
-    // The patch looks its "meshcol" textures up as the landscape loads.
-    const bool read = ReadTextures("3d\\scene.tex", 1, 1) == 0 &&
-                      ReadTextures("3d\\smoke3d.tex", 2, 1) == 0 && ReadRom("3d\\scene.obs") == 0 &&
-                      ReadRom("3d\\smoke3d.obs") == 0 && ReadRom("3d\\land.obs") == 0;
-    *lights = read ? ReadLights("3d\\scene.lts") : -1;
-    *objects = *lights >= 0 ? ReadRamObjects("3d\\smoke3d.trk", -1) : -1;
+    const auto result = read();
     SystemFlags = (SystemFlags & ~(u32)SF_DATA_DIRECTORY) | directory;
-    return *objects >= 0;
+    return result;
+}
+
+// The game palette made current first, so that textures take their colours
+// from it.
+inline bool LoadGamePalette() {
+    return SetCurrentPalette(OpenPalette(nullptr)) == 0 && LoadPalette("z/misc/palette.pal") == 0;
+}
+
+// The horizon's textures ("sky", "ground", "horizon", "floor"; file id 3) and
+// its background ring, the shape "backdrop".
+inline bool LoadHorizon() {
+    return ReadFromDataSet([] {
+        return ReadTextures("3d\\horizon.tex", 3, 1) == 0 && ReadRom("3d\\horizon.obs") == 0;
+    });
+}
+
+// The scene's textures, shapes, lights and instances after the game palette:
+// the object list and the light list, or false when anything failed. The
+// scene pictures read the scene alone ("smokeobj.trk"); with the horizon, the
+// horizon's files are read too and the smoke program's world ("smoke3d.trk"),
+// which places the ring round the scene.
+inline bool LoadSmokeScene(i16 *objects, i16 *lights, bool horizon = false) {
+    *objects = *lights = -1;
+    if (!LoadGamePalette() || (horizon && !LoadHorizon())) return false;
+    return ReadFromDataSet([&] {
+        // The patch looks its "meshcol" textures up as the landscape loads.
+        if (ReadTextures("3d\\scene.tex", 1, 1) != 0 ||
+            ReadTextures("3d\\smoke3d.tex", 2, 1) != 0 || ReadRom("3d\\scene.obs") != 0 ||
+            ReadRom("3d\\smoke3d.obs") != 0 || ReadRom("3d\\land.obs") != 0)
+            return false;
+        *lights = ReadLights("3d\\scene.lts");
+        if (*lights >= 0)
+            *objects = ReadRamObjects(horizon ? "3d\\smoke3d.trk" : "3d\\smokeobj.trk", -1);
+        return *objects >= 0;
+    });
 }
 
 // A viewport over the whole window, 400 pixels from the eye to the screen,
-// Near 10 and Far 100000, current and on; NO_HANDLE when it cannot be opened.
-inline u16 OpenSmokeView(u16 window, u16 width, u16 height, i16 objects, i16 lights) {
+// Near 10 and Far 100000, of the viewport flags given, current and on;
+// NO_HANDLE when it cannot be opened.
+inline u16 OpenSmokeView(u16 window, u16 width, u16 height, i16 objects, i16 lights,
+                         u16 flags = 0) {
     FloatVector eye, target;
     SmokeCamera(0, &eye, &target);
     const u16 h =
         OpenViewPort((i32)eye.X, (i32)eye.Y, (i32)eye.Z, 0, 0, (i16)width, (i16)height, (i16)width,
                      (i16)height, (i16)(400 * width / 640), 10, 100000, (i32)target.X,
-                     (i32)target.Y, (i32)target.Z, 0, window, (u16)objects, (u16)lights, 0);
+                     (i32)target.Y, (i32)target.Z, 0, window, (u16)objects, (u16)lights, flags);
     if (h == NO_HANDLE || SetCurrentViewPort(h) != 0 || ViewPortOn() != 0) return NO_HANDLE;
     return h;
 }

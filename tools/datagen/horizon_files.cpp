@@ -18,11 +18,12 @@ std::string Picture(u16 width, u16 height, const std::vector<u8> &pixels) {
     return EncodeBif(MakeBif(8, width, height, pixels, std::vector<u8>(rgb, rgb + 768)));
 }
 
-// 64 x 64: deep blue at the top, paling towards the horizon at the bottom.
+// 64 x 64: pale in the first row, which the sky quad lays along the horizon,
+// deepening to blue in eight steps towards the last, the quad's far edge.
 std::string Sky() {
     std::vector<u8> pixels;
     for (u32 y = 0; y < 64; ++y)
-        for (u32 x = 0; x < 64; ++x) pixels.push_back(GamePaletteIndex(GR_SKY, 6 + y / 8));
+        for (u32 x = 0; x < 64; ++x) pixels.push_back(GamePaletteIndex(GR_SKY, 13 - y / 8));
     return Picture(64, 64, pixels);
 }
 
@@ -70,9 +71,12 @@ std::string Textures() {
            "floor\nTEX_FLOOR\nfloor.bif\n0\n";
 }
 
-// Point 2i stands at angle i on the ground line, point 2i + 1 above it. Each
-// quad runs bottom i, bottom i + 1, top i + 1, top i: clockwise on the screen
-// of a viewer inside the ring, which is the side a facet's front texture shows.
+// Point 2i stands at angle i on the ground line, point 2i + 1 above it. To a
+// viewer inside the ring, angle i + 1 lies left of angle i. Each quad runs top
+// i + 1, top i, bottom i, bottom i + 1: clockwise on the screen, the side a
+// facet's front texture shows, and from the top-left corner, as a band is
+// drawn (its columns span the first corner's column to the third's and climb
+// from the last two corners' rows).
 std::string Ring() {
     std::string t = "; A ring of hills round the world, seen from inside.\nbackdrop\n";
     t += std::to_string(2 * HORIZON_RING_QUADS) + "\n";
@@ -87,8 +91,8 @@ std::string Ring() {
     for (u32 i = 0; i < HORIZON_RING_QUADS; ++i) {
         const u32 next = (i + 1) % HORIZON_RING_QUADS;
         t += "4\nhorizon\nNULL\n";
-        t += std::to_string(2 * i) + "," + std::to_string(2 * next) + "," +
-             std::to_string(2 * next + 1) + "," + std::to_string(2 * i + 1) + "\n";
+        t += std::to_string(2 * next + 1) + "," + std::to_string(2 * i + 1) + "," +
+             std::to_string(2 * i) + "," + std::to_string(2 * next) + "\n";
     }
     return t;
 }

@@ -10,7 +10,8 @@
 // over floor.bif, 64 x 64), every picture 8 bits over the game palette.
 // "3d/horizon.obs": the shape "backdrop", HORIZON_RING_QUADS quads of
 // "horizon" standing on a circle of HORIZON_RING_RADIUS round the origin, each
-// facing the centre (its back texture NULL).
+// facing the centre (its back texture NULL) and starting at its top-left
+// corner as seen from inside, as bands are drawn.
 bool WriteHorizonFiles(const std::string &directory);
 
 constexpr u32 HORIZON_RING_QUADS = 16;

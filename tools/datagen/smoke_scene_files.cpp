@@ -83,7 +83,10 @@ struct Solid {
         t += std::to_string(facets.size()) + "\n";
         for (const std::vector<u32> &f : facets) {
             t += std::to_string(f.size()) + "\n" + texture + "\nNULL\n";
-            for (size_t k = 0; k < f.size(); ++k) t += (k ? "," : "") + std::to_string(f[k]);
+            for (size_t k = 0; k < f.size(); ++k) {
+                if (k) t += ',';
+                t += std::to_string(f[k]);
+            }
             t += "\n";
         }
         return t;
@@ -170,6 +173,14 @@ std::string Instances() {
     return t;
 }
 
+// The smoke program's world: the horizon's ring of hills round the origin,
+// then the scene.
+std::string World() {
+    return "; The smoke program's world: the horizon's ring of hills round the scene.\n"
+           "backdrop\nbackdrop\n0,0,0\n0,0,0\n"
+           "#include smokeobj.trk\n";
+}
+
 DataGenerator reg("smoke scene", WriteSmokeSceneFiles);
 
 } // namespace
@@ -188,5 +199,6 @@ bool WriteSmokeSceneFiles(const std::string &directory) {
            WriteBytes(dir + "/field.bif", field.data(), field.size()) &&
            WriteText(dir + "/smoke3d.tex", Textures()) &&
            WriteText(dir + "/smoke3d.obs", Shapes()) &&
-           WriteText(dir + "/smoke3d.trk", Instances());
+           WriteText(dir + "/smokeobj.trk", Instances()) &&
+           WriteText(dir + "/smoke3d.trk", World());
 }

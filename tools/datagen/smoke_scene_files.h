@@ -14,14 +14,17 @@ u8 LoadingPixel(u32 x, u32 y);
 
 // In "3d/", read after "scene.tex" and "scene.obs" (the cube) and before the
 // landscape's "land.obs" (its patch takes the "meshcol" textures as it loads):
-//   "smoke3d.tex" "Shiny" (TEX_SHINY, for the ball), "Lod0".."Lod3" (TEX_FLATL),
-//                 "meshcol0", "meshcol1" (TEX_FLAT green and sand), "meshcol2",
-//                 "meshcol3" (TEX_MAP1 over "field.bif": grass and earth)
-//   "smoke3d.obs" "ball", a lit shiny sphere of 8 rings of 12 segments, and
-//                 "lod0".."lod3", upright prisms of 12, 8, 6 and 3 sides
-//   "smoke3d.trk" the cube turned an eighth, the ball, the post (its four
-//                 detail levels) and the landscape patch, far ahead of the
-//                 camera's first place
+//   "smoke3d.tex"  "Shiny" (TEX_SHINY, for the ball), "Lod0".."Lod3" (TEX_FLATL),
+//                  "meshcol0", "meshcol1" (TEX_FLAT green and sand), "meshcol2",
+//                  "meshcol3" (TEX_MAP1 over "field.bif": grass and earth)
+//   "smoke3d.obs"  "ball", a lit shiny sphere of 8 rings of 12 segments, and
+//                  "lod0".."lod3", upright prisms of 12, 8, 6 and 3 sides
+//   "smokeobj.trk" the cube turned an eighth, the ball, the post (its four
+//                  detail levels) and the landscape patch, far ahead of the
+//                  camera's first place: the scene the scene pictures show
+//   "smoke3d.trk"  the smoke program's world: the horizon's ring "backdrop" at
+//                  the origin (read "horizon.tex" and "horizon.obs" first),
+//                  then "smokeobj.trk" included
 constexpr u32 SMOKE_DETAIL_LEVELS = 4;
 constexpr i32 SMOKE_DETAIL_SWITCHES[SMOKE_DETAIL_LEVELS] = {1400, 1800, 2200, 1000000};
 constexpr double SMOKE_BALL_RADIUS = 150;

@@ -65,7 +65,9 @@ TEST_P(HorizonDataTest, TheTexturesAndTheRingAreAsDescribed) {
 }
 
 // Seen from a viewer inside the ring, every quad before it runs clockwise on
-// the screen: the side that shows the front texture.
+// the screen, the side that shows the front texture, from its top-left
+// corner: a band spans its first corner's column to its third's and stands on
+// its last two corners, and one begun elsewhere is reversed and not drawn.
 TEST_P(HorizonDataTest, EveryQuadFacesTheCentre) {
     const RomObject *ring = FindRomObject("backdrop");
     ASSERT_NE(ring, nullptr);
@@ -93,6 +95,9 @@ TEST_P(HorizonDataTest, EveryQuadFacesTheCentre) {
             if (!before) continue;
             ++seen;
             EXPECT_EQ(ScreenWinding(screen), 1) << "turn " << turn << " quad " << f;
+            EXPECT_TRUE(screen[0].X < screen[1].X && screen[3].X < screen[2].X &&
+                        screen[0].Y < screen[3].Y && screen[1].Y < screen[2].Y)
+                << "turn " << turn << " quad " << f;
         }
     }
     EXPECT_GE(seen, 16u);
