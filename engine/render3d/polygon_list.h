@@ -50,7 +50,7 @@ struct DepthBucket {
     u32 Count; // polygons added to the tree directly
     PolygonNode *Root;
     i32 LowerBound; // bucket i: i x DEPTH_BUCKET_SPAN
-    // The tree's order (polygon_order.h), started afresh by its first node:
+    // The tree's order (polygon_sort.h), started afresh by its first node:
     // the farthest node, where the walk starts, and the search tree of the
     // keys beyond the key slots.
     u32 Farthest;

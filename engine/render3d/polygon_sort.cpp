@@ -44,6 +44,8 @@ struct KeyMap {
 };
 KeyMap Map;
 
+// Bucket keys are whole numbers (truncated depths plus a bias), so a slot
+// holds one key; NaN never reaches here but would go with the lowest.
 u32 SlotOf(float key) {
     if (!(key >= (float)POLYGON_KEY_LOWEST)) return SLOT_BELOW;
     if (key >= (float)KEY_BEYOND) return SLOT_ABOVE;
@@ -178,6 +180,9 @@ void HangInBucket(u16 bucket, PolygonNode *node) {
         farther = farthest ? NO_POLYGON : EarliestAbove(slot, end);
         if (!Marked(slot)) Mark(slot, index);
     } else {
+        // The slot at either end stands for its keys by the nearest of them
+        // (the smallest, of equal ones the earliest), which is the one a
+        // smaller key in a slot of its own finds just farther than itself.
         const Neighbours n = SplayIn(&b->Search, index, key);
         if (n.nearer == NO_POLYGON) Mark(slot, index);
         farther = n.farther;
@@ -194,8 +199,10 @@ void HangInGroup(PolygonNode *group, PolygonNode *node) {
         *at = node;
         return;
     }
+    // The pool's entries keep what an earlier frame left in them: an empty
+    // group starts its order and its search tree afresh.
     PolygonOrder *own = &PolygonOrderPool[group - PolygonTreePool];
-    if (!group->Group) own->Farthest = NO_POLYGON;
+    if (!group->Group) own->Farthest = own->Search = NO_POLYGON;
     const u32 index = (u32)(node - PolygonTreePool);
     PolygonOrderPool[index].Key = node->Depth;
     const Neighbours n = SplayIn(&own->Search, index, node->Depth);

@@ -5,6 +5,7 @@
 // groups filled in turn and interleaved, mesh cells) must give the very trees
 // the descent builds and be drawn in their far-to-near order.
 #include <algorithm>
+#include <cmath>
 #include <random>
 #include "tests/engine/render3d/frame_fixture.h"
 
@@ -27,6 +28,15 @@ struct Step {
     i32 group = -1;
 };
 
+// Depths become whole keys toward zero, held at the ends of 32 bits; a depth
+// that is no number counts as 0.
+i32 WholeKey(float depth) {
+    if (depth != depth) return 0;
+    if (depth >= 2147483648.0f) return 2147483647;
+    if (depth <= -2147483648.0f) return (i32)0x80000000u;
+    return (i32)depth;
+}
+
 std::vector<Step> Steps;
 std::vector<PolygonNode *> Groups;
 Texture *Flat;
@@ -35,7 +45,7 @@ i16 EmitSteps(RamObject *, LightListNode *, ViewPort *vp) {
     Groups.clear();
     for (const Step &s : Steps) {
         if (s.kind == GROUP) {
-            Groups.push_back(AddPolygonNode((i32)s.depth));
+            Groups.push_back(AddPolygonNode(WholeKey(s.depth)));
             continue;
         }
         if (s.kind == INTO) {
@@ -98,7 +108,7 @@ struct Reference {
         std::vector<i32> groups;
         i32 into = -1;
         for (const Step &s : steps) {
-            const i64 depth = (i64)s.depth;
+            const i64 depth = WholeKey(s.depth);
             if (s.kind == GROUP) {
                 const i32 n = Add(depth, true);
                 Descend(&roots[BucketOf(depth)], n);
@@ -191,7 +201,7 @@ class PolygonSortTest : public FrameTest {
 TEST_F(PolygonSortTest, KeysAtEveryEdgeHangAsTheDescentHangsThem) {
     std::vector<float> edges = {-2e9f,  -40000, -32769, -32768, -32767, -1,     0,
                                 1,      16383,  16384,  245759, 245760, 262143, 262144,
-                                262145, 1e6f,   1.5e9f};
+                                262145, 1e6f,   1.5e9f, INFINITY, -INFINITY, NAN};
     for (i32 b = 1; b < DEPTH_BUCKETS; ++b) edges.push_back((float)(b * DEPTH_BUCKET_SPAN - 1));
     std::vector<Step> steps;
     for (int pass = 0; pass < 3; ++pass) {
@@ -202,6 +212,20 @@ TEST_F(PolygonSortTest, KeysAtEveryEdgeHangAsTheDescentHangsThem) {
     for (size_t i = 0; i < 3 * edges.size(); ++i)
         steps.push_back(Step{CELL, edges[(i * 7) % edges.size()], 0, 0, (i32)(i % edges.size())});
     ExpectLiteral(steps, "edges", 0);
+}
+
+// A pool entry that held a group in one frame holds a group again in the
+// next, while the entries its tree used hold bucket polygons: the group's
+// tree starts empty, whatever the entry kept.
+TEST_F(PolygonSortTest, AGroupsTreeStartsAfreshInEveryFrame) {
+    const std::vector<Step> first = {
+        {GROUP, 100}, {CELL, 30, 0, 0, 0}, {CELL, 10, 0, 0, 0}, {CELL, 20, 0, 0, 0}};
+    const std::vector<Step> second = {{GROUP, 100},     {POLYGON, 5000}, {POLYGON, 6000},
+                                      {POLYGON, 5500},  {CELL, 15, 0, 0, 0},
+                                      {CELL, 25, 0, 0, 0}};
+    ExpectLiteral(first, "frame ", 1);
+    ExpectLiteral(second, "frame ", 2);
+    ExpectLiteral(first, "frame ", 3);
 }
 
 // A run of emissions in one manner: equal keys, rising or falling by small
