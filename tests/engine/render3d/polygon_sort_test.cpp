@@ -228,6 +228,33 @@ TEST_F(PolygonSortTest, AGroupsTreeStartsAfreshInEveryFrame) {
     ExpectLiteral(first, "frame ", 3);
 }
 
+// A group node of the caller's own, outside the frame's pool, takes its cells
+// by the descent itself, and is drawn from its root in the same order.
+TEST_F(PolygonSortTest, AGroupOutsideThePoolTakesItsCellsByTheDescent) {
+    Steps.clear();
+    ASSERT_EQ(UpdateViewPort(view), 0);
+    PolygonNode group{};
+    group.PolygonFlags = PLF_GROUP;
+    const float depths[] = {500, 200, 800, 500, 200, 650, 500, 1e9f, -7};
+    Reference r({});
+    i32 own = -1;
+    for (float d : depths) {
+        ASSERT_EQ(CoordListRoom(4), 0);
+        ScreenVertex *v = CoordListNext;
+        for (u32 i = 0; i < 4; ++i)
+            v[i] = Vertex(10.0f + 20.0f * (float)(i & 1), 10.0f + 20.0f * (float)(i >> 1), d);
+        CoordListNext += 4;
+        ASSERT_EQ(AddPolygonToGroup(&group, 4, v, Flat, 255), 1);
+        r.Descend(&own, r.Add(WholeKey(d), false));
+    }
+    EXPECT_TRUE(r.Same(group.Group, own));
+    std::vector<u32> expected;
+    r.FarToNear(own, &expected);
+    Drawn.clear();
+    ASSERT_EQ(DrawPolygonGroup(&group), 0);
+    EXPECT_EQ(Drawn, expected);
+}
+
 // A run of emissions in one manner: equal keys, rising or falling by small
 // steps, spread over everything, at the edges, or far beyond the buckets;
 // now and then a bias, a background polygon, a new group, a change of the
