@@ -5,6 +5,7 @@
 #include <cstring>
 #include "engine/core/error.h"
 #include "engine/render3d/hard_polygon.h"
+#include "engine/render3d/polygon_sort.h"
 #include "engine/render3d/raster_frame.h"
 #include "engine/world3d/layer3d.h"
 #include "engine/world3d/shape.h"
@@ -65,34 +66,6 @@ PolygonNode *TakeNode() {
     PolygonNode *node = PolygonTreeNext++;
     node->Nearer = node->Farther = node->Group = nullptr;
     return node;
-}
-
-// The descent: at each node a smaller key goes nearer, a greater or equal one
-// farther, and the node hangs on the empty side reached.
-void InsertIntoTree(PolygonNode **root, PolygonNode *node) {
-    const float key = node->Depth;
-    PolygonNode **at = root;
-    while (*at) at = key < (*at)->Depth ? &(*at)->Nearer : &(*at)->Farther;
-    *at = node;
-}
-
-// The farthest node holds the largest key and the nearest the smallest, so a
-// key at or beyond the one, or below the other, would descend all the way to
-// it: it hangs there at once. Scenes sorted by distance add their polygons in
-// key order, which would otherwise walk the whole spine every time.
-void InsertIntoBucket(DepthBucket *b, PolygonNode *node) {
-    const float key = node->Depth;
-    if (!b->Root) {
-        b->Root = b->Farthest = b->Nearest = node;
-    } else if (key >= b->Farthest->Depth) {
-        b->Farthest->Farther = node;
-        b->Farthest = node;
-    } else if (key < b->Nearest->Depth) {
-        b->Nearest->Nearer = node;
-        b->Nearest = node;
-    } else {
-        InsertIntoTree(&b->Root, node);
-    }
 }
 
 // The texture a polygon this many rows high is drawn with: down the chain while
@@ -167,7 +140,7 @@ PolygonNode *AddPolygonNode(i32 key) {
     if (!node) return nullptr;
     node->PolygonFlags = PLF_GROUP;
     node->Depth = node->MidDepth = (float)key;
-    InsertIntoBucket(&DepthBuckets[DepthBucketOf(key)], node);
+    HangInBucket(DepthBucketOf(key), node);
     return node;
 }
 
@@ -193,11 +166,11 @@ i16 AddPolygonToTree(i16 bias, u16 flags) {
     node->TopVertex = e.top;
     node->Bottom = TruncateRow(e.maxY);
     if (GroupNode) {
-        InsertIntoTree(&GroupNode->Group, node);
+        HangInGroup(GroupNode, node);
     } else {
-        DepthBucket *b = &DepthBuckets[DepthBucketOf(key)];
-        InsertIntoBucket(b, node);
-        ++b->Count;
+        const u16 bucket = DepthBucketOf(key);
+        HangInBucket(bucket, node);
+        ++DepthBuckets[bucket].Count;
     }
     return 0;
 }
@@ -249,7 +222,7 @@ i16 AddPolygonToGroup(PolygonNode *group, i16 count, ScreenVertex *vertices, Tex
     node->ExtraA = node->ExtraB = 0;
     node->ExtraByte = 0;
     node->TCoords = texture ? texture->TCoords : nullptr;
-    InsertIntoTree(&group->Group, node);
+    HangInGroup(group, node);
     return 1;
 }
 

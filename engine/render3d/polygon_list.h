@@ -50,11 +50,11 @@ struct DepthBucket {
     u32 Count; // polygons added to the tree directly
     PolygonNode *Root;
     i32 LowerBound; // bucket i: i x DEPTH_BUCKET_SPAN
-    // The ends of the tree: the node reached by always going farther (it holds
-    // the largest key) and by always going nearer (the smallest). A key beyond
-    // either end hangs there directly, which is where the descent would end.
-    PolygonNode *Farthest;
-    PolygonNode *Nearest;
+    // The tree's order (polygon_sort.h), started afresh by its first node:
+    // the farthest node, where the walk starts, and the search tree of the
+    // keys beyond the key slots.
+    u32 Farthest;
+    u32 Search;
 };
 
 // Made by Open3d: MaxPolys nodes and MaxCoords vertices, emptied every frame.

@@ -8,6 +8,7 @@
 #include "engine/render3d/clip.h"
 #include "engine/render3d/hard_polygon.h"
 #include "engine/render3d/polygon_list.h"
+#include "engine/render3d/polygon_sort.h"
 #include "engine/render3d/raster_dispatch.h"
 #include "engine/world3d/layer3d.h"
 #include "engine/world3d/texture.h"
@@ -76,6 +77,20 @@ template <class Visit> void WalkFarToNear(PolygonNode *node, Visit visit) {
     }
 }
 
+// Far to near by the trees' order; a group's own nodes in its place.
+template <class Visit> void WalkOrder(PolygonNode *node, Visit visit) {
+    for (; node; node = NextNearer(node)) {
+        if (node->PolygonFlags & PLF_GROUP)
+            WalkOrder(FarthestInGroup(node), visit);
+        else
+            visit(node);
+    }
+}
+
+void DrawNode(PolygonNode *node) {
+    if (PolygonRoutine) PolygonRoutine(node);
+}
+
 i32 Truncate(float f) {
     if (!(f == f)) return 0;
     if (f >= 2147483648.0f) return 2147483647;
@@ -119,6 +134,18 @@ i16 DrawPolygonTree(PolygonNode *node) {
             PolygonRoutine(n);
         }
     });
+    return 0;
+}
+
+// A bucket in a frame: the order kept beside its tree is the walk's sequence,
+// followed without touching the links.
+i16 DrawBucketTree(u16 bucket) {
+    WalkOrder(FarthestInBucket(bucket), DrawNode);
+    return 0;
+}
+
+i16 DrawBucketTreeOutline(u16 bucket, u16 colour) {
+    WalkOrder(FarthestInBucket(bucket), [colour](PolygonNode *n) { DrawPolygonOutline(n, colour); });
     return 0;
 }
 

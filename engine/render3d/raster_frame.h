@@ -40,6 +40,9 @@ void SelectPolygonRenderer(ViewPort *viewport);
 // tree; the outline walk outlines a group's tree in its place.
 i16 DrawPolygonTree(PolygonNode *node);
 i16 DrawPolygonTreeOutline(PolygonNode *node, u16 colour);
+// A depth bucket's tree drawn as those two draw it from its root.
+i16 DrawBucketTree(u16 bucket);
+i16 DrawBucketTreeOutline(u16 bucket, u16 colour);
 // Clips a node to the screen and draws it at once through PolygonRoutine; 0.
 i16 ClipAndDrawPolygon(PolygonNode *node);
 

@@ -32,12 +32,10 @@ namespace {
 // The buckets far to near, as outlines only when asked.
 void DrawBuckets(bool outline, u16 colour) {
     for (i32 b = DEPTH_BUCKETS - 1; b >= 0; --b) {
-        PolygonNode *root = DepthBuckets[b].Root;
-        if (!root) continue;
         if (outline)
-            DrawPolygonTreeOutline(root, colour);
+            DrawBucketTreeOutline((u16)b, colour);
         else
-            DrawPolygonTree(root);
+            DrawBucketTree((u16)b);
     }
 }
 

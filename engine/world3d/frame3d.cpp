@@ -17,8 +17,6 @@ void ResetFrameLists() {
     for (DepthBucket &b : DepthBuckets) {
         b.Count = 0;
         b.Root = nullptr;
-        b.Farthest = nullptr;
-        b.Nearest = nullptr;
     }
     // A group lives as long as its nodes: none survives the lists.
     GroupNode = nullptr;

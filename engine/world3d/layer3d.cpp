@@ -12,6 +12,7 @@
 #include "engine/render3d/hard_polygon.h"
 #include "engine/render3d/mesh_scratch.h"
 #include "engine/render3d/polygon_list.h"
+#include "engine/render3d/polygon_sort.h"
 #include "engine/render3d/raster_dispatch.h"
 #include "engine/render3d/viewport.h"
 #include "engine/render3d/viewport_update.h"
@@ -83,6 +84,8 @@ void SetCursorsToBases() {
 
 bool AllocateFrameTables() {
     if (!Take(PolygonTreePool, MaxPolys, "Polygon tree.") ||
+        !Take(PolygonOrderPool, MaxPolys, "Polygon order.") ||
+        !Take(PolygonKeyEarliest, POLYGON_KEY_SLOTS, "Polygon key slots.") ||
         !Take(CoordListPool, MaxCoords, "Transformed coordinates.") ||
         !Take(SparePoints0, MaxPoints, "Spare lcoords for polygon generation.") ||
         !Take(SparePoints1, MaxPoints, "Spare coords for polygon generation.") ||
@@ -165,7 +168,7 @@ void BuildShinyTable() {
 
 void BuildDepthBuckets() {
     for (u16 i = 0; i < DEPTH_BUCKETS; ++i)
-        DepthBuckets[i] = DepthBucket{0, nullptr, i * DEPTH_BUCKET_SPAN, nullptr, nullptr};
+        DepthBuckets[i] = DepthBucket{0, nullptr, i * DEPTH_BUCKET_SPAN, NO_POLYGON, NO_POLYGON};
 }
 
 bool AllocateFamilyPool() {
@@ -212,6 +215,8 @@ void FreeTables() {
     Release3d(CacheCoordPool);
     for (i32 *&block : MeshLongCoords) Release3d(block);
     Release3d(PolygonTreePool);
+    Release3d(PolygonOrderPool);
+    Release3d(PolygonKeyEarliest);
     Release3d(CoordListPool);
     Release3d(SparePoints0);
     Release3d(SparePoints1);
