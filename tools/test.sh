@@ -11,5 +11,6 @@ if command -v apt-get >/dev/null; then
 fi
 cmake -S . -B build-test -DQEN_SANITIZE=ON -DQEN_BENCH=ON -DCMAKE_BUILD_TYPE=Debug
 cmake --build build-test -j"$(nproc)"
-ctest --test-dir build-test -j"$(nproc)" --output-on-failure
+# A test that hangs fails after ten minutes instead of holding the run.
+ctest --test-dir build-test -j"$(nproc)" --output-on-failure --timeout 600
 bash tools/tsan.sh
