@@ -8,6 +8,7 @@
 // the tables must hold only whole shapes that stay inside them, and freeing
 // everything must give every block back.
 // Seeds: 3d/*.obs
+#include <bit>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -86,7 +87,7 @@ void CheckShapes() {
             abort();
         if (s->FacetCount && !Inside(s->Facets, Facets, FacetNext - Facets, s->FacetCount)) abort();
         if (s->Flags & SHF_POINT_TCOORDS)
-            for (u16 i = 0; i < s->PointCount; ++i) sum += (u32)s->PointTCoords[i].U;
+            for (u16 i = 0; i < s->PointCount; ++i) sum += std::bit_cast<u32>(s->PointTCoords[i].U);
         for (u16 f = 0; f < s->FacetCount; ++f) {
             const Facet &x = s->Facets[f];
             if (x.PointCount > MAXFACETPOINTS) abort();
@@ -107,7 +108,7 @@ void CheckShapes() {
                     if (t && !Inside(t, (const Texture *)Textures, MaxTextures, 1)) abort();
             }
             if (x.TCoords)
-                for (u16 k = 0; k <= x.PointCount; ++k) sum += (u32)x.TCoords[k].V;
+                for (u16 k = 0; k <= x.PointCount; ++k) sum += std::bit_cast<u32>(x.TCoords[k].V);
             if ((x.Flags & FF_CHILD) && (x.Flags & FF_SUBDIVIDED)) abort();
         }
     }

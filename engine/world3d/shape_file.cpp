@@ -14,6 +14,7 @@
 #include "engine/world3d/mesh_ram.h"
 #include "engine/world3d/rom_file_ids.h"
 #include "engine/world3d/shape.h"
+#include "engine/world3d/shape_making.h"
 #include "engine/world3d/tcoord_pool.h"
 #include "engine/world3d/texture.h"
 
@@ -59,6 +60,7 @@ struct ShapeReader {
     ::Facet *Facet;   // the facet being read, at the facet cursor
     u16 Pairs;        // texture pairs of the facet
     u16 Added;        // facets subdivision put after it
+    u16 TCoordPoints; // points the shape's point coordinates were taken for
     Texture *TCoordTexture;
     // Mesh grid: rows the file gives, and the patch window of a landscape.
     u32 Rows;
@@ -207,6 +209,7 @@ Step Point() {
     if (shape->Flags & SHF_POINT_TCOORDS) {
         shape->PointTCoords = TakeTCoords(shape->PointCount);
         if (!shape->PointTCoords) return STEP_FAILED;
+        R.TCoordPoints = shape->PointCount;
         R.State = POINT_TCOORDS;
     } else {
         R.State = FACET_COUNT;
@@ -320,6 +323,14 @@ Step FacetTexture() {
 
 Step FinishPolygon() {
     RomObject *shape = R.Shape;
+    // Subdivision adds points after the coordinates were read: the shape takes
+    // a block with an entry for each, the added ones at 0, 0.
+    if ((shape->Flags & SHF_POINT_TCOORDS) && shape->PointTCoords &&
+        shape->PointCount > R.TCoordPoints) {
+        shape->PointTCoords =
+            CopyPointTCoords(shape->PointTCoords, R.TCoordPoints, shape->PointCount);
+        if (!shape->PointTCoords) return STEP_FAILED;
+    }
     if (CalcRomObjectBounds(shape))
         shape->Flags |= SHF_BOUNDS;
     else

@@ -26,6 +26,16 @@ bool Pairs(const Facet &f) {
     return (f.Flags & FF_PAIRS) && f.PairCount > 0;
 }
 
+bool HasPointTCoords(const RomObject &s) {
+    return s.Kind == SHAPE_POLYGON && (s.Flags & SHF_POINT_TCOORDS) && s.PointTCoords;
+}
+
+void FillPointTCoords(TCoord *block, const TCoord *from, u16 have, u32 count) {
+    const u32 copied = from ? (have < count ? have : count) : 0;
+    if (copied && from != block) memmove((void *)block, from, copied * sizeof(TCoord));
+    for (u32 i = copied; i < count; ++i) block[i] = TCoord{0.0f, 0.0f};
+}
+
 // What a copy of the source takes beyond its points and facets.
 struct Extras {
     i64 pointers; // texture pointer entries of facets with several pairs
@@ -87,6 +97,7 @@ bool Holds(const RomObject &target, const RomObject &source) {
     if (source.PointCount && !target.Coords) return false;
     if (source.FacetCount && !target.Facets) return false;
     if (source.Normals && !target.Normals) return false;
+    if (HasPointTCoords(source) && !HasPointTCoords(target)) return false;
     for (u16 i = 0; i < source.FacetCount; ++i) {
         const Facet &f = source.Facets[i], &t = target.Facets[i];
         if (Pairs(f) && (!Pairs(t) || !t.FrontPairs || t.PairCount < f.PairCount)) return false;
@@ -107,8 +118,14 @@ RomObject *CopyIntoTarget(RomObject *source, const char *targetName) {
     }
     // Read from a copy of the record: the target may be the source itself.
     const RomObject from = *source;
+    TCoord *const ownTCoords = HasPointTCoords(*target) ? target->PointTCoords : nullptr;
     TakeFields(from, *target);
     CopyPoints(from.Coords, target->Coords, from.PointCount);
+    if (HasPointTCoords(from)) {
+        if (from.PointTCoords != ownTCoords)
+            memmove((void *)ownTCoords, from.PointTCoords, from.PointCount * sizeof(TCoord));
+        target->PointTCoords = ownTCoords;
+    }
     for (u16 i = 0; i < from.FacetCount; ++i) {
         Facet &t = target->Facets[i];
         CopyFacet(from.Facets[i], t, Pairs(t) ? t.FrontPairs : nullptr, t.TCoords);
@@ -142,6 +159,9 @@ RomObject *CopyIntoNew(RomObject *source, const char *name, i32 pointRoom, u16 f
     const i64 facets =
         facetRoom == SOURCE_FACETS || facetRoom < s.FacetCount ? s.FacetCount : facetRoom;
     const Extras extras = ExtrasOf(s);
+    // The copy's own point coordinates, one for each point of its room, after
+    // its facets' coordinates in the same block.
+    const i64 pointTCoordRoom = HasPointTCoords(s) ? points : 0;
     RomObject *copy = AllocRomObject();
     if (!copy) return Fatal("No more ROM objects. Increase MaxObjects.");
     const char *reason = nullptr;
@@ -152,14 +172,14 @@ RomObject *CopyIntoNew(RomObject *source, const char *name, i32 pointRoom, u16 f
         reason = "ROM Facet overflow. Increase MaxFacets.";
     else if ((TexturePointerNext - TexturePointers) + extras.pointers > MaxTTextures)
         reason = "TTextures overflow. Increase MaxTTextures.";
-    else if (extras.tcoords > MAX_TCOORD_BLOCK)
+    else if (extras.tcoords + pointTCoordRoom > MAX_TCOORD_BLOCK)
         reason = "No more TCoords. Increase MaxTCoords.";
     else if (s.Normals && coordsUsed + 2 * points > MaxRomCoords)
         reason = "No room for normals. Increase MaxRomCoords. ";
     TCoord *tcoords = nullptr;
-    if (!reason && extras.tcoords) {
+    if (!reason && extras.tcoords + pointTCoordRoom) {
         // The pool reports a shortage itself.
-        tcoords = AllocTCoords((i16)extras.tcoords);
+        tcoords = AllocTCoords((i16)(extras.tcoords + pointTCoordRoom));
         if (!tcoords) {
             FreeRomObject(copy);
             return nullptr;
@@ -182,6 +202,10 @@ RomObject *CopyIntoNew(RomObject *source, const char *name, i32 pointRoom, u16 f
     Texture **pointers = TexturePointerNext;
     TexturePointerNext += extras.pointers;
     TakeFields(s, *copy);
+    if (pointTCoordRoom) {
+        copy->PointTCoords = tcoords + extras.tcoords;
+        FillPointTCoords(copy->PointTCoords, s.PointTCoords, s.PointCount, (u32)points);
+    }
 
     memset((void *)copy->Coords, 0, (size_t)points * sizeof(RomCoord));
     CopyPoints(s.Coords, copy->Coords, s.PointCount);
@@ -201,12 +225,29 @@ RomObject *CopyIntoNew(RomObject *source, const char *name, i32 pointRoom, u16 f
 
 } // namespace
 
+TCoord *CopyPointTCoords(const TCoord *from, u16 have, u32 count) {
+    if (count > MAX_TCOORD_BLOCK) {
+        ErrorMessage("No more TCoords. Increase MaxTCoords.", "", ERR_FATAL, 4);
+        return nullptr;
+    }
+    TCoord *block = AllocTCoords((i16)count);
+    if (block) FillPointTCoords(block, from, have, count);
+    return block;
+}
+
 u16 AddRomCoords(RomObject *shape, u16 extra) {
     if (!shape || !RomCoords) return 0xFFFF;
     const u32 total = (u32)shape->PointCount + extra;
     if ((RomCoordNext - RomCoords) + (i64)total > MaxRomCoords || total >= 0xFFFF) {
         ErrorMessage("ROM Coords overflow. Increase MaxRomCoords.", "", ERR_MINOR, 4);
         return 0xFFFF;
+    }
+    // The new points need coordinates too, or a walk of the points would read
+    // past the block the old ones had.
+    if (HasPointTCoords(*shape)) {
+        TCoord *tcoords = CopyPointTCoords(shape->PointTCoords, shape->PointCount, total);
+        if (!tcoords) return 0xFFFF;
+        shape->PointTCoords = tcoords;
     }
     RomCoord *to = RomCoordNext;
     memset((void *)(to + shape->PointCount), 0, extra * sizeof(RomCoord));

@@ -48,6 +48,26 @@ class ShapeMakingTest : public World3dTest {
         for (u16 i = 0; i < s->FacetCount; ++i) out.push_back(FacetText(s->Facets[i]));
         return out;
     }
+
+    // A square whose four points carry coordinates (i, 10 i) of their own.
+    RomObject *PointMapped(const char *name) {
+        WriteFile("mapped.obs", std::string(name) +
+                                    "\n4,0,32768\n0,0,0\n64,0,0\n64,0,64\n0,0,64\n"
+                                    "0,0\n1,10\n2,20\n3,30\n1\n4\nRed\nNULL\n0,1,2,3\n");
+        if (ReadRom("mapped.obs") != 0) return nullptr;
+        return FindRomObject(name);
+    }
+    // The point coordinates of the shape's points as "u,v" texts.
+    static std::vector<std::string> PointTCoordTexts(const RomObject *s, u16 count) {
+        std::vector<std::string> out;
+        for (u16 i = 0; i < count; ++i)
+            out.push_back(std::to_string((int)s->PointTCoords[i].U) + "," +
+                          std::to_string((int)s->PointTCoords[i].V));
+        return out;
+    }
+    static bool InPool(const TCoord *block, u32 count) {
+        return block >= TCoordPool && block + count <= TCoordNext;
+    }
 };
 
 // Points moved up keep their values and the shape follows them; the room
@@ -281,3 +301,42 @@ TEST_F(ShapeMakingTest, RunningOutOfRoomIsFatalAndKeepsNothing) {
 }
 
 } // namespace
+
+// Point coordinates follow the points: room added to a shape and a copy's
+// room each get an entry of their own (0, 0), a copy never shares the
+// source's block, and a target without a block of its own is too small.
+TEST_F(ShapeMakingTest, PointCoordinatesHaveAnEntryForEveryPointOfTheRoom) {
+    const std::vector<std::string> read = {"0,0", "1,10", "2,20", "3,30"};
+    RomObject *source = PointMapped("mapped");
+    ASSERT_NE(source, nullptr);
+    ASSERT_TRUE(source->Flags & SHF_POINT_TCOORDS);
+    ASSERT_EQ(PointTCoordTexts(source, 4), read);
+
+    RomObject *copy = CopyRomObject("wide", source, 10, SOURCE_FACETS, nullptr);
+    ASSERT_NE(copy, nullptr);
+    EXPECT_NE(copy->PointTCoords, source->PointTCoords);
+    EXPECT_TRUE(InPool(copy->PointTCoords, 10));
+    std::vector<std::string> room = read;
+    room.resize(10, "0,0");
+    EXPECT_EQ(PointTCoordTexts(copy, 10), room);
+    copy->PointTCoords[0] = TCoord{9, 90};
+    EXPECT_EQ(PointTCoordTexts(source, 4), read);
+
+    RomObject *grown = PointMapped("grown");
+    ASSERT_EQ(AddRomCoords(grown, 3), 7);
+    EXPECT_TRUE(InPool(grown->PointTCoords, 7));
+    room.resize(7);
+    EXPECT_EQ(PointTCoordTexts(grown, 7), room);
+
+    // Into a shape with a block of its own: the entries are copied into it.
+    TCoord *own = grown->PointTCoords;
+    ASSERT_EQ(CopyRomObject(nullptr, source, SOURCE_POINTS, SOURCE_FACETS, "grown"), grown);
+    EXPECT_EQ(grown->PointTCoords, own);
+    EXPECT_EQ(PointTCoordTexts(grown, 4), read);
+    // Into one without: refused, as for any room the source needs.
+    RomObject *pyramid = FindRomObject("pyramid");
+    const u16 flags = pyramid->Flags;
+    EXPECT_EQ(CopyRomObject(nullptr, source, SOURCE_POINTS, SOURCE_FACETS, "pyramid"), nullptr);
+    EXPECT_EQ(Console(), "Error : Target ROM object too small :  pyramid\n");
+    EXPECT_EQ(pyramid->Flags, flags);
+}

@@ -394,6 +394,27 @@ TEST_F(ShapeReaderTest, OnlyAQuadIsSubdivided) {
     EXPECT_EQ(Console(), "Error : Not enough points. 0,1,2\n");
 }
 
+// The points subdivision adds come after the point coordinates the file gave:
+// each has an entry of its own (0, 0) beside the read ones, so a walk of all
+// the points, such as merging them, stays inside the block.
+TEST_F(ShapeReaderTest, ASubdividedShapeHasPointCoordinatesForEveryPoint) {
+    ASSERT_EQ(Read("s\n4,0,32768\n0,0,0\n80,0,0\n80,0,80\n0,0,80\n"
+                   "0.5,1\n2,3\n4,5\n6,7\n1\n4,6,2\nflat\nmap\n0,1,2,3\n"),
+              0);
+    RomObject *s = FindRomObject("s");
+    ASSERT_EQ(s->PointCount, 4 + 25);
+    ASSERT_TRUE(s->Flags & SHF_POINT_TCOORDS);
+    ASSERT_GE(s->PointTCoords, TCoordPool);
+    ASSERT_LE(s->PointTCoords + s->PointCount, TCoordNext);
+    const float read[4][2] = {{0.5f, 1}, {2, 3}, {4, 5}, {6, 7}};
+    for (u16 i = 0; i < s->PointCount; ++i) {
+        EXPECT_EQ(s->PointTCoords[i].U, i < 4 ? read[i][0] : 0.0f) << i;
+        EXPECT_EQ(s->PointTCoords[i].V, i < 4 ? read[i][1] : 0.0f) << i;
+    }
+    EXPECT_EQ(OptimiseRomObject(s), 0);
+    EXPECT_EQ(Console(), "");
+}
+
 TEST_F(ShapeReaderTest, ASubdividedQuadGrowsItsShape) {
     const u32 made = SubdividedFacetCount;
     ASSERT_EQ(Read("s\n5\n0,0,0\n80,0,0\n80,0,80\n0,0,80\n0,80,0\n2\n"
