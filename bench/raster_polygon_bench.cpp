@@ -5,7 +5,7 @@
 // 10,000 triangles of 2 to 4 pixels. The texture is 256 x 256, turned 30
 // degrees at 0.3 texels per pixel; the keyed one has one texel in four 0.
 // Blended polygons are walked by the same edge walker into the blend and
-// filter fillers, whose own converters are the special converters'.
+// filter fillers, whose own converters are the method converters'.
 #include <benchmark/benchmark.h>
 #include <array>
 #include <cmath>

@@ -5,7 +5,7 @@
 #include "engine/display2d/draw_state.h"
 #include "engine/display2d/primitives.h"
 #include "engine/render3d/scan_edges.h"
-#include "engine/render3d/special_convert.h"
+#include "engine/render3d/method_convert.h"
 #include "engine/render3d/span16_pixels.h"
 #include "engine/render3d/span_common.h"
 

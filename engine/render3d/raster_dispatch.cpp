@@ -4,7 +4,7 @@
 #include "engine/render3d/hard_polygon.h"
 #include "engine/render3d/raster_frame.h"
 #include "engine/render3d/scan_convert.h"
-#include "engine/render3d/special_convert.h"
+#include "engine/render3d/method_convert.h"
 
 PolygonConverterSet PolygonConverters[RASTER_PIXEL_SIZES];
 
@@ -52,5 +52,5 @@ void InstallRasterConverters() {
     HardPath = HardPolygonPath{AddHardPolygonStandIn, AddHardPolygonStandIn, BeginSceneStandIn,
                                DrawHardPolygonsStandIn, EndSceneStandIn};
     RegisterScanConverters();
-    RegisterSpecialConverters();
+    RegisterMethodConverters();
 }

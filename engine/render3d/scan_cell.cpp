@@ -4,7 +4,7 @@
 // the texture) are only read.
 #include "engine/render3d/scan_convert.h"
 #include "engine/render3d/scan_kinds.h"
-#include "engine/render3d/special_convert.h"
+#include "engine/render3d/method_convert.h"
 
 using namespace scan;
 

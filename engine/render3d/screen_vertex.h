@@ -6,7 +6,7 @@
 
 struct ScreenVertex : FloatVector {
     u8 Intensity; // 0..255, the vertex light
-    u8 Shine;     // 0..255, the vertex's specular light
+    u8 Shine;     // 0..255, the vertex's highlight
     u8 Spare[2];
 };
 static_assert(sizeof(ScreenVertex) == 16);

@@ -9,7 +9,7 @@
 #include "engine/display2d/primitives_wide.h"
 #include "engine/render3d/scan_convert.h"
 #include "engine/render3d/scan_edges.h"
-#include "engine/render3d/special_convert.h"
+#include "engine/render3d/method_convert.h"
 
 using namespace scan;
 

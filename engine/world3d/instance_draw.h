@@ -41,7 +41,7 @@ typedef void (*NormalRotateRoutine)(const ShapePoint *normal, const RamObject *o
 // The light of every point of a lit instance into its view point's intensity:
 // lit now (and kept in NBrights), as transformed (ROF_NOT_RELIT) or as kept
 // (ROF_BRIGHTS_FROZEN with NBrights), each plus twice the brightness bias held
-// to 0..255. A shiny shape's points also get their specular light now. world
+// to 0..255. A shiny shape's points also get their highlights now. world
 // holds one 16-byte world point per shape point.
 void LightRamObjectPoints(RamObject *object, const LightListNode *lights, const FloatVector4 *world,
                           ScreenVertex *view, NormalRotateRoutine rotate, const ViewPort *viewport);

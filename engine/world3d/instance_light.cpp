@@ -2,7 +2,7 @@
 // the light list, left as the transform gave it, or taken from the brights
 // the instance keeps, so that static scenery need not be relit.
 #include "engine/render3d/screen_vertex.h"
-#include "engine/render3d/specular.h"
+#include "engine/render3d/highlight.h"
 #include "engine/world3d/instance_draw.h"
 #include "engine/world3d/light.h"
 #include "engine/world3d/ram_object.h"

@@ -151,7 +151,7 @@ void ClearHandlesAndLists() {
     CurrentLandscape = nullptr;
 }
 
-// Entries 0..127 are 0 and 384..511 are 255; between them the specular curve
+// Entries 0..127 are 0 and 384..511 are 255; between them the highlight curve
 // 255 x ((e^(i/256) - 1) / (e - 1))^2.
 void BuildShinyTable() {
     for (u32 i = 0; i < SHINY_TABLE_BYTES; ++i) {

@@ -26,7 +26,7 @@ enum : u32 {
 };
 extern u32 RenderFlags;
 
-// 512 bytes: 128 zeros, the specular curve, 128 times 255.
+// 512 bytes: 128 zeros, the highlight curve, 128 times 255.
 constexpr u32 SHINY_TABLE_BYTES = 512;
 extern u8 *ShinyTable;
 

@@ -5,7 +5,7 @@
 #include <cstring>
 #include "engine/display2d/port.h"
 #include "engine/render3d/horizon.h"
-#include "engine/render3d/special_convert.h"
+#include "engine/render3d/method_convert.h"
 #include "tests/engine/render3d/frame_fixture.h"
 
 namespace {

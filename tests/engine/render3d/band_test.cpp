@@ -5,7 +5,7 @@
 // cases that draw nothing.
 #include <functional>
 #include "engine/render3d/raster_frame.h"
-#include "engine/render3d/special_convert.h"
+#include "engine/render3d/method_convert.h"
 #include "tests/engine/render3d/raster_fixture.h"
 
 using namespace raster_test;

@@ -1,9 +1,9 @@
 // The light of a lit instance's points: lit now and kept, left as transformed,
 // or taken from the kept run; twice the brightness bias on top, held to
-// 0..255; the normals turned with the instance; specular light for shiny
+// 0..255; the normals turned with the instance; highlights for shiny
 // shapes only.
 #include <algorithm>
-#include "engine/render3d/specular.h"
+#include "engine/render3d/highlight.h"
 #include "tests/engine/world3d/instance_draw_fixture.h"
 
 namespace {
@@ -115,14 +115,14 @@ TEST_F(InstanceLightTest, NormalsTurnWithTheInstance) {
     EXPECT_EQ(turned[1], 255);
 }
 
-// A shiny shape's points get their specular light now, beside the diffuse;
+// A shiny shape's points get their highlights now, beside the diffuse;
 // other shapes, and kept light, leave the second byte as transformed.
-TEST_F(InstanceLightTest, OnlyShinyShapesGetSpecularLight) {
+TEST_F(InstanceLightTest, OnlyShinyShapesGetHighlights) {
     struct Case {
         const char *name;
         u16 shapeFlags;
         u32 flags;
-        bool specular;
+        bool highlighted;
     };
     const Case cases[] = {{"shiny", SHF_LIT | SHF_SHINY, 0, true},
                           {"not shiny", SHF_LIT, 0, false},
@@ -133,7 +133,7 @@ TEST_F(InstanceLightTest, OnlyShinyShapesGetSpecularLight) {
         Light(o);
         for (u32 i = 0; i < 3; ++i) {
             const ShapePoint &n = o->Shape->Normals[i];
-            const u8 expected = c.specular ? CalcSpecularLight(&World()[i], &n, lights, vp) : 77;
+            const u8 expected = c.highlighted ? CalcSpecularLight(&World()[i], &n, lights, vp) : 77;
             EXPECT_EQ(SparePoints0[i].Shine, expected) << c.name << " " << i;
         }
     }

@@ -1,5 +1,6 @@
-// Specular light of points and facets.
-#include "engine/render3d/specular.h"
+// Highlights: the light each lamp reflects off shiny points and facets
+// towards the eye.
+#include "engine/render3d/highlight.h"
 #include <cmath>
 #include "engine/render3d/viewport.h"
 #include "engine/world3d/float_vector.h"
@@ -29,8 +30,8 @@ u8 Ambient() {
 }
 
 // The lights' sum at a point with normal n; each light's term times weight.
-u8 Specular(const FloatVector &point, FloatVector n, const LightListNode *lights,
-            const ViewPort *vp, float weight) {
+u8 Highlight(const FloatVector &point, FloatVector n, const LightListNode *lights,
+             const ViewPort *vp, float weight) {
     if (!Normalise(&n)) return 0;
     const FloatVector sight{vp->ViewMatrix.Row[2][0], vp->ViewMatrix.Row[2][1],
                             vp->ViewMatrix.Row[2][2]};
@@ -63,7 +64,7 @@ u8 CalcSpecularLight(const FloatVector *point, const ShapePoint *normal,
                      const LightListNode *lights, const ViewPort *viewport) {
     if (!lights) return Ambient();
     const FloatVector n{(float)normal->X, (float)normal->Y, (float)normal->Z};
-    return Specular(*point, n, lights, viewport, 1.0f);
+    return Highlight(*point, n, lights, viewport, 1.0f);
 }
 
 u8 CalcFacetSpecular(const Facet *facet, const LightListNode *lights, const FloatVector4 *points,
@@ -81,5 +82,5 @@ u8 CalcFacetSpecular(const Facet *facet, const LightListNode *lights, const Floa
     FloatVector n;
     CalcFloatNormal(&points[facet->Points[2]], &points[facet->Points[1]], &points[facet->Points[0]],
                     &n);
-    return Specular(centre, n, lights, viewport, 0.5f);
+    return Highlight(centre, n, lights, viewport, 0.5f);
 }

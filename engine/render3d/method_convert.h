@@ -125,4 +125,4 @@ void DrawTexturedLine32(i32 x0, i32 y0, i32 w0, i32 x1, i32 y1, i32 w1, const u8
 
 // This topic's registrar, run after the row converters': the entries above
 // into the dispatch tables of every pixel size, and the line entries.
-void RegisterSpecialConverters();
+void RegisterMethodConverters();

@@ -1,4 +1,4 @@
-// The special converters through the dispatch at 1, 2 and 4 bytes per pixel,
+// The method converters through the dispatch at 1, 2 and 4 bytes per pixel,
 // on guarded 32 x 24 targets with textures in blocks of exactly their size:
 // atlas cells, sprites, tiled rectangles, filters, the ramp, column polygons,
 // walls, translucent textures and lines, their zone forms, and the smallest
@@ -7,7 +7,7 @@
 #include <functional>
 #include <map>
 #include <set>
-#include "engine/render3d/special_convert.h"
+#include "engine/render3d/method_convert.h"
 #include "tests/engine/render3d/raster_fixture.h"
 
 using namespace raster_test;
@@ -55,11 +55,12 @@ u32 TexelPixel(u32 bytes, u32 i) {
     return Rgb32(i);
 }
 
-class Special : public PolygonTest {
+class Method : public PolygonTest {
   protected:
     // Texel i of the test palette as a pixel of this size.
     u32 Pixel(u32 i) const { return TexelPixel(Bytes(), i); }
-    std::unique_ptr<TestTexture> Texture(u16 type, i32 width, i32 height, std::function<u32(i32, i32)> texel) {
+    std::unique_ptr<TestTexture> Texture(u16 type, i32 width, i32 height,
+                                         std::function<u32(i32, i32)> texel) {
         auto t = MakeTexture(type, width, height);
         t->FillWith(texel);
         return t;
@@ -67,21 +68,21 @@ class Special : public PolygonTest {
 };
 
 // Cases of one byte per pixel only.
-class Special8 : public Special {};
+class Method8 : public Method {};
 
 // ---- Atlas cells ----
 
 // An 8 x 8 texture whose texel (x, y) is 1 + x + 8y, on a 16 x 16 quad whose
 // coordinates span it: the cell byte picks which texels show. At two and four
 // bytes a cell draws nothing.
-TEST_P(Special, CellByteShowsItsCell) {
+TEST_P(Method, CellByteShowsItsCell) {
     struct Case {
         u8 cell;
         i32 x0, y0, x1, y1; // the texels the cell covers
     } cases[] = {
-        {0x25, 4, 4, 7, 7}, // s 1, row 1, column 1: the lower right quarter
-        {0x01, 0, 0, 3, 3}, // s 1, row 0, column 0
-        {0x46, 4, 2, 5, 3}, // s 2, row 1, column 2: a sixteenth
+        {0x25, 4, 4, 7, 7},        // s 1, row 1, column 1: the lower right quarter
+        {0x01, 0, 0, 3, 3},        // s 1, row 0, column 0
+        {0x46, 4, 2, 5, 3},        // s 2, row 1, column 2: a sixteenth
         {0x00 | 0x20, 0, 0, 7, 7}, // s 0, column 1: past the grid of one, cut to the last texel...
     };
     auto texture = Texture(TEX_MAP1, 8, 8, [](i32 x, i32 y) { return (u32)(1 + x + 8 * y); });
@@ -89,7 +90,11 @@ TEST_P(Special, CellByteShowsItsCell) {
         SCOPED_TRACE("cell " + std::to_string(c.cell));
         Surface s(W, H, Bytes());
         TestPolygon p(texture.get());
-        p.Vertex(4, 4, 0, 0).Vertex(20, 4, 1, 0).Vertex(20, 20, 1, 1).Vertex(4, 20, 0, 1).Tag(c.cell);
+        p.Vertex(4, 4, 0, 0)
+            .Vertex(20, 4, 1, 0)
+            .Vertex(20, 20, 1, 1)
+            .Vertex(4, 20, 0, 1)
+            .Tag(c.cell);
         p.Draw();
         std::set<u32> shown, expected;
         for (i32 y = 0; y < H; ++y)
@@ -117,25 +122,30 @@ TEST_P(Special, CellByteShowsItsCell) {
 
 // The smallest fault case: a cell byte naming row 7 and column 7 of a grid
 // of one cell reads the texture's last texel, not past the block.
-TEST_P(Special, ACellPastTheGridReadsTheLastTexel) {
+TEST_P(Method, ACellPastTheGridReadsTheLastTexel) {
     auto texture = Texture(TEX_MAP1, 4, 4, [](i32 x, i32 y) { return (u32)(1 + x + 4 * y); });
     Surface s(W, H, Bytes());
     TestPolygon p(texture.get());
     p.Vertex(2, 2, 0, 0).Vertex(10, 2, 1, 0).Vertex(10, 10, 1, 1).Vertex(2, 10, 0, 1).Tag(0xFC);
     p.Draw();
     for (i32 y = 2; y < 10; ++y)
-        for (i32 x = 2; x <= 10; ++x) EXPECT_EQ(s.Get(x, y), Bytes() == 1 ? 16u : 0u) << x << "," << y;
+        for (i32 x = 2; x <= 10; ++x)
+            EXPECT_EQ(s.Get(x, y), Bytes() == 1 ? 16u : 0u) << x << "," << y;
     EXPECT_TRUE(s.GuardsIntact());
 }
 
 // Vertices past the fourth take texel (0, 0), whatever the node holds: the
 // fifth vertex of this pentagon asks for texel (7, 7) but its row starts at
 // texel (0, 0).
-TEST_P(Special8, CellVerticesPastTheFourthTakeTexelZero) {
+TEST_P(Method8, CellVerticesPastTheFourthTakeTexelZero) {
     auto texture = Texture(TEX_MAP1, 8, 8, [](i32 x, i32 y) { return (u32)(1 + x + 8 * y); });
     Surface s(W, H, 1);
     TestPolygon p(texture.get());
-    p.Vertex(10, 4, 0, 0).Vertex(26, 4, 1, 0).Vertex(26, 20, 1, 1).Vertex(10, 20, 0, 1).Vertex(2, 12, 1, 1);
+    p.Vertex(10, 4, 0, 0)
+        .Vertex(26, 4, 1, 0)
+        .Vertex(26, 20, 1, 1)
+        .Vertex(10, 20, 0, 1)
+        .Vertex(2, 12, 1, 1);
     p.Tag(0x25).Draw();
     EXPECT_EQ(s.Get(2, 12), 1u);
     EXPECT_EQ(s.Get(20, 16), 1u + 6 + 8 * 6);
@@ -146,7 +156,7 @@ TEST_P(Special8, CellVerticesPastTheFourthTakeTexelZero) {
 // A 4 x 4 texture with texel (1, 1) the key, over an 8 x 8 rectangle from
 // (6, 5): each texel covers 2 x 2 pixels, whichever corner the node starts
 // at and whichever way round it runs.
-TEST_P(Special, SpritesDrawFromTheCornerWithTheLeastSum) {
+TEST_P(Method, SpritesDrawFromTheCornerWithTheLeastSum) {
     auto texel = [](i32 x, i32 y) { return x == 1 && y == 1 ? 0u : (u32)(10 + x + 4 * y); };
     auto texture = Texture(TEX_MAP2, 4, 4, texel);
     const std::array<float, 2> corners[4] = {{6, 5}, {14, 5}, {14, 13}, {6, 13}};
@@ -154,8 +164,8 @@ TEST_P(Special, SpritesDrawFromTheCornerWithTheLeastSum) {
     for (u16 flags : {(u16)PLF_SCREEN_FACING, (u16)(PLF_SCREEN_FACING | 0x40)}) {
         for (i32 first = 0; first < 4; ++first)
             for (i32 way : {1, 3}) {
-                SCOPED_TRACE("flags " + std::to_string(flags) + " first " + std::to_string(first) + " way " +
-                             std::to_string(way));
+                SCOPED_TRACE("flags " + std::to_string(flags) + " first " + std::to_string(first) +
+                             " way " + std::to_string(way));
                 Surface s(W, H, Bytes());
                 s.Clear(background);
                 // Another palette selected before: the sprite selects its own.
@@ -180,7 +190,7 @@ TEST_P(Special, SpritesDrawFromTheCornerWithTheLeastSum) {
     }
 }
 
-TEST_P(Special, SpritesOfOtherThanFourVerticesDrawNothing) {
+TEST_P(Method, SpritesOfOtherThanFourVerticesDrawNothing) {
     auto texture = Texture(TEX_MAP2, 4, 4, [](i32, i32) { return 9u; });
     for (u16 type : {TEX_MAP2, TEX_MAPFILTER})
         for (i32 count : {3, 5}) {
@@ -198,7 +208,7 @@ TEST_P(Special, SpritesOfOtherThanFourVerticesDrawNothing) {
 
 // Port (2, 1)-(29, 21); a 4 x 3 texture whose texel (x, y) is 20 + x + 4y,
 // colour 77. Each case gives the rectangle's corners and the offsets.
-TEST_P(Special, TiledRectanglesFillAboveThenTileFromTheirOffsets) {
+TEST_P(Method, TiledRectanglesFillAboveThenTileFromTheirOffsets) {
     struct Case {
         const char *name;
         i32 x0, y0, x2, y2;
@@ -219,7 +229,9 @@ TEST_P(Special, TiledRectanglesFillAboveThenTileFromTheirOffsets) {
         s.SetPort(2, 1, 29, 21);
         TestPolygon p(texture.get());
         p.Vertex((float)c.x0, (float)c.y0).Vertex((float)c.x2, (float)c.y0);
-        p.Vertex((float)c.x2, (float)c.y2).Vertex((float)c.x0, (float)c.y2).Extras(c.offsetX, c.offsetY);
+        p.Vertex((float)c.x2, (float)c.y2)
+            .Vertex((float)c.x0, (float)c.y2)
+            .Extras(c.offsetX, c.offsetY);
         p.Draw();
         for (i32 y = 0; y < H; ++y)
             for (i32 x = 0; x < W; ++x) {
@@ -228,7 +240,8 @@ TEST_P(Special, TiledRectanglesFillAboveThenTileFromTheirOffsets) {
                     if (y < c.y0 && x >= 2 && x < 2 + (c.x2 - c.x0))
                         expected = Pixel(77);
                     else if (y >= c.y0 && y <= c.y2 && x >= c.x0 && x <= c.x2)
-                        expected = Pixel(texel((c.offsetX % 4 + x - c.x0) % 4, (c.offsetY % 3 + y - c.y0) % 3));
+                        expected = Pixel(
+                            texel((c.offsetX % 4 + x - c.x0) % 4, (c.offsetY % 3 + y - c.y0) % 3));
                 }
                 ASSERT_EQ(s.Get(x, y), expected) << x << "," << y;
             }
@@ -240,7 +253,7 @@ TEST_P(Special, TiledRectanglesFillAboveThenTileFromTheirOffsets) {
 
 // A filter quad over a pattern: each size's rule applied to the pixels under
 // the flat quad's footprint, the rest left.
-TEST_P(Special, FiltersChangeWhatLiesBeneathByTheirLevel) {
+TEST_P(Method, FiltersChangeWhatLiesBeneathByTheirLevel) {
     auto texture = Texture(TEX_FILTER, 4, 4, [](i32, i32) { return 0u; });
     auto flat = Texture(TEX_FLAT, 4, 4, [](i32, i32) { return 0u; });
     auto quad = [](TestPolygon &p) { p.Vertex(4, 3).Vertex(20, 4).Vertex(22, 15).Vertex(3, 14); };
@@ -278,12 +291,15 @@ TEST_P(Special, FiltersChangeWhatLiesBeneathByTheirLevel) {
 
 // Every pixel the ramp draws is entry 32 for the intensities converters hand
 // over; single columns are left, and at two and four bytes nothing is drawn.
-TEST_P(Special, TheRampSettlesOnItsMiddleEntry) {
+TEST_P(Method, TheRampSettlesOnItsMiddleEntry) {
     auto texture = Texture(TEX_FUNC, 4, 4, [](i32, i32) { return 0u; });
     texture->record.Filter[0] = 0x90;
     Surface s(W, H, Bytes());
     TestPolygon p(texture.get(), 200);
-    p.Vertex(4, 3, 0, 0, 10).Vertex(20, 4, 0, 0, 250).Vertex(22, 15, 0, 0, 128).Vertex(4, 14, 0, 0, 0);
+    p.Vertex(4, 3, 0, 0, 10)
+        .Vertex(20, 4, 0, 0, 250)
+        .Vertex(22, 15, 0, 0, 128)
+        .Vertex(4, 14, 0, 0, 0);
     p.Draw();
     std::set<u32> shown;
     for (i32 y = 0; y < H; ++y)
@@ -304,7 +320,7 @@ u32 PlainTexel(i32 x, i32 y) {
 // A column polygon is a row polygon with x and y exchanged: TEX_MAPV of a
 // quad shows at every size the one-byte TEX_MAP1 picture of the quad turned
 // about the diagonal, texture included, each texel as its size draws it.
-TEST_P(Special, ColumnPolygonsAreRowPolygonsTurnedOnTheirSide) {
+TEST_P(Method, ColumnPolygonsAreRowPolygonsTurnedOnTheirSide) {
     auto texture = Texture(TEX_MAPV, 32, 32, PlainTexel);
     auto turned = Texture(TEX_MAP1, 32, 32, [](i32 x, i32 y) { return PlainTexel(y, x); });
     const float quad[4][4] = {{3.5f, 2, 0, 0}, {21, 4.7f, 1, 0}, {19, 22, 1, 1}, {1, 17, 0, 0.8f}};
@@ -329,7 +345,7 @@ TEST_P(Special, ColumnPolygonsAreRowPolygonsTurnedOnTheirSide) {
 
 // The footprints, by type: columns from the least vertex column up to, not
 // including, the greatest.
-TEST_P(Special, TheRightmostColumnOfAColumnPolygonIsNotDrawn) {
+TEST_P(Method, TheRightmostColumnOfAColumnPolygonIsNotDrawn) {
     for (u16 type : {TEX_MAPV, TEX_MAPVT, TEX_MAPWALL, TEX_MAPWALLT}) {
         auto texture = Texture(type, 16, 16, PlainTexel);
         Surface s(W, H, Bytes());
@@ -345,10 +361,12 @@ TEST_P(Special, TheRightmostColumnOfAColumnPolygonIsNotDrawn) {
 
 // Texel 0 is the key of TEX_MAPVT and TEX_MAPWALLT: the pixels under it keep
 // the background; TEX_MAPV and TEX_MAPWALL draw colour 0 there.
-TEST_P(Special, KeyedColumnsAndWallsLeaveTexelZero) {
+TEST_P(Method, KeyedColumnsAndWallsLeaveTexelZero) {
     auto texel = [](i32 x, i32 y) { return (x + y) % 3 ? PlainTexel(x, y) : 0u; };
     const u32 background = Pixel(250);
-    for (auto [type, keyed] : {std::pair{TEX_MAPV, false}, {TEX_MAPVT, true}, {TEX_MAPWALL, false},
+    for (auto [type, keyed] : {std::pair{TEX_MAPV, false},
+                               {TEX_MAPVT, true},
+                               {TEX_MAPWALL, false},
                                {TEX_MAPWALLT, true}}) {
         auto texture = Texture(type, 16, 16, texel);
         Surface s(W, H, Bytes());
@@ -370,7 +388,7 @@ TEST_P(Special, KeyedColumnsAndWallsLeaveTexelZero) {
 // A wall near on the left (depth 50) and far on the right (500) spends most
 // of its columns on the near texels; every row's texels never go back.
 // Equal depths spread them evenly.
-TEST_P(Special, WallsPutTheirTexelsRightForPerspective) {
+TEST_P(Method, WallsPutTheirTexelsRightForPerspective) {
     auto texture = Texture(TEX_MAPWALL, 32, 8, [](i32 x, i32) { return (u32)(1 + x); });
     for (float far : {500.0f, 50.0f}) {
         Surface s(W, H, Bytes());
@@ -399,7 +417,7 @@ TEST_P(Special, WallsPutTheirTexelsRightForPerspective) {
 
 // Depths past 16 bits act as 32767 rather than wrapping: a wall at 40000 and
 // 50000 draws as one at equal depths.
-TEST_P(Special, WallDepthsPastSixteenBitsActAsTheLargest) {
+TEST_P(Method, WallDepthsPastSixteenBitsActAsTheLargest) {
     auto texture = Texture(TEX_MAPWALL, 32, 8, [](i32 x, i32) { return (u32)(1 + x); });
     auto draw = [&](float z0, float z1) {
         auto s = std::make_unique<Surface>(W, H, Bytes());
@@ -422,7 +440,7 @@ TEST_P(Special, WallDepthsPastSixteenBitsActAsTheLargest) {
 // the blend flag the blend table's row t. Two bytes: t added to the 5-6-5
 // fields (twice to green), or an even mix with the texel's colour. Four
 // bytes: t added to each field, or the even mix.
-TEST_P(Special, TranslucentTexelsChangeThePixelBeneath) {
+TEST_P(Method, TranslucentTexelsChangeThePixelBeneath) {
     static u8 blend[65536];
     for (u32 t = 0; t < 256; ++t)
         for (u32 p = 0; p < 256; ++p) blend[t * 256 + p] = (u8)(t ^ p ^ 0x55);
@@ -456,16 +474,19 @@ TEST_P(Special, TranslucentTexelsChangeThePixelBeneath) {
                             if (blended) {
                                 expected = ((Pixel(t) >> 1) & 0x7BEF) + ((b >> 1) & 0x7BEF);
                             } else {
-                                u32 r = std::min((b >> 11) + t, 31u), g = std::min((b >> 5 & 63) + 2 * t, 63u),
+                                u32 r = std::min((b >> 11) + t, 31u),
+                                    g = std::min((b >> 5 & 63) + 2 * t, 63u),
                                     bl = std::min((b & 31) + t, 31u);
-                                expected = ColourTableRed[r][255] | ColourTableGreen[g][255] | ColourTableBlue[bl][255];
+                                expected = ColourTableRed[r][255] | ColourTableGreen[g][255] |
+                                           ColourTableBlue[bl][255];
                             }
                         } else {
                             if (blended) {
                                 expected = ((Rgb32(t) >> 1) & 0x7F7F7F) + ((b >> 1) & 0x7F7F7F);
                             } else {
                                 auto add = [t](u32 c) { return std::min(c + t, 255u); };
-                                expected = add(b >> 16 & 255) << 16 | add(b >> 8 & 255) << 8 | add(b & 255);
+                                expected = add(b >> 16 & 255) << 16 | add(b >> 8 & 255) << 8 |
+                                           add(b & 255);
                             }
                         }
                     }
@@ -477,7 +498,7 @@ TEST_P(Special, TranslucentTexelsChangeThePixelBeneath) {
 
 // Without a current palette, or without its blend table for the blend, the
 // one-byte translucent textures draw nothing.
-TEST_P(Special8, TranslucentTexelsNeedThePalettesTables) {
+TEST_P(Method8, TranslucentTexelsNeedThePalettesTables) {
     for (bool blended : {false, true}) {
         auto texture = Texture(TEX_MAPFILTER, 8, 8, [](i32, i32) { return 5u; });
         texture->record.Flags = blended ? 0x10 : 0;
@@ -497,7 +518,7 @@ TEST_P(Special8, TranslucentTexelsNeedThePalettesTables) {
 // A two-vertex node without flag 0x20 is the 2D layer's line in the
 // texture's colour, on the window columns and rows its vertices name even
 // in a port away from the window's corner.
-TEST_P(Special, PlainLinesTakeTheTexturesColour) {
+TEST_P(Method, PlainLinesTakeTheTexturesColour) {
     auto texture = Texture(TEX_MAP1, 4, 4, [](i32, i32) { return 1u; });
     texture->SetColour(60);
     Surface expected(W, H, Bytes());
@@ -515,7 +536,7 @@ TEST_P(Special, PlainLinesTakeTheTexturesColour) {
 // Textured lines with a 4 x 4 texture whose texel (x, y) is 1 + x + 4y:
 // texture rows run along the line, columns across it, each strip starting
 // half its thickness above (or left of) the line.
-TEST_P(Special, TexturedLinesLayTheirTextureAlongThemselves) {
+TEST_P(Method, TexturedLinesLayTheirTextureAlongThemselves) {
     auto texel = [](i32 x, i32 y) { return (u32)(1 + x + 4 * y); };
     auto texture = Texture(TEX_MAP1, 4, 4, texel);
     const u32 background = Pixel(250);
@@ -534,7 +555,8 @@ TEST_P(Special, TexturedLinesLayTheirTextureAlongThemselves) {
     for (i32 y = 0; y < H; ++y)
         for (i32 x = 0; x < W; ++x) {
             u32 expected = background;
-            if (x >= 4 && x <= 24 && y >= 8 && y <= 11) expected = Pixel(texel(y - 8, (x - 4) * 51 >> 8));
+            if (x >= 4 && x <= 24 && y >= 8 && y <= 11)
+                expected = Pixel(texel(y - 8, (x - 4) * 51 >> 8));
             ASSERT_EQ(flat->Get(x, y), expected) << x << "," << y;
         }
     // A wide line runs from its left end whichever end comes first.
@@ -554,7 +576,7 @@ TEST_P(Special, TexturedLinesLayTheirTextureAlongThemselves) {
 // The texture's rows run to its last row and stop there: the last step of a
 // line of 16 steps over 4 rows would be row 4, one past the block. Tall lines
 // start row 0 at (x0, y0), whichever way they run.
-TEST_P(Special, TexturedLinesStayOnTheirTexture) {
+TEST_P(Method, TexturedLinesStayOnTheirTexture) {
     auto texel = [](i32 x, i32 y) { return (u32)(1 + x + 4 * y); };
     auto texture = Texture(TEX_MAP1, 4, 4, texel);
     auto draw = [&](i32 x0, i32 y0, i32 x1, i32 y1) {
@@ -578,7 +600,7 @@ TEST_P(Special, TexturedLinesStayOnTheirTexture) {
 // Texel 0 leaves the pixel, and the clip box cuts the strips: a thick line
 // running out of a port in the middle of the surface leaves everything
 // outside the port as it was.
-TEST_P(Special, TexturedLinesAreKeyedAndCut) {
+TEST_P(Method, TexturedLinesAreKeyedAndCut) {
     auto texture = Texture(TEX_MAP1, 4, 4, [](i32 x, i32) { return x == 1 ? 0u : 9u; });
     Surface s(W, H, Bytes());
     s.FillWith([](i32 x, i32 y) { return (u32)(x + y) & 255; });
@@ -604,7 +626,7 @@ TEST_P(Special, TexturedLinesAreKeyedAndCut) {
 // The one-byte zone forms draw their plain picture with every pixel through
 // CurrentRemapTable (nothing without one); the types whose zone entry is the
 // plain converter draw the plain picture.
-TEST_P(Special8, ZoneFormsDrawThePlainPictureThroughTheRemapTable) {
+TEST_P(Method8, ZoneFormsDrawThePlainPictureThroughTheRemapTable) {
     static u8 remap[256];
     for (u32 i = 0; i < 256; ++i) remap[i] = (u8)(i * 3 + 7);
     struct Case {
@@ -625,7 +647,8 @@ TEST_P(Special8, ZoneFormsDrawThePlainPictureThroughTheRemapTable) {
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        auto texture = Texture(c.type, 16, 16, [](i32 x, i32 y) { return (x + 2 * y) % 7 ? PlainTexel(x, y) : 0u; });
+        auto texture = Texture(
+            c.type, 16, 16, [](i32 x, i32 y) { return (x + 2 * y) % 7 ? PlainTexel(x, y) : 0u; });
         texture->SetColour(90);
         PolygonConverter plain = FindPolygonConverter(1, CONVERTERS_PLAIN, c.type);
         PolygonConverter zone = FindPolygonConverter(1, CONVERTERS_QUEUED, c.type);
@@ -633,7 +656,11 @@ TEST_P(Special8, ZoneFormsDrawThePlainPictureThroughTheRemapTable) {
             auto s = std::make_unique<Surface>(W, H, 1);
             s->Clear(background);
             TestPolygon p(texture.get(), 220, c.flags);
-            p.Vertex(2, 5, 0, 0).Vertex(29, 5, 1, 0).Vertex(29, 21, 1, 1).Vertex(2, 21, 0, 1).Tag(c.cell);
+            p.Vertex(2, 5, 0, 0)
+                .Vertex(29, 5, 1, 0)
+                .Vertex(29, 21, 1, 1)
+                .Vertex(2, 21, 0, 1)
+                .Tag(c.cell);
             CurrentRemapTable = table;
             convert(p.Node(), c.argument);
             CurrentRemapTable = nullptr;
@@ -660,10 +687,10 @@ TEST_P(Special8, ZoneFormsDrawThePlainPictureThroughTheRemapTable) {
 
 // ---- Registration ----
 
-// What each type draws with at each size: the special types all have a
+// What each type draws with at each size: the method types all have a
 // converter where they draw; TEX_FUNC draws at one byte only.
-TEST_P(Special, EveryDrawingTypeHasAConverter) {
-    const u16 types[] = {TEX_MAP1, TEX_MAP2,   TEX_FUNC,      TEX_MAP3,    TEX_FILTER,  TEX_MAP4,
+TEST_P(Method, EveryDrawingTypeHasAConverter) {
+    const u16 types[] = {TEX_MAP1, TEX_MAP2,  TEX_FUNC,      TEX_MAP3,    TEX_FILTER,  TEX_MAP4,
                          TEX_MAPV, TEX_MAPVT, TEX_MAPFILTER, TEX_MAPWALL, TEX_MAPWALLT};
     for (u16 type : types) {
         bool draws = type != TEX_FUNC || Bytes() == 1;
@@ -675,8 +702,8 @@ TEST_P(Special, EveryDrawingTypeHasAConverter) {
     EXPECT_NE(PolygonConverters[Bytes()].Line, nullptr);
 }
 
-INSTANTIATE_TEST_SUITE_P(Depths, Special, ::testing::Values(1u, 2u, 4u),
+INSTANTIATE_TEST_SUITE_P(Depths, Method, ::testing::Values(1u, 2u, 4u),
                          [](const auto &info) { return std::to_string(info.param * 8) + "bit"; });
-INSTANTIATE_TEST_SUITE_P(OneByte, Special8, ::testing::Values(1u));
+INSTANTIATE_TEST_SUITE_P(OneByte, Method8, ::testing::Values(1u));
 
 } // namespace

@@ -1,4 +1,4 @@
-// Golden pictures of the special converters, one card per converter and
+// Golden pictures of the method converters, one card per converter and
 // pixel size (the atlas cell, the ramp and the edge table at one byte only),
 // and the check that the wide sizes show the one-byte picture through the
 // palette. Every card is 64 x 48, four cells of 32 x 24, inside a port from
@@ -8,7 +8,7 @@
 #include <functional>
 #include "engine/render3d/edge_table.h"
 #include "engine/render3d/raster_frame.h"
-#include "engine/render3d/special_convert.h"
+#include "engine/render3d/method_convert.h"
 #include "tests/engine/render3d/raster_fixture.h"
 
 using namespace raster_test;
@@ -21,7 +21,7 @@ constexpr u8 FRAME = 250;
 u32 Rgb32(u32 i) {
     return (u32)TestRed(i) << 16 | (u32)TestGreen(i) << 8 | TestBlue(i);
 }
-// Colour i as the special converters and the 2D blits draw it at two bytes:
+// Colour i as the method converters and the 2D blits draw it at two bytes:
 // through the colour tables at full intensity.
 u32 Table16(u32 i) {
     return ColourTableRed[TestRed(i) >> 3][255] | ColourTableGreen[TestGreen(i) >> 2][255] |
@@ -56,7 +56,8 @@ struct Painter {
     Surface *surface;
     std::vector<std::unique_ptr<TestTexture>> textures;
 
-    TestTexture &Texture(u16 type, i32 width, i32 height, std::function<u32(i32, i32)> texel, u8 colour = 100) {
+    TestTexture &Texture(u16 type, i32 width, i32 height, std::function<u32(i32, i32)> texel,
+                         u8 colour = 100) {
         textures.push_back(std::make_unique<TestTexture>(type, width, height, 1, palette));
         textures.back()->FillWith(texel);
         textures.back()->SetColour(colour);
@@ -65,7 +66,11 @@ struct Painter {
     u32 Pixel(u32 i) const { return bytes == 1 ? i : bytes == 2 ? Table16(i) : Rgb32(i); }
     void Quad(TestTexture &t, float x0, float y0, float x1, float y1, u16 flags = 0, u8 tag = 0) {
         TestPolygon p(&t, 255, flags);
-        p.Vertex(x0, y0, 0, 0).Vertex(x1, y0, 1, 0).Vertex(x1, y1, 1, 1).Vertex(x0, y1, 0, 1).Tag(tag);
+        p.Vertex(x0, y0, 0, 0)
+            .Vertex(x1, y0, 1, 0)
+            .Vertex(x1, y1, 1, 1)
+            .Vertex(x0, y1, 0, 1)
+            .Tag(tag);
         p.Draw();
     }
     // Blocks of 8 x 6 pixels in seven colours 16, 48, .. 208 running in
@@ -102,7 +107,8 @@ void CellCard(Painter &p) {
 // right. Bottom left: shrunk to 16 x 12. Bottom right: cut at the right and
 // bottom, corners given the other way round.
 void SpriteCard(Painter &p) {
-    TestTexture &flat = p.Texture(TEX_FLAT, 4, 4, [](i32, i32) { return 0u; }, 120);
+    TestTexture &flat = p.Texture(
+        TEX_FLAT, 4, 4, [](i32, i32) { return 0u; }, 120);
     TestTexture &sprite = p.Texture(TEX_MAP2, 64, 64, CardTexel);
     p.Quad(flat, 0, 0, 26, 20);
     TestPolygon a(&sprite, 255, PLF_SCREEN_FACING);
@@ -131,7 +137,10 @@ void TiledCard(Painter &p) {
     TestTexture &t = p.Texture(TEX_MAP3, 8, 6, brick, 190);
     auto rect = [&](i32 x0, i32 y0, i32 x2, i32 y2, u16 ox, u16 oy) {
         TestPolygon r(&t);
-        r.Vertex((float)x0, (float)y0).Vertex((float)x2, (float)y0).Vertex((float)x2, (float)y2).Vertex((float)x0, (float)y2);
+        r.Vertex((float)x0, (float)y0)
+            .Vertex((float)x2, (float)y0)
+            .Vertex((float)x2, (float)y2)
+            .Vertex((float)x0, (float)y2);
         r.Extras(ox, oy).Draw();
     };
     rect(30, 36, 45, 52, 0, 0);
@@ -169,7 +178,10 @@ void FuncCard(Painter &p) {
     p.Blocks();
     TestTexture &t = p.Texture(TEX_FUNC, 4, 4, [](i32, i32) { return 0u; });
     TestPolygon a(&t);
-    a.Vertex(-5, -4, 0, 0, 20).Vertex(29, -2, 0, 0, 250).Vertex(27, 21, 0, 0, 120).Vertex(-3, 20, 0, 0, 0);
+    a.Vertex(-5, -4, 0, 0, 20)
+        .Vertex(29, -2, 0, 0, 250)
+        .Vertex(27, 21, 0, 0, 120)
+        .Vertex(-3, 20, 0, 0, 0);
     a.Draw();
     TestPolygon b(&t);
     b.Vertex(40, 3, 0, 0, 100).Vertex(66, 10, 0, 0, 200).Vertex(50, 22).Vertex(35, 18);
@@ -187,7 +199,8 @@ void FuncCard(Painter &p) {
 void ColumnCard(Painter &p) {
     TestTexture &plain = p.Texture(TEX_MAPV, 64, 64, CardTexel);
     TestTexture &keyed = p.Texture(TEX_MAPVT, 64, 64, CardTexel);
-    TestTexture &flat = p.Texture(TEX_FLAT, 4, 4, [](i32, i32) { return 0u; }, 120);
+    TestTexture &flat = p.Texture(
+        TEX_FLAT, 4, 4, [](i32, i32) { return 0u; }, 120);
     TestPolygon a(&plain);
     a.Vertex(-5, -3, 0, 0).Vertex(28, 1, 1, 0).Vertex(26, 22, 1, 1).Vertex(-2, 20, 0, 1);
     a.Draw();
@@ -217,16 +230,22 @@ void BandCard(Painter &p) {
     }
     RasterHorizon1 = upper;
     RasterHorizon2 = lower;
-    TestTexture &t = p.Texture(TEX_MAP4, 16, 8, [](i32 x, i32 y) {
-        if (x % 4 == 0) return 200u;
-        static const u32 rows[4] = {230, 160, 120, 40};
-        return rows[y / 2];
-    }, 180);
+    TestTexture &t = p.Texture(
+        TEX_MAP4, 16, 8,
+        [](i32 x, i32 y) {
+            if (x % 4 == 0) return 200u;
+            static const u32 rows[4] = {230, 160, 120, 40};
+            return rows[y / 2];
+        },
+        180);
     auto band = [&](u32 mode, bool four, i32 x0, i32 y0, i32 x2, i32 y2, i32 y3, u16 offset) {
         RasterHorizonMode = mode;
         RasterViewFlag10 = four ? 1 : 0;
         TestPolygon b(&t);
-        b.Vertex((float)x0, (float)y0).Vertex((float)x2, (float)y0).Vertex((float)x2, (float)y2).Vertex((float)x0, (float)y3);
+        b.Vertex((float)x0, (float)y0)
+            .Vertex((float)x2, (float)y0)
+            .Vertex((float)x2, (float)y2)
+            .Vertex((float)x0, (float)y3);
         b.Extras(offset, 0).Draw();
     };
     band(0, false, -3, -4, 30, 20, 20, 0);
@@ -249,7 +268,8 @@ void BandCard(Painter &p) {
 // rows from the top, the gap a column; and one 4 thick from (-10, 44) to
 // (70, 40), cut at both sides and the bottom.
 void LineCard(Painter &p) {
-    TestTexture &plain = p.Texture(TEX_MAP1, 4, 4, [](i32, i32) { return 1u; }, 230);
+    TestTexture &plain = p.Texture(
+        TEX_MAP1, 4, 4, [](i32, i32) { return 1u; }, 230);
     TestTexture &textured = p.Texture(TEX_MAP1, 8, 8, [](i32 x, i32 y) {
         static const u32 rows[4] = {40, 160, 200, 120};
         return x == 3 ? 0u : rows[y / 2];
@@ -287,7 +307,8 @@ void MapFilterCard(Painter &p, Palette &palette) {
     for (u32 t = 0; t < 256; ++t)
         for (u32 c = 0; c < 256; ++c) blend[t * 256 + c] = (u8)((c + 8 * t) / 2);
     palette.Blend = blend;
-    p.surface->FillWith([&p](i32 x, i32 y) { return p.Pixel(p.surface->InPort(x, y) ? 16 : FRAME); });
+    p.surface->FillWith(
+        [&p](i32 x, i32 y) { return p.Pixel(p.surface->InPort(x, y) ? 16 : FRAME); });
     auto texel = [](i32 x, i32 y) {
         if (y >= 14) return 40u;
         if ((x / 4 + y / 4) % 2) return 0u;
@@ -314,13 +335,20 @@ void MapFilterCard(Painter &p, Palette &palette) {
 void WallCard(Painter &p) {
     TestTexture &wall = p.Texture(TEX_MAPWALL, 64, 64, CardTexel);
     TestTexture &keyed = p.Texture(TEX_MAPWALLT, 64, 64, CardTexel);
-    TestTexture &flat = p.Texture(TEX_FLAT, 4, 4, [](i32, i32) { return 0u; }, 120);
+    TestTexture &flat = p.Texture(
+        TEX_FLAT, 4, 4, [](i32, i32) { return 0u; }, 120);
     TestPolygon a(&wall);
-    a.Vertex(-6, -4, 0, 0, 255, 40).Vertex(70, 4, 1, 0, 255, 600).Vertex(70, 18, 1, 1, 255, 600).Vertex(-6, 22, 0, 1, 255, 40);
+    a.Vertex(-6, -4, 0, 0, 255, 40)
+        .Vertex(70, 4, 1, 0, 255, 600)
+        .Vertex(70, 18, 1, 1, 255, 600)
+        .Vertex(-6, 22, 0, 1, 255, 40);
     a.Draw();
     p.Quad(flat, 6, 28, 56, 44);
     TestPolygon b(&keyed);
-    b.Vertex(4, 30, 0, 0, 255, 900).Vertex(58, 25, 1, 0, 255, 60).Vertex(58, 52, 1, 1, 255, 60).Vertex(4, 47, 0, 1, 255, 900);
+    b.Vertex(4, 30, 0, 0, 255, 900)
+        .Vertex(58, 25, 1, 0, 255, 60)
+        .Vertex(58, 52, 1, 1, 255, 60)
+        .Vertex(4, 47, 0, 1, 255, 900);
     b.Draw();
 }
 
@@ -382,19 +410,20 @@ std::unique_ptr<Surface> DrawCard(const Card &card, u32 bytes, u16 palette, Pale
     return s;
 }
 
-class SpecialGolden : public PolygonTest {};
+class MethodGolden : public PolygonTest {};
 
-TEST_P(SpecialGolden, EveryConverterMatchesItsPicture) {
+TEST_P(MethodGolden, EveryConverterMatchesItsPicture) {
     for (const Card &card : CARDS) {
         if (card.oneByteOnly && Bytes() != 1) continue;
         SCOPED_TRACE(card.name);
         auto s = DrawCard(card, Bytes(), palette, paletteRecord);
         EXPECT_TRUE(s->GuardsIntact());
-        EXPECT_TRUE(MatchesGolden(s->Rgb(), std::string("special_") + card.name + "_" + std::to_string(Bytes() * 8) + "bit"));
+        EXPECT_TRUE(MatchesGolden(s->Rgb(), std::string("method_") + card.name + "_" +
+                                                std::to_string(Bytes() * 8) + "bit"));
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Depths, SpecialGolden, ::testing::Values(1u, 2u, 4u),
+INSTANTIATE_TEST_SUITE_P(Depths, MethodGolden, ::testing::Values(1u, 2u, 4u),
                          [](const auto &info) { return std::to_string(info.param * 8) + "bit"; });
 
 // The cards whose converters only copy texels: at four bytes the one-byte
@@ -402,7 +431,7 @@ INSTANTIATE_TEST_SUITE_P(Depths, SpecialGolden, ::testing::Values(1u, 2u, 4u),
 // tables at full intensity, except the slate TEX_FLAT rectangles under the
 // keyed cards, which pack their colour 5-6-5 at two bytes. Each size draws in
 // a system opened for it.
-class SpecialCrossDepth : public QenTest {
+class MethodCrossDepth : public QenTest {
   protected:
     std::vector<u32> Draw(const Card &card, u32 bytes) {
         Raster = RasterState{};
@@ -419,7 +448,7 @@ class SpecialCrossDepth : public QenTest {
     }
 };
 
-TEST_F(SpecialCrossDepth, WideSizesShowTheOneBytePictureThroughThePalette) {
+TEST_F(MethodCrossDepth, WideSizesShowTheOneBytePictureThroughThePalette) {
     const std::pair<const char *, bool> names[] = {
         {"sprite", true}, {"tiled_rect", false}, {"column", true}, {"band", false}, {"wall", true}};
     for (auto [name, flat] : names) {
@@ -438,7 +467,8 @@ TEST_F(SpecialCrossDepth, WideSizesShowTheOneBytePictureThroughThePalette) {
             drawn += p8[k] != 0 && p8[k] != FRAME;
             differ32 += p32[k] != Rgb32(p8[k]);
             u32 i = p8[k];
-            u32 packed = (u32)(TestRed(i) >> 3) << 11 | (u32)(TestGreen(i) >> 2) << 5 | TestBlue(i) >> 3;
+            u32 packed =
+                (u32)(TestRed(i) >> 3) << 11 | (u32)(TestGreen(i) >> 2) << 5 | TestBlue(i) >> 3;
             differ16 += p16[k] != (flat && i == 120 ? packed : Table16(i));
         }
         CloseSystem();

@@ -1,11 +1,11 @@
-// The special converters that walk edges: the filter and the procedural ramp
+// The method converters that walk edges: the filter and the procedural ramp
 // over row edges, translucent textures over textured row edges, and the
 // column-filled polygons and walls over column edges, at each pixel size.
 #include "engine/display2d/palette.h"
 #include "engine/render3d/scan_columns.h"
 #include "engine/render3d/scan_convert.h"
 #include "engine/render3d/scan_kinds.h"
-#include "engine/render3d/special_convert.h"
+#include "engine/render3d/method_convert.h"
 
 using namespace scan;
 

@@ -1,8 +1,8 @@
-// Specular light: the reflection of each light against the line of sight,
+// Highlights: the reflection of each light against the line of sight,
 // summed and held to 255; the facet form at half strength; lights that are
 // off, at the point, and normals and facets without a direction.
 #include <cmath>
-#include "engine/render3d/specular.h"
+#include "engine/render3d/highlight.h"
 #include "engine/world3d/light.h"
 #include "tests/engine/render3d/frame_fixture.h"
 
@@ -10,7 +10,7 @@ namespace {
 
 using namespace frame_test;
 
-class SpecularTest : public FrameTest {
+class HighlightTest : public FrameTest {
   protected:
     void SetUp() override {
         FrameTest::SetUp();
@@ -41,7 +41,7 @@ class SpecularTest : public FrameTest {
     const ShapePoint up{0, 1000, 0};
 };
 
-TEST_F(SpecularTest, WithoutLightsThePointHasTheAmbientLight) {
+TEST_F(HighlightTest, WithoutLightsThePointHasTheAmbientLight) {
     for (i32 ambient : {37, 0, 300, -5}) {
         AmbientLight = ambient;
         const u8 want = (u8)(ambient < 0 ? 0 : ambient > 255 ? 255 : ambient);
@@ -53,7 +53,7 @@ TEST_F(SpecularTest, WithoutLightsThePointHasTheAmbientLight) {
     }
 }
 
-TEST_F(SpecularTest, LightsAddUpToTwoHundredAndFiftyFive) {
+TEST_F(HighlightTest, LightsAddUpToTwoHundredAndFiftyFive) {
     const FloatVector above{0, 100, 0};
     struct Case {
         std::vector<FloatVector> lights;
@@ -73,7 +73,7 @@ TEST_F(SpecularTest, LightsAddUpToTwoHundredAndFiftyFive) {
 
 // The light is reflected about the normal: full in the mirror direction,
 // nothing on the other side or away from the eye.
-TEST_F(SpecularTest, TheReflectionMeetsTheLineOfSight) {
+TEST_F(HighlightTest, TheReflectionMeetsTheLineOfSight) {
     const float h = std::sqrt(0.5f);
     struct Case {
         FloatVector light, sight;
@@ -94,7 +94,7 @@ TEST_F(SpecularTest, TheReflectionMeetsTheLineOfSight) {
 // The facet's centre and the normal of its first three points stand for the
 // point; each light gives half. The facet runs clockwise as seen from above,
 // so its drawn side faces up.
-TEST_F(SpecularTest, AFacetTakesHalfAtItsCentre) {
+TEST_F(HighlightTest, AFacetTakesHalfAtItsCentre) {
     FloatVector4 points[4] = {{{-10, 0, -10}, 0}, {{0, 0, 20}, 0}, {{10, 0, -10}, 0}, {{}, 0}};
     Facet facet{};
     facet.PointCount = 3;
@@ -113,7 +113,7 @@ TEST_F(SpecularTest, AFacetTakesHalfAtItsCentre) {
 
 // A surface turned away from a light reflects none of it: the same reflection
 // off the other side would otherwise shine on the dark side of a shape.
-TEST_F(SpecularTest, ALightBehindTheSurfaceAddsNothing) {
+TEST_F(HighlightTest, ALightBehindTheSurfaceAddsNothing) {
     const FloatVector above{0, 100, 0}, below{0, -100, 0};
     const ShapePoint down{0, -1000, 0};
     Sight(0, -1, 0);
@@ -134,7 +134,7 @@ TEST_F(SpecularTest, ALightBehindTheSurfaceAddsNothing) {
 
 // A light at the point, a zero normal and a facet without a plane have no
 // direction: they add nothing, and the rest still counts.
-TEST_F(SpecularTest, WhatHasNoDirectionAddsNothing) {
+TEST_F(HighlightTest, WhatHasNoDirectionAddsNothing) {
     const FloatVector above{0, 100, 0};
     EXPECT_EQ(CalcSpecularLight(&origin, &up, List({origin, above}), vp), 102);
     EXPECT_EQ(CalcSpecularLight(&origin, &up, List({origin}), vp), 0);

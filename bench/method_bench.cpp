@@ -1,4 +1,4 @@
-// The special converters a race draws every frame, over a 640 x 480 target at
+// The method converters a race draws every frame, over a 640 x 480 target at
 // 1, 2 and 4 bytes per pixel through the per-polygon routine of the size,
 // beside memset of the same bytes in the same run (Memset/<depth>): a horizon
 // band across the whole width, 240 rows high, at single columns, aligned
@@ -68,7 +68,8 @@ std::unique_ptr<Target> Prepare(u32 bytes, u16 type) {
     tex.Bits = 8;
     tex.Palette = AddBitmapPalette(rgb, 256);
     // One quad over the target, near at the left and far at the right.
-    const float corners[4][4] = {{0, 0, 0, 0}, {W - 1, 0, 1, 0}, {W - 1, H - 1, 1, 1}, {0, H - 1, 0, 1}};
+    const float corners[4][4] = {
+        {0, 0, 0, 0}, {W - 1, 0, 1, 0}, {W - 1, H - 1, 1, 1}, {0, H - 1, 0, 1}};
     for (const auto &c : corners) {
         ScreenVertex v{};
         v.X = c[0], v.Y = c[1], v.Z = 100 + c[0] * 4;
@@ -91,11 +92,13 @@ std::unique_ptr<Target> Prepare(u32 bytes, u16 type) {
     return t;
 }
 
-void RunSpecial(benchmark::State &state, u16 type, u32 mode, bool fourColumns, u32 bytes) {
+void RunMethod(benchmark::State &state, u16 type, u32 mode, bool fourColumns, u32 bytes) {
     std::unique_ptr<Target> t = Prepare(bytes, type);
     RasterHorizonMode = mode;
     RasterViewFlag10 = fourColumns ? 1 : 0;
-    PolygonRoutineType draw = bytes == 1 ? DrawPolygon8 : bytes == 2 ? DrawPolygon16 : DrawPolygon32;
+    PolygonRoutineType draw = bytes == 1   ? DrawPolygon8
+                              : bytes == 2 ? DrawPolygon16
+                                           : DrawPolygon32;
     // Pixels drawn: those changed from a cleared target.
     std::fill(t->pixels.begin(), t->pixels.end(), 0);
     draw(&t->node);
@@ -113,7 +116,8 @@ void RunSpecial(benchmark::State &state, u16 type, u32 mode, bool fourColumns, u
         }
     }
     state.SetBytesProcessed(state.iterations() * pixels * bytes);
-    state.counters["pixels/s"] = benchmark::Counter((double)pixels * state.iterations(), benchmark::Counter::kIsRate);
+    state.counters["pixels/s"] =
+        benchmark::Counter((double)pixels * state.iterations(), benchmark::Counter::kIsRate);
     RasterHorizon1 = RasterHorizon2 = nullptr;
     RasterHorizonMode = 0;
     RasterViewFlag10 = 0;
@@ -126,16 +130,18 @@ const int registered = [] {
         u32 mode;
         bool four;
     };
-    static const Kind kinds[] = {{"Band/Single", TEX_MAP4, 2, false}, {"Band/Groups", TEX_MAP4, 0, false},
-                                 {"Band/FourColumns", TEX_MAP4, 0, true}, {"Columns", TEX_MAPV, 0, false},
-                                 {"Wall", TEX_MAPWALL, 0, false},         {"Tiled", TEX_MAP3, 0, false}};
+    static const Kind kinds[] = {
+        {"Band/Single", TEX_MAP4, 2, false},     {"Band/Groups", TEX_MAP4, 0, false},
+        {"Band/FourColumns", TEX_MAP4, 0, true}, {"Columns", TEX_MAPV, 0, false},
+        {"Wall", TEX_MAPWALL, 0, false},         {"Tiled", TEX_MAP3, 0, false}};
     for (u32 bytes : {1u, 2u, 4u}) {
         std::string depth = std::to_string(bytes * 8) + "bit";
         for (const Kind &k : kinds) {
             const Kind *kind = &k;
-            benchmark::RegisterBenchmark((std::string("Special/") + k.name + "/" + depth).c_str(),
+            benchmark::RegisterBenchmark((std::string("Method/") + k.name + "/" + depth).c_str(),
                                          [kind, bytes](benchmark::State &s) {
-                                             RunSpecial(s, kind->type, kind->mode, kind->four, bytes);
+                                             RunMethod(s, kind->type, kind->mode, kind->four,
+                                                       bytes);
                                          });
         }
     }

@@ -1,11 +1,11 @@
-// The special converters' places in the dispatch tables, after the row
+// The method converters' places in the dispatch tables, after the row
 // converters': TEX_MAP1 at one byte and TEX_MAP2 at every size go to the
 // converters that choose between the whole texture and a cell or sprite. At
 // one byte the zone table holds the zone forms where there are such and the
 // plain converters elsewhere; the zone tables of two and four bytes stay
 // empty.
 #include "engine/render3d/raster_dispatch.h"
-#include "engine/render3d/special_convert.h"
+#include "engine/render3d/method_convert.h"
 
 namespace {
 
@@ -30,7 +30,7 @@ const Entry ENTRIES[] = {
 
 } // namespace
 
-void RegisterSpecialConverters() {
+void RegisterMethodConverters() {
     for (const Entry &e : ENTRIES) {
         RegisterPolygonConverter(1, CONVERTERS_PLAIN, e.type, e.plain8);
         RegisterPolygonConverter(1, CONVERTERS_QUEUED, e.type, e.queued8);

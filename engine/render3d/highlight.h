@@ -1,5 +1,5 @@
-// The specular part of point and facet lighting: each light's reflection about
-// the normal against the viewport's line of sight.
+// Highlights of shiny points and facets: each light reflected about the
+// normal and compared with the viewport's line of sight.
 #pragma once
 #include "engine/core/qtypes.h"
 #include "engine/world3d/math3d_types.h"
