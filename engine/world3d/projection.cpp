@@ -1,6 +1,6 @@
 // Small projection and rasteriser arithmetic kept with the 3D layer.
 #include <cstring>
-#include "engine/display2d/port.h"
+#include "engine/render3d/projection.h"
 #include "engine/render3d/screen_vertex.h"
 #include "engine/render3d/viewport.h"
 #include "engine/world3d/layer3d.h"
@@ -37,18 +37,12 @@ u16 PerspectiveFractionByOrder(i16 a, i16 b, u16 c, u16 d) {
     return FractionOf(dividend, divisor);
 }
 
+// The camera's projection, with the screen point also as a pair.
 ScreenVertex *ProjectToScreen(const ViewPort *viewport, const ScreenVertex *view,
                               ScreenVertex *screen, float screen2d[2]) {
-    float depth = view->Z > viewport->Near ? view->Z : viewport->Near;
-    float x = view->X * viewport->ScaleX / depth + (float)viewport->Port->CentreX;
-    float y = -view->Y * viewport->ScaleY / depth + (float)viewport->Port->CentreY;
-    screen->X = x;
-    screen->Y = y;
-    screen->Z = view->Z;
-    screen->Intensity = view->Intensity;
-    screen->Shine = view->Shine;
-    screen2d[0] = x;
-    screen2d[1] = y;
+    ProjectPoint(viewport, view, screen);
+    screen2d[0] = screen->X;
+    screen2d[1] = screen->Y;
     return screen;
 }
 

@@ -13,13 +13,6 @@
 
 namespace {
 
-RomCoord Point(i16 x, i16 y, i16 z, u8 bright = 255) {
-    RomCoord p{};
-    p.X = x, p.Y = y, p.Z = z;
-    p.Brightness = bright;
-    return p;
-}
-
 class ShapeCleanupTest : public World3dTest {
   protected:
     void SetUp() override {
@@ -28,26 +21,6 @@ class ShapeCleanupTest : public World3dTest {
         flat = AllocTexture();
         strcpy(flat->Name, "flat");
         flat->Type = TEX_FLAT;
-    }
-
-    RomObject *Shape(const std::vector<RomCoord> &points,
-                     const std::vector<std::vector<u16>> &faces, Texture *front) {
-        RomObject *s = AllocRomObject();
-        s->Kind = SHAPE_POLYGON;
-        s->Coords = RomCoordNext;
-        for (const RomCoord &p : points) *RomCoordNext++ = p;
-        s->PointCount = (u16)points.size();
-        s->Facets = FacetNext;
-        for (const std::vector<u16> &face : faces) {
-            Facet f{};
-            for (size_t k = 0; k < face.size(); ++k) f.Points[k] = face[k];
-            f.PointCount = (u8)face.size();
-            f.Front = front;
-            f.Flags = FF_DRAWN;
-            *FacetNext++ = f;
-        }
-        s->FacetCount = (u16)faces.size();
-        return s;
     }
 
     // A mapped texture whose coordinates are (k / 10, k / 20) for corner k.
@@ -81,7 +54,9 @@ TEST_F(ShapeCleanupTest, ACubeOfTwentyFourPointsKeepsEightWithTheirNormalsAndCoo
     // are not simply the first eight.
     static const std::vector<u16> corners[6] = {{0, 2, 3, 1}, {0, 1, 5, 4}, {4, 5, 7, 6},
                                                 {2, 6, 7, 3}, {0, 4, 6, 2}, {1, 3, 7, 5}};
-    auto corner = [](u16 c) { return Point(c & 1 ? 50 : -50, c & 2 ? 50 : -50, c & 4 ? 50 : -50); };
+    auto corner = [](u16 c) {
+        return RomPoint(c & 1 ? 50 : -50, c & 2 ? 50 : -50, c & 4 ? 50 : -50);
+    };
     std::vector<RomCoord> points;
     std::vector<std::vector<u16>> faces;
     for (const std::vector<u16> &face : corners) {
@@ -92,13 +67,13 @@ TEST_F(ShapeCleanupTest, ACubeOfTwentyFourPointsKeepsEightWithTheirNormalsAndCoo
         }
         faces.push_back(f);
     }
-    RomObject *s = Shape(points, faces, flat);
+    RomObject *s = BuildShape(points, faces, flat);
     s->Flags |= SHF_POINT_TCOORDS;
     s->PointTCoords = AllocTCoords(24);
     s->Normals = RomCoordNext;
     RomCoordNext += 24;
     for (u16 i = 0; i < 24; ++i) {
-        s->Normals[i] = Point((i16)(1000 + i), 0, 0);
+        s->Normals[i] = RomPoint((i16)(1000 + i), 0, 0);
         s->PointTCoords[i] = TCoord{(float)i, 0};
     }
 
@@ -134,9 +109,9 @@ TEST_F(ShapeCleanupTest, ACubeOfTwentyFourPointsKeepsEightWithTheirNormalsAndCoo
 // equal in place but not in shade stays apart; a facet of texture pairs is
 // kept whatever its fields hold.
 TEST_F(ShapeCleanupTest, FacetsWithoutTexturesAndTheirPointsGo) {
-    RomObject *s = Shape(
-        {Point(0, 0, 0), Point(10, 0, 0), Point(10, 0, 10), Point(0, 0, 0, 7), Point(99, 99, 99)},
-        {{0, 1, 2}, {1, 2, 4}, {3, 1, 2}, {0, 2, 1}}, flat);
+    RomObject *s = BuildShape({RomPoint(0, 0, 0), RomPoint(10, 0, 0), RomPoint(10, 0, 10),
+                               RomPoint(0, 0, 0, 7), RomPoint(99, 99, 99)},
+                              {{0, 1, 2}, {1, 2, 4}, {3, 1, 2}, {0, 2, 1}}, flat);
     s->Facets[1].Front = nullptr;
     s->Facets[3].Front = nullptr;
     s->Facets[3].Flags |= FF_PAIRS;
@@ -150,9 +125,9 @@ TEST_F(ShapeCleanupTest, FacetsWithoutTexturesAndTheirPointsGo) {
 }
 
 TEST_F(ShapeCleanupTest, APentagonBecomesThreeTrianglesSharingItsFirstPoint) {
-    RomObject *s = Shape({Point(0, 0, 0), Point(10, 0, 0), Point(15, 0, 10), Point(5, 0, 15),
-                          Point(-5, 0, 10), Point(0, 9, 0)},
-                         {{5, 0, 1}, {0, 1, 2, 3, 4}}, flat);
+    RomObject *s = BuildShape({RomPoint(0, 0, 0), RomPoint(10, 0, 0), RomPoint(15, 0, 10),
+                               RomPoint(5, 0, 15), RomPoint(-5, 0, 10), RomPoint(0, 9, 0)},
+                              {{5, 0, 1}, {0, 1, 2, 3, 4}}, flat);
     s->Facets[1].Word = 33;
     s->Facets[1].Tag = 9;
     s->Facets[1].Flags |= FF_NOT_FLAT;
@@ -182,9 +157,9 @@ TEST_F(ShapeCleanupTest, APentagonBecomesThreeTrianglesSharingItsFirstPoint) {
 // facet's own coordinates are taken anew per triangle, the first repeated.
 TEST_F(ShapeCleanupTest, TrianglesTakeTheirCornersCoordinates) {
     Texture *quad = Mapped("quadtex", 4);
-    RomObject *s = Shape({Point(0, 0, 0), Point(10, 0, 0), Point(10, 0, 10), Point(0, 0, 10),
-                          Point(20, 0, 0), Point(20, 0, 10)},
-                         {{0, 1, 2, 3}, {1, 4, 5, 2}}, quad);
+    RomObject *s = BuildShape({RomPoint(0, 0, 0), RomPoint(10, 0, 0), RomPoint(10, 0, 10),
+                               RomPoint(0, 0, 10), RomPoint(20, 0, 0), RomPoint(20, 0, 10)},
+                              {{0, 1, 2, 3}, {1, 4, 5, 2}}, quad);
     Facet &own = s->Facets[1];
     own.Flags |= FF_TCOORDS;
     own.TCoords = AllocTCoords(5);
@@ -220,8 +195,8 @@ TEST_F(ShapeCleanupTest, TrianglesTakeTheirCornersCoordinates) {
 }
 
 TEST_F(ShapeCleanupTest, AShapeOfTrianglesAndLinesIsLeftAsItIs) {
-    RomObject *s =
-        Shape({Point(0, 0, 0), Point(10, 0, 0), Point(10, 0, 10)}, {{0, 1, 2}, {0, 1}}, flat);
+    RomObject *s = BuildShape({RomPoint(0, 0, 0), RomPoint(10, 0, 0), RomPoint(10, 0, 10)},
+                              {{0, 1, 2}, {0, 1}}, flat);
     Facet *facets = s->Facets, *next = FacetNext;
     EXPECT_EQ(TriangulateRomObject(s), 0);
     EXPECT_EQ(s->Facets, facets);
@@ -231,9 +206,9 @@ TEST_F(ShapeCleanupTest, AShapeOfTrianglesAndLinesIsLeftAsItIs) {
 
 // The new list must fit after the facets in use before anything is written.
 TEST_F(ShapeCleanupDeathTest, SplittingBeyondTheFacetTableIsFatal) {
-    RomObject *s = Shape(
-        {Point(0, 0, 0), Point(10, 0, 0), Point(15, 0, 10), Point(5, 0, 15), Point(-5, 0, 10)},
-        {{0, 1, 2, 3, 4}}, flat);
+    RomObject *s = BuildShape({RomPoint(0, 0, 0), RomPoint(10, 0, 0), RomPoint(15, 0, 10),
+                               RomPoint(5, 0, 15), RomPoint(-5, 0, 10)},
+                              {{0, 1, 2, 3, 4}}, flat);
     FacetNext = Facets + MaxFacets - 2;
     ::Console = 0;
     EXPECT_EXIT(
@@ -257,9 +232,10 @@ TEST_F(ShapeCleanupDeathTest, SplittingBeyondTheFacetTableIsFatal) {
 // rectangle round both, without the two points that now lie straight between
 // their neighbours; the second is merged and no longer drawn.
 TEST_F(ShapeCleanupTest, TwoCoplanarSquaresBecomeOneRectangle) {
-    RomObject *s = Shape({Point(0, 0, 0), Point(0, 0, 10), Point(10, 0, 10), Point(10, 0, 0),
-                          Point(20, 0, 10), Point(20, 0, 0), Point(10, 5, 0)},
-                         {{0, 1, 2, 3}, {3, 2, 4, 5}, {3, 6, 2}}, flat);
+    RomObject *s =
+        BuildShape({RomPoint(0, 0, 0), RomPoint(0, 0, 10), RomPoint(10, 0, 10), RomPoint(10, 0, 0),
+                    RomPoint(20, 0, 10), RomPoint(20, 0, 0), RomPoint(10, 5, 0)},
+                   {{0, 1, 2, 3}, {3, 2, 4, 5}, {3, 6, 2}}, flat);
     EXPECT_EQ(MergeFacets(s, &s->Facets[0], &s->Facets[1], 0.99f), 0);
     EXPECT_EQ(PointsOf(s->Facets[0]), (std::vector<u16>{0, 1, 4, 5}));
     EXPECT_TRUE(s->Facets[1].Flags & FF_MERGED);
@@ -272,9 +248,10 @@ TEST_F(ShapeCleanupTest, TwoCoplanarSquaresBecomeOneRectangle) {
 
 TEST_F(ShapeCleanupTest, FacetsThatCannotBeJoinedSaySoUnlessTheyShareNothing) {
     // Meeting at one corner only.
-    RomObject *s = Shape({Point(0, 0, 0), Point(0, 0, 10), Point(10, 0, 10), Point(10, 0, 20),
-                          Point(20, 0, 20), Point(50, 0, 50), Point(50, 0, 60), Point(60, 0, 60)},
-                         {{0, 1, 2}, {2, 3, 4}, {5, 6, 7}}, flat);
+    RomObject *s = BuildShape({RomPoint(0, 0, 0), RomPoint(0, 0, 10), RomPoint(10, 0, 10),
+                               RomPoint(10, 0, 20), RomPoint(20, 0, 20), RomPoint(50, 0, 50),
+                               RomPoint(50, 0, 60), RomPoint(60, 0, 60)},
+                              {{0, 1, 2}, {2, 3, 4}, {5, 6, 7}}, flat);
     EXPECT_EQ(MergeFacets(s, &s->Facets[0], &s->Facets[1], 0.0f), -1);
     EXPECT_EQ(Console(), "3,3!!!\n");
     HeadlessClearConsole();
@@ -289,8 +266,8 @@ TEST_F(ShapeCleanupTest, FacetsThatCannotBeJoinedSaySoUnlessTheyShareNothing) {
 TEST_F(ShapeCleanupTest, AFacetsNormalPointsToItsDrawnSide) {
     std::vector<RomCoord> p;
     for (int i = 0; i < 8; ++i)
-        p.push_back(Point(i & 1 ? 30 : -30, i & 2 ? 30 : -30, i & 4 ? 30 : -30));
-    RomObject *s = Shape(
+        p.push_back(RomPoint(i & 1 ? 30 : -30, i & 2 ? 30 : -30, i & 4 ? 30 : -30));
+    RomObject *s = BuildShape(
         p, {{0, 2, 3, 1}, {4, 5, 7, 6}, {0, 1, 5, 4}, {2, 6, 7, 3}, {0, 4, 6, 2}, {1, 3, 7, 5}},
         flat);
     const FloatVector want[6] = {{0, 0, -1}, {0, 0, 1},  {0, -1, 0},

@@ -13,15 +13,6 @@
 
 namespace {
 
-RomCoord Point(i16 x, i16 y, i16 z, u8 bright = 255) {
-    RomCoord p{};
-    p.X = x;
-    p.Y = y;
-    p.Z = z;
-    p.Brightness = bright;
-    return p;
-}
-
 class ShapePrepTest : public World3dTest {
   protected:
     void SetUp() override {
@@ -30,39 +21,16 @@ class ShapePrepTest : public World3dTest {
         front = AllocTexture();
     }
 
-    // A polygon shape built straight into the tables, as the reader leaves one.
-    RomObject *Shape(const std::vector<RomCoord> &points,
-                     const std::vector<std::vector<u16>> &faces, Texture *frontTexture,
-                     Texture *backTexture = nullptr) {
-        RomObject *s = AllocRomObject();
-        s->Kind = SHAPE_POLYGON;
-        s->Coords = RomCoordNext;
-        for (const RomCoord &p : points) *RomCoordNext++ = p;
-        s->PointCount = (u16)points.size();
-        s->Facets = FacetNext;
-        for (const std::vector<u16> &face : faces) {
-            Facet f{};
-            for (size_t k = 0; k < face.size(); ++k) f.Points[k] = face[k];
-            f.PointCount = (u8)face.size();
-            f.Front = frontTexture;
-            f.Back = backTexture;
-            f.Flags = FF_DRAWN;
-            *FacetNext++ = f;
-        }
-        s->FacetCount = (u16)faces.size();
-        return s;
-    }
-
     // A cube of half-side h centred on the origin, each face wound so that its
     // normal points out.
     RomObject *Cube(i16 h) {
         std::vector<RomCoord> p;
         for (int i = 0; i < 8; ++i)
-            p.push_back(Point(i & 1 ? h : -h, i & 2 ? h : -h, i & 4 ? h : -h));
+            p.push_back(RomPoint(i & 1 ? h : -h, i & 2 ? h : -h, i & 4 ? h : -h));
         // Each face clockwise as seen from outside, the side the renderer draws.
         std::vector<std::vector<u16>> faces = {{0, 2, 3, 1}, {4, 5, 7, 6}, {0, 1, 5, 4},
                                                {2, 6, 7, 3}, {0, 4, 6, 2}, {1, 3, 7, 5}};
-        RomObject *s = Shape(p, faces, front);
+        RomObject *s = BuildShape(p, faces, front);
         for (u16 f = 0; f < 6; ++f) {
             const Facet &facet = s->Facets[f];
             const RomCoord &a = s->Coords[facet.Points[0]], &b = s->Coords[facet.Points[1]],
@@ -93,19 +61,20 @@ TEST(InterpolateMeshPoint, EndsAreExactAndStepsRoundToTheNearest) {
         RomCoord want;
     };
     const Case cases[] = {
-        {Point(10, -5, 100, 200), Point(-30, 7, 100, 0), 2, 0, Point(10, -5, 100, 200)},
-        {Point(10, -5, 100, 200), Point(-30, 7, 100, 0), 2, 4, Point(-30, 7, 100, 0)},
-        {Point(10, -5, 100, 200), Point(-30, 7, 100, 0), 2, 1, Point(0, -2, 100, 150)},
-        {Point(10, -5, 100, 200), Point(-30, 7, 100, 0), 2, 3, Point(-20, 4, 100, 50)},
-        {Point(0, 0, 0, 0), Point(3, -3, 1, 1), 1, 1, Point(2, -1, 1, 1)},
-        {Point(-32768, 32767, 0, 255), Point(32767, -32768, 0, 0), 3, 8,
-         Point(32767, -32768, 0, 0)},
-        {Point(-32768, 32767, 0, 255), Point(32767, -32768, 0, 0), 3, 0,
-         Point(-32768, 32767, 0, 255)},
-        {Point(-32768, 32767, 0, 255), Point(32767, -32768, 0, 0), 3, 4, Point(0, 0, 0, 128)},
+        {RomPoint(10, -5, 100, 200), RomPoint(-30, 7, 100, 0), 2, 0, RomPoint(10, -5, 100, 200)},
+        {RomPoint(10, -5, 100, 200), RomPoint(-30, 7, 100, 0), 2, 4, RomPoint(-30, 7, 100, 0)},
+        {RomPoint(10, -5, 100, 200), RomPoint(-30, 7, 100, 0), 2, 1, RomPoint(0, -2, 100, 150)},
+        {RomPoint(10, -5, 100, 200), RomPoint(-30, 7, 100, 0), 2, 3, RomPoint(-20, 4, 100, 50)},
+        {RomPoint(0, 0, 0, 0), RomPoint(3, -3, 1, 1), 1, 1, RomPoint(2, -1, 1, 1)},
+        {RomPoint(-32768, 32767, 0, 255), RomPoint(32767, -32768, 0, 0), 3, 8,
+         RomPoint(32767, -32768, 0, 0)},
+        {RomPoint(-32768, 32767, 0, 255), RomPoint(32767, -32768, 0, 0), 3, 0,
+         RomPoint(-32768, 32767, 0, 255)},
+        {RomPoint(-32768, 32767, 0, 255), RomPoint(32767, -32768, 0, 0), 3, 4,
+         RomPoint(0, 0, 0, 128)},
     };
     for (const Case &c : cases) {
-        RomCoord out = Point(1, 1, 1, 1);
+        RomCoord out = RomPoint(1, 1, 1, 1);
         InterpolateMeshPoint(&c.a, &c.b, &out, c.level, c.step);
         EXPECT_EQ(out.X, c.want.X) << c.level << "/" << c.step;
         EXPECT_EQ(out.Y, c.want.Y) << c.level << "/" << c.step;
@@ -119,9 +88,9 @@ TEST(InterpolateMeshPoint, EndsAreExactAndStepsRoundToTheNearest) {
 TEST_F(ShapePrepTest, EveryLevelTilesTheQuadBreadthFirst) {
     for (u16 level = 1; level <= 3; ++level) {
         const i16 side = 80;
-        RomObject *s = Shape({Point(0, 0, 0, 0), Point(side, 0, 0, 80), Point(side, 0, side, 160),
-                              Point(0, 0, side, 240)},
-                             {{0, 1, 2, 3}}, front, nullptr);
+        RomObject *s = BuildShape({RomPoint(0, 0, 0, 0), RomPoint(side, 0, 0, 80),
+                                   RomPoint(side, 0, side, 160), RomPoint(0, 0, side, 240)},
+                                  {{0, 1, 2, 3}}, front, nullptr);
         Facet *parent = s->Facets;
         parent->Word = 33;
         Texture *back = AllocTexture();
@@ -180,9 +149,9 @@ TEST_F(ShapePrepTest, EveryLevelTilesTheQuadBreadthFirst) {
 }
 
 TEST_F(ShapePrepTest, OnlyAQuadIsSubdivided) {
-    RomObject *s =
-        Shape({Point(0, 0, 0), Point(8, 0, 0), Point(8, 0, 8), Point(0, 0, 8), Point(0, 8, 0)},
-              {{0, 1, 2}, {0, 1, 2, 3, 4}, {0, 1, 2, 3}}, front);
+    RomObject *s = BuildShape({RomPoint(0, 0, 0), RomPoint(8, 0, 0), RomPoint(8, 0, 8),
+                               RomPoint(0, 0, 8), RomPoint(0, 8, 0)},
+                              {{0, 1, 2}, {0, 1, 2, 3, 4}, {0, 1, 2, 3}}, front);
     Facet after = s->Facets[1];
     EXPECT_EQ(SubdivideFacet(&s->Facets[0], s->Coords, RomCoordNext, 1, front, front), 0);
     EXPECT_EQ(SubdivideFacet(&s->Facets[2], s->Coords, RomCoordNext, 0, front, front), 0);
@@ -228,9 +197,9 @@ TEST_F(ShapePrepTest, PointNormalsFaceTheSideFacetLightingFaces) {
 TEST_F(ShapePrepTest, PointsOfOneFacetOrNoneLookUp) {
     // A square in two triangles facing up, sharing the diagonal 1-3; points 0
     // and 2 belong to one each, point 4 to none.
-    RomObject *s = Shape(
-        {Point(0, 0, 0), Point(100, 0, 0), Point(100, 0, 100), Point(0, 0, 100), Point(5, 5, 5)},
-        {{1, 0, 3}, {3, 2, 1}}, front);
+    RomObject *s = BuildShape({RomPoint(0, 0, 0), RomPoint(100, 0, 0), RomPoint(100, 0, 100),
+                               RomPoint(0, 0, 100), RomPoint(5, 5, 5)},
+                              {{1, 0, 3}, {3, 2, 1}}, front);
     ASSERT_EQ(CalcNormals(s), 0);
     const i16 want[5] = {5000, 4096, 5000, 4096, 5000};
     for (u16 i = 0; i < 5; ++i) {
@@ -243,8 +212,9 @@ TEST_F(ShapePrepTest, PointsOfOneFacetOrNoneLookUp) {
 TEST_F(ShapePrepTest, AFacetSeenOnlyFromBehindFacesTheOtherWay) {
     // The same square twice, wound both ways: the reversed one carries only a
     // back texture, so both agree on the side the square is seen from (+x).
-    RomObject *s = Shape({Point(0, 0, 0), Point(0, 100, 0), Point(0, 100, 100), Point(0, 0, 100)},
-                         {{1, 2, 3, 0}}, front);
+    RomObject *s = BuildShape(
+        {RomPoint(0, 0, 0), RomPoint(0, 100, 0), RomPoint(0, 100, 100), RomPoint(0, 0, 100)},
+        {{1, 2, 3, 0}}, front);
     Facet reversed{};
     const u16 order[4] = {0, 3, 2, 1};
     for (u16 k = 0; k < 4; ++k) reversed.Points[k] = order[k];
@@ -261,23 +231,23 @@ TEST_F(ShapePrepTest, AFacetSeenOnlyFromBehindFacesTheOtherWay) {
 }
 
 TEST_F(ShapePrepTest, FortySevenSharingFacetsAreAllowed) {
-    std::vector<RomCoord> p = {Point(0, 0, 0)};
+    std::vector<RomCoord> p = {RomPoint(0, 0, 0)};
     std::vector<std::vector<u16>> faces;
     for (u16 i = 0; i < 47; ++i) {
-        p.push_back(Point((i16)(10 + i), 0, 0));
-        p.push_back(Point((i16)(10 + i), 0, 10));
+        p.push_back(RomPoint((i16)(10 + i), 0, 0));
+        p.push_back(RomPoint((i16)(10 + i), 0, 10));
         faces.push_back({(u16)(2 * i + 2), (u16)(2 * i + 1), 0});
     }
-    RomObject *s = Shape(p, faces, front);
+    RomObject *s = BuildShape(p, faces, front);
     EXPECT_EQ(CalcNormals(s), 0);
     EXPECT_EQ(s->Normals[0].Y, 4096);
 }
 
 TEST_F(ShapePrepDeathTest, TheFortyEighthSharingFacetIsFatal) {
-    std::vector<RomCoord> p = {Point(0, 0, 0), Point(10, 0, 0), Point(10, 0, 10)};
+    std::vector<RomCoord> p = {RomPoint(0, 0, 0), RomPoint(10, 0, 0), RomPoint(10, 0, 10)};
     std::vector<std::vector<u16>> faces(48, std::vector<u16>{0, 1, 2});
     strcpy(AllocRomObject()->Name, "other");
-    RomObject *s = Shape(p, faces, front);
+    RomObject *s = BuildShape(p, faces, front);
     strcpy(s->Name, "fan");
     ::Console = 0;
     EXPECT_EXIT(
@@ -317,9 +287,9 @@ TEST_F(ShapePrepDeathTest, NormalsThatDoNotFitAreFatal) {
 TEST_F(ShapePrepTest, OnlyLargePolygonShapesGetAPointBox) {
     // Twelve points and eight facets are small: the box is left as it was.
     std::vector<RomCoord> p;
-    for (i16 i = 0; i < 12; ++i) p.push_back(Point((i16)(i * 10 - 50), (i16)(-i), (i16)(i * i)));
+    for (i16 i = 0; i < 12; ++i) p.push_back(RomPoint((i16)(i * 10 - 50), (i16)(-i), (i16)(i * i)));
     std::vector<std::vector<u16>> faces(8, std::vector<u16>{0, 1, 2});
-    RomObject *small = Shape(p, faces, front);
+    RomObject *small = BuildShape(p, faces, front);
     small->BoundsMin = FloatVector{1, 2, 3};
     small->BoundsType = 7;
     EXPECT_EQ(CalcRomObjectBounds(small), 0);
@@ -330,8 +300,8 @@ TEST_F(ShapePrepTest, OnlyLargePolygonShapesGetAPointBox) {
     };
     for (Case c : {Case{13, 8}, Case{12, 9}}) {
         std::vector<RomCoord> q = p;
-        if (c.points == 13) q.push_back(Point(-300, 40, 7));
-        RomObject *s = Shape(q, std::vector<std::vector<u16>>(c.facets, {0, 1, 2}), front);
+        if (c.points == 13) q.push_back(RomPoint(-300, 40, 7));
+        RomObject *s = BuildShape(q, std::vector<std::vector<u16>>(c.facets, {0, 1, 2}), front);
         EXPECT_EQ(CalcRomObjectBounds(s), 1);
         EXPECT_EQ(s->BoundsType, BOUNDS_POINTS);
         EXPECT_EQ(s->BoundsMin.X, c.points == 13 ? -300 : -50);

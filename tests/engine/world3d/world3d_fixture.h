@@ -10,9 +10,18 @@
 #include "engine/core/system.h"
 #include "engine/display2d/palette.h"
 #include "engine/world3d/layer3d.h"
+#include "engine/world3d/shape.h"
 #include "platform/host/headless/headless.h"
 #include "tests/support/fixture.h"
 #include "tools/datagen/datagen.h"
+
+// A point of a shape, as the reader stores one.
+inline RomCoord RomPoint(i16 x, i16 y, i16 z, u8 bright = 255) {
+    RomCoord p{};
+    p.X = x, p.Y = y, p.Z = z;
+    p.Brightness = bright;
+    return p;
+}
 
 class World3dTest : public QenTest {
   protected:
@@ -47,6 +56,30 @@ class World3dTest : public QenTest {
     }
 
     static std::string Console() { return HeadlessConsoleText(); }
+
+    // A polygon shape built straight into the tables, as the reader leaves one:
+    // every face drawn, with the textures given.
+    static RomObject *BuildShape(const std::vector<RomCoord> &points,
+                                 const std::vector<std::vector<u16>> &faces, Texture *front,
+                                 Texture *back = nullptr) {
+        RomObject *s = AllocRomObject();
+        s->Kind = SHAPE_POLYGON;
+        s->Coords = RomCoordNext;
+        for (const RomCoord &p : points) *RomCoordNext++ = p;
+        s->PointCount = (u16)points.size();
+        s->Facets = FacetNext;
+        for (const std::vector<u16> &face : faces) {
+            Facet f{};
+            for (size_t k = 0; k < face.size(); ++k) f.Points[k] = face[k];
+            f.PointCount = (u8)face.size();
+            f.Front = front;
+            f.Back = back;
+            f.Flags = FF_DRAWN;
+            *FacetNext++ = f;
+        }
+        s->FacetCount = (u16)faces.size();
+        return s;
+    }
 
     // Every limit and setting, in the order of the limits file's keys.
     static std::vector<i32> AllLimits() {
