@@ -10,6 +10,7 @@
 #include "engine/render3d/polygon_list.h"
 #include "engine/render3d/projection.h"
 #include "engine/render3d/viewport.h"
+#include "engine/world3d/float_truncate.h"
 #include "engine/world3d/layer3d.h"
 #include "engine/world3d/point_transform.h"
 #include "engine/world3d/ram_object.h"
@@ -38,14 +39,6 @@ i32 CellTextureNumber(const char *name) {
         n = n * 10 + (name[k] - '0');
     }
     return n < (i32)LANDSCAPE_CELL_TEXTURES ? n : -1;
-}
-
-// Float to integer toward zero, held at the ends of the range (NaN gives 0).
-i32 Truncate(float f) {
-    if (!(f == f)) return 0;
-    if (f >= 2147483648.0f) return 2147483647;
-    if (f <= -2147483648.0f) return (i32)0x80000000u;
-    return (i32)f;
 }
 
 // Clockwise on the screen (y grows downwards): the side of a cell that faces
@@ -122,7 +115,7 @@ template <bool SIGNED> i16 DrawMesh(RamObject *o, ViewPort *vp) {
                              o->Position.Z - (float)((s->MeshDown - 1) / 2) * grid.cellZ};
     FloatVector view;
     WorldToView(vp, &centre, &view);
-    PolygonNode *group = AddPolygonNode(Truncate(view.Z));
+    PolygonNode *group = AddPolygonNode(TruncateToInt(view.Z));
     if (!group) return 0;
 
     ScreenVertex *upper = SparePoints0, *lower = SparePoints1;

@@ -7,6 +7,7 @@
 #include "engine/render3d/hard_polygon.h"
 #include "engine/render3d/polygon_sort.h"
 #include "engine/render3d/raster_frame.h"
+#include "engine/world3d/float_truncate.h"
 #include "engine/world3d/layer3d.h"
 #include "engine/world3d/shape.h"
 #include "engine/world3d/texture.h"
@@ -25,17 +26,8 @@ namespace {
 constexpr i64 LARGEST_KEY = 2147483647;
 constexpr float SCREEN_POLYGON_DEPTH = 2147483648.0f;
 
-// Float to integer toward zero, held at the ends of the range (NaN gives 0):
-// depths and rows from the clipper may lie anywhere.
-i32 Truncate(float f) {
-    if (!(f == f)) return 0;
-    if (f >= 2147483648.0f) return 2147483647;
-    if (f <= -2147483648.0f) return (i32)0x80000000u;
-    return (i32)f;
-}
-
 i16 TruncateRow(float f) {
-    i32 y = Truncate(f);
+    i32 y = TruncateToInt(f);
     return (i16)(y < -32768 ? -32768 : y > 32767 ? 32767 : y);
 }
 
@@ -150,8 +142,9 @@ i16 AddPolygonToTree(i16 bias, u16 flags) {
     const Extent e = Measure(CoordListNext, PolygonVertexCount);
     // Only the engine's rasteriser chooses textures by height; the rows are
     // measured either way, since an 8-bit frame draws the tree without it.
-    const float height = RenderFlags & RENDER_SOFTWARE ? (float)Truncate(e.maxY - e.minY) : 0.0f;
-    i64 mid = ((i64)Truncate(e.maxDepth) + Truncate(e.minDepth)) / 2;
+    const float height =
+        RenderFlags & RENDER_SOFTWARE ? (float)TruncateToInt(e.maxY - e.minY) : 0.0f;
+    i64 mid = ((i64)TruncateToInt(e.maxDepth) + TruncateToInt(e.minDepth)) / 2;
     i64 key = mid + bias;
     if (flags & PLF_BACKGROUND) {
         key = LARGEST_KEY + bias < LARGEST_KEY ? LARGEST_KEY + bias : LARGEST_KEY;
@@ -190,7 +183,7 @@ i16 AddPolygonToList(i16 bias, u16 flags) {
         for (u32 i = 0; i < PolygonVertexCount; ++i) v[i].Z += depth;
     }
     // The chain stops once the switch height is no longer above the height.
-    flags = ChooseTexture(flags, height, Truncate(depth));
+    flags = ChooseTexture(flags, height, TruncateToInt(depth));
     FillFromCurrentPolygon(node, flags);
     node->Depth = node->MidDepth = depth;
     node->MinDepth = 2147483648.0f;
@@ -207,7 +200,7 @@ i16 AddPolygonToGroup(PolygonNode *group, i16 count, ScreenVertex *vertices, Tex
     PolygonNode *node = TakeNode();
     if (!node) return 0;
     const Extent e = Measure(vertices, count > 0 ? (u32)count : 0);
-    const i64 key = ((i64)Truncate(e.minDepth) + Truncate(e.maxDepth)) >> 1;
+    const i64 key = ((i64)TruncateToInt(e.minDepth) + TruncateToInt(e.maxDepth)) >> 1;
     node->VertexCount = (u16)count;
     node->Vertices = vertices;
     node->Depth = node->MidDepth = (float)key;

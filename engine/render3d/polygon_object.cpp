@@ -11,6 +11,7 @@
 #include "engine/render3d/shape_prep.h"
 #include "engine/render3d/transform_points.h"
 #include "engine/render3d/viewport.h"
+#include "engine/world3d/float_truncate.h"
 #include "engine/world3d/instance_draw.h"
 #include "engine/world3d/layer3d.h"
 #include "engine/world3d/mesh_measure.h"
@@ -25,16 +26,8 @@ u32 PointsTransformed;
 
 namespace {
 
-// Float to integer toward zero, held at the ends of the range (NaN gives 0).
-i32 Truncate(float f) {
-    if (!(f == f)) return 0;
-    if (f >= 2147483648.0f) return 2147483647;
-    if (f <= -2147483648.0f) return (i32)0x80000000u;
-    return (i32)f;
-}
-
 i16 NearDepth(const ViewPort *vp) {
-    const i32 n = Truncate(vp->Near);
+    const i32 n = TruncateToInt(vp->Near);
     return (i16)(n < -32768 ? -32768 : n > 32767 ? 32767 : n);
 }
 
@@ -123,7 +116,7 @@ i16 DrawPolygonObject(RamObject *o, LightListNode *lights, ViewPort *vp) {
                              place.centre.Z + (float)shape->DepthOffset};
         FloatVector view;
         WorldToView(vp, &at, &view);
-        GroupNode = AddPolygonNode(Truncate(view.Z));
+        GroupNode = AddPolygonNode(TruncateToInt(view.Z));
     }
 
     ++ObjectsDrawn;

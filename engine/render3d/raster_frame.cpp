@@ -10,6 +10,7 @@
 #include "engine/render3d/polygon_list.h"
 #include "engine/render3d/polygon_sort.h"
 #include "engine/render3d/raster_dispatch.h"
+#include "engine/world3d/float_truncate.h"
 #include "engine/world3d/layer3d.h"
 #include "engine/world3d/texture.h"
 
@@ -91,13 +92,6 @@ void DrawNode(PolygonNode *node) {
     if (PolygonRoutine) PolygonRoutine(node);
 }
 
-i32 Truncate(float f) {
-    if (!(f == f)) return 0;
-    if (f >= 2147483648.0f) return 2147483647;
-    if (f <= -2147483648.0f) return (i32)0x80000000u;
-    return (i32)f;
-}
-
 } // namespace
 
 void SelectPolygonRenderer(ViewPort *viewport) {
@@ -145,7 +139,8 @@ i16 DrawBucketTree(u16 bucket) {
 }
 
 i16 DrawBucketTreeOutline(u16 bucket, u16 colour) {
-    WalkOrder(FarthestInBucket(bucket), [colour](PolygonNode *n) { DrawPolygonOutline(n, colour); });
+    WalkOrder(FarthestInBucket(bucket),
+              [colour](PolygonNode *n) { DrawPolygonOutline(n, colour); });
     return 0;
 }
 
@@ -165,9 +160,9 @@ void DrawPolygonOutline(PolygonNode *node, u32 colour) {
     const u16 count = node->VertexCount;
     if (!count || !node->Vertices) return;
     const ScreenVertex *v = node->Vertices;
-    i32 x = Truncate(v[count - 1].X), y = Truncate(v[count - 1].Y);
+    i32 x = TruncateToInt(v[count - 1].X), y = TruncateToInt(v[count - 1].Y);
     for (u16 i = 0; i < count; ++i) {
-        const i32 nx = Truncate(v[i].X), ny = Truncate(v[i].Y);
+        const i32 nx = TruncateToInt(v[i].X), ny = TruncateToInt(v[i].Y);
         DrawPrimitives.WindowLine(x, y, nx, ny, colour);
         x = nx, y = ny;
     }
@@ -191,8 +186,8 @@ i16 ClipAndDrawPolygon(PolygonNode *node) {
     u16 topVertex = 0;
     for (u16 i = 0; i < count; ++i) {
         const float y = node->Vertices[i].Y;
-        if ((float)top > y) top = Truncate(y), topVertex = i;
-        if ((float)bottom < y) bottom = Truncate(y);
+        if ((float)top > y) top = TruncateToInt(y), topVertex = i;
+        if ((float)bottom < y) bottom = TruncateToInt(y);
     }
     node->TopVertex = topVertex;
     node->Bottom = (i16)(bottom < -32768 ? -32768 : bottom > 32767 ? 32767 : bottom);

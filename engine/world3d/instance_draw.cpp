@@ -14,6 +14,7 @@
 #include "engine/render3d/screen_vertex.h"
 #include "engine/render3d/transform_points.h"
 #include "engine/render3d/viewport.h"
+#include "engine/world3d/float_truncate.h"
 #include "engine/world3d/layer3d.h"
 #include "engine/world3d/light.h"
 #include "engine/world3d/point_transform.h"
@@ -36,20 +37,12 @@ struct TexturePair {
     Texture *front, *back;
 };
 
-// A float truncated toward zero and held to the range of an i32; NaN gives 0.
-i32 Whole(float v) {
-    if (!(v == v)) return 0;
-    if (v >= 2147483647.0f) return 2147483647;
-    if (v <= -2147483648.0f) return (i32)0x80000000u;
-    return (i32)v;
-}
-
 // Of n frames, the one facing the eye: the instance's heading (from
 // CurrentMatrix) against the camera's, with each frame centred on its angle.
 u8 FrameByAngle(u32 n, const ViewPort *viewport) {
     if (n == 0) return 0;
-    const i32 heading = ArcTan2(Whole(CurrentMatrix.Row[0][2] * 65536.0f),
-                                Whole(CurrentMatrix.Row[2][2] * 65536.0f));
+    const i32 heading = ArcTan2(TruncateToInt(CurrentMatrix.Row[0][2] * 65536.0f),
+                                TruncateToInt(CurrentMatrix.Row[2][2] * 65536.0f));
     const i32 angle = (i32)(4096 / (2 * n)) + viewport->Angles[1] - heading;
     return (u8)((u32)(angle & 4095) * n / 4096);
 }
@@ -114,7 +107,7 @@ u8 FacetShade(RamObject *object, const Facet &facet, u32 index, const Texture *t
 // A line's width at one end: its width byte at the end's depth, no nearer
 // than Near, held to what the node keeps.
 u16 LineWidth(u8 width, float depth, const ViewPort *viewport) {
-    const i32 w = Whole(ProjectSize(viewport, depth, (float)width));
+    const i32 w = TruncateToInt(ProjectSize(viewport, depth, (float)width));
     return (u16)(w < 0 ? 0 : w > 0xFFFF ? 0xFFFF : w);
 }
 

@@ -2,6 +2,7 @@
 // aimed and tied to placed instances; the ten lists and their node chain.
 #include <cmath>
 #include <cstring>
+#include "engine/world3d/float_truncate.h"
 #include "engine/world3d/layer3d.h"
 #include "engine/world3d/light.h"
 #include "engine/world3d/point_transform.h"
@@ -9,18 +10,10 @@
 
 namespace {
 
-// Truncated toward zero; a float beyond 64 bits is held at the end, NaN is 0.
-i64 Truncate64(float f) {
-    if (!(f == f)) return 0;
-    if (f >= 9.2e18f) return INT64_MAX;
-    if (f <= -9.2e18f) return INT64_MIN;
-    return (i64)f;
-}
-
 // An offset in an instance's space is a shape point: truncated, then held
 // within 16 bits.
 i16 ShapeCoordinate(float f) {
-    const i64 v = Truncate64(f);
+    const i64 v = TruncateToInt64(f);
     return v < -32768 ? (i16)-32768 : v > 32767 ? (i16)32767 : (i16)v;
 }
 
@@ -32,8 +25,8 @@ void OffsetToWorld(const FloatVector4 &offset, const RamObject *object, FloatVec
 
 // Target minus position, halved together until every component fits a word.
 ShapePoint DirectionBetween(const FloatVector &position, const FloatVector &target) {
-    i64 d[3] = {Truncate64(target.X - position.X), Truncate64(target.Y - position.Y),
-                Truncate64(target.Z - position.Z)};
+    i64 d[3] = {TruncateToInt64(target.X - position.X), TruncateToInt64(target.Y - position.Y),
+                TruncateToInt64(target.Z - position.Z)};
     auto fits = [](i64 v) { return v >= -32768 && v <= 32767; };
     while (!fits(d[0]) || !fits(d[1]) || !fits(d[2]))
         for (i64 &v : d) v >>= 1;

@@ -7,18 +7,11 @@
 #include "engine/render3d/screen_vertex.h"
 #include "engine/render3d/transform_points.h"
 #include "engine/render3d/viewport.h"
+#include "engine/world3d/float_truncate.h"
 #include "engine/world3d/ram_object.h"
 #include "engine/world3d/shape.h"
 
 namespace {
-
-// A float truncated toward zero and held to the range of an i32; NaN gives 0.
-i32 Whole(float v) {
-    if (!(v == v)) return 0;
-    if (v >= 2147483647.0f) return 2147483647;
-    if (v <= -2147483648.0f) return (i32)0x80000000u;
-    return (i32)v;
-}
 
 float SquaredDistance(const FloatVector &a, const FloatVector &b) {
     const float x = a.X - b.X, y = a.Y - b.Y, z = a.Z - b.Z;
@@ -57,8 +50,8 @@ void MeasureBox(const ViewPort *viewport, const RamObject *instance, MeshPointRo
         minY = screen.Y < minY ? screen.Y : minY;
         maxY = screen.Y > maxY ? screen.Y : maxY;
     }
-    if (width) *width = Whole(maxX - minX);
-    if (height) *height = Whole(maxY - minY);
+    if (width) *width = TruncateToInt(maxX - minX);
+    if (height) *height = TruncateToInt(maxY - minY);
     if (depth2) *depth2 = SquaredDistance(view[0], view[7]);
 }
 
@@ -89,7 +82,7 @@ i16 MeasureMeshOnScreen(const ViewPort *viewport, const RamObject *instance, con
         ScreenVertex centre{};
         place(&shape->BoundsMin, instance, viewport, &centre);
         const float depth = centre.Z < viewport->Near ? viewport->Near : centre.Z;
-        const i32 across = Whole(2.0f * radius * viewport->ScaleX / depth);
+        const i32 across = TruncateToInt(2.0f * radius * viewport->ScaleX / depth);
         if (width) *width = across;
         if (height) *height = across;
         if (depth2) *depth2 = 4.0f * radius * radius;

@@ -4,6 +4,7 @@
 #include <cmath>
 #include "engine/display2d/port.h"
 #include "engine/render3d/rotate_vector.h"
+#include "engine/world3d/float_truncate.h"
 #include "engine/world3d/float_vector.h"
 #include "engine/world3d/matrix.h"
 
@@ -33,17 +34,9 @@ void AddPosition(const RamObject *o, FloatVector *v) {
     v->Z = v->Z + o->Position.Z;
 }
 
-// Truncation toward zero that stays defined for values no i32 holds.
-i32 Truncate(float f) {
-    if (f != f) return 0;
-    if (f >= 2147483648.0f) return INT32_MAX;
-    if (f < -2147483648.0f) return INT32_MIN;
-    return (i32)f;
-}
-
 // The low 16 bits of the truncated value.
 i16 TruncateShort(float f) {
-    return (i16)Truncate(f);
+    return (i16)TruncateToInt(f);
 }
 
 void StoreShort(const FloatVector &v, ShapePoint *out) {
@@ -113,9 +106,9 @@ void RamObjectPointToViewInt(const ShapePoint *p, const RamObject *o, const View
     FloatVector world, view;
     ObjectPointToWorldUnchained(p, o, &world);
     WorldToView(vp, &world, &view);
-    out[0] = Truncate(view.X);
-    out[1] = Truncate(view.Y);
-    out[2] = Truncate(view.Z);
+    out[0] = TruncateToInt(view.X);
+    out[1] = TruncateToInt(view.Y);
+    out[2] = TruncateToInt(view.Z);
 }
 
 void RotatePointToShort(const ShapePoint *p, const RamObject *o, ShapePoint *out) {

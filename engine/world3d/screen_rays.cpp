@@ -4,16 +4,9 @@
 #include <cmath>
 #include "engine/display2d/port.h"
 #include "engine/render3d/viewport.h"
+#include "engine/world3d/float_truncate.h"
 
 namespace {
-
-// Truncated toward zero, held at the ends of 64 bits; NaN is 0.
-i64 Truncate64(float f) {
-    if (!(f == f)) return 0;
-    if (f >= 9.2e18f) return INT64_MAX;
-    if (f <= -9.2e18f) return INT64_MIN;
-    return (i64)f;
-}
 
 i32 Held32(i64 v) {
     return v < INT32_MIN ? INT32_MIN : v > INT32_MAX ? INT32_MAX : (i32)v;
@@ -44,13 +37,13 @@ i16 ScreenToWorldFlat(i32 sx, i32 sy, i32 out[3]) {
     const ViewPort *vp = CurrentViewPort;
     if (!vp || !vp->Port || vp->ScaleX == 0.0f || vp->ScaleY == 0.0f) return -1;
     const float d = vp->Near;
-    const i64 across =
-        Truncate64((float)Truncate64((float)((i64)sx - vp->Port->CentreX) * d) / vp->ScaleX);
-    const i64 down =
-        Truncate64((float)Truncate64((float)((i64)sy - vp->Port->CentreY) * d) / vp->ScaleY);
-    out[0] = Held32(across + Truncate64(vp->Eye.X));
-    out[1] = Held32(Truncate64(vp->Eye.Y) - down);
-    out[2] = Held32(Truncate64(d) + Truncate64(vp->Eye.Z));
+    const i64 across = TruncateToInt64(
+        (float)TruncateToInt64((float)((i64)sx - vp->Port->CentreX) * d) / vp->ScaleX);
+    const i64 down = TruncateToInt64(
+        (float)TruncateToInt64((float)((i64)sy - vp->Port->CentreY) * d) / vp->ScaleY);
+    out[0] = Held32(across + TruncateToInt64(vp->Eye.X));
+    out[1] = Held32(TruncateToInt64(vp->Eye.Y) - down);
+    out[2] = Held32(TruncateToInt64(d) + TruncateToInt64(vp->Eye.Z));
     return 0;
 }
 

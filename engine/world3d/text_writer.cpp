@@ -42,10 +42,3 @@ void TextLines::operator()(const char *format, ...) {
     if (PrintFileLineV(File, format, args) != 0) Result = -1;
     va_end(args);
 }
-
-i32 TruncateToInt(float value) {
-    if (value != value) return 0;
-    if (value >= 2147483648.0f) return INT32_MAX;
-    if (value < -2147483648.0f) return INT32_MIN;
-    return (i32)value;
-}

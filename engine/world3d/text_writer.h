@@ -4,6 +4,7 @@
 #pragma once
 #include <cstdarg>
 #include "engine/core/qtypes.h"
+#include "engine/world3d/float_truncate.h"
 
 // One formatted line through FileWriteLine: 0, or -1 when it was not written.
 i16 PrintFileLine(u16 file, const char *format, ...) __attribute__((format(printf, 2, 3)));
@@ -16,7 +17,3 @@ struct TextLines {
     i16 Result;
     void operator()(const char *format, ...) __attribute__((format(printf, 2, 3)));
 };
-
-// A float as the writers give whole numbers: truncated toward zero, held at
-// the ends of 32 bits, NaN 0.
-i32 TruncateToInt(float value);
