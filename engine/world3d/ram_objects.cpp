@@ -7,6 +7,7 @@
 #include "engine/world3d/family.h"
 #include "engine/world3d/layer3d.h"
 #include "engine/world3d/matrix.h"
+#include "engine/world3d/numbered_names.h"
 #include "engine/world3d/ram_object.h"
 
 RamObject *LastCreatedRamObject;
@@ -17,37 +18,7 @@ bool InUse(const RamObject *o) {
     return o && !(o->Flags & ROF_FREE);
 }
 
-// Characters of a name kept before a number of so many digits: 8, or fewer
-// when the digits would run the name past its 11.
-size_t KeptFor(u32 digits, size_t length) {
-    const size_t keep = digits + 8 <= NAMECHARS - 1 ? 8 : NAMECHARS - 1 - digits;
-    return keep < length ? keep : length;
-}
-
-u32 DigitsOf(u64 k) {
-    u32 n = 1;
-    while (k >= 10) k /= 10, ++n;
-    return n;
-}
-
-// The number whose unique-name candidate (of so many digits) the name is, or -1.
-i64 CandidateNumber(const char *name, const char *base, size_t length, u32 digits) {
-    const size_t keep = KeptFor(digits, length);
-    if (strncmp(name, base, keep) != 0) return -1;
-    const char *number = name + keep;
-    if (strnlen(number, NAMECHARS) != digits || (digits > 1 && number[0] == '0')) return -1;
-    i64 k = 0;
-    for (u32 i = 0; i < digits; ++i) {
-        if (number[i] < '0' || number[i] > '9') return -1;
-        k = k * 10 + (number[i] - '0');
-    }
-    return k;
-}
-
-// The name cut to 11 characters; while the current list holds it, its first 8
-// characters (fewer when the number needs the room) and 0, 1, 2, ... in turn.
-// Rather than a lookup of each number, one walk of the list settles 64 of
-// them, so a name with a thousand copies costs a few walks, not a thousand.
+// The name cut to 11 characters, numbered while the current list holds it.
 void UniqueName(const char *name, char out[NAMECHARS]) {
     const size_t length = strnlen(name, NAMECHARS - 1);
     char base[NAMECHARS];
@@ -55,22 +26,13 @@ void UniqueName(const char *name, char out[NAMECHARS]) {
     base[length] = 0;
     memcpy(out, base, length + 1);
     if (!FindRamObject(base, CurrentObjectList)) return;
-    for (u64 first = 0;; first += 64) {
-        const u64 last = first + 63;
-        u64 taken = 0;
-        for (const ObjectListNode *n = ObjectLists[CurrentObjectList]; n; n = n->Next) {
-            if (!InUse(n->Object)) continue;
-            for (u32 digits = DigitsOf(first); digits <= DigitsOf(last); ++digits) {
-                const i64 k = CandidateNumber(n->Object->Name, base, length, digits);
-                if (k >= (i64)first && k <= (i64)last) taken |= 1ull << (k - first);
-            }
-        }
-        if (taken == ~0ull) continue;
-        const u64 k = first + (u64)__builtin_ctzll(~taken);
-        snprintf(out, NAMECHARS, "%.*s%llu", (int)KeptFor(DigitsOf(k), length), base,
-                 (unsigned long long)k);
-        return;
-    }
+    MakeNumberedName(
+        base, length, false,
+        [](auto visit) {
+            for (const ObjectListNode *n = ObjectLists[CurrentObjectList]; n; n = n->Next)
+                if (InUse(n->Object)) visit(n->Object->Name);
+        },
+        out);
 }
 
 ObjectListNode *NodeOf(const RamObject *o, u16 list) {

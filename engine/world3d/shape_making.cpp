@@ -5,6 +5,7 @@
 #include <cstring>
 #include "engine/core/error.h"
 #include "engine/world3d/layer3d.h"
+#include "engine/world3d/numbered_names.h"
 #include "engine/world3d/shape.h"
 #include "engine/world3d/tcoord_pool.h"
 #include "engine/world3d/texture.h"
@@ -134,23 +135,23 @@ RomObject *CopyIntoTarget(RomObject *source, const char *targetName) {
     return target;
 }
 
-// The name cut to 11 characters; while a shape in use has it, its first 8
-// characters (fewer when the number needs the room) and 0, 1, 2, ... in turn.
-// Made apart from the shape it names, whose own name must not count.
+// The name cut to 11 characters, numbered while a shape in use has it. Made
+// apart from the shape it names (out may be its own name), whose own name
+// must not count; every byte of out is written.
 void UniqueShapeName(const char *name, char out[NAMECHARS]) {
-    char candidate[NAMECHARS];
     const size_t length = strnlen(name, NAMECHARS - 1);
-    memcpy(candidate, name, length);
-    candidate[length] = 0;
-    // A number never needs all 11 characters: there are fewer shapes than that.
-    for (u32 k = 0; FindRomObject(candidate); ++k) {
-        char digits[NAMECHARS];
-        const size_t n = (size_t)snprintf(digits, sizeof digits, "%u", k);
-        size_t keep = length < 8 ? length : 8;
-        if (keep + n > NAMECHARS - 1) keep = NAMECHARS - 1 - n;
-        memcpy(candidate + keep, digits, n + 1);
-    }
-    memcpy(out, candidate, NAMECHARS);
+    char base[NAMECHARS] = {}, made[NAMECHARS] = {};
+    memcpy(base, name, length);
+    if (!FindRomObject(base))
+        memcpy(made, base, length);
+    else
+        MakeNumberedName(
+            base, length, false,
+            [](auto visit) {
+                for (RomObject *s = NextRomObject(nullptr); s; s = NextRomObject(s)) visit(s->Name);
+            },
+            made);
+    memcpy(out, made, NAMECHARS);
 }
 
 RomObject *CopyIntoNew(RomObject *source, const char *name, i32 pointRoom, u16 facetRoom) {
