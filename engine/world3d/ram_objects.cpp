@@ -35,6 +35,27 @@ void UniqueName(const char *name, char out[NAMECHARS]) {
         out);
 }
 
+// A new record made in code: at the origin, unturned, visible, at the head of
+// the current list, its brights fitted to its shape.
+void StartMadeInstance(RamObject *o, RomObject *shape) {
+    o->Shape = shape;
+    o->Position = FloatVector{};
+    o->Angles[0] = o->Angles[1] = o->Angles[2] = 0;
+    o->DepthBias = 0;
+    o->Group = 0;
+    o->Parent = nullptr;
+    o->RotationCount = 0;
+    o->BrightnessBias = 0;
+    o->Flags = ROF_MADE_IN_CODE | ROF_VISIBLE;
+    SetIdentityMatrix(&o->Matrix);
+    ObjectListNode *node = TakeObjectListNode();
+    node->Object = o;
+    node->Next = ObjectLists[CurrentObjectList];
+    if (node->Next) node->Next->Prev = node;
+    ObjectLists[CurrentObjectList] = node;
+    FitBrightsToShape(o);
+}
+
 ObjectListNode *NodeOf(const RamObject *o, u16 list) {
     for (ObjectListNode *n = ObjectLists[list]; n; n = n->Next)
         if (n->Object == o) return n;
@@ -136,22 +157,7 @@ RamObject *CreateRamObjectFromRom(const char *name, RomObject *shape) {
         return nullptr;
     }
     UniqueName(name ? name : "", o->Name);
-    o->Shape = shape;
-    o->Position = FloatVector{};
-    o->Angles[0] = o->Angles[1] = o->Angles[2] = 0;
-    o->DepthBias = 0;
-    o->Group = 0;
-    o->Parent = nullptr;
-    o->RotationCount = 0;
-    o->BrightnessBias = 0;
-    o->Flags = ROF_MADE_IN_CODE | ROF_VISIBLE;
-    ObjectListNode *node = TakeObjectListNode();
-    node->Object = o;
-    node->Next = ObjectLists[CurrentObjectList];
-    if (node->Next) node->Next->Prev = node;
-    ObjectLists[CurrentObjectList] = node;
-    FitBrightsToShape(o);
-    SetIdentityMatrix(&o->Matrix);
+    StartMadeInstance(o, shape);
     LastCreatedRamObject = o;
     return o;
 }
@@ -160,24 +166,9 @@ RamObject *PlaceMadeInstance(RomObject *shape, const char *name) {
     if (CurrentObjectList >= MAXOBJECTLISTS || !shape || !ObjectListFree) return nullptr;
     RamObject *o = AllocRamObject();
     if (!o) return nullptr;
-    ObjectListNode *node = TakeObjectListNode();
     memset(o->Name, 0, sizeof o->Name);
     strncpy(o->Name, name ? name : "", NAMECHARS - 1);
-    o->Shape = shape;
-    o->Position = FloatVector{};
-    o->Angles[0] = o->Angles[1] = o->Angles[2] = 0;
-    o->DepthBias = 0;
-    o->Group = 0;
-    o->Parent = nullptr;
-    o->RotationCount = 0;
-    o->BrightnessBias = 0;
-    o->Flags = ROF_MADE_IN_CODE | ROF_VISIBLE;
-    SetIdentityMatrix(&o->Matrix);
-    node->Object = o;
-    node->Next = ObjectLists[CurrentObjectList];
-    if (node->Next) node->Next->Prev = node;
-    ObjectLists[CurrentObjectList] = node;
-    FitBrightsToShape(o);
+    StartMadeInstance(o, shape);
     return o;
 }
 
