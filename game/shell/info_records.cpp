@@ -3,6 +3,8 @@
 #include <cstring>
 #include "game/shell/record_layout.h"
 
+GlobalInfoRecord GlobalInfo;
+
 #define GLOBAL_INFO_LIST(X) \
     X(FaringLedOffsets, 2, 4) \
     X(FaringNeedleOffsets, 2, 4) \

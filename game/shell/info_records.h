@@ -54,6 +54,8 @@ static_assert(sizeof(LanguageInfoRecord) == 4160);
 
 constexpr u32 GLOBAL_INFO_ROWS = 20, USER_DATA_ROWS = 5, LANGUAGE_INFO_ROWS = 32;
 extern const FieldRow GlobalInfoFields[GLOBAL_INFO_ROWS + 1];
+// The loaded "info\global.txt".
+extern GlobalInfoRecord GlobalInfo;
 extern const FieldRow UserDataFields[USER_DATA_ROWS + 1];
 extern const FieldRow LanguageInfoFields[LANGUAGE_INFO_ROWS + 1];
 

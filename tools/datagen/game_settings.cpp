@@ -93,6 +93,11 @@ GameConfigRecord GeneratedGameConfig() {
     r.LevelOfDetail = 1;
     r.Debug = 1;
     r.ProgramHasNotRunBefore = 1;
+    for (i16 k = 0; k < 32; ++k) r.Positions[k] = k;
+    // The local players drive the last cars of the grid.
+    r.PlayerCars[8] = (i16)(r.Vehicles - 1);
+    r.PlayerCars[9] = (i16)(r.Vehicles - 2);
+    r.RandomSeed = 12345;
     r.CheckSum = GameConfigCrc(&r);
     return r;
 }
@@ -100,7 +105,14 @@ GameConfigRecord GeneratedGameConfig() {
 GlobalInfoRecord GeneratedGlobalInfo() {
     GlobalInfoRecord r;
     memset(&r, 0, sizeof r);
-    // No shapes are generated yet, so the shape names stay empty.
+    // Shapes of the car class's "kx.obs".
+    strcpy(r.UserPitObject, "pitboard");
+    strcpy(r.GridObject, "gridmark");
+    strcpy(r.CockpitBodyName, "ckbody");
+    strcpy(r.CockpitWheelName0, "ckwheel0");
+    strcpy(r.CockpitWheelName1, "ckwheel1");
+    strcpy(r.CockpitWheelName2, "ckwheel2");
+    strcpy(r.CockpitWheelName3, "ckwheel3");
     // A positive engine power factor; the handling model's tuning replaces it.
     r.EngineTorque = 100;
     FontName(r.FullLanguageFont1Name, sizeof r.FullLanguageFont1Name, FONT_SMALL8);

@@ -1,0 +1,71 @@
+// Fixture of the race tests.
+#include "tests/game/race/race_fixture.h"
+#include <cstring>
+#include "engine/core/keys.h"
+#include "engine/core/system.h"
+#include "engine/display2d/palette.h"
+#include "engine/world3d/layer3d.h"
+#include "engine/world3d/ram_object.h"
+#include "game/race/cars.h"
+#include "game/race/race_globals.h"
+#include "game/race/race_random.h"
+#include "game/race/vehicle_files.h"
+#include "game/shell/game_cfg.h"
+#include "game/shell/game_settings.h"
+#include "game/shell/info_records.h"
+#include "platform/host/headless/headless.h"
+#include "tools/datagen/datagen.h"
+#include "tools/datagen/game_settings.h"
+
+void RaceTest::SetUp() {
+    QenTest::SetUp();
+    HeadlessSetStarvedHandler([](const char *) { HeadlessPressKey(SC_SPACE); });
+    ASSERT_EQ(OpenQuietSystem(), 0);
+    ASSERT_TRUE(GenerateDataSet(dir));
+    HeadlessClearConsole();
+    strcpy(BasePath, ".\\");
+    GameConfig = GeneratedGameConfig();
+    GlobalInfo = GeneratedGlobalInfo();
+    ResetRandom();
+    HandlingSwitch = 0;
+    NumCars = 0;
+    GridStartMode = 2;
+    SplitScreen = NetworkRace = HumanCarsOnly = 0;
+    ChaseTargetCar = 0;
+    memset(PlayerSetUps, 0, sizeof PlayerSetUps);
+}
+
+void RaceTest::TearDown() {
+    CloseCars();
+    CloseChimneySmoke();
+    if (SystemFlags & SF_3D_OPEN) Close3d(0);
+    QenTest::TearDown();
+    HeadlessSetStarvedHandler(nullptr);
+}
+
+std::string RaceTest::Shown() {
+    std::string text = HeadlessConsoleText();
+    HeadlessClearConsole();
+    return text;
+}
+
+void RaceTest::OpenCarWorld() {
+    SetCurrentPalette(OpenPalette(nullptr));
+    ASSERT_EQ(LoadPalette("z/misc/palette.pal"), 0);
+    ASSERT_EQ(Open3d(30000, 12000, 3000, 1200, 1512, 2000, -1, 2500, 10000, -1, "config3D.dat"), 0);
+    i16 list = OpenObjectList();
+    ASSERT_GE(list, 0);
+    CurrentObjectList = (u16)list;
+    LoadVehicleTextures();
+    ASSERT_EQ(ReadVehicleRomObjects(), 0);
+    HeadlessClearConsole();
+}
+
+void RaceTest::SetEvent(i16 vehicles, i16 humanCar, i16 raceType) {
+    GameConfig.Vehicles = vehicles;
+    GameConfig.RaceType = raceType;
+    GameConfig.PlayerCars[8] = humanCar;
+    GameConfig.PlayerCars[9] = -1;
+    NumCars = vehicles;
+    GridStartMode = raceType;
+}

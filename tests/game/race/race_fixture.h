@@ -1,0 +1,20 @@
+// Fixture of the race tests: an open quiet system in a fresh folder with the
+// generated data set, the race's module state back at its start, and the 3D
+// layer opened as the game opens it when a test asks.
+#pragma once
+#include <string>
+#include "engine/core/qtypes.h"
+#include "tests/support/fixture.h"
+
+class RaceTest : public QenTest {
+  protected:
+    void SetUp() override;
+    void TearDown() override;
+    // Everything the console has shown since the last call.
+    std::string Shown();
+    // The 3D layer at the game's limits with an object list current, the
+    // vehicle textures and shapes read.
+    void OpenCarWorld();
+    // The event: cars, the human cars' slots (-1: none) and the race kind.
+    void SetEvent(i16 vehicles, i16 humanCar, i16 raceType = 2);
+};
