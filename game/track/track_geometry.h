@@ -37,3 +37,7 @@ bool InViewCone(const i32 p[3], i32 heading, const i32 q[3]);
 bool PointOnLeftOf(const i32 p[3], i32 heading, const i32 q[3]);
 // 2 ahead, 3 behind, 1 left, 0 right.
 i16 PointQuadrant(const i32 p[3], i32 heading, const i32 q[3]);
+
+// The heading of a placed instance of the current object list: (0, 0, -100)
+// turned by the transpose of its rotation; 0xFFFF when there is no such instance.
+u16 RamObjectHeading(const char *name);
