@@ -5,14 +5,18 @@
 
 i32 *SineTable;
 
+void FillSineTable(i32 *table) {
+    const double step = 2.0 * 3.14159265358979323846 / 4096.0;
+    for (u32 i = 0; i < SINE_TABLE_ENTRIES; i++)
+        table[i] = (i32)(std::sin((double)i * step) * 65536.0);
+    // The quarter point must be exactly one whatever the library's rounding.
+    table[1024] = 65536;
+}
+
 i16 OpenSineTable() {
     SineTable = (i32 *)QMalloc(SINE_TABLE_ENTRIES * sizeof(i32), "Memory for sine table.");
     if (!SineTable) return -1;
-    const double step = 2.0 * 3.14159265358979323846 / 4096.0;
-    for (u32 i = 0; i < SINE_TABLE_ENTRIES; i++)
-        SineTable[i] = (i32)(std::sin((double)i * step) * 65536.0);
-    // The quarter point must be exactly one whatever the library's rounding.
-    SineTable[1024] = 65536;
+    FillSineTable(SineTable);
     return 0;
 }
 

@@ -9,6 +9,8 @@ constexpr u32 SINE_TABLE_ENTRIES = 1025;
 extern i32 *SineTable;
 
 i16 OpenSineTable();
+// The same entries into a table of the caller's (tools that run without the engine).
+void FillSineTable(i32 *table);
 void CloseSineTable();
 
 i32 Sin(i32 angle);
