@@ -5,9 +5,15 @@
 //
 //   qen_netpeer --role host|join|enquire|enquire-join --session NAME --name NAME
 //               [--info N] [--players N] [--guaranteed] [--expect-refused] STEP...
-// Steps: hello, block, spam, pipes, stall:MS, after, waitdead, hostlost,
-//        hold:MS, rehost, close.
+// Steps: hello, block, spam, pipes, stall:MS, after, barrier, die, waitdead,
+//        hostlost, hold:MS, rehost, close. `--free-port` alone prints a free
+//        UDP port of 127.0.0.1.
+#include <arpa/inet.h>
 #include <chrono>
+#include <csignal>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
@@ -149,14 +155,17 @@ bool Enquire() {
     std::string names;
     for (i32 i = 0; i <= GetLastPlayerIndex(); ++i) names += std::string(GetPlayerName(i)) + ",";
     Line("enquired %s", names.c_str());
+    Line("enquirer id %u", NetState().localId);
     EnquireGameClose();
     return true;
 }
 
 bool Join() {
+    // A refusal is final: one open, which waits for the session to be listed.
+    if (P.o.expectRefused) return JoinGameOpen(P.o.session.c_str(), P.o.name.c_str(), 3000) == 0;
     u64 start = Ms();
     while (JoinGameOpen(P.o.session.c_str(), P.o.name.c_str(), 20) != 0) {
-        if (Ms() - start > (P.o.expectRefused ? 3000 : START_LIMIT_MS)) return false;
+        if (Ms() - start > START_LIMIT_MS) return false;
     }
     while (JoinGameBegin(10) != 0)
         if (Ms() - start > START_LIMIT_MS) return false;
@@ -241,30 +250,41 @@ void Spam() {
     Result(own == 0, "own packets in the pool after 100 sends to all: %u", own);
 }
 
-// A barrier on every pipe; then nobody may look dead. The host counts once
-// every joiner has said it is done and lets them go after, so nobody's exit
-// is taken for a death.
-void After() {
+// Every machine meets every other, then the host lets them go only once each
+// has said it is through, so nobody's next step (closing, dying) is taken for
+// a death in the middle of someone else's meeting. dead counts the dead pipes
+// seen while everyone was still there.
+bool Meet(const char *tag, u32 *dead) {
     bool ok = true;
-    for (u32 k = 0; k < P.pipeCount; ++k) SendPipe(k, "AFTER", nullptr, 0);
-    for (u32 k = 0; k < P.pipeCount; ++k) ok &= ReceivePipe(k, "AFTER", nullptr, 0, 15000) == 0;
-    auto dead = [] {
+    for (u32 k = 0; k < P.pipeCount; ++k) SendPipe(k, tag, nullptr, 0);
+    for (u32 k = 0; k < P.pipeCount; ++k) ok &= ReceivePipe(k, tag, nullptr, 0, 15000) == 0;
+    auto count = [] {
         u32 n = 0;
         for (u32 k = 0; k < P.pipeCount; ++k) n += PipeIsDead(k);
         return n;
     };
     if (GetLocalPlayer() == 0) {
         for (u32 k = 0; k < P.pipeCount; ++k) ok &= ReceivePipe(k, "DONE", nullptr, 0, 15000) == 0;
-        u32 n = dead();
+        *dead = count();
         for (u32 k = 0; k < P.pipeCount; ++k) SendPipe(k, "BYE", nullptr, 0);
-        Result(ok && n == 0, "after: every pipe answered, %u dead", n);
     } else {
-        u32 n = dead();
+        *dead = count();
         u16 host = PipeForPlayer(0);
         SendPipe(host, "DONE", nullptr, 0);
         ok &= ReceivePipe(host, "BYE", nullptr, 0, 15000) == 0;
-        Result(ok && n == 0, "after: every pipe answered, %u dead", n);
     }
+    return ok;
+}
+
+void After() {
+    u32 dead = 0;
+    bool ok = Meet("AFTER", &dead);
+    Result(ok && dead == 0, "after: every pipe answered, %u dead", dead);
+}
+
+void Barrier() {
+    u32 dead = 0;
+    Result(Meet("BARRIER", &dead), "barrier on %u pipes", P.pipeCount);
 }
 
 void WaitDead() {
@@ -297,7 +317,23 @@ void HostLost() {
 
 } // namespace
 
+// A UDP port of the loopback address free at this moment, for a test's run.
+int FreePort() {
+    int s = socket(AF_INET, SOCK_DGRAM, 0);
+    sockaddr_in a = {};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof a;
+    if (s < 0 || bind(s, (sockaddr *)&a, sizeof a) != 0 ||
+        getsockname(s, (sockaddr *)&a, &length) != 0)
+        return 1;
+    printf("%u\n", ntohs(a.sin_port));
+    close(s);
+    return 0;
+}
+
 int main(int argc, char **argv) {
+    if (argc == 2 && strcmp(argv[1], "--free-port") == 0) return FreePort();
     if (!Parse(argc, argv)) {
         fprintf(stderr, "usage: qen_netpeer --role host|join|enquire|enquire-join --session NAME "
                         "--name NAME [--info N] [--players N] [--guaranteed] [--expect-refused] "
@@ -344,6 +380,14 @@ int main(int argc, char **argv) {
         else if (step == "stall") std::this_thread::sleep_for(std::chrono::milliseconds(arg));
         else if (step == "after") After();
         else if (step == "waitdead") WaitDead();
+        else if (step == "barrier") Barrier();
+        else if (step == "die") {
+            // The process goes as a crash would: no leave, no close. What it
+            // sent last is given a moment to leave the machine first.
+            ReceivePipe(0, "NOTHING", nullptr, 0, 200);
+            Line("dying");
+            kill(getpid(), SIGKILL);
+        }
         else if (step == "hostlost") HostLost();
         else if (step == "hold") {
             u64 start = Ms();
@@ -361,6 +405,17 @@ int main(int argc, char **argv) {
             Result(true, "closed");
         } else {
             Result(false, "unknown step %s", s.c_str());
+        }
+    }
+    // The host leaves last: a joiner still reading its final packets would
+    // take the host's going for a loss.
+    if (ok && P.o.role == "host") {
+        u64 start = Ms();
+        for (;;) {
+            u32 alive = 0;
+            for (u32 k = 0; k < P.pipeCount; ++k) alive += !PipeIsDead(k);
+            if (!alive || Ms() - start > 5000) break;
+            HostGamePoll(10);
         }
     }
     ClosePipes(0);
