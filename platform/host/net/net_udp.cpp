@@ -967,17 +967,28 @@ void UdpFuzzFrames(const u8 *bytes, u32 size) {
         m.addr.sin_port = htons((u16)(4000 + i));
         m.lastHeard = Now();
     }
-    // The input as a run of datagrams: two bytes of length, then the bytes,
-    // each from member 2's address, then the session socket as a client sees it.
+    // The input as one datagram, then as a run of them, each two bytes of
+    // length and then the bytes, from member 2's address; then the same at a
+    // client of that session.
     for (int pass = 0; pass < 2; ++pass) {
+        const sockaddr_in &source = U.members[0].addr;
+        Datagram(bytes, size, source, pass == 0);
         u32 at = 0;
         while (at + 2 <= size) {
             u32 length = (u32)bytes[at] | (u32)bytes[at + 1] << 8;
             at += 2;
             if (length > size - at) length = size - at;
-            Datagram(bytes + at, length, U.members[0].addr, pass == 0);
+            Datagram(bytes + at, length, source, pass == 0);
             at += length;
         }
+        // Whatever arrived, the tables keep their bounds.
+        if (U.received.count > RING_ENTRIES || U.sends.count > RING_ENTRIES ||
+            U.systemCount > SYSTEM_QUEUE || MemberCount() > HOSTNET_MAX_PLAYERS)
+            abort();
+        for (Member &m : U.members)
+            if (m.channel.outCount > WINDOW) abort();
+        for (CachedSession &c : U.cache)
+            if (c.used && c.reply.name[sizeof c.reply.name - 1] != 0) abort();
         if (pass == 0) {
             ClearSession();
             U.role = CLIENT;
