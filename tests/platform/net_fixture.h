@@ -11,7 +11,7 @@
 #include "tests/support/fixture.h"
 
 class NetTest : public QenTest {
-  protected:
+  public:
     void SetUp() override {
         QenTest::SetUp();
         NetHubReset();

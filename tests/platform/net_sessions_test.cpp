@@ -130,7 +130,9 @@ TEST_F(NetSessionsTest, PipeListsFollowTheLocalPlayer) {
         EXPECT_EQ(List(pipes), c.pipes) << c.local;
         ASSERT_EQ(NetLinkCount(), c.players.size());
         for (u32 k = 0; k < c.players.size(); ++k) EXPECT_EQ(NetLinkPlayer(k), c.players[k]);
-        if (c.localIndex >= 0) EXPECT_EQ(WLocalPlayer(), c.localIndex);
+        if (c.localIndex >= 0) {
+            EXPECT_EQ(WLocalPlayer(), c.localIndex);
+        }
     }
 }
 
