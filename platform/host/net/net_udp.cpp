@@ -99,6 +99,7 @@ struct UdpState {
     bool running, stop;
     int sock = -1;        // the machine's socket (ephemeral port)
     int sessionSock = -1; // the host's session port
+    int closing = -1;     // a session port the service thread is to close
     int wake[2] = {-1, -1};
 
     Ring received, sends;
@@ -662,6 +663,12 @@ void Service() {
         char drain[64];
         while (read(U.wake[0], drain, sizeof drain) > 0) {
         }
+        // A socket is closed by the thread that polls it, once it is out of poll.
+        if (U.closing >= 0) {
+            close(U.closing);
+            U.closing = -1;
+            U.changed.notify_all();
+        }
         if (U.sock >= 0) ReadSocket(U.sock, false);
         if (U.sessionSock >= 0) ReadSocket(U.sessionSock, true);
         SendQueued();
@@ -699,7 +706,7 @@ void StopService() {
     Wake();
     if (U.service.joinable()) U.service.join();
     U.running = false;
-    for (int *fd : {&U.sock, &U.sessionSock, &U.wake[0], &U.wake[1]}) {
+    for (int *fd : {&U.sock, &U.sessionSock, &U.closing, &U.wake[0], &U.wake[1]}) {
         if (*fd >= 0) close(*fd);
         *fd = -1;
     }
@@ -848,12 +855,12 @@ HostStatus CreatePlayer(const char *playerName, u32 *id, u32 *error) {
 void DestroyPlayer(u32) {}
 
 HostStatus Leave() {
-    int session = -1;
     {
         std::unique_lock<std::mutex> hold(U.lock);
         if (U.role != HOST && U.role != CLIENT) {
+            Role was = U.role;
             ClearSession();
-            return U.role == JOINING ? HOST_OK : HOST_FAILED;
+            return was == JOINING ? HOST_OK : HOST_FAILED;
         }
         if (!(U.role == CLIENT && U.lost)) {
             for (Member &m : U.members) {
@@ -869,16 +876,15 @@ HostStatus Leave() {
                 return true;
             });
         }
-        session = U.sessionSock;
+        U.closing = U.sessionSock;
         U.sessionSock = -1;
         ClearSession();
-    }
-    Wake();
-    // The thread may be inside poll with the session socket: it sees it closed
-    // only after the wake, so close it once it has gone round.
-    if (session >= 0) {
-        std::lock_guard<std::mutex> hold(U.lock);
-        close(session);
+        // The port is free again only once the service thread has closed it:
+        // hosting again at once must be able to bind it.
+        if (U.closing >= 0) {
+            Wake();
+            U.changed.wait_for(hold, std::chrono::milliseconds(1000), [] { return U.closing < 0; });
+        }
     }
     return HOST_OK;
 }
