@@ -69,6 +69,14 @@ has peek "enquired Hosty,"
 has host "started local 0 players 3 pipes-to 1 2 status 1 flags 263"
 has ann "status 3 flags 263"
 has bob "status 3 flags 263"
+# The joiners hold indices 1 and 2 in the order they joined; each one's pipes
+# lead to the host and then to the other.
+ann_local=$(sed -n 's/^started local \([0-9]*\).*/\1/p' ann/out.txt)
+bob_local=$(sed -n 's/^started local \([0-9]*\).*/\1/p' bob/out.txt)
+[ "$((ann_local + bob_local))" = 3 ] && [ "$ann_local" != "$bob_local" ] ||
+  fail "joiners' local indices '$ann_local' and '$bob_local'"
+has ann "started local $ann_local players 3 pipes-to 0 $bob_local status"
+has bob "started local $bob_local players 3 pipes-to 0 $ann_local status"
 # The enquirer behind Ann left before Ann herself arrived, and Ann is someone new.
 awk '/Enquiring player left session./ {left = 1} /^.Ann. created/ {made = left}
      END {exit !made}' host/out.txt ||
