@@ -182,6 +182,20 @@ TEST_F(NetTransportTest, ATakeDropsOnlyItsSendersOlderPackets) {
     EXPECT_EQ(PoolInUse(), 0u);
 }
 
+// The same packet arriving twice is taken once: the take releases its twin.
+TEST_F(NetTransportTest, ADuplicatedPacketIsTakenOnce) {
+    u16 pipes[13];
+    JoinStarted({10, 11}, 11, pipes);
+    Inject(10, Packet(0, 4, "TWICE", 1, 3));
+    NetHubWaiting().push_back(NetHubWaiting().back());
+    NetHubWaitingFrom().push_back(10);
+    NetDrain();
+    EXPECT_EQ(PoolInUse(), 2u);
+    EXPECT_EQ(WReceivePacket(0, "TWICE", nullptr, 0, 10), 0);
+    EXPECT_EQ(PoolInUse(), 0u);
+    EXPECT_EQ(WReceivePacket(0, "TWICE", nullptr, 0, 10), -1);
+}
+
 TEST_F(NetTransportTest, ThePayloadCopyStopsAtTheCallersLength) {
     u16 pipes[13];
     JoinStarted({10, 11}, 11, pipes);

@@ -225,6 +225,40 @@ TEST_F(UdpHostTest, DiscoveryAdmissionChannelAndLeaving) {
     ASSERT_TRUE(Players(2));
 }
 
+// A guaranteed frame that finds the arrivals full is not acknowledged, so its
+// sender sends it again, and then it is taken.
+TEST_F(UdpHostTest, AGuaranteedFrameMeetingAFullRingComesAgain) {
+    Send(Frame(UF_ENQUIRE, 0, 0, 0, nullptr, 0, 0));
+    std::vector<u8> reply = Next({UF_REPLY});
+    ASSERT_FALSE(reply.empty());
+    memcpy(instance, reply.data() + sizeof(UdpHeader), 16);
+    u32 ann = Join(1, "Ann");
+    ASSERT_EQ(ann, 2u);
+    ASSERT_TRUE(Players(2));
+    auto data = [&](u32 seq, u32 sequence) {
+        std::vector<u8> packet = NetTest::Packet(1, sequence, "FILL", 0);
+        std::vector<u8> f = Frame(UF_DATA, ann, 1, seq, packet.data(), (u32)packet.size());
+        memcpy(f.data() + 8, instance, 16);
+        return f;
+    };
+    // Nothing drains meanwhile: 256 best-effort arrivals fill the ring.
+    for (u32 i = 0; i < 256; ++i) Send(data(0, 100 + i));
+    Send(data(1, 1000));
+    // A second join behind it: its acceptance shows the frame was handled,
+    // and no acknowledgement came before it.
+    UdpJoin j = {2, "Bob"};
+    std::vector<u8> join = Frame(UF_JOIN, 0, 0, 0, &j, sizeof j);
+    memcpy(join.data() + 8, instance, 16);
+    Send(join);
+    std::vector<u8> first = Next({UF_ACK, UF_ACCEPT});
+    EXPECT_EQ(HeaderOf(first).kind, UF_ACCEPT);
+    WHostGamePoll(0); // room again
+    Send(data(1, 1000));
+    std::vector<u8> ack = Next({UF_ACK});
+    ASSERT_FALSE(ack.empty());
+    EXPECT_EQ(HeaderOf(ack).ack, 1u);
+}
+
 TEST_F(UdpHostTest, TheThirteenthMemberIsRefused) {
     Send(Frame(UF_ENQUIRE, 0, 0, 0, nullptr, 0, 0));
     std::vector<u8> reply = Next({UF_REPLY});
