@@ -222,4 +222,29 @@ TEST_F(NetSessionsTest, ConnectHostsUntilTheKeyThenStarts) {
     EXPECT_EQ(WHostGamePoll(0), 2);
 }
 
+TEST_F(NetSessionsTest, ConnectJoinsTheFirstListedSessionAndWaitsForTheStart) {
+    NetHubListSession("Sunday", 2);
+    NetHubListSession("Monday", 1);
+    NetHubSetNextId(21);
+    NetUserIdBlock b = UserIds({20, 21}, 1, 0x0103);
+    NetHubInject(20, &b, sizeof b);
+    u16 pipes[13];
+    EXPECT_EQ(WConnect(3, 0, pipes, 1), 1);
+    std::string text = HeadlessConsoleText();
+    ASSERT_NE(text.find("Joining session : Sunday\n"), std::string::npos);
+    EXPECT_LT(text.find("Joining game...\n"), text.find("Joining session : Sunday\n"));
+    EXPECT_NE(text.find("Connected to Server...\n"), std::string::npos);
+    EXPECT_STREQ(NetSessionName(), "Sunday");
+    EXPECT_EQ(WLocalPlayer(), 1);
+    EXPECT_EQ(List(pipes), std::vector<u16>({0, 65535}));
+    EXPECT_EQ(NetLinkPlayer(0), 0);
+    // A refused join gives the provider address back and fails.
+    NetHubRefuseJoins(0x8877000C);
+    HeadlessClearConsole();
+    EXPECT_EQ(WConnect(3, 0, pipes, 1), -1);
+    EXPECT_NE(HeadlessConsoleText().find("Could not join session because of error 8877000c\n"),
+              std::string::npos);
+    EXPECT_EQ(NetState().providerAddress, nullptr);
+}
+
 } // namespace
