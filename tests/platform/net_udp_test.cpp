@@ -210,7 +210,10 @@ TEST_F(UdpHostTest, DiscoveryAdmissionChannelAndLeaving) {
 
     // The host's packets reach the member with its header in order.
     ASSERT_EQ(WSendPacket(1, "BACK", "xy", 2), 0);
+    // The news of the second member (from 0, resent until acknowledged) is
+    // passed over.
     std::vector<u8> back = Next({UF_DATA});
+    for (int i = 0; i < 50 && !back.empty() && HeaderOf(back).from == 0; ++i) back = Next({UF_DATA});
     ASSERT_EQ(back.size(), sizeof(UdpHeader) + 34);
     UdpHeader bh = HeaderOf(back);
     EXPECT_EQ(bh.from, 1u);
@@ -241,8 +244,14 @@ TEST_F(UdpHostTest, AGuaranteedFrameMeetingAFullRingComesAgain) {
         memcpy(f.data() + 8, instance, 16);
         return f;
     };
-    // Nothing drains meanwhile: 256 best-effort arrivals fill the ring.
-    for (u32 i = 0; i < 256; ++i) Send(data(0, 100 + i));
+    // Nothing drains meanwhile: best-effort arrivals fill the ring (sent again
+    // where the socket's own buffer overflowed on the way).
+    u32 waiting = 0;
+    for (u32 round = 0; round < 20 && waiting < 256; ++round) {
+        for (u32 i = waiting; i < 256; ++i) Send(data(0, 100 + i));
+        waiting = UdpWaitArrivals(256, 1000);
+    }
+    ASSERT_EQ(waiting, 256u);
     Send(data(1, 1000));
     // A second join behind it: its acceptance shows the frame was handled,
     // and no acknowledgement came before it.

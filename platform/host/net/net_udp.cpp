@@ -947,6 +947,13 @@ HostNet *UdpNet() {
     return &Udp;
 }
 
+u32 UdpWaitArrivals(u32 count, u32 ms) {
+    std::unique_lock<std::mutex> hold(U.lock);
+    U.changed.wait_for(hold, std::chrono::milliseconds(ms),
+                       [count] { return U.received.count >= count; });
+    return U.received.count;
+}
+
 u32 UdpDroppedFrames() {
     std::lock_guard<std::mutex> hold(U.lock);
     return U.dropped;

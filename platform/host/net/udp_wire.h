@@ -75,5 +75,8 @@ i32 UdpFrameValid(const u8 *bytes, u32 size);
 // Feeds datagrams to the receive path of a transport in a scripted session,
 // without sockets (fuzzing): a host with two members and a client's view.
 void UdpFuzzFrames(const u8 *bytes, u32 size);
+// Waits at most ms for count messages to wait in the arrivals ring (tests);
+// answers how many wait.
+u32 UdpWaitArrivals(u32 count, u32 ms);
 // Datagrams dropped as malformed since the transport opened.
 u32 UdpDroppedFrames();
