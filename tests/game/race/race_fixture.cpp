@@ -1,6 +1,7 @@
 // Fixture of the race tests.
 #include "tests/game/race/race_fixture.h"
 #include <cstring>
+#include <unistd.h>
 #include "engine/core/keys.h"
 #include "engine/core/system.h"
 #include "engine/display2d/palette.h"
@@ -24,6 +25,7 @@ void RaceTest::SetUp() {
     ASSERT_TRUE(GenerateDataSet(dir));
     HeadlessClearConsole();
     strcpy(BasePath, ".\\");
+    memset(&GameCfg, 0, sizeof GameCfg);
     GameConfig = GeneratedGameConfig();
     GlobalInfo = GeneratedGlobalInfo();
     ResetRandom();
@@ -68,4 +70,15 @@ void RaceTest::SetEvent(i16 vehicles, i16 humanCar, i16 raceType) {
     GameConfig.PlayerCars[9] = -1;
     NumCars = vehicles;
     GridStartMode = raceType;
+}
+
+void RaceTest::OpenEvent(i16 vehicles, i16 humanCar, i16 raceType) {
+    ASSERT_NO_FATAL_FAILURE(OpenCarWorld());
+    SetEvent(vehicles, humanCar, raceType);
+    OpenCars("", 1);
+}
+
+void RaceEchoToStderr() {
+    dup2(2, 1);
+    HeadlessSetEcho(true);
 }

@@ -17,4 +17,17 @@ class RaceTest : public QenTest {
     void OpenCarWorld();
     // The event: cars, the human cars' slots (-1: none) and the race kind.
     void SetEvent(i16 vehicles, i16 humanCar, i16 raceType = 2);
+    // The world, then OpenCars for the event (car humanCar driven by player 1).
+    void OpenEvent(i16 vehicles, i16 humanCar, i16 raceType = 2);
 };
+
+// A fatal report ends the process: the statement runs in a death test with
+// the console copied to stderr, so its text can be matched.
+#define EXPECT_FATAL(statement, code, regex)                                             \
+    EXPECT_EXIT(                                                                          \
+        {                                                                                 \
+            RaceEchoToStderr();                                                           \
+            statement;                                                                    \
+        },                                                                                \
+        ::testing::ExitedWithCode(code), regex)
+void RaceEchoToStderr();
