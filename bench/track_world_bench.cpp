@@ -45,7 +45,7 @@ struct Probe {
     i32 point[3];
     i16 section;
     RamObject *piece;  // the piece under the point
-    u32 walked;        // pieces the walk calls before it
+    u32 index;         // its place in the group
 };
 
 struct World {
@@ -110,7 +110,7 @@ void MakeProbes() {
             for (u16 m = 0; m < g.Count; ++m)
                 if (g.Members[m]->Group == i + 1) {
                     probe.piece = g.Members[m];
-                    probe.walked = m + 1u;
+                    probe.index = m;
                 }
             W.probes.push_back(probe);
         }
@@ -130,8 +130,18 @@ void GroundUnder(benchmark::State &state, u16 mask) {
     }
     GroupGround();
     MakeProbes();
+    // The pieces probed up to the one under the point: those within the
+    // mask (and one more) of the section the search starts from.
+    const RamObjectGroup &g = RamObjectGroups[MapSectGroup];
+    const i32 n = W.model.N;
     double walked = 0;
-    for (const Probe &p : W.probes) walked += p.walked;
+    for (const Probe &p : W.probes)
+        for (u32 m = 0; m <= p.index; ++m) {
+            const i32 start = mask == 4 ? p.section + 1 : 1;
+            i32 d = (start - g.Members[m]->Group + 2 * n) % n;
+            if (d > n / 2) d = n - d;
+            walked += d <= mask + 1 ? 1 : 0;
+        }
     i64 sum = 0;
     {
         NoAllocation guard(state);

@@ -33,8 +33,10 @@ namespace {
 constexpr char POST[] = "post\n3\n0,0,0\n10,0,0\n0,10,0\n1\n3\nNULL\nNULL\n0,1,2\n";
 char CameraFile[TRACK_PATH_BYTES];
 
+// A row of the table among the cameras that exist.
 bool InSet(const i32 *p, const i32 (*table)[4]) {
-    return p >= table[0] && p < table[0] + 4 * (size_t)TrackCameras.Count && (p - table[0]) % 4 == 0;
+    const uintptr_t at = (uintptr_t)p, first = (uintptr_t)table, row = sizeof table[0];
+    return at >= first && at < first + row * TrackCameras.Count && (at - first) % row == 0;
 }
 
 void CheckAnswers() {
