@@ -129,6 +129,10 @@ TEST_F(RoadProbeTest, EveryBoxOfAShortTrackIsTested) {
     EXPECT_EQ(r.LeftBarrier, -2000);
     EXPECT_EQ(r.LeftEdge, -700);
     EXPECT_EQ(r.RightEdge, 700);
+    for (i16 outside : {-1, 10, 32767}) {
+        const RoadEdgeRow none = Probe(outside);
+        EXPECT_EQ(none.LeftEdge | none.RightEdge | none.LeftBarrier | none.RightBarrier, 0) << outside;
+    }
 }
 
 TEST_F(RoadProbeTest, TheRulesOfEdgesAndBarriers) {
