@@ -9,7 +9,11 @@
 namespace {
 
 using namespace frame_test;
-using HardPathTest = FrameTest;
+// The device path is taken at two bytes a pixel on a window with a device.
+class HardPathTest : public FrameTest {
+  protected:
+    u16 Bits() const override { return 16; }
+};
 
 // Appends n entries of one node after the lists are emptied, then draws.
 void DrawListOf(u16 h, PolygonNode *node, u32 n) {
@@ -136,8 +140,8 @@ TEST_F(HardPathTest, AFrameWithoutTemporariesFreesNothing) {
 
 using HardPathDeathTest = HardPathTest;
 
-// MaxHardPolygons 700: 699 entries, and the 700th is fatal (code 0, which a
-// fatal report turns into exit status 1).
+// MaxHardPolygons 700: 699 entries, and the 700th is fatal with exit code 4:
+// the program ends on a failure, not as a success.
 TEST_F(HardPathDeathTest, TheListHoldsOneLessThanItsLimit) {
     u16 h = OpenView();
     PolygonNode node{};
@@ -151,7 +155,7 @@ TEST_F(HardPathDeathTest, TheListHoldsOneLessThanItsLimit) {
             dup2(2, 1);
             HardPath.Add(&node);
         },
-        ::testing::ExitedWithCode(1), "No more hard polygons. Increase MaxHardPolygons\n");
+        ::testing::ExitedWithCode(4), "No more hard polygons. Increase MaxHardPolygons\n");
     Warnings = -1;
     HardPath.Add(&node);
     EXPECT_EQ(NumHardPolygons, 699u);
