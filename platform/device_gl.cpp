@@ -249,8 +249,10 @@ void ReadBack(Window *w, DeviceWindow *d) {
                                     : (r >> 3) << 11 | (g >> 2) << 5 | b >> 3;
                 row[2 * x] = (u8)p, row[2 * x + 1] = (u8)(p >> 8);
             } else {
-                row[4 * x] = (u8)b, row[4 * x + 1] = (u8)g, row[4 * x + 2] = (u8)r;
-                row[4 * x + 3] = 0;
+                // A pixel drawn is 0x00RRGGBB; one left alone keeps every byte.
+                if (row[4 * x] != b || row[4 * x + 1] != g || row[4 * x + 2] != r)
+                    row[4 * x] = (u8)b, row[4 * x + 1] = (u8)g, row[4 * x + 2] = (u8)r,
+                    row[4 * x + 3] = 0;
             }
         }
     }

@@ -16,6 +16,7 @@
 #include "engine/render3d/raster_frame.h"
 #include "engine/render3d/viewport.h"
 #include "engine/world3d/float_truncate.h"
+#include "engine/world3d/layer3d.h"
 #include "engine/world3d/texture.h"
 #include "platform/device3d.h"
 #include "platform/platform.h"
@@ -95,8 +96,10 @@ u32 FogFactor(float z) {
     return (u32)(f < 0 ? 0 : f > 255 ? 255 : f);
 }
 
+// Full light is the colour itself (the scaling table's top row is not).
 u32 Scaled(const Texture *t, u8 intensity) {
     if (!t || !ComponentScaleTable) return 0;
+    if (intensity == 255) return (u32)t->Red << 16 | (u32)t->Green << 8 | t->Blue;
     const u8 *row = ComponentScaleTable + (size_t)intensity * 256;
     return (u32)row[t->Red] << 16 | (u32)row[t->Green] << 8 | row[t->Blue];
 }
@@ -130,6 +133,32 @@ ColourRule RuleOf(u16 material) {
     }
 }
 
+// The light a vertex is drawn at, as the engine's rasteriser lights the
+// type: per vertex times the polygon's shade for the shaded kinds, the shade
+// alone for the flat-lit ones, full for the rest. A screen vertex's own byte
+// is only set where the type is lit per vertex.
+u8 LightOf(const PolygonNode *n, const ScreenVertex &v, u16 material) {
+    switch (material) {
+    case TEX_INTERP: case TEX_INTERPL: case TEX_GOURAUD: case TEX_GOURAUD2: case TEX_SHINY:
+    case TEX_MAP1I: case TEX_MAP1IL: case TEX_MAP1G: case TEX_MAPSHINY:
+        return (u8)(((u32)v.Intensity * n->Shade) >> 8);
+    case TEX_FLATL: case TEX_MAP1L:
+        return n->Shade;
+    default:
+        return 255;
+    }
+}
+
+// The highlight a shiny vertex adds, through the shiny curve at the texture's
+// offset and strength as the engine's shiny fillers read it.
+u8 HighlightOf(const PolygonNode *n, const ScreenVertex &v) {
+    const Texture *t = n->Texture;
+    if (!ShinyTable || !t) return v.Shine;
+    const u32 h = (((u32)v.Shine * n->Shade) >> 8) << 8;
+    const u32 index = (u32)(128 + (i8)t->Filter[2]) + ((h * t->Filter[0]) >> 15);
+    return ShinyTable[index < 511 ? index : 511];
+}
+
 // Writes the polygon's vertices; false when it cannot be drawn (a depth at or
 // behind the eye, or a coordinate that is not finite).
 bool WriteVertices(const HardPolygon &e, ExecuteVertex *out, const Window *w, u16 outline,
@@ -155,9 +184,10 @@ bool WriteVertices(const HardPolygon &e, ExecuteVertex *out, const Window *w, u1
         o.sz = v.Z * 0.000005f;
         o.rhw = 1.0f / v.Z;
         const bool mapped = rule == GREY_MAPPED || rule == SCALED_MAPPED;
+        const u8 light = LightOf(n, v, material);
         switch (rule) {
-        case GREY_MAPPED: o.colour = ByteRepeat4Table.table[v.Intensity] & 0xFFFFFF; break;
-        case SCALED_MAPPED: case SCALED: o.colour = Scaled(t, v.Intensity); break;
+        case GREY_MAPPED: o.colour = ByteRepeat4Table.table[light] & 0xFFFFFF; break;
+        case SCALED_MAPPED: case SCALED: o.colour = Scaled(t, light); break;
         case UNSCALED: o.colour = Unscaled(t); break;
         case FILTER_ALPHA: {
             i32 p = t ? (i8)t->Filter[0] : 0;
@@ -170,7 +200,8 @@ bool WriteVertices(const HardPolygon &e, ExecuteVertex *out, const Window *w, u1
         const u32 f = fog ? FogFactor(v.Z) : 255;
         if (f < 128) *fogged = true;
         o.specular = f << 24;
-        if (typeFlags & SHINY_SPECULAR) o.specular |= ByteRepeat4Table.table[v.Shine] & 0xFFFFFF;
+        if (typeFlags & SHINY_SPECULAR)
+            o.specular |= ByteRepeat4Table.table[HighlightOf(n, v)] & 0xFFFFFF;
         if (mapped && n->TCoords) {
             o.tu = n->TCoords[i].U;
             o.tv = n->TCoords[i].V;

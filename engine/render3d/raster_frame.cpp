@@ -62,11 +62,13 @@ void SelectPolygonEmitter(ViewPort *viewport) {
 
 namespace {
 
-// The per-polygon routine of a walk for the pixel size. At 2 bytes on a
-// device window, without the engine's rasteriser, the nodes go to the
-// hard-polygon list; sizes without routines draw nothing.
+// The per-polygon routine of a walk for the pixel size. On a device window,
+// without the engine's rasteriser, the nodes go to the hard-polygon list at 2
+// bytes, and at 4 with a Z buffer (the trees then hold only the meshes'
+// groups); sizes without routines draw nothing.
 PolygonRoutineType RoutineFor(u32 pixelBytes, bool queued) {
-    if (pixelBytes == 2 && DevicePath(RasterViewPort))
+    const bool z = RasterViewPort && (RasterViewPort->Flags & VPF_ZBUFFER);
+    if ((pixelBytes == 2 || (pixelBytes == 4 && z)) && DevicePath(RasterViewPort))
         return queued ? HardPath.AddQueued : HardPath.Add;
     if (pixelBytes != 1 && pixelBytes != 2 && pixelBytes != 4) return nullptr;
     const PolygonConverterSet &set = PolygonConverters[pixelBytes];

@@ -126,8 +126,9 @@ i16 UpdateViewPort(u16 handle) {
     if (!DevicePath(vp)) {
         DrawBuckets(vp->Flags & VPF_OUTLINE, vp->OutlineColour);
     } else {
-        // Without a Z buffer the device takes the trees' far-to-near order.
-        if (vp->AddPolygon != AddPolygonToList) DrawBuckets(false, 0);
+        // The trees go to the list far to near: every polygon without a Z
+        // buffer, with one only the groups (meshes) that bypass the emitter.
+        DrawBuckets(false, 0);
         DrawHardPolygons(vp);
     }
     DrawTime = ReadTimer() - DrawTime;
@@ -160,10 +161,7 @@ i16 DrawViewPortPolygons(u16 handle) {
     SetRasterViewPort(vp);
     SelectPolygonRenderer(vp);
     const bool device = DevicePath(vp);
-    if (!device)
-        DrawBuckets(vp->Flags & VPF_OUTLINE, vp->OutlineColour);
-    else if (vp->AddPolygon != AddPolygonToList)
-        DrawBuckets(false, 0);
+    DrawBuckets(!device && (vp->Flags & VPF_OUTLINE), vp->OutlineColour);
     if (device) DrawHardPolygons(vp);
     FreeFrameTextures();
     return 0;

@@ -136,6 +136,8 @@ class FrameTest : public QenTest {
 
     // Runs on the fresh platform before the system opens (fake devices).
     virtual void BeforeOpen() {}
+    // Runs once the system and the 3D layer are open, before the window is made.
+    virtual void BeforeWindow() {}
 
     void SetUp() override {
         QenTest::SetUp();
@@ -144,6 +146,7 @@ class FrameTest : public QenTest {
         ASSERT_EQ(OpenSystem(Bits() == 32 ? 0x10 : 0x18), 0);
         WriteFile("config3D.dat", Limits());
         ASSERT_EQ(Open3d(-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, "config3D.dat"), 0);
+        BeforeWindow();
         window = OpenWindow(WIDTH, HEIGHT, Bits(), 0, 0);
         ASSERT_NE(window, NO_HANDLE);
         Log.clear();

@@ -255,30 +255,40 @@ TEST_F(StreamTest, TheEightBlendEntries) {
     }
 }
 
-// Depth, its reciprocal and the colour of each row of materials.
+// Depth, its reciprocal and the colour of each row of materials, lit as the
+// engine's rasteriser lights the type: per vertex times the polygon's shade,
+// the shade alone, or full light (the colour itself).
 TEST_F(StreamTest, VertexValuesByMaterial) {
     REQUIRE_DEVICE();
     Texture *t = Tex(TEX_FLAT);
     t->Red = 200, t->Green = 100, t->Blue = 50;
-    const u32 scaled128 = (u32)ComponentScaleTable[128 * 256 + 200] << 16 |
-                          (u32)ComponentScaleTable[128 * 256 + 100] << 8 |
-                          ComponentScaleTable[128 * 256 + 50];
+    // The shiny curve read past its end: full white.
+    t->Filter[0] = 255, t->Filter[2] = 127;
+    auto scaled = [](u32 light) {
+        return (u32)ComponentScaleTable[light * 256 + 200] << 16 |
+               (u32)ComponentScaleTable[light * 256 + 100] << 8 | ComponentScaleTable[light * 256 + 50];
+    };
+    const u32 unscaled = 0xC86432;
     struct Case {
         u16 material;
+        u8 shade;
         u32 colour;
         bool coords;
     };
     const Case cases[] = {
-        {TEX_MAP1, 0x808080, true},         {TEX_MAPP, 0x808080, true},
-        {TEX_MAPSHINY, 0x808080, true},     {TEX_MAPCOLOURED, scaled128, true},
-        {TEX_WIREFRAME, 0xC86432, false},   {TEX_FLAT, scaled128, false},
-        {TEX_GOURAUD2, scaled128, false},   {TEX_COLOUREDFILTER, scaled128, false},
+        {TEX_MAP1, 200, 0xFFFFFF, true},          {TEX_MAPP, 200, 0xFFFFFF, true},
+        {TEX_MAP1L, 200, scaled(200), false},     {TEX_MAPSHINY, 255, 0x7F7F7F, true},
+        {TEX_MAP1I, 128, 0x404040, true},         {TEX_MAPCOLOURED, 200, unscaled, true},
+        {TEX_WIREFRAME, 200, unscaled, false},    {TEX_FLAT, 200, unscaled, false},
+        {TEX_FLATL, 200, scaled(200), false},     {TEX_GOURAUD2, 255, scaled(127), false},
+        {TEX_SHINY, 128, scaled(64), false},      {TEX_COLOUREDFILTER, 9, unscaled, false},
     };
     for (const Case &c : cases) {
         PolygonSet set;
         std::vector<ScreenVertex> v = Fan(3, 400);
-        for (ScreenVertex &p : v) p.Intensity = 128, p.Shine = 0x40;
+        for (ScreenVertex &p : v) p.Intensity = 128, p.Shine = 255;
         set.Add(v, t, c.material);
+        set.nodes.back().Shade = c.shade;
         ASSERT_EQ(Draw(set), 1);
         const Decoded d = Decode(W());
         ASSERT_EQ(d.result, 0);
@@ -290,9 +300,9 @@ TEST_F(StreamTest, VertexValuesByMaterial) {
         EXPECT_EQ(e.rhw, 1.0f / 400.0f);
         EXPECT_EQ(e.colour, c.colour) << c.material;
         EXPECT_EQ(e.tu, c.coords ? 0.25f : 0.0f) << c.material;
-        // Specular: no fog, and the shine as a grey for the shiny types.
+        // Specular: no fog, and for the shiny types the highlight as a grey.
         const bool shiny = TextureTypeFlags(c.material) & 0x200;
-        EXPECT_EQ(e.specular, 0xFF000000u | (shiny ? 0x404040u : 0u)) << c.material;
+        EXPECT_EQ(e.specular, 0xFF000000u | (shiny ? 0xFFFFFFu : 0u)) << c.material;
     }
 }
 
