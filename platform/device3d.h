@@ -65,6 +65,9 @@ void WMarkTextureChanged(Bitmap *bitmap);
 // handle, or NO_TEXTURE (0xFFFFFFFF).
 u32 WTextureForDrawing(Bitmap *bitmap);
 
+// A device texture's texels as 8-bit RGBA rows (width x height x 4 bytes);
+// 0, or -1 without a context or for no texture.
+i32 WReadDeviceTexture(u32 handle, u16 width, u16 height, u8 *rgba);
 // Per-process counts for tests: contexts made, textures uploaded.
 u32 DeviceContextsMade();
 u32 DeviceTextureUploads();

@@ -168,6 +168,15 @@ void WFreeTexture(Bitmap *bitmap) {
     bitmap->DeviceData[DEVICE_REFUSED] = 0;
 }
 
+i32 WReadDeviceTexture(u32 handle, u16 width, u16 height, u8 *rgba) {
+    if (handle == NO_TEXTURE || !handle || !rgba || !DeviceContextsMade()) return -1;
+    (void)width, (void)height;
+    gl.BindTexture(GL_TEXTURE_2D, handle);
+    gl.PixelStorei(GL_PACK_ALIGNMENT, 1);
+    gl.GetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+    return 0;
+}
+
 // A GL texture is never lost.
 i32 WRestoreTexture(Bitmap *) {
     return 0;
