@@ -6,6 +6,8 @@
 #include "engine/core/config.h"
 #include "engine/core/keys.h"
 #include "engine/core/qmalloc.h"
+#include "engine/render3d/hard_polygon.h"
+#include "engine/render3d/polygon_list.h"
 #include "engine/render3d/render_support.h"
 #include "engine/render3d/viewport_update.h"
 #include "engine/world3d/layer3d.h"
@@ -86,6 +88,32 @@ TEST_P(DevicePictureTest, TheDeviceDrawsWhatTheRasteriserDraws) {
     // rasteriser maps the quad along its edges, so their texels part by a
     // pixel or two along the seams. The objects agree.
     EXPECT_GE(m.inPlace, 0.90);
+}
+
+// After the first frame (which makes the window's framebuffer and buffers),
+// device frames take no memory.
+TEST_P(DevicePictureTest, AHundredDeviceFramesTakeNoMemory) {
+    REQUIRE_DEVICE();
+    Frame(true);
+    const u64 calls = QMallocCalls(), usage = QMallocUsage();
+    for (u32 k = 1; k <= 100; ++k) Frame(true, k * 7);
+    EXPECT_EQ(QMallocCalls(), calls);
+    EXPECT_EQ(QMallocUsage(), usage);
+    EXPECT_TRUE(WindowHasDevice(WindowPointer(window)));
+}
+
+// The engine's rasteriser selected on a window with a device (and a Z
+// buffer): the polygons go to the trees each frame and the rasteriser draws
+// them, as on a window without a device.
+TEST_P(DevicePictureTest, TheRasteriserSelectedDrawsTheTrees) {
+    REQUIRE_DEVICE();
+    const RgbImage device = Frame(true);
+    EXPECT_EQ(vp->AddPolygon, GetParam().z ? AddPolygonToList : AddPolygonToTree);
+    const RgbImage soft = Frame(false);
+    EXPECT_EQ(vp->AddPolygon, AddPolygonToTree);
+    EXPECT_EQ(NumHardPolygons, 0u);
+    EXPECT_NE(soft.pixels, device.pixels);
+    EXPECT_TRUE(raster_test::MatchesGolden(soft, "scene_" + std::to_string(GetParam().bits) + "bit"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Depths, DevicePictureTest,
