@@ -1,0 +1,46 @@
+// The 3D device in a real window: the SDL host's GL context (on a hidden
+// window of its own) draws the screen-polygon scene as the headless context
+// drew its golden picture, within the depth's tolerance.
+#include <cstdlib>
+#include "platform/host/sdl/sdl.h"
+#include "tests/engine/render3d/device_scene.h"
+
+namespace {
+
+using namespace device_test;
+
+class SdlDeviceTest : public SceneTest<16, 0> {
+  protected:
+    void BeforeOpen() override {
+        setenv("QEN_HOST", "sdl", 1);
+        setenv("SDL_AUDIODRIVER", "dummy", 0);
+        HostForgetSelection();
+        SystemFlags |= SF_WINDOWED;
+    }
+    void SetUp() override {
+        if (!SdlAvailable()) GTEST_SKIP() << "no display can be opened";
+        SceneTest<16, 0>::SetUp();
+    }
+    void TearDown() override {
+        SceneTest<16, 0>::TearDown();
+        // The system's open took the test's directory as the start directory;
+        // the host's own tests that follow must not write into it.
+        StartDirectory[0] = 0;
+        setenv("QEN_HOST", "headless", 1);
+        HostForgetSelection();
+    }
+};
+
+TEST_F(SdlDeviceTest, TheWindowsDeviceDrawsTheHeadlessPicture) {
+    REQUIRE_DEVICE();
+    ASSERT_STREQ(CurrentHost()->name, "sdl");
+    const RgbImage device = Draw(Scene(), true);
+    RgbImage golden;
+    std::string error;
+    ASSERT_TRUE(ReadPng(raster_test::GoldenDir() + GoldenName() + ".png", &golden, &error)) << error;
+    const PictureMatch m = ComparePictures(device, golden, 16);
+    EXPECT_EQ(m.unmatched, 0u);
+    EXPECT_GE(m.inPlace, 0.98);
+}
+
+} // namespace
