@@ -21,6 +21,8 @@
 #include "platform/device3d.h"
 #include "platform/platform.h"
 
+i32 (*HardExecute)(Window *window) = WExecute;
+
 namespace {
 
 constexpr u32 SHINY_SPECULAR = 0x0200; // type flags: the shine is added as specular
@@ -372,7 +374,7 @@ i32 WDrawHardPolygons(u16 window, HardPolygon *first, u32 count, u16 outline) {
     out.Header(OP_EXIT, 0, 0);
     const ExecuteData data{vertices, instructions, out.at - instructions};
     if (WSetExecuteData(w, data) != 0) return 0;
-    WExecute(w);
+    HardExecute(w);
     return (i32)taken;
 }
 

@@ -48,5 +48,9 @@ i32 WListHardPolygons(const HardPolygon *entries, u32 count);
 // data that cannot be set, or a first polygon too big for the buffer); and
 // the scene bracket on the window of the port being updated.
 i32 WDrawHardPolygons(u16 window, HardPolygon *first, u32 count, u16 outline);
+// What runs a written batch: the device's WExecute; a benchmark of the writer
+// puts a decoder that draws nothing in its place.
+struct Window;
+extern i32 (*HardExecute)(Window *window);
 i32 WBeginScene();
 i32 WEndScene();
