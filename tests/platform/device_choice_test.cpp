@@ -1,5 +1,6 @@
 // The 3D devices offered at open and the choice among them, and what a 3D
 // window takes from the chosen one: its flags, Z buffer and texture format.
+#include <cstdlib>
 #include <cstring>
 #include <unistd.h>
 #include <string>
@@ -245,6 +246,32 @@ TEST_F(DeviceChoiceDeathTest, NoFormatOfTheBitCountEndsTheProgram) {
             OpenWindow(64, 48, 16, 0, 0);
         },
         ::testing::ExitedWithCode(7), "Malloc for window memory failed.");
+}
+
+// QEN_DEVICE=none lists no device: the host's GL device is not offered.
+TEST_F(DeviceChoiceTest, NoDeviceWhenTheEnvironmentSaysNone) {
+    setenv("QEN_DEVICE", "none", 1);
+    ASSERT_EQ(OpenSystem(0x18), 0);
+    unsetenv("QEN_DEVICE");
+    EXPECT_EQ(Num3DDevices, 0u);
+    EXPECT_EQ(Chosen3DDevice, -1);
+    EXPECT_FALSE(SystemFlags & SF_HW3D_DEVICE);
+}
+
+// Textures go to the device while a device window is open, and the caps are
+// listed under their headers.
+TEST_F(DeviceChoiceTest, TexturesOnTheDeviceWhileADeviceWindowIsOpen) {
+    Open({Hardware("hw")});
+    EXPECT_FALSE(SystemFlags & SF_TEXTURES_ON_DEVICE);
+    ASSERT_EQ(OpenWindow(64, 48, 16, 0, 0), 0);
+    EXPECT_TRUE(SystemFlags & SF_TEXTURES_ON_DEVICE);
+    HeadlessClearConsole();
+    WDump3DCaps(Windows[0], 1);
+    const std::string caps = HeadlessConsoleText();
+    EXPECT_EQ(caps.rfind("\ndwMiscCaps :\n\ndwRasterCaps :\nRASTER_SUBPIXEL\n", 0), 0u) << caps;
+    EXPECT_NE(caps.find("\ndwTextureAddressCaps :\n"), std::string::npos);
+    ASSERT_EQ(CloseWindow(0), 0);
+    EXPECT_FALSE(SystemFlags & SF_TEXTURES_ON_DEVICE);
 }
 
 } // namespace
