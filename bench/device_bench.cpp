@@ -10,6 +10,7 @@
 #include <vector>
 #include "bench/no_allocation.h"
 #include "engine/core/config.h"
+#include "engine/display2d/palette.h"
 #include "engine/display2d/window.h"
 #include "engine/render3d/hard_polygon.h"
 #include "engine/render3d/polygon_list.h"
@@ -27,7 +28,9 @@ namespace {
 
 struct Scene {
     u16 window = NO_HANDLE, view = NO_HANDLE;
+    bool had[MAXPALETTES] = {};
     bool Open(benchmark::State &state, u16 width, u16 height, u16 bits) {
+        for (u32 i = 0; i < MAXPALETTES; ++i) had[i] = Palettes[i] != nullptr;
         static bool generated = false;
         if (!generated && !GenerateDataSet(".")) {
             state.SkipWithError("the data set could not be generated");
@@ -55,6 +58,10 @@ struct Scene {
     ~Scene() {
         if (window != NO_HANDLE) CloseWindow(window);
         if (SystemFlags & SF_3D_OPEN) Close3d(0);
+        // The scene's palettes go with it: the table would fill over the runs.
+        CurrentPalette = nullptr;
+        for (u32 i = 0; i < MAXPALETTES; ++i)
+            if (Palettes[i] && !had[i]) ClosePalette((i16)i);
         ZBuffer = 0;
         SelectHardwareRender();
     }
