@@ -84,6 +84,15 @@ bool Supports8Bit() {
     return false;
 }
 
+// A device open that fails gives its surfaces and its record back.
+u8 *GiveBack(Window *window, DeviceWindow *d) {
+    if (d) d->InUse = 0;
+    WindowPlatformState &p = window->Platform;
+    if (p.Surface) CurrentHost()->surfaceRelease(p.Surface);
+    p = WindowPlatformState{};
+    return nullptr;
+}
+
 void PrintCaps(const char *header, u32 caps, const char *const *names, u32 count) {
     Printf("%s", header);
     for (u32 i = 0; i < count; ++i)
@@ -203,7 +212,7 @@ u8 *WOpen3DDevice(u16 width, u16 height, u16 bits, Window *window, u16 buffers, 
     if (DefaultFilters && !(desc.DestBlendCaps & BLEND_INV_SRC_COLOUR)) FilterTable[2] = 1;
 
     DeviceWindow *d = TakeDeviceWindow();
-    if (!d) return nullptr;
+    if (!d) return GiveBack(window, nullptr);
     if (zbuffer) {
         if (SingleDepth(desc.ZDepths))
             d->Z = 1;
@@ -216,10 +225,7 @@ u8 *WOpen3DDevice(u16 width, u16 height, u16 bits, Window *window, u16 buffers, 
     NumTextureFormats = 0;
     for (u32 i = 0; i < desc.FormatCount && i < DEVICE_FORMATS; ++i)
         if (NumTextureFormats < MAX_TEXTURE_FORMATS) TextureFormats[NumTextureFormats++] = desc.Formats[i];
-    if (!ChooseTextureFormat()) {
-        d->InUse = 0;
-        return nullptr;
-    }
+    if (!ChooseTextureFormat()) return GiveBack(window, d);
     if (Supports8Bit()) {
         Printf("Supports 8 bit...\n");
         window->Flags |= WF_PALETTED_TEXTURES;
@@ -231,10 +237,7 @@ u8 *WOpen3DDevice(u16 width, u16 height, u16 bits, Window *window, u16 buffers, 
                           ? desc.BufferSize
                           : DEFAULT_COMMAND_BYTES;
     d->Commands = (u8 *)QMalloc(d->CommandBytes, "Command buffer");
-    if (!d->Commands) {
-        d->InUse = 0;
-        return nullptr;
-    }
+    if (!d->Commands) return GiveBack(window, d);
     d->Width = width;
     d->Height = height;
     p.Device = d;

@@ -246,6 +246,13 @@ TEST_F(DeviceChoiceDeathTest, NoFormatOfTheBitCountEndsTheProgram) {
             OpenWindow(64, 48, 16, 0, 0);
         },
         ::testing::ExitedWithCode(7), "Malloc for window memory failed.");
+    // The open itself gives its surfaces back.
+    Window w{};
+    w.Width = w.MaxWidth = 64, w.Height = w.MaxHeight = 48, w.Bits = 16, w.PixelBytes = 2;
+    u32 pitch = 0;
+    EXPECT_EQ(WOpen3DDevice(64, 48, 16, &w, 1, &pitch, 0), nullptr);
+    EXPECT_EQ(w.Platform.Surface, nullptr);
+    EXPECT_EQ(HeadlessSurfaceCount(), 0u);
 }
 
 // QEN_DEVICE=none lists no device: the host's GL device is not offered.
