@@ -2,6 +2,7 @@
 // window of its own) draws the screen-polygon scene as the headless context
 // drew its golden picture, within the depth's tolerance.
 #include <cstdlib>
+#include <cstring>
 #include "platform/host/sdl/sdl.h"
 #include "tests/engine/render3d/device_scene.h"
 
@@ -19,6 +20,11 @@ class SdlDeviceTest : public SceneTest<16, 0> {
     }
     void SetUp() override {
         if (!SdlAvailable()) GTEST_SKIP() << "no display can be opened";
+        const char *device = getenv("QEN_DEVICE");
+        if (device && strcmp(device, "none") == 0) GTEST_SKIP() << "the device is turned off";
+        // The host is chosen before the device is looked for.
+        setenv("QEN_HOST", "sdl", 1);
+        HostForgetSelection();
         SceneTest<16, 0>::SetUp();
     }
     void TearDown() override {

@@ -3,6 +3,7 @@
 // buffer read back through the device's own decoder.
 #pragma once
 #include <cstdlib>
+#include <cstring>
 #include <deque>
 #include "platform/device3d.h"
 #include "platform/device_internal.h"
@@ -20,11 +21,19 @@ namespace device_test {
 
 using namespace frame_test;
 
-// Skips a test when no GL context can be made, unless QEN_REQUIRE_DEVICE is
-// set (the test command sets it): then a missing context fails.
+// The device can be used: it is not turned off (QEN_DEVICE=none) and the
+// host makes a GL context.
+inline bool DeviceUsable() {
+    const char *device = getenv("QEN_DEVICE");
+    if (device && strcmp(device, "none") == 0) return false;
+    return CurrentHost()->glMake() == HOST_OK;
+}
+
+// Skips a test without a usable device, unless QEN_REQUIRE_DEVICE is set (the
+// test command sets it): then a missing device fails.
 #define REQUIRE_DEVICE()                                                                         \
     do {                                                                                         \
-        if (CurrentHost()->glMake() != HOST_OK) {                                                \
+        if (!device_test::DeviceUsable()) {                                                      \
             if (getenv("QEN_REQUIRE_DEVICE")) FAIL() << "no GL context";                         \
             GTEST_SKIP() << "no GL context";                                                     \
         }                                                                                        \
@@ -134,6 +143,7 @@ class DeviceTest : public FrameTest {
   protected:
     u16 Bits() const override { return 16; }
     void SetUp() override {
+        REQUIRE_DEVICE();
         FrameTest::SetUp();
         // The device's own bracket; the recording one stays for no test here.
         InstallRasterConverters();

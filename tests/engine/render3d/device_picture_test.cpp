@@ -13,6 +13,7 @@
 #include "engine/world3d/layer3d.h"
 #include "platform/device3d.h"
 #include "platform/host/headless/headless.h"
+#include "tests/engine/render3d/device_fixture.h"
 #include "tests/engine/render3d/raster_fixture.h"
 #include "tests/support/fixture.h"
 #include "tools/datagen/datagen.h"
@@ -67,13 +68,6 @@ class DevicePictureTest : public QenTest, public ::testing::WithParamInterface<D
     ViewPort *vp = nullptr;
 };
 
-#define REQUIRE_DEVICE()                                                                         \
-    do {                                                                                         \
-        if (CurrentHost()->glMake() != HOST_OK) {                                                \
-            if (getenv("QEN_REQUIRE_DEVICE")) FAIL() << "no GL context";                         \
-            GTEST_SKIP() << "no GL context";                                                     \
-        }                                                                                        \
-    } while (0)
 
 TEST_P(DevicePictureTest, TheDeviceDrawsWhatTheRasteriserDraws) {
     REQUIRE_DEVICE();
