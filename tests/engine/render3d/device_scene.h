@@ -153,6 +153,17 @@ template <u16 BITS, i32 Z> class SceneTest : public DeviceTest {
         ASSERT_NE(view, NO_HANDLE);
         ASSERT_EQ(SetCurrentViewPort(view), 0);
         ASSERT_EQ(ViewPortOn(), 0);
+        // Without a Z buffer the list is filled far to near through the depth
+        // queue: one zone beyond 650 draws the Gouraud type flat there. (With
+        // one, polygons reach the list as they are emitted, past the zones.)
+        if (!Z) {
+            ViewPort *vp = ViewPortPointer(view);
+            vp->Flags |= VPF_DEPTH_QUEUE;
+            vp->ZoneCount = 1;
+            vp->ZoneDistance[0] = 650;
+            vp->ZoneKind[0] = 2;
+            vp->ZoneMap[2][TEX_GOURAUD] = TEX_FLAT;
+        }
     }
 
     void Check() {
