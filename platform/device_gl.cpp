@@ -376,7 +376,7 @@ bool SetRectangle(DeviceWindow *d, i32 x0, i32 y0, i32 x1, i32 y1) {
 bool DeviceContextReady() {
     HostDriver *host = CurrentHost();
     const bool injected = host->deviceFailures() & DEVICE_FAIL_CONTEXT;
-    if (C.ready && !injected) return true;
+    if (C.ready && !injected) return host->glMakeCurrent() == HOST_OK;
     if (!C.tried && !injected) {
         C.tried = 1;
         if (host->glMake() == HOST_OK && host->glMakeCurrent() == HOST_OK &&
@@ -399,6 +399,11 @@ bool DeviceContextReady() {
     return false;
 }
 
+// A window's renderer may make its own context current between our calls.
+bool DeviceContextCurrent() {
+    return C.ready && CurrentHost()->glMakeCurrent() == HOST_OK;
+}
+
 void ResetDeviceContextReport() {
     C.reported = 0;
 }
@@ -409,7 +414,7 @@ u32 DeviceContextsMade() {
 
 void FreeDeviceWindow(DeviceWindow *d) {
     if (!d || !d->InUse) return;
-    if (d->Ready && C.ready) {
+    if (d->Ready && DeviceContextCurrent()) {
         gl.DeleteFramebuffers(1, &d->Framebuffer);
         gl.DeleteTextures(1, &d->Colour);
         if (d->Depth) gl.DeleteRenderbuffers(1, &d->Depth);
@@ -448,7 +453,7 @@ i32 WBeginDeviceScene(Window *window, i32 x0, i32 y0, i32 x1, i32 y1) {
 i32 WEndDeviceScene(Window *window) {
     DeviceWindow *d = DeviceOf(window);
     if (!d) return 0;
-    if (d->InScene && d->Uploaded && C.ready) ReadBack(window, d);
+    if (d->InScene && d->Uploaded && DeviceContextCurrent()) ReadBack(window, d);
     d->InScene = d->Uploaded = 0;
     return 0;
 }
@@ -480,7 +485,7 @@ i32 WExecute(Window *window) {
 i32 WClearZBuffer(Window *window, i32 x0, i32 y0, i32 x1, i32 y1) {
     DeviceWindow *d = DeviceOf(window);
     // A window not drawn yet has a depth buffer still clear, or none at all.
-    if (!d || !d->Z || !d->Ready || !C.ready) return 0;
+    if (!d || !d->Z || !d->Ready || !DeviceContextCurrent()) return 0;
     if (x0 < 0) x0 = 0;
     if (y0 < 0) y0 = 0;
     if (x1 >= d->Width) x1 = d->Width - 1;

@@ -27,6 +27,8 @@ struct DeviceWindow {
 DeviceWindow *DeviceOf(const Window *window);
 // The context at first use; false (reported once) when it cannot be made.
 bool DeviceContextReady();
+// The context made current again when it exists; false when it does not.
+bool DeviceContextCurrent();
 // Forgets a reported context failure and the texture staging (tests).
 void ResetDeviceContextReport();
 void ResetTextureStaging();

@@ -159,7 +159,7 @@ i32 WLoadBitmap(u16 n) {
 
 void WFreeTexture(Bitmap *bitmap) {
     if (!bitmap) return;
-    if (bitmap->Texture != NO_TEXTURE && DeviceContextsMade()) {
+    if (bitmap->Texture != NO_TEXTURE && DeviceContextCurrent()) {
         GLuint name = bitmap->Texture;
         gl.DeleteTextures(1, &name);
     }
@@ -169,7 +169,7 @@ void WFreeTexture(Bitmap *bitmap) {
 }
 
 i32 WReadDeviceTexture(u32 handle, u16 width, u16 height, u8 *rgba) {
-    if (handle == NO_TEXTURE || !handle || !rgba || !DeviceContextsMade()) return -1;
+    if (handle == NO_TEXTURE || !handle || !rgba || !DeviceContextCurrent()) return -1;
     (void)width, (void)height;
     gl.BindTexture(GL_TEXTURE_2D, handle);
     gl.PixelStorei(GL_PACK_ALIGNMENT, 1);

@@ -22,6 +22,9 @@ class SdlDeviceTest : public SceneTest<16, 0> {
         if (!SdlAvailable()) GTEST_SKIP() << "no display can be opened";
         const char *device = getenv("QEN_DEVICE");
         if (device && strcmp(device, "none") == 0) GTEST_SKIP() << "the device is turned off";
+        // A window renderer on GL of its own, where there is one: it takes its
+        // context whenever it presents.
+        setenv("SDL_RENDER_DRIVER", "opengl", 0);
         // The host is chosen before the device is looked for.
         setenv("QEN_HOST", "sdl", 1);
         HostForgetSelection();
@@ -40,7 +43,12 @@ class SdlDeviceTest : public SceneTest<16, 0> {
 TEST_F(SdlDeviceTest, TheWindowsDeviceDrawsTheHeadlessPicture) {
     REQUIRE_DEVICE();
     ASSERT_STREQ(CurrentHost()->name, "sdl");
-    const RgbImage device = Draw(Scene(), true);
+    // A present between two frames: the window's renderer takes its own
+    // context meanwhile, and the device must find its own again.
+    const std::vector<device_test::Quad> quads = Scene();
+    Draw(quads, true);
+    DumpWindow(window);
+    const RgbImage device = Draw(quads, true);
     RgbImage golden;
     std::string error;
     ASSERT_TRUE(ReadPng(raster_test::GoldenDir() + GoldenName() + ".png", &golden, &error)) << error;
