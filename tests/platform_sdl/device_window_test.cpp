@@ -24,7 +24,8 @@ class SdlDeviceTest : public SceneTest<16, 0> {
         if (device && strcmp(device, "none") == 0) GTEST_SKIP() << "the device is turned off";
         // A window renderer on GL of its own, where there is one: it takes its
         // context whenever it presents.
-        setenv("SDL_RENDER_DRIVER", "opengl", 0);
+        setRenderer = getenv("SDL_RENDER_DRIVER") == nullptr;
+        if (setRenderer) setenv("SDL_RENDER_DRIVER", "opengl", 1);
         // The host is chosen before the device is looked for.
         setenv("QEN_HOST", "sdl", 1);
         HostForgetSelection();
@@ -35,9 +36,11 @@ class SdlDeviceTest : public SceneTest<16, 0> {
         // The system's open took the test's directory as the start directory;
         // the host's own tests that follow must not write into it.
         StartDirectory[0] = 0;
+        if (setRenderer) unsetenv("SDL_RENDER_DRIVER");
         setenv("QEN_HOST", "headless", 1);
         HostForgetSelection();
     }
+    bool setRenderer = false;
 };
 
 TEST_F(SdlDeviceTest, TheWindowsDeviceDrawsTheHeadlessPicture) {
