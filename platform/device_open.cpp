@@ -24,10 +24,18 @@ u32 NumTextureFormats;
 namespace {
 
 constexpr u32 DEVICE_WINDOWS = 2 * MAXWINDOWS;
-DeviceWindow DeviceWindows[DEVICE_WINDOWS];
+
+struct DeviceOpenState {
+    DeviceWindow windows[DEVICE_WINDOWS];
+    // The host's list, one more than the table holds, so that the callback
+    // sees what it ignores.
+    Device3D offered[MAX_3D_DEVICES + 1];
+    Device3DDesc software[MAX_3D_DEVICES + 1];
+};
+DeviceOpenState S;
 
 DeviceWindow *TakeDeviceWindow() {
-    for (DeviceWindow &d : DeviceWindows)
+    for (DeviceWindow &d : S.windows)
         if (!d.InUse) {
             d = DeviceWindow{};
             d.InUse = 1;
@@ -124,9 +132,8 @@ i32 WEnum3DDevicesCallback(const u8 *id, const char *description, const char *na
 }
 
 void WEnum3DDevices() {
-    // One more than the table holds, so that the callback sees what it ignores.
-    static Device3D offered[MAX_3D_DEVICES + 1];
-    static Device3DDesc software[MAX_3D_DEVICES + 1];
+    Device3D *offered = S.offered;
+    Device3DDesc *software = S.software;
     Num3DDevices = 0;
     Chosen3DDevice = Soft3DDevice = -1;
     u32 count = CurrentHost()->deviceList(offered, software, MAX_3D_DEVICES + 1);
@@ -257,7 +264,7 @@ i32 WReleaseWindowSurfaces(Window *window) {
         FreeDeviceWindow(d);
         // The staging buffer serves conversions for device windows only.
         bool others = false;
-        for (const DeviceWindow &o : DeviceWindows) others = others || o.InUse;
+        for (const DeviceWindow &o : S.windows) others = others || o.InUse;
         if (!others) {
             WFreeTextureStaging();
             SystemFlags &= ~SF_TEXTURES_ON_DEVICE;
@@ -294,7 +301,7 @@ void WDump3DCaps(Window *window, i32 which) {
 // The engine's memory tables start afresh beside this: the records are
 // forgotten, not freed.
 void ResetDevice3D() {
-    for (DeviceWindow &d : DeviceWindows) d = DeviceWindow{};
+    for (DeviceWindow &d : S.windows) d = DeviceWindow{};
     memset(Devices3D, 0, sizeof Devices3D);
     Num3DDevices = 0;
     Chosen3DDevice = Soft3DDevice = -1;

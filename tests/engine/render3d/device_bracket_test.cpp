@@ -114,4 +114,39 @@ TEST_F(BracketTest, AFailedContextLeavesTheWindowsToTheRasteriser) {
     HeadlessFailDevice(0);
 }
 
+// A 5-5-5 window: the picture goes up and comes back in its own format, the
+// pixels drawn in 5-5-5 and the others bit for bit as they were.
+class Window555Test : public BracketTest {
+  protected:
+    void BeforeWindow() override { SystemFlags |= SF_SHOW_555; }
+};
+
+TEST_F(Window555Test, ThePictureKeepsTheWindowsFormat) {
+    REQUIRE_DEVICE();
+    Texture *red = Tex(TEX_FLAT, 7, "red");
+    red->Red = 248, red->Green = 0, red->Blue = 0;
+    u8 *m = WGetDrawBuffer(W());
+    for (u32 i = 0; i < (u32)W()->Pitch * W()->Height; ++i) m[i] = (u8)(i * 29 + 3);
+    for (u32 y = 0; y < W()->Height; ++y) // every pixel a 5-5-5 value: the top bit clear
+        for (u32 x = 0; x < W()->Width; ++x) m[y * W()->Pitch + 2 * x + 1] &= 0x7F;
+    const std::vector<u8> before = Memory();
+    PolygonSet set;
+    set.Add({Vertex(10, 10, 100), Vertex(30, 10, 100), Vertex(30, 30, 100), Vertex(10, 30, 100)}, red,
+            TEX_FLAT);
+    ASSERT_EQ(WDrawHardPolygons(window, set.entries.data(), 1, 0), 1);
+    const std::vector<u8> after = Memory();
+    u32 changed = 0;
+    for (u32 y = 0; y < W()->Height; ++y)
+        for (u32 x = 0; x < W()->Width; ++x) {
+            const size_t at = (size_t)y * W()->Pitch + 2 * x;
+            const u16 v = (u16)(after[at] | after[at + 1] << 8);
+            if (x >= 10 && x < 30 && y >= 10 && y < 30) {
+                EXPECT_EQ(v, 0x7C00) << x << "," << y;
+            } else if (memcmp(&after[at], &before[at], 2) != 0) {
+                ++changed;
+            }
+        }
+    EXPECT_EQ(changed, 0u);
+}
+
 } // namespace
