@@ -58,7 +58,8 @@ i32 WClearZBuffer(Window *window, i32 x0, i32 y0, i32 x1, i32 y1);
 
 // Device textures (the handle is the GL texture name).
 i32 WCreateDeviceTexture(Window *window, Bitmap *bitmap, u32 *handle);
-i32 WCreateTextureStaging();
+i32 WCreateTextureStaging(); // 0: the buffer is made by the first picture
+void WFreeTextureStaging();
 // A bitmap whose pixels changed after upload is sent again at its next use.
 void WMarkTextureChanged(Bitmap *bitmap);
 // Makes the texture of a bitmap with none, or sends a changed one again; its

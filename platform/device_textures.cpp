@@ -91,8 +91,10 @@ const u8 *Convert(const Bitmap *b) {
 
 } // namespace
 
+// The staging buffer is made by the first picture converted, to its size, and
+// grows with larger ones: there is nothing to make ahead of them.
 i32 WCreateTextureStaging() {
-    return S.buffer ? 0 : -1;
+    return 0;
 }
 
 void WFreeTextureStaging() {
