@@ -174,6 +174,7 @@ template <u16 BITS, i32 Z> class SceneTest : public DeviceTest {
         const std::vector<u8> softBytes = drawn;
         const RgbImage device = Draw(quads, true);
         const PictureMatch m = ComparePictures(device, soft, BITS);
+        printf("%s: %.4f in place, %u unmatched\n", GoldenName().c_str(), m.inPlace, m.unmatched);
         EXPECT_EQ(m.unmatched, 0u);
         EXPECT_GE(m.inPlace, 0.98);
         const Window *w = W();
