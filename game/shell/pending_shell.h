@@ -36,3 +36,10 @@ i16 InitNetPlayerList(i16 players);
 u16 NetGetRemoteCommand(u16 command);
 i16 NetSendSyncRecord(const NetSyncRecord *record);
 const NetSyncRecord *NetReceivedSync(u16 player);
+
+// Shell 2: the game's start-up in the current directory (the data set's):
+// the system, game.cfg, 2D, 3D at the game's limits, the info records, the
+// settings "magdemo", the track list and a 640 x 480 window. 0, or -1 with
+// whatever opened closed again. CloseGame undoes it.
+i16 OpenGame();
+void CloseGame();

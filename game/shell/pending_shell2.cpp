@@ -11,3 +11,42 @@ void FormatGameText(char *out, u32 bytes, u16 number, ...) {
 
 void SelectScreenMode(u16) {}
 void SetDefaultScreenResolution() {}
+
+#include "engine/core/system.h"
+#include "engine/display2d/layer2d.h"
+#include "engine/display2d/window.h"
+#include "engine/world3d/layer3d.h"
+#include "game/shell/game_cfg.h"
+#include "game/shell/game_settings.h"
+#include "game/shell/info_records.h"
+#include "game/track/track_list.h"
+
+namespace {
+u16 GameWindow = NO_HANDLE;
+}
+
+i16 OpenGame() {
+    if (OpenSystem(0x18) != 0) return -1;
+    ReadConfigFile();
+    GameWindow = OpenWindow(640, 480, 16, 0, 0);
+    if (GameWindow == NO_HANDLE || Open2d("config2d.dat") != 0 ||
+        Open3d(30000, 12000, 3000, 1200, 1512, 2000, -1, 2500, 10000, -1, "config3D.dat") != 0) {
+        CloseGame();
+        return -1;
+    }
+    SetCurrentWindow(GameWindow);
+    LoadGlobalInfo(BasePath, &GlobalInfo);
+    SetGameConfigName("magdemo.cfg");
+    LoadGameConfig(BasePath, &GameConfig);
+    SetGameConfigName(nullptr);
+    ReadTrackList();
+    return 0;
+}
+
+void CloseGame() {
+    if (SystemFlags & SF_3D_OPEN) Close3d(0);
+    if (SystemFlags & SF_2D_OPEN) Close2d();
+    if (GameWindow != NO_HANDLE) CloseWindow(GameWindow);
+    GameWindow = NO_HANDLE;
+    CloseSystem();
+}
