@@ -7,10 +7,12 @@
 #include "game/race/cars.h"
 #include "game/race/pending_present1.h"
 #include "game/race/pending_race.h"
+#include "game/race/pending_track2.h"
 #include "game/race/pit_paths.h"
 #include "game/race/race_globals.h"
 #include "game/race/track_place.h"
 #include "game/shell/game_settings.h"
+#include "game/shell/info_records.h"
 #include "game/track/track_geometry.h"
 #include "game/track/track_records.h"
 
@@ -42,12 +44,16 @@ void PlaceInPitBox(u16 car) {
 
 } // namespace
 
+i16 TrackDistancePoint(i32 distance, i32 lateral, bool centred, i32 out[3]) {
+    const i16 section = WrapSection((i16)(NumSections() - distance / 1280 - 1));
+    SectionPoint(section, lateral, centred ? 640 : 1280 - distance % 1280, out);
+    return section;
+}
+
 void PlaceCarAtTrackDistance(u16 car, i32 distance, i32 lateral, bool centred) {
     CarControl *c = CarTable[car];
-    const i16 section = WrapSection((i16)(NumSections() - distance / 1280 - 1));
-    const i32 along = distance % 1280;
     i32 point[3];
-    SectionPoint(section, lateral, centred ? 640 : 1280 - along, point);
+    const i16 section = TrackDistancePoint(distance, lateral, centred, point);
     SetPlace(c, point, TrackSections[section].Heading);
     i16 at = section;
     i32 dist = 0, x = 0;
@@ -126,6 +132,29 @@ void PlaceCarOnGrid(u16 car, u16 index) {
     c->StartPos[0] = c->xp;
     c->StartPos[1] = c->yp;
     c->StartPos[2] = c->zp;
+}
+
+u16 PlayerPitObjects[8] = {NO_HANDLE, NO_HANDLE, NO_HANDLE, NO_HANDLE,
+                           NO_HANDLE, NO_HANDLE, NO_HANDLE, NO_HANDLE};
+
+void PlaceGridObjects() {
+    if (!TrackSections || NumSections() <= 0) return;
+    for (i16 car = 0; car < NumCars && car < (i16)MAX_CARS; ++car) {
+        const i16 slot = CarPlayerSlot(car, false);
+        if (slot >= 0) {
+            const u16 garage = TeamGarageSection((u16)car);
+            const PitPointSet &p = PitPoints[car];
+            PlayerPitObjects[slot & 7] =
+                PlaceTempRamObject((i32)p.Box[0], (i32)p.Box[1], (i32)p.Box[2],
+                                   GlobalInfo.UserPitObject, (u16)(garage + 1), 0,
+                                   TrackSections[garage].Heading);
+        }
+        i32 distance = 0, lateral = 0, point[3];
+        GridSlotPosition(GameConfig.Positions[car], &distance, &lateral);
+        const i16 section = TrackDistancePoint(distance, lateral, false, point);
+        PlaceTempRamObject(point[0], point[1], point[2], GlobalInfo.GridObject, (u16)(section + 1),
+                           0, TrackSections[section].Heading);
+    }
 }
 
 void BuildGridTable(i16 count) {

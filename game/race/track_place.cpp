@@ -1,5 +1,7 @@
 // Track places and world points.
 #include "game/race/track_place.h"
+#include <algorithm>
+#include <cstdlib>
 #include "game/track/track_geometry.h"
 #include "game/track/track_records.h"
 
@@ -8,26 +10,34 @@ namespace {
 i64 Abs64(i64 v) { return v < 0 ? -v : v; }
 
 // (s, t) of a point in the section's frame: the inverse turn, then the
-// neighbours searched for the offset that turns exactly onto the point, so
-// the truncation of the turns does not move a place.
+// offsets round it, nearest first, searched for one that turns exactly onto
+// the point, so that the place found gives the point back. (Turns truncate:
+// two offsets a unit apart may give one point.)
 void LocalOffset(i16 section, const i32 point[3], i32 *s, i32 *t) {
     const TrackSection &row = TrackSections[section];
     const i32 dx = (i32)((i64)point[0] - row.CentrePoint.X);
     const i32 dz = (i32)((i64)point[2] - row.CentrePoint.Z);
     i32 ls = dx, lt = dz;
     RotateXZ(-(i32)row.Heading, &ls, &lt);
-    for (i32 a = -2; a <= 2; ++a)
-        for (i32 b = -2; b <= 2; ++b) {
-            i32 x = ls + a, z = lt + b;
-            RotateXZ(row.Heading, &x, &z);
-            if (x == dx && z == dz) {
-                *s = ls + a;
-                *t = lt + b;
-                return;
-            }
-        }
     *s = ls;
     *t = lt;
+    bool exact = false;
+    for (i32 ring = 0; ring <= 2; ++ring)
+        for (i32 a = -ring; a <= ring; ++a)
+            for (i32 b = -ring; b <= ring; ++b) {
+                if (std::max(std::abs(a), std::abs(b)) != ring) continue;
+                i32 x = ls + a, z = lt + b;
+                RotateXZ(row.Heading, &x, &z);
+                if (x != dx || z != dz) continue;
+                // Of the offsets that give the point, one along the section wins.
+                const bool along = lt + b >= 0 && lt + b < 1280;
+                if (!exact || along) {
+                    *s = ls + a;
+                    *t = lt + b;
+                    exact = true;
+                    if (along) return;
+                }
+            }
 }
 
 } // namespace
