@@ -2,26 +2,16 @@
 // messages, HUD and replays arrive (Present 1, 2 and 3).
 #pragma once
 #include "engine/core/qtypes.h"
+#include "game/presentation/camera_control.h"
 
 // Present 1: cameras, viewed sections and detail levels.
-struct Camera {
-    u16 OwnCar;
-    u16 Car;        // the car followed
-    u16 View;
-    u16 ViewPort;   // NO_HANDLE when none
-    u16 Slot;       // 1 or 2
-    u16 Flags;
-    u16 PanelOn;
-    u16 Pad;
-};
-extern Camera *CameraControls[2];
 void AllocCameraControls();
 void FreeCameraControls();
-void InitCamera(Camera *camera, u16 slot, u16 car, u16 full, u16 reopen);
-void StepCamera(Camera *camera);
+void InitCamera(CameraControl *camera, u16 slot, u16 car, u16 full, u16 reopen);
+void StepCamera(CameraControl *camera);
 // Back to the standard view of its car.
-void ResetCameraView(Camera *camera);
-void SelectViewSections(Camera *camera);
+void ResetCameraView(CameraControl *camera);
+void SelectViewSections(CameraControl *camera);
 void ApplyDetailLevel();
 void CycleDetailMode();
 i16 LoadGameViews();
@@ -48,8 +38,8 @@ void ShowCarOutMessage(u16 car);
 void ShowSplitTime(u16 car, i16 section);
 const char *PlayerDisplayName(u16 car);
 void HelpSpeedMessage();
-void DrawRaceHud(Camera *camera);
-void DrawCameraPanel(Camera *camera);
+void DrawRaceHud(CameraControl *camera);
+void DrawCameraPanel(CameraControl *camera);
 void InitPBPanel(u16 port);
 void UpdateKeyTable();
 bool KeyNewlyPressed(u8 scan);
@@ -76,7 +66,7 @@ i16 ReadPlayBackHeader(const char *name, struct GameConfigRecord *config);
 i16 PlayBackFrame(u16 car);
 void RecordPlayBackFrame(u16 car);
 void UpdateCarSounds();
-void UpdatePassBySounds(Camera *camera);
+void UpdatePassBySounds(CameraControl *camera);
 void PauseAllSfx();
 void ResumeAllSfx();
 void PlaySfx(u16 sound, u16 volume);

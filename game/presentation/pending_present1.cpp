@@ -7,17 +7,16 @@
 #include "engine/core/system.h"
 #include "engine/render3d/viewport.h"
 #include "game/presentation/pending_present.h"
+#include "game/presentation/camera_control.h"
 #include "game/race/cars.h"
 #include "game/race/race_globals.h"
 #include "game/race/race_state.h"
 #include "game/shell/game_settings.h"
 
-Camera *CameraControls[2];
-
 void AllocCameraControls() {
-    for (Camera *&camera : CameraControls) {
+    for (CameraControl *&camera : CameraControls) {
         if (camera) continue;
-        camera = (Camera *)QMalloc(sizeof(Camera), "camera");
+        camera = (CameraControl *)QMalloc(sizeof(CameraControl), "camera");
         if (!camera) {
             Error(ERR_FATAL, EC_TABLES, "Cannot allocate camera structures\n");
             return;
@@ -28,7 +27,7 @@ void AllocCameraControls() {
 }
 
 void FreeCameraControls() {
-    for (Camera *&camera : CameraControls) {
+    for (CameraControl *&camera : CameraControls) {
         if (!camera) continue;
         if (camera->ViewPort != NO_HANDLE) CloseViewPort(camera->ViewPort);
         QFree(camera);
@@ -36,12 +35,11 @@ void FreeCameraControls() {
     }
 }
 
-void InitCamera(Camera *camera, u16 slot, u16 car, u16 full, u16 reopen) {
+void InitCamera(CameraControl *camera, u16 slot, u16 car, u16 full, u16 reopen) {
     if (!camera) return;
     const i16 height = SplitScreen ? (i16)(RaceViewHeight / 2) : RaceViewHeight;
     const i16 top = SplitScreen && slot == 2 ? height : 0;
     const u16 flags = GameConfig.WindowHeight > 240 ? 1028 : 4;
-    camera->Slot = slot;
     if (!reopen && (SystemFlags & SF_3D_OPEN)) {
         const u16 port = OpenViewPort(0, 0, 0, 0, top, RaceViewWidth, height, RaceViewWidth, height,
                                       300, 50, 130000, 0, 0, 0, 0, RaceWindow,
@@ -50,18 +48,20 @@ void InitCamera(Camera *camera, u16 slot, u16 car, u16 full, u16 reopen) {
     }
     if (full && CarIsValid((i16)car)) {
         camera->Flags = 0;
-        camera->OwnCar = camera->Car = car;
+        camera->OwnCar = camera->FollowedCar = car;
+        camera->FollowedCarRecord = CarTable[car];
         CarLinks[car].camera = camera;
         camera->View = CarTable[car]->PreferredView;
-        camera->PanelOn = DemoMode ? 0 : 1;
+        camera->PanelSwitches[0] = DemoMode ? 0 : 1;
+        camera->Demo = (u8)DemoMode;
     }
 }
 
-void StepCamera(Camera *) {}
-void ResetCameraView(Camera *camera) {
-    if (camera && CarIsValid((i16)camera->OwnCar)) camera->Car = camera->OwnCar;
+void StepCamera(CameraControl *) {}
+void ResetCameraView(CameraControl *camera) {
+    if (camera && CarIsValid((i16)camera->OwnCar)) camera->FollowedCar = camera->OwnCar;
 }
-void SelectViewSections(Camera *) {}
+void SelectViewSections(CameraControl *) {}
 void ApplyDetailLevel() {}
 void CycleDetailMode() {}
 

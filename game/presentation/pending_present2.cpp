@@ -45,8 +45,8 @@ const char *PlayerDisplayName(u16 car) {
 }
 
 void HelpSpeedMessage() {}
-void DrawRaceHud(Camera *) {}
-void DrawCameraPanel(Camera *) {}
+void DrawRaceHud(CameraControl *) {}
+void DrawCameraPanel(CameraControl *) {}
 void InitPBPanel(u16) {}
 void UpdateKeyTable() {}
 bool KeyNewlyPressed(u8) { return false; }

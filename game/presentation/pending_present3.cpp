@@ -12,7 +12,7 @@ i16 ReadPlayBackHeader(const char *, GameConfigRecord *) { return 0; }
 i16 PlayBackFrame(u16) { return 0; }
 void RecordPlayBackFrame(u16) {}
 void UpdateCarSounds() {}
-void UpdatePassBySounds(Camera *) {}
+void UpdatePassBySounds(CameraControl *) {}
 void PauseAllSfx() {}
 void ResumeAllSfx() {}
 void PlaySfx(u16, u16) {}

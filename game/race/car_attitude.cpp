@@ -11,6 +11,7 @@
 #include "game/race/race_state.h"
 #include "game/race/track_place.h"
 #include "game/track/ground.h"
+#include "game/track/car_track.h"
 #include "game/track/pending_track3.h"
 #include "game/track/road_data.h"
 #include "game/track/track_geometry.h"
@@ -26,9 +27,13 @@ constexpr u16 SURFACE_KERB = 3;
 
 i32 Abs(i32 v) { return v < 0 ? -v : v; }
 
-i32 Probe(const i32 point[3], i16 *section, i32 referenceY, u32 *surface) {
+// Pieces this many sections from the start are probed; the whole track after
+// a miss.
+constexpr u16 NEAR_SECTIONS = 4, ALL_SECTIONS = 0x7FFF;
+
+i32 Probe(const i32 point[3], i16 *section, i32 referenceY, u32 *surface, u16 reach = NEAR_SECTIONS) {
     ++GroundProbeCount;
-    return FindGroundUnder(0, point, section, referenceY, 1, surface, 0xFFFF, nullptr);
+    return FindGroundUnder(0, point, section, referenceY, 1, surface, reach, nullptr);
 }
 
 bool SectionLeapable(i16 section) {
@@ -67,8 +72,7 @@ void FindCarTrackPosition(u16 car) {
     u32 surface = 0;
     i32 height = Probe(point, &section, c->yp, &surface);
     if (height == GROUND_NOT_FOUND) {
-        section = -1;
-        height = Probe(point, &section, c->yp, &surface);
+        height = Probe(point, &section, c->yp, &surface, ALL_SECTIONS);
     }
     if (height != GROUND_NOT_FOUND && section >= 0 && section < NumSections()) {
         const TrackSection &row = TrackSections[section];
@@ -89,7 +93,7 @@ void FindCarTrackPosition(u16 car) {
         }
     }
     UpdatePitLaneState(car);
-    if (CarIsOnRoad(car))
+    if (CarIsOnRoad(c))
         c->Flags2 |= CF2_ON_ROAD;
     else
         c->Flags2 &= ~CF2_ON_ROAD;
@@ -116,8 +120,7 @@ void CarWheelsToGround(u16 car, const i32 before[4][4], const i32 after[4][4], b
             u32 s = 0;
             i32 h = Probe(after[w], &section, c->yp, &s);
             if (h == GROUND_NOT_FOUND && w == 0) {
-                section = -1;
-                h = Probe(after[w], &section, c->yp, &s);
+                h = Probe(after[w], &section, c->yp, &s, ALL_SECTIONS);
             }
             if (h < GROUND_NONE) {
                 ground[w] = h;

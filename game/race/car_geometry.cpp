@@ -28,7 +28,7 @@ bool CarIsBehind(i16 a, i16 b) {
     return ca->SectionDist < cb->SectionDist;
 }
 
-i32 SignedCarGap(i16 a, i16 b) {
+i32 CarGapAlongTrack(i16 a, i16 b) {
     const CarControl *ca = CarTable[a], *cb = CarTable[b];
     if (CarIsBehind(a, b))
         return ForwardSections(ca->TrackSection, cb->TrackSection) * SECTION_LENGTH +

@@ -7,7 +7,7 @@
 // B is less than half a lap ahead of A (same section: A's distance smaller).
 bool CarIsBehind(i16 a, i16 b);
 // From A to B along the track: positive when B is ahead (CarIsBehind).
-i32 SignedCarGap(i16 a, i16 b);
+i32 CarGapAlongTrack(i16 a, i16 b);
 // The same with the sections' difference through WrapDifference.
 i32 CarGapWrapped(i16 a, i16 b);
 // The car's heading differs from its section's by 1025..3071.

@@ -19,6 +19,7 @@
 #include "game/race/race_state.h"
 #include "game/race/section_occupancy.h"
 #include "game/shell/game_settings.h"
+#include "game/track/car_track.h"
 #include "game/track/pending_track3.h"
 #include "game/track/track_records.h"
 
@@ -200,11 +201,11 @@ void MoveAllCars() {
         const u16 car = (u16)n;
         CarControl *c = CarTable[car];
         if (c->CarType == CAR_USER) {
-            MarkSectionVisited(car, 0, 0);
+            MarkSectionVisited(c, 0, 0);
             PitLanePenaltyStep(car);
         }
         PoseAndGroup(car);
-        ShadeCarByGround(car);
+        ShadeCarByGround(c);
         UpdateCarWheelEffects(car);
         EnterSectionOccupancy(car);
         if (c->TrackSection != c->LastSection && M.wasRacing[car]) {
@@ -253,7 +254,7 @@ void UpdateCars() {
 
 void SetDriverSteerFrames(u16 car) {
     const CarControl *c = CarTable[car];
-    const Camera *camera = CameraControls[0];
+    const CameraControl *camera = CameraControls[0];
     if (!camera || !(ViewFlags(camera->View) & VIEW_COCKPIT)) return;
     i32 frame = Abs(c->steer) * 15 / 2047;
     if (frame > 14) frame = 14;

@@ -7,7 +7,7 @@
 #include "game/race/cars.h"
 #include "game/race/pending_present1.h"
 #include "game/race/pending_race.h"
-#include "game/race/pending_track2.h"
+#include "game/track/temp_objects.h"
 #include "game/race/pit_paths.h"
 #include "game/race/race_globals.h"
 #include "game/race/track_place.h"

@@ -30,8 +30,9 @@
 #include "game/shell/pending_shell.h"
 #include "game/shell/structure_file.h"
 #include "game/shell/text_numbers.h"
+#include "game/track/ground.h"
 #include "game/track/loading_bar.h"
-#include "game/track/pending_track2.h"
+#include "game/track/track_load.h"
 #include "game/track/pending_track3.h"
 #include "game/track/road_data.h"
 #include "game/track/track_files.h"
@@ -41,7 +42,6 @@
 
 u16 TrackBitmaps[TRACK_BITMAPS] = {NO_HANDLE, NO_HANDLE, NO_HANDLE, NO_HANDLE, NO_HANDLE};
 u16 TrackBitmapGroup = NO_HANDLE;
-u16 MapSectGroup = NO_HANDLE;
 i16 DrawDistance;
 i32 RaceFramesRun;
 
@@ -94,6 +94,7 @@ void FreeRaceWorld() {
     PlaceholderObjectList = NO_HANDLE;
     FreePlayBack();
     CloseCars();
+    FreeTrackPalette();
 }
 
 void PlayerCheck() {
@@ -187,7 +188,7 @@ i16 OpenTrack(GameConfigRecord *config, u16 full) {
     }
     BackToStart();
     StepLoadingBar();
-    if (ReadTrackFiles(TrackLightList, PlaceholderObjectList) == -1)
+    if (ReadTrackFiles(TrackLightList, &PlaceholderObjectList) == -1)
         Error(ERR_FATAL, EC_FILES, "Error in OpenTrack() %s\n", TrackDirectory());
     BackToStart();
 
@@ -267,6 +268,7 @@ i16 LoadGame(GameConfigRecord *config, u16 replayMode, EventResultRecord *result
         SpritePortOn();
         SetSpritePortNoClear();
     }
+    LoadTrackPalette();
     if (CheckJoysticks()) failed = true;
 
     Printf("LoadGame( Track %d )\n", config->Track);
@@ -306,6 +308,7 @@ i16 LoadGame(GameConfigRecord *config, u16 replayMode, EventResultRecord *result
     UserCarRecord = 0;
     for (i16 car = 0; car < NumCars; ++car)
         if (CarIsValid(car) && CarTable[car]->CarType == CAR_USER) UserCarRecord = car;
+    LoadTrackPalette();
     ResetQuickViews();
     if (config->Flags & GCF_DEMO_RUN) OpenCredits();
 

@@ -33,7 +33,6 @@ bool ReplayPath(const char *name, char *out, u32 bytes);
 constexpr u16 TRACK_BITMAPS = 5;
 extern u16 TrackBitmaps[TRACK_BITMAPS];
 extern u16 TrackBitmapGroup;
-extern u16 MapSectGroup;
 extern i16 DrawDistance;
 // The frames the last RaceLoop ran.
 extern i32 RaceFramesRun;

@@ -22,6 +22,7 @@
 #include "game/shell/game_cfg.h"
 #include "game/shell/game_settings.h"
 #include "game/shell/pending_shell.h"
+#include "game/track/car_track.h"
 #include "game/track/pending_track3.h"
 #include "platform/platform.h"
 
@@ -71,9 +72,9 @@ void ScreenDumps() {
 }
 
 // Race-position messages for one camera's watched car.
-void PositionMessages(Camera *camera, u16 slot) {
-    if (!camera || SplitScreen || !CarIsValid((i16)camera->Car)) return;
-    const CarControl *c = CarTable[camera->Car];
+void PositionMessages(CameraControl *camera, u16 slot) {
+    if (!camera || SplitScreen || !CarIsValid((i16)camera->FollowedCar)) return;
+    const CarControl *c = CarTable[camera->FollowedCar];
     if (c->Flags & CF_GAINED_PLACE) {
         const u16 behind = CarAtRacePosition((i16)(c->RacePos + 1));
         if (behind != 0xFFFF) ShowCarAheadName(slot, behind);
@@ -160,7 +161,7 @@ void RaceWindowMaintenance(u16 *flag) {
 void TrainerBrakeAssist(u16 car) {
     if (!CarIsValid(ChaseTargetCar)) return;
     CarControl *c = CarTable[car];
-    const i32 gap = SignedCarGap((i16)car, ChaseTargetCar);
+    const i32 gap = SignedCarGap(CarTable[ChaseTargetCar], c);
     if (gap < 1000) {
         c->brake = 3500;
     } else if (gap < 2500) {
@@ -284,7 +285,7 @@ void ListDebugCars() {
 
 void DrawRaceFrame() {
     for (u16 k = 0; k < (SplitScreen ? 2 : 1); ++k) {
-        Camera *camera = CameraControls[k];
+        CameraControl *camera = CameraControls[k];
         if (!camera) continue;
         StepCamera(camera);
         SelectViewSections(camera);

@@ -1,9 +1,10 @@
 // Stand-ins until the race world's effects arrive (Track 3): nothing moves,
-// the start signal comes at once, the road is between the road edges.
+// and the start signal comes at once.
 #include "game/track/pending_track3.h"
-#include "game/race/cars.h"
+#include <cstdio>
+#include "engine/display2d/palette.h"
+#include "game/track/track_list.h"
 #include "game/race/race_state.h"
-#include "game/track/road_data.h"
 
 u16 WeatherEnabled = 1;
 i16 WeatherSetting;
@@ -30,12 +31,23 @@ void UpdateStartLights() {
 i16 OpenBonusObjects() { return 0; }
 void CloseBonusObjects() {}
 void UpdateCarWheelEffects(u16) {}
-void ShadeCarByGround(u16) {}
-i16 MarkSectionVisited(u16, u16, u16) { return 0; }
 
-bool CarIsOnRoad(u16 car) {
-    const CarControl *c = CarTable[car];
-    i16 left = 0, right = 0;
-    if (RoadEdgeDistances(c->TrackSection, &left, &right) < 0) return true;
-    return left <= c->SectionX && c->SectionX <= right;
+namespace {
+i16 OwnPalette = -1;
+}
+
+// The data set's one palette serves every track.
+void LoadTrackPalette() {
+    char name[512];
+    snprintf(name, sizeof name, "%sz\\misc\\palette.pal", GetZInstallPath());
+    if (!CurrentPalette) {
+        OwnPalette = OpenPalette(nullptr);
+        SetCurrentPalette(OwnPalette);
+    }
+    LoadPalette(name);
+}
+
+void FreeTrackPalette() {
+    if (OwnPalette >= 0) ClosePalette(OwnPalette);
+    OwnPalette = -1;
 }

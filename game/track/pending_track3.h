@@ -23,8 +23,6 @@ void UpdateStartLights();
 i16 OpenBonusObjects();
 void CloseBonusObjects();
 void UpdateCarWheelEffects(u16 car);
-void ShadeCarByGround(u16 car);
-// Sections the car visited this lap (the sound map's visit flags).
-i16 MarkSectionVisited(u16 car, u16 reset, u16 count);
-// Between the road edges of the car's section.
-bool CarIsOnRoad(u16 car);
+// The track's palette and fade table.
+void LoadTrackPalette();
+void FreeTrackPalette();
