@@ -15,6 +15,7 @@
 #include <string>
 #include <unistd.h>
 #include <vector>
+#include "engine/core/keys.h"
 #include "game/race/command_switches.h"
 #include "game/race/race_hash.h"
 #include "game/race/race_load.h"
@@ -119,6 +120,8 @@ int main(int argc, char **argv) {
         return 1;
     }
     HeadlessSetEcho(true);
+    // A report that waits for a key goes on at once: nobody is at the keyboard.
+    HeadlessSetStarvedHandler([](const char *) { HeadlessPressKey(SC_SPACE); });
     if (OpenGame() != 0) {
         fprintf(stderr, "qen_race: the game would not open in %s\n", o.dir);
         return 1;

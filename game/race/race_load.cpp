@@ -15,6 +15,7 @@
 #include "engine/world3d/ram_object.h"
 #include "engine/world3d/instance_file.h"
 #include "engine/world3d/shape.h"
+#include "engine/world3d/texture.h"
 #include "game/presentation/pending_present.h"
 #include "game/race/car_model.h"
 #include "game/race/cars.h"
@@ -36,12 +37,12 @@
 #include "game/track/pending_track3.h"
 #include "game/track/road_data.h"
 #include "game/track/track_files.h"
+#include "game/track/track_graphics.h"
 #include "game/track/track_list.h"
 #include "game/track/track_records.h"
 #include "game/track/track_splines.h"
 
 u16 TrackBitmaps[TRACK_BITMAPS] = {NO_HANDLE, NO_HANDLE, NO_HANDLE, NO_HANDLE, NO_HANDLE};
-u16 TrackBitmapGroup = NO_HANDLE;
 i16 DrawDistance;
 i32 RaceFramesRun;
 
@@ -58,10 +59,15 @@ LoadState S;
 
 void BackToStart() { ChangeDir(S.startDirectory); }
 
-// name + suffix composed into out; false (a missing file) when it does not fit.
-bool Compose(char *out, const char *format, const char *a, const char *b = "") {
-    const int n = snprintf(out, SHELL_NAME_BYTES, format, a, SEPARATOR, b);
-    return n >= 0 && (u32)n < SHELL_NAME_BYTES;
+bool Fits(int n) { return n >= 0 && (u32)n < SHELL_NAME_BYTES; }
+
+// The file in the directory (which may end in its separator) into out of
+// SHELL_NAME_BYTES; false, a missing file, when the name does not fit.
+bool InDirectory(char *out, const char *directory, const char *file) {
+    const size_t n = strlen(directory);
+    if (n == 0 || directory[n - 1] == SEPARATOR || directory[n - 1] == '/')
+        return Fits(snprintf(out, SHELL_NAME_BYTES, "%s%s", directory, file));
+    return Fits(snprintf(out, SHELL_NAME_BYTES, "%s%c%s", directory, SEPARATOR, file));
 }
 
 void Captions() {
@@ -75,10 +81,12 @@ void Captions() {
 
 // Closes every handle the track's loading opened; safe on a partial load.
 void FreeRaceWorld() {
+    FreeFogShading();
     CloseTrackSplines();
     if (MapSectGroup != NO_HANDLE) FreeRamObjectGroup((i16)MapSectGroup);
     MapSectGroup = NO_HANDLE;
     CloseSkidTrails();
+    FreeSkydome();
     CloseFaringWindow();
     if (GameConfig.Flags >> 7) CloseBonusObjects();
     FreeCarBoxes();
@@ -94,7 +102,6 @@ void FreeRaceWorld() {
     PlaceholderObjectList = NO_HANDLE;
     FreePlayBack();
     CloseCars();
-    FreeTrackPalette();
 }
 
 void PlayerCheck() {
@@ -164,27 +171,36 @@ i16 OpenTrack(GameConfigRecord *config, u16 full) {
     if (full) {
         for (u16 &bitmap : TrackBitmaps) bitmap = NO_HANDLE;
         TrackBitmapGroup = NO_HANDLE;
-        if (Compose(name, "%s%c%s", TrackDirectory(),
-                    config->ColourDepth == 0 ? "pal256.bzp" : "pal16bit.bzp") &&
+        if (InDirectory(name, TrackDirectory(), config->ColourDepth == 0 ? "pal256.bzp" : "pal16bit.bzp") &&
             FileExists(name))
             Printf("Opening track bzp %s\n", name);
     }
-    if (ChangeDir(GetZInstallPath()) == 0) LoadVehicleTextures();
+    // Data files are named under the data directory's path.
+    LoadVehicleTextures();
     BackToStart();
     StepLoadingBar();
+    char base[TRACK_PATH_BYTES];
+    TrackBasePath(base);
+    if (Fits(snprintf(name, SHELL_NAME_BYTES, "%s.tex", base))) {
+        Printf("RT %s\n", name);
+        ReadTextures(name, 3, 0);
+    }
+    StepLoadingBar();
+    if (InDirectory(name, TrackDirectory(), "skydome.tex")) {
+        Printf("Loading %s\n", name);
+        ReadTextures(name, 1, 1);
+    }
     StepLoadingBar();
 
-    if (ChangeDir(GetZInstallPath()) == 0) {
-        Printf("ReadRom(misc.obs) ");
-        ReadRom("z\\OW\\obs\\misc.obs");
-        StepLoadingBar();
-        ReadVehicleRomObjects();
-        StepLoadingBar();
-        const i16 list = OpenObjectList();
-        if (list >= 0) {
-            PlaceholderObjectList = (u16)list;
-            ReadRamObjects("z\\misc\\obs\\empty.txt", list);
-        }
+    Printf("ReadRom(misc.obs) ");
+    if (InDirectory(name, GetZInstallPath(), "z\\OW\\obs\\misc.obs")) ReadRom(name);
+    StepLoadingBar();
+    ReadVehicleRomObjects();
+    StepLoadingBar();
+    const i16 list = OpenObjectList();
+    if (list >= 0) {
+        PlaceholderObjectList = (u16)list;
+        if (InDirectory(name, GetZInstallPath(), "z\\misc\\obs\\empty.txt")) ReadRamObjects(name, list);
     }
     BackToStart();
     StepLoadingBar();
@@ -192,7 +208,7 @@ i16 OpenTrack(GameConfigRecord *config, u16 full) {
         Error(ERR_FATAL, EC_FILES, "Error in OpenTrack() %s\n", TrackDirectory());
     BackToStart();
 
-    if (Compose(name, "%s%c%s", "lights", "kx.lts")) {
+    if (InDirectory(name, "lights", "kx.lts")) {
         const i16 lights = ReadLights(name);
         if (lights >= 0) {
             TrackLightList = (u16)lights;
@@ -201,8 +217,9 @@ i16 OpenTrack(GameConfigRecord *config, u16 full) {
                                  TrackSections[0].CentrePoint.Z, 1);
         }
     }
-    const u16 group = MakeRamObjectGroup("MapSect*");
-    MapSectGroup = group;
+    MapSectGroup = MakeRamObjectGroup("MapSect*");
+    if (MapSectGroup != NO_HANDLE)
+        ForEachRamObjectInGroupSlot((i16)MapSectGroup, (GroupMemberRoutine)MarkGroundFacets, 1, nullptr, 0);
     FindStartLights();
 
     CloseLoadingBar();
@@ -219,6 +236,7 @@ void UnloadGame() {
     // Five bitmaps are opened for a track, and five are closed.
     for (u16 &bitmap : TrackBitmaps) bitmap = NO_HANDLE;
     DestroyAllEffects();
+    FreeTrackTextures();
     FreeAllRomObjects();
     DestroyAllRamObjects(0xFFFF);
     FreeTrackFiles();
@@ -269,6 +287,7 @@ i16 LoadGame(GameConfigRecord *config, u16 replayMode, EventResultRecord *result
         SetSpritePortNoClear();
     }
     LoadTrackPalette();
+    LoadFadeTable();
     if (CheckJoysticks()) failed = true;
 
     Printf("LoadGame( Track %d )\n", config->Track);
@@ -302,13 +321,16 @@ i16 LoadGame(GameConfigRecord *config, u16 replayMode, EventResultRecord *result
     LoadAnimations();
     OpenFaringWindow();
     if (config->Flags >> 7) OpenBonusObjects();
+    CreateSkydome();
     OpenSkidTrails();
     InitScanner((u16)RaceViewWidth, (u16)RaceViewHeight);
     if (ReplayMode && LoadPlayBackFile(replayFile)) failed = true;
     UserCarRecord = 0;
     for (i16 car = 0; car < NumCars; ++car)
         if (CarIsValid(car) && CarTable[car]->CarType == CAR_USER) UserCarRecord = car;
+    LoadFogShading();
     LoadTrackPalette();
+    LoadFadeTable();
     ResetQuickViews();
     if (config->Flags & GCF_DEMO_RUN) OpenCredits();
 

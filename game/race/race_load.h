@@ -32,7 +32,6 @@ bool ReplayPath(const char *name, char *out, u32 bytes);
 // Handles and words the load keeps for the race.
 constexpr u16 TRACK_BITMAPS = 5;
 extern u16 TrackBitmaps[TRACK_BITMAPS];
-extern u16 TrackBitmapGroup;
 extern i16 DrawDistance;
 // The frames the last RaceLoop ran.
 extern i32 RaceFramesRun;

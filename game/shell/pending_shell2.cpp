@@ -14,6 +14,7 @@ void SetDefaultScreenResolution() {}
 
 #include "engine/core/system.h"
 #include "engine/display2d/layer2d.h"
+#include "engine/display2d/palette.h"
 #include "engine/display2d/window.h"
 #include "engine/world3d/layer3d.h"
 #include "game/shell/game_cfg.h"
@@ -23,6 +24,7 @@ void SetDefaultScreenResolution() {}
 
 namespace {
 u16 GameWindow = NO_HANDLE;
+i16 GamePalette = -1;
 }
 
 i16 OpenGame() {
@@ -35,6 +37,8 @@ i16 OpenGame() {
         return -1;
     }
     SetCurrentWindow(GameWindow);
+    GamePalette = OpenPalette(nullptr);
+    SetCurrentPalette(GamePalette);
     LoadGlobalInfo(BasePath, &GlobalInfo);
     SetGameConfigName("magdemo.cfg");
     LoadGameConfig(BasePath, &GameConfig);
@@ -44,6 +48,8 @@ i16 OpenGame() {
 }
 
 void CloseGame() {
+    if (GamePalette >= 0) ClosePalette(GamePalette);
+    GamePalette = -1;
     if (SystemFlags & SF_3D_OPEN) Close3d(0);
     if (SystemFlags & SF_2D_OPEN) Close2d();
     if (GameWindow != NO_HANDLE) CloseWindow(GameWindow);

@@ -1,9 +1,6 @@
 // Stand-ins until the race world's effects arrive (Track 3): nothing moves,
 // and the start signal comes at once.
 #include "game/track/pending_track3.h"
-#include <cstdio>
-#include "engine/display2d/palette.h"
-#include "game/track/track_list.h"
 #include "game/race/race_state.h"
 
 u16 WeatherEnabled = 1;
@@ -32,22 +29,3 @@ i16 OpenBonusObjects() { return 0; }
 void CloseBonusObjects() {}
 void UpdateCarWheelEffects(u16) {}
 
-namespace {
-i16 OwnPalette = -1;
-}
-
-// The data set's one palette serves every track.
-void LoadTrackPalette() {
-    char name[512];
-    snprintf(name, sizeof name, "%sz\\misc\\palette.pal", GetZInstallPath());
-    if (!CurrentPalette) {
-        OwnPalette = OpenPalette(nullptr);
-        SetCurrentPalette(OwnPalette);
-    }
-    LoadPalette(name);
-}
-
-void FreeTrackPalette() {
-    if (OwnPalette >= 0) ClosePalette(OwnPalette);
-    OwnPalette = -1;
-}

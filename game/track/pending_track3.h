@@ -23,6 +23,3 @@ void UpdateStartLights();
 i16 OpenBonusObjects();
 void CloseBonusObjects();
 void UpdateCarWheelEffects(u16 car);
-// The track's palette and fade table.
-void LoadTrackPalette();
-void FreeTrackPalette();
