@@ -10,6 +10,7 @@
 #include "game/race/grid.h"
 #include "game/race/pending_race.h"
 #include "game/race/race_globals.h"
+#include "game/race/race_load.h"
 #include "game/race/race_random.h"
 #include "game/race/race_state.h"
 #include "game/race/section_occupancy.h"
@@ -44,6 +45,13 @@ void InitRaceVars() {
     RaceStarted = (GameConfig.RaceType == 2 && !ReplayMode) ? (DemoMode ? 1 : 0) : 1;
     StartGo = 0;
     RaceClock = 0;
+    // The draw distance: the track's, or the one kept for this player count
+    // and track.
+    DrawDistance = CurrentTrackInformation.ViewSections ? CurrentTrackInformation.ViewSections : 32;
+    const i16 players = GameConfig.Players, track = GameConfig.Track;
+    if (players >= 1 && players <= 2 && track >= 0 && track <= 16 &&
+        GameConfig.ViewSections[players - 1 + 2 * track])
+        DrawDistance = GameConfig.ViewSections[players - 1 + 2 * track];
 }
 
 void InitRaceCarVars() {
@@ -55,6 +63,7 @@ void InitRaceCarVars() {
         SetCarWheelFrames((u16)car);
         if (!RaceStarted) CarTable[car]->HandBrakeFlag = 1;
     }
+    memset(MessageSlots, 0, sizeof MessageSlots);
     FillSectionOccupancy();
 }
 

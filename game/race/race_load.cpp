@@ -21,6 +21,7 @@
 #include "game/race/cars.h"
 #include "game/race/pending_race.h"
 #include "game/race/race_globals.h"
+#include "game/race/car_movement.h"
 #include "game/race/race_hash.h"
 #include "game/race/race_loop.h"
 #include "game/race/race_state.h"
@@ -302,6 +303,8 @@ i16 LoadGame(GameConfigRecord *config, u16 replayMode, EventResultRecord *result
     Printf("ReadHelp\n");
     ReadHelp();
     if (LoadRoadData() != 0) Error(ERR_MINOR, EC_FILES, "No Datum File, creating one\n");
+    ResetCarMovement();
+    memset(PendingPenaltyTimer, 0, sizeof PendingPenaltyTimer);
     InitRaceVars();
     PlayerCheck();
     Printf("OpenCars\n");
