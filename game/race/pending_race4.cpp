@@ -48,10 +48,8 @@ void InitRaceVars() {
     // The draw distance: the track's, or the one kept for this player count
     // and track.
     DrawDistance = CurrentTrackInformation.ViewSections ? CurrentTrackInformation.ViewSections : 32;
-    const i16 players = GameConfig.Players, track = GameConfig.Track;
-    if (players >= 1 && players <= 2 && track >= 0 && track <= 16 &&
-        GameConfig.ViewSections[players - 1 + 2 * track])
-        DrawDistance = GameConfig.ViewSections[players - 1 + 2 * track];
+    const i16 slot = DrawDistanceSlot(GameConfig.Players, GameConfig.Track);
+    if (slot >= 0 && GameConfig.ViewSections[slot]) DrawDistance = GameConfig.ViewSections[slot];
 }
 
 void InitRaceCarVars() {

@@ -129,6 +129,17 @@ void StorePreferences() {
 
 } // namespace
 
+i16 DrawDistanceSlot(i16 players, i16 track) {
+    if (players < 1 || players > 2 || track < 0 || track > 16) return -1;
+    return (i16)(players - 1 + 2 * track);
+}
+
+// Other counts and tracks have no word: their index would run past the table.
+void StoreDrawDistance(GameConfigRecord *config) {
+    const i16 slot = DrawDistanceSlot(config->Players, config->Track);
+    if (DrawDistance && slot >= 0) config->ViewSections[slot] = DrawDistance;
+}
+
 bool ReplayPath(const char *name, char *out, u32 bytes) {
     char own[REPLAY_NAME_BYTES];
     memcpy(own, name, REPLAY_NAME_BYTES - 1);
@@ -351,11 +362,7 @@ i16 LoadGame(GameConfigRecord *config, u16 replayMode, EventResultRecord *result
             for (i16 p = 1; p < config->NetPlayers; ++p) ResetPipe((u16)p);
     }
     if (config->Flags & GCF_DEMO_RUN) CloseCredits();
-    // The draw distance is kept per player count and track in the settings'
-    // view-section words; other counts and tracks have no word.
-    if (DrawDistance && config->Players >= 1 && config->Players <= 2 && config->Track >= 0 &&
-        config->Track <= 16)
-        config->ViewSections[config->Players - 1 + 2 * config->Track] = DrawDistance;
+    StoreDrawDistance(config);
     // Only a human car's odometer belongs to the player's model.
     for (i16 car = 0; car < NumCars; ++car) {
         if (!CarIsValid(car) || CarTable[car]->CarType != CAR_USER) continue;
