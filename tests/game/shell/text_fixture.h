@@ -28,3 +28,16 @@ inline void ChooseLanguage(const char *name, u8 index = 0) {
             sizeof LanguageInfo.Languages[0].Language);
     UserData.Language = index;
 }
+
+// The texts appear in this order in the console text, other text between them.
+inline ::testing::AssertionResult ShownInOrder(const std::string &shown,
+                                               std::initializer_list<std::string> texts) {
+    size_t at = 0;
+    for (const std::string &text : texts) {
+        size_t found = shown.find(text, at);
+        if (found == std::string::npos)
+            return ::testing::AssertionFailure() << "\"" << text << "\" not found in order in:\n" << shown;
+        at = found + text.size();
+    }
+    return ::testing::AssertionSuccess();
+}
