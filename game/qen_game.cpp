@@ -9,7 +9,7 @@
 #include <string>
 #include "engine/core/keys.h"
 #include "game/shell/game_main.h"
-#include "game/shell/pending_shell.h"
+#include "game/shell/pending_startup.h"
 #include "platform/host/headless/headless.h"
 #include "platform/host/host.h"
 #include "platform/platform.h"

@@ -1,6 +1,6 @@
 // The record of what the shell's stand-ins were asked to do, in order.
 #include <cstring>
-#include "game/shell/pending_shell.h"
+#include "game/shell/pending_startup.h"
 
 namespace {
 struct CallState {

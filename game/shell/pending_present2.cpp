@@ -1,7 +1,7 @@
 // Stand-ins until the race's fonts, panel and picture screens arrive (Present 2):
 // a local font is the file under "fonts", nothing else is drawn.
 #include "engine/display2d/font.h"
-#include "game/shell/pending_shell.h"
+#include "game/shell/pending_startup.h"
 #include "game/shell/structure_file.h"
 
 u16 Font4x7 = 0xFFFF;

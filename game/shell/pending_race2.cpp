@@ -1,7 +1,7 @@
 // Stand-ins until the race loader and its own stand-ins arrive (Race 2): the
 // race screen's records, the cameras, and a race event that runs no race.
 #include <cstdio>
-#include "game/shell/pending_shell.h"
+#include "game/shell/pending_startup.h"
 
 u16 RaceWindow = 0xFFFF, RacePort = 0xFFFF;
 i16 RaceScreenWidth, RaceScreenHeight, RaceViewWidth, RaceViewHeight;

@@ -2,7 +2,7 @@
 // and the store that copies the live calibrations over their saved copies.
 #include <cstring>
 #include "game/shell/info_records.h"
-#include "game/shell/pending_shell.h"
+#include "game/shell/pending_startup.h"
 
 JoystickCalibration JoyCalibration1, JoyCalibration2;
 i16 LiveControls[2][32];

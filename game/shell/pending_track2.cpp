@@ -2,7 +2,7 @@
 // own renderer when the settings choose it.
 #include "engine/render3d/render_support.h"
 #include "game/shell/game_settings.h"
-#include "game/shell/pending_shell.h"
+#include "game/shell/pending_startup.h"
 
 void SetUpRender() {
     NotePendingCall("SetUpRender");

@@ -10,7 +10,7 @@
 #include "game/shell/game_cfg.h"
 #include "game/shell/game_main.h"
 #include "game/shell/info_records.h"
-#include "game/shell/pending_shell.h"
+#include "game/shell/pending_startup.h"
 #include "game/shell/screen_modes.h"
 #include "game/shell/structure_file.h"
 #include "game/track/track_list.h"

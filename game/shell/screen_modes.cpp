@@ -10,7 +10,7 @@
 #include "game/race/race_globals.h"
 #include "game/shell/game_cfg.h"
 #include "game/shell/game_settings.h"
-#include "game/shell/pending_shell.h"
+#include "game/shell/pending_startup.h"
 
 const Resolution Resolutions[RESOLUTION_ROWS + 1] = {
     {320, 200},  {320, 240},  {400, 300},   {512, 384},   {640, 400},

@@ -9,7 +9,7 @@
 #include "game/race/race_globals.h"
 #include "game/shell/game_cfg.h"
 #include "game/shell/game_settings.h"
-#include "game/shell/pending_shell.h"
+#include "game/shell/pending_startup.h"
 #include "game/shell/screen_modes.h"
 #include "platform/display.h"
 #include "tests/game/shell/text_fixture.h"
