@@ -20,8 +20,8 @@ enum : u16 {
     TEXT_DCONFIRM_SECOND_LINE = 452,
     // 460..479: race rules, their messages and menu items.
     // 480..481: loading captions.
-    TEXT_BEST_LAP_CAPTION = 480,
-    TEXT_EVENT_CAPTION = 481, // signature "sdd"
+    TEXT_BEST_LAP_LABEL = 480,
+    TEXT_EVENT_TITLE = 481, // "sdd": the track, the time limit in minutes, the lap count
     // 482..489: the chase and the bonus.
     TEXT_CAUGHT_CHASE_CAR = 482,
     TEXT_BONUS = 483,

@@ -284,7 +284,7 @@ TEST_F(MessageTextTest, TheGeneratedFileReadsWholeAndItsFormatsFitTheirSignature
         const char *signature;
     } formats[] = {{248, "s"}, {251, "ddds"}, {252, "ds"},  {253, "sd"},
                    {279, "d"}, {281, "d"},    {300, "s"},   {301, "s"},
-                   {302, "s"}, {TEXT_EVENT_CAPTION, "sdd"}, {TEXT_CHASE_CLOSE, "s"},
+                   {302, "s"}, {TEXT_EVENT_TITLE, "sdd"}, {TEXT_CHASE_CLOSE, "s"},
                    {TEXT_CHASE_LOST, "s"}};
     char out[128];
     for (const Format &f : formats)
