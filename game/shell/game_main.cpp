@@ -1,6 +1,7 @@
 // The game's main routine: start-up in its fixed order, the slides around one
 // race event, the demo run's settings put back, and close-down.
 #include "game/shell/game_main.h"
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include "engine/core/error.h"
@@ -78,7 +79,8 @@ u8 *LoadOtherPathLbm(const char *name, u8 *dest, u32 destSize, u16 *width, u16 *
 void OpenGame() {
     if (GameConfig.Debug) Printf("OpenSystem()\n");
     if (GameOpenSystem(0) == -1) {
-        Printf("OpenSystem returned ERR\n");
+        // The console went with the failed open: the error stream takes the report.
+        fputs("OpenSystem returned ERR\n", stderr);
         EndFailedStart(false);
     }
     TaggedFileKey = GAME_TAGGED_FILE_KEY;

@@ -1,6 +1,7 @@
 // Stand-ins until the race loader and its own stand-ins arrive (Race 2): the
 // race screen's records, the cameras, and a race event that runs no race.
 #include <cstdio>
+#include "game/shell/game_settings.h"
 #include "game/shell/pending_startup.h"
 
 u16 RaceWindow = 0xFFFF, RacePort = 0xFFFF;
@@ -19,7 +20,10 @@ void InitCamera(CameraControl *, u16 player, i16, u16, u16 reopen) {
 void ApplyDetailLevel() { NotePendingCall("ApplyDetailLevel"); }
 void InitScanner() { NotePendingCall("InitScanner"); }
 
-i16 RunGame(GameConfigRecord *, const void *, void *) {
-    NotePendingCall("RunGame");
+// Notes the track the event would race.
+i16 RunGame(GameConfigRecord *config, const void *, void *) {
+    char call[32];
+    snprintf(call, sizeof call, "RunGame Track %d", config->Track);
+    NotePendingCall(call);
     return 0;
 }

@@ -1,0 +1,78 @@
+// Fixture of the game's start-up tests.
+#include "tests/game/shell/game_fixture.h"
+#include <cstring>
+#include "engine/core/config.h"
+#include "engine/core/keys.h"
+#include "engine/core/system.h"
+#include "game/shell/game_cfg.h"
+#include "game/shell/game_main.h"
+#include "game/shell/info_records.h"
+#include "game/shell/message_texts.h"
+#include "game/shell/pending_startup.h"
+#include "game/shell/screen_modes.h"
+#include "platform/host/headless/headless.h"
+#include "tools/datagen/datagen.h"
+
+void GameTest::SetUp() {
+    QenTest::SetUp();
+    ASSERT_EQ(OpenQuietSystem(), 0);
+    ASSERT_TRUE(GenerateDataSet(dir));
+    CloseSystem();
+    SystemFlags = 0;
+    HeadlessReset();
+    HeadlessSetStarvedHandler([](const char *) { HeadlessPressKey(SC_ENTER); });
+    memset(&GameConfig, 0, sizeof GameConfig);
+    memset(&UserData, 0, sizeof UserData);
+    memset(&LanguageInfo, 0, sizeof LanguageInfo);
+    SetGameConfigName(nullptr);
+    ResetScreenModes();
+    ResetNearestAvailableRes();
+    ForgetDemoBackup();
+    ClearPendingShellCalls();
+    FrontEndWindow = 0xFFFF;
+    Font4x7 = 0xFFFF;
+}
+
+void GameTest::TearDown() {
+    if (SystemFlags & SF_SYSTEM_OPEN) {
+        FreeGameText();
+        FreeClassText();
+    }
+    SetGameConfigName(nullptr);
+    FrontEndWindow = 0xFFFF;
+    QenTest::TearDown();
+    HeadlessSetStarvedHandler(nullptr);
+}
+
+std::string GameTest::Shown() {
+    std::string text = HeadlessConsoleText();
+    HeadlessClearConsole();
+    return text;
+}
+
+namespace {
+
+// The file layer needs an open system: one is opened for the call when the game
+// has none open.
+template <typename F> void WithSystem(F call) {
+    bool opened = !(SystemFlags & SF_SYSTEM_OPEN);
+    if (opened) ASSERT_EQ(OpenQuietSystem(), 0);
+    SetGameConfigName("magdemo.cfg");
+    call();
+    if (opened) {
+        CloseSystem();
+        SystemFlags = 0;
+    }
+}
+
+} // namespace
+
+GameConfigRecord GameTest::SavedConfig() {
+    GameConfigRecord record{};
+    WithSystem([&] { EXPECT_EQ(LoadGameConfig(".\\", &record), 0); });
+    return record;
+}
+
+void GameTest::WriteSavedConfig(GameConfigRecord record) {
+    WithSystem([&] { EXPECT_EQ(SaveGameConfig(".\\", &record), 0); });
+}
