@@ -8,8 +8,8 @@
 #include <cstring>
 #include <string>
 #include "engine/core/keys.h"
+#include "game/race/race_state.h"
 #include "game/shell/game_main.h"
-#include "game/shell/pending_startup.h"
 #include "platform/host/headless/headless.h"
 #include "platform/host/host.h"
 #include "platform/platform.h"
@@ -22,7 +22,7 @@ struct ProgramState {
 };
 ProgramState P;
 
-i32 RaceFrameLimit(u32 stepped) {
+i32 RaceFrameLimit(bool stepped) {
     if (stepped) ++P.stepped;
     return P.stepped >= P.raceFrames ? 1 : 0;
 }

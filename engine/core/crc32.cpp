@@ -9,3 +9,8 @@ u32 Crc32(const void *buffer, u32 length) {
     if (length == 0) return 0;
     return libdeflate_crc32(0, buffer, length);
 }
+
+u32 Crc32Continue(u32 crc, const void *buffer, u32 length) {
+    if (length == 0) return crc;
+    return libdeflate_crc32(crc, buffer, length);
+}

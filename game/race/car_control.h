@@ -197,11 +197,11 @@ static_assert(std::endian::native == std::endian::little);
 
 // What a car's record links to, kept beside the table by car number: none of
 // it is in the record's image.
-struct Camera;
+struct CameraControl;
 struct CarModel;
 struct CarSetup;
 struct CarLinkSet {
-    Camera *camera;
+    CameraControl *camera;
     CarModel *model;
     CarSetup *setup;     // the working set-up
     CarSetup *defaults;  // the default set-up

@@ -1,8 +1,7 @@
 // File names of the car class's data.
 #include "game/race/car_paths.h"
 #include <cstdio>
-// Until the track layer is merged.
-const char *GetZInstallPath();
+#include "game/track/track_list.h"
 
 void CarDataFileName(char *out, const char *folder, const char *name) {
     snprintf(out, CAR_PATH_BYTES, "%sz%c%s%c%s%c%s", GetZInstallPath(), 92, CAR_CLASS_DIR, 92,

@@ -25,13 +25,17 @@ u32 CarsSetUpFlag;
 
 namespace {
 
+void FreeBlock(void *block) {
+    if (block) QFree(block);
+}
+
 void FreeCar(u16 car) {
     CarLinkSet &l = CarLinks[car];
-    QFreeIfSet(l.steerTable);
-    QFreeIfSet(l.model);
-    QFreeIfSet(l.setup);
-    QFreeIfSet(l.defaults);
-    QFreeIfSet(CarTable[car]);
+    FreeBlock(l.steerTable);
+    FreeBlock(l.model);
+    FreeBlock(l.setup);
+    FreeBlock(l.defaults);
+    FreeBlock(CarTable[car]);
     CarTable[car] = nullptr;
     l.steerTable = nullptr;
     l.model = nullptr;

@@ -15,5 +15,72 @@ void ResetCarRaceState(u16 car);
 void StartPitStop(u16 car, i32 wait);
 // Race 5: the computer driver's data.
 void PrepareDriverData(u16 car);
-// Race 2: the driver's steering frames.
+// The driver's steering frames (the car movement step).
 void SetDriverSteerFrames(u16 car);
+
+// Race 3: the handling model's step (the stand-in writes the position back).
+void StepCarModel(u16 car, CarModel *model);
+
+// Race 4: race variables, clocks, laps, order, results and the keys.
+struct EventResultRecord;
+void SetRaceDefaults();
+void InitRaceVars();
+void InitRaceCarVars();
+// 1 when the session is over.
+i16 UpdateRaceTimers(EventResultRecord *results);
+i16 GetRaceLapCount();
+void UpdateCarLaps(u16 car);
+void UpdatePitLaneState(u16 car);
+void PitLanePenaltyStep(u16 car);
+void CalcRaceDistances();
+void CalcRacePositions();
+u16 CarAtRacePosition(i16 position);
+void CarFinishRace(u16 car, u16 first);
+void GetRaceResults(EventResultRecord *results);
+i16 FinishRaceQuickly();
+void ImposeStopGoPenalty(u16 car);
+void PollCarControls(u16 car);
+void ResolveGearShift(u16 car);
+void ReadJoysticks();
+// The count of joysticks found not calibrated (each reported).
+i16 CheckJoysticks();
+// The pass's end code: 0 goes on.
+i16 HandleRaceKeys();
+i16 DemoRaceKeys();
+// The pause menu's result; the hook (tests) runs inside it, as the menu's own
+// loop would, and may move the clock on.
+i16 InGameMenuLoop(u16 window);
+extern void (*InGameMenuHook)();
+
+// Race 5: the computer drivers, collisions and damage.
+void RunAllAICars();
+void AIDriveCar(u16 car, u16 number);
+extern i32 StandInDriveSpeed;
+i32 CalcCarTargetSpeed(u16 car);
+void DoCarCollisions();
+void TrackCollisionResponse(u16 car);
+void KerbTyreDamage(u16 car);
+void CrashTimerStep(u16 car);
+void StartCrashTimer(u16 car);
+// The car ahead within range; 0xFFFF when none.
+u16 FindCarInRange(u16 car, i16 sections, i32 lateral, i32 *distance);
+void ReviewPitPlan(u16 car, u16 reason);
+i16 AllocCarBoxes();
+void FreeCarBoxes();
+// Every call recorded for the tests.
+void CarImpact(u16 car, u16 side, u16 kind, i32 speedDifference, u16 other);
+struct CarImpactCall {
+    u16 car, side, kind, other;
+    i32 speedDifference;
+};
+extern CarImpactCall CarImpactCalls[64];
+extern u32 CarImpactCallCount;
+extern i32 AICornerFactor;
+
+// Tools 1: the debug overlay.
+void DrawDebugOverlay();
+void ClearDebugText();
+
+// Race 5 too: the crash controls and the spin of a crashing car.
+void CrashControls(u16 car);
+void CarSpinStep(u16 car);

@@ -1,5 +1,6 @@
 // The race's random table and its draws.
 #include "game/race/race_random.h"
+#include "engine/core/crc32.h"
 #include "engine/core/error.h"
 #include "engine/core/random.h"
 
@@ -8,6 +9,7 @@ namespace {
 struct RaceRandomState {
     u32 entries[RACE_RANDOM_ENTRIES];
     u16 index;
+    u32 tableCrc;
     bool notSetUp = true;
 };
 RaceRandomState R;
@@ -19,6 +21,7 @@ i16 InitRandom(u32 seed) {
     SeedRandomNumber(seed);
     for (u32 &entry : R.entries) entry = RandomNumber(0xFFFFFFFFu);
     R.index = 0;
+    R.tableCrc = Crc32(R.entries, sizeof R.entries);
     return 1;
 }
 
@@ -38,7 +41,9 @@ bool PercentChance(i32 percent) { return (i32)Random(100) < percent; }
 
 u32 RandomEntry(u32 index) { return R.entries[index % RACE_RANDOM_ENTRIES]; }
 u16 RandomIndex() { return R.index; }
+u32 RandomTableCrc() { return R.tableCrc; }
 void ResetRandom() {
     R.notSetUp = true;
     R.index = 0;
+    R.tableCrc = 0;
 }

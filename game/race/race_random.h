@@ -19,5 +19,7 @@ bool PercentChance(i32 percent);
 // The table and the index, for the tests and the race hash.
 u32 RandomEntry(u32 index);
 u16 RandomIndex();
+// The table's CRC-32 as InitRandom left it (0 before).
+u32 RandomTableCrc();
 // Back to "not set up" (the state before the first race of the run).
 void ResetRandom();

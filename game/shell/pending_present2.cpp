@@ -1,11 +1,11 @@
-// Stand-ins until the race's fonts, panel and picture screens arrive (Present 2):
+// Stand-ins until the race's messages, fonts, panel and picture screens arrive
+// (Present 2):
 // a local font is the file under "fonts", nothing else is drawn.
 #include "engine/display2d/font.h"
 #include "game/shell/pending_startup.h"
 #include "game/shell/structure_file.h"
 
-u16 Font4x7 = 0xFFFF;
-
+void ClearMessageTimers() { NotePendingCall("ClearMessageTimers"); }
 void ReloadHudFonts() { NotePendingCall("ReloadHudFonts"); }
 void ResetPanelTitle() { NotePendingCall("ResetPanelTitle"); }
 void ShowDemoPictures(u16, u16 intro) { NotePendingCall(intro ? "ShowDemoPictures intro" : "ShowDemoPictures outro"); }

@@ -6,6 +6,7 @@
 #include "engine/core/joystick.h"
 #include "engine/display2d/font.h"
 #include "game/race/car_setup.h"
+#include "game/race/race_load.h"
 #include "game/race/race_globals.h"
 #include "game/shell/game_cfg.h"
 #include "game/shell/game_main.h"
@@ -13,6 +14,7 @@
 #include "game/shell/pending_startup.h"
 #include "game/shell/screen_modes.h"
 #include "game/shell/structure_file.h"
+#include "game/track/text_lines.h"
 #include "game/track/track_list.h"
 
 i16 CarModelType(u16 player) {

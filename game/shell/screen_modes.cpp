@@ -7,7 +7,10 @@
 #include "engine/display2d/screen_mode.h"
 #include "engine/display2d/sprite_port.h"
 #include "engine/display2d/window.h"
+#include "game/presentation/pending_present.h"
 #include "game/race/race_globals.h"
+#include "game/race/race_state.h"
+#include "game/track/track_graphics.h"
 #include "game/shell/game_cfg.h"
 #include "game/shell/game_settings.h"
 #include "game/shell/pending_startup.h"
@@ -50,11 +53,11 @@ void RestorePalette() {
 }
 
 void ReinitialiseRaceCameras() {
-    InitCamera(PlayerCameras[0], 1, PlayerCar[0], 0, 1);
-    if (SplitScreen) InitCamera(PlayerCameras[1], 2, PlayerCar[1], 0, 1);
+    InitCamera(CameraControls[0], 1, (u16)PlayerCar[0], 0, 1);
+    if (SplitScreen) InitCamera(CameraControls[1], 2, (u16)PlayerCar[1], 0, 1);
     ApplyDetailLevel();
     ResetPanelTitle();
-    InitScanner();
+    InitScanner((u16)RaceViewWidth, (u16)RaceViewHeight);
 }
 
 } // namespace

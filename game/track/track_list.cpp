@@ -129,7 +129,10 @@ const char *TrackDirectory() {
 const char *TrackFileName() { return TrackEntry(GameConfig.Track)->FileName; }
 
 char *TrackBasePath(char *buffer) {
-    snprintf(buffer, TRACK_PATH_BYTES, "%s%c%s", TrackDirectory(), '\\', TrackFileName());
+    // A path that does not fit names no file at all rather than a shorter one.
+    if (snprintf(buffer, TRACK_PATH_BYTES, "%s%c%s", TrackDirectory(), '\\', TrackFileName()) >=
+        (i32)TRACK_PATH_BYTES)
+        buffer[0] = 0;
     return buffer;
 }
 

@@ -9,6 +9,7 @@
 #include "game/shell/units.h"
 #include "game/track/time_format.h"
 #include "tools/datagen/circuit.h"
+#include "tools/datagen/circuit_world.h"
 #include "tools/datagen/datagen.h"
 
 namespace {
@@ -87,7 +88,8 @@ bool WriteCircuitFiles(const std::string &directory, i32 M) {
            WriteText(track + "extracol.dat", ExtraCollisionFile(c)) &&
            WriteChecksummed(track + "viewsect.dat", views.data(), views.size() * sizeof(u16)) &&
            WriteChecksummed(track + "sound.dat", c.soundBits.data(), c.soundBits.size() * sizeof(u16)) &&
-           WriteChecksummed(track + "road.dat", c.road.data(), c.road.size() * sizeof(RoadEdgeRow));
+           WriteChecksummed(track + "road.dat", c.road.data(), c.road.size() * sizeof(RoadEdgeRow)) &&
+           WriteCircuitWorld(track, c);
 }
 
 namespace {

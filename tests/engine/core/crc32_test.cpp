@@ -55,4 +55,18 @@ TEST(Crc32, AgreesAtEveryAlignmentAndLength) {
                 << "start " << start << " length " << n;
 }
 
+// Blocks chained in any cut give the CRC of the whole run; an empty block
+// leaves the running value alone.
+TEST(Crc32, ChainedBlocksGiveTheCrcOfTheirConcatenation) {
+    const char *text = "The quick brown fox jumps over the lazy dog";
+    const u32 n = (u32)strlen(text);
+    for (u32 cut : {0u, 1u, 7u, 20u, n}) {
+        u32 crc = Crc32Continue(0, text, cut);
+        crc = Crc32Continue(crc, text + cut, 0);
+        crc = Crc32Continue(crc, text + cut, n - cut);
+        EXPECT_EQ(crc, 0x414FA339u) << cut;
+    }
+    EXPECT_EQ(Crc32Continue(0x12345678, nullptr, 0), 0x12345678u);
+}
+
 } // namespace

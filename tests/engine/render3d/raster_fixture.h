@@ -429,7 +429,7 @@ class PolygonTest : public RasterTest {
 };
 
 // A picture compared with its golden PNG (goldens/<name>.png beside this
-// file). With QEN_UPDATE_GOLDENS=1 the golden is written instead. On a
+// file, or in the directory given). With QEN_UPDATE_GOLDENS=1 the golden is written instead. On a
 // mismatch <name>.actual.png and <name>.diff.png (differing pixels white on
 // black) are written beside it, and the failure names both, the number of
 // differing pixels and the first.
@@ -438,8 +438,9 @@ inline std::string GoldenDir() {
     return here.substr(0, here.find_last_of('/') + 1) + "goldens/";
 }
 
-inline ::testing::AssertionResult MatchesGolden(const RgbImage &image, const std::string &name) {
-    std::string path = GoldenDir() + name + ".png";
+inline ::testing::AssertionResult MatchesGolden(const RgbImage &image, const std::string &name,
+                                                const std::string &directory = GoldenDir()) {
+    std::string path = directory + name + ".png";
     const char *update = getenv("QEN_UPDATE_GOLDENS");
     if (update && std::string(update) == "1") {
         if (!WritePng(path, image)) return ::testing::AssertionFailure() << "cannot write " << path;
@@ -461,7 +462,7 @@ inline ::testing::AssertionResult MatchesGolden(const RgbImage &image, const std
             if (differs && count++ == 0) firstX = x, firstY = y;
         }
     if (count == 0) return ::testing::AssertionSuccess();
-    std::string actual = GoldenDir() + name + ".actual.png", difference = GoldenDir() + name + ".diff.png";
+    std::string actual = directory + name + ".actual.png", difference = directory + name + ".diff.png";
     WritePng(actual, image);
     WritePng(difference, diff);
     return ::testing::AssertionFailure() << count << " pixels differ from " << path << ", the first at (" << firstX

@@ -1,6 +1,7 @@
 // Fixture of the race tests.
 #include "tests/game/race/race_fixture.h"
 #include <cstring>
+#include <unistd.h>
 #include "engine/core/keys.h"
 #include "engine/core/system.h"
 #include "engine/display2d/palette.h"
@@ -14,6 +15,11 @@
 #include "game/shell/game_settings.h"
 #include "game/shell/info_records.h"
 #include "platform/host/headless/headless.h"
+#include "engine/core/qmalloc.h"
+#include "game/race/car_control.h"
+#include "game/track/track_files.h"
+#include "game/track/track_splines.h"
+#include "tools/datagen/circuit.h"
 #include "tools/datagen/datagen.h"
 #include "tools/datagen/game_settings.h"
 
@@ -24,6 +30,7 @@ void RaceTest::SetUp() {
     ASSERT_TRUE(GenerateDataSet(dir));
     HeadlessClearConsole();
     strcpy(BasePath, ".\\");
+    memset(&GameCfg, 0, sizeof GameCfg);
     GameConfig = GeneratedGameConfig();
     GlobalInfo = GeneratedGlobalInfo();
     ResetRandom();
@@ -37,6 +44,10 @@ void RaceTest::SetUp() {
 
 void RaceTest::TearDown() {
     CloseCars();
+    CloseTrackSplines();
+    ReleaseTrackSections();
+    memset(&CurrentTrackInfo, 0, sizeof CurrentTrackInfo);
+    memset(&CurrentTrackInformation, 0, sizeof CurrentTrackInformation);
     CloseChimneySmoke();
     if (SystemFlags & SF_3D_OPEN) Close3d(0);
     QenTest::TearDown();
@@ -68,4 +79,52 @@ void RaceTest::SetEvent(i16 vehicles, i16 humanCar, i16 raceType) {
     GameConfig.PlayerCars[9] = -1;
     NumCars = vehicles;
     GridStartMode = raceType;
+}
+
+void RaceTest::OpenEvent(i16 vehicles, i16 humanCar, i16 raceType) {
+    ASSERT_NO_FATAL_FAILURE(OpenCarWorld());
+    SetEvent(vehicles, humanCar, raceType);
+    OpenCars("", 1);
+}
+
+void RaceEchoToStderr() {
+    dup2(2, 1);
+    HeadlessSetEcho(true);
+}
+
+void RaceTest::UseSections(const std::vector<TrackSection> &rows) {
+    ReleaseTrackSections();
+    CurrentTrackInfo.NumSections = (u32)rows.size();
+    TrackSections = (TrackSection *)QMalloc((u32)(rows.size() * sizeof(TrackSection)), "test sections");
+    memcpy(TrackSections, rows.data(), rows.size() * sizeof(TrackSection));
+}
+
+void RaceTest::UseStraight(u32 n) {
+    std::vector<TrackSection> rows(n);
+    for (u32 i = 0; i < n; ++i) {
+        memset(&rows[i], 0, sizeof rows[i]);
+        rows[i].CentrePoint = {0, 0, (i32)(1280 * i), 0};
+        rows[i].RacingPoint = rows[i].CentrePoint;
+        rows[i].PitPoint = {-2000, 0, (i32)(1280 * i), 0};
+    }
+    UseSections(rows);
+}
+
+void RaceTest::UseGeneratedCircuit() {
+    const CircuitModel c = MakeCircuit(CIRCUIT_DATA_SET_M);
+    UseSections(c.sections);
+    CurrentTrackInfo = c.info;
+    CurrentTrackInformation = c.information;
+}
+
+void RaceTest::MakeCars(i16 count, u32 humanMask) {
+    NumCars = count;
+    for (i16 car = 0; car < count; ++car) {
+        const u16 kind = (humanMask >> car) & 1 ? CAR_USER : CAR_AUTO;
+        ASSERT_NE(AllocCarControl((u16)car, kind), nullptr);
+        ClearCarControl((u16)car, kind);
+        CarTable[car]->CarType = kind;
+        CarTable[car]->CarIndex = (u16)car;
+    }
+    CarsSetUpFlag = 1;
 }

@@ -7,6 +7,7 @@
 #include "engine/display2d/screen_mode.h"
 #include "engine/display2d/window.h"
 #include "game/race/race_globals.h"
+#include "game/race/race_state.h"
 #include "game/shell/game_cfg.h"
 #include "game/shell/game_settings.h"
 #include "game/shell/pending_startup.h"
@@ -229,8 +230,7 @@ TEST_F(ScreenModeTest, AChangedModeReopensTheRaceWindowAtTheCorner) {
     EXPECT_EQ(RaceScreenWidth, 800);
     EXPECT_EQ(RaceViewHeight, 600);
     EXPECT_NE(RacePort, 0xFFFF);
-    EXPECT_STREQ(PendingShellCalls(), "ClearMessageTimers,ReloadHudFonts,InitCamera 1 reopen,"
-                                      "InitCamera 2 reopen,ApplyDetailLevel,ResetPanelTitle,InitScanner");
+    EXPECT_STREQ(PendingShellCalls(), "ClearMessageTimers,ReloadHudFonts,ResetPanelTitle");
     EXPECT_EQ(OpenScreenCount(), 1);
     EXPECT_EQ(OpenWindowCount(), 1);
 }

@@ -4,6 +4,7 @@
 #include <unistd.h>
 #include "engine/core/crc32.h"
 #include "engine/core/file.h"
+#include "engine/core/keys.h"
 #include "engine/core/qmalloc.h"
 #include "game/shell/game_cfg.h"
 #include "game/shell/game_settings.h"
@@ -83,4 +84,6 @@ std::string BytesString(const void *data, size_t size) { return std::string((con
 void TrackEchoToStderr() {
     dup2(2, 1);
     HeadlessSetEcho(true);
+    // The report waits for a key before it ends the program.
+    HeadlessSetStarvedHandler([](const char *) { HeadlessPressKey(SC_SPACE); });
 }

@@ -1,0 +1,72 @@
+// Routines of the race presentation that the race calls before the cameras,
+// messages, HUD and replays arrive (Present 1, 2 and 3).
+#pragma once
+#include "engine/core/qtypes.h"
+#include "game/presentation/camera_control.h"
+
+// Present 1: cameras, viewed sections and detail levels.
+void AllocCameraControls();
+void FreeCameraControls();
+void InitCamera(CameraControl *camera, u16 slot, u16 car, u16 full, u16 reopen);
+void StepCamera(CameraControl *camera);
+// Back to the standard view of its car.
+void ResetCameraView(CameraControl *camera);
+void SelectViewSections(CameraControl *camera);
+void ApplyDetailLevel();
+void CycleDetailMode();
+i16 LoadGameViews();
+void ResetQuickViews();
+void CreateRacingLineMarkers();
+void ForgetRacingLineMarkers();
+void InitScanner(u16 width, u16 height);
+
+// Present 2: messages, HUD, help, fades and the loading display.
+struct MessageSlot {
+    i16 Priority;
+    u16 Pad;
+    i32 TimeLeft;
+    char Text[64];  // the first part's text
+};
+extern MessageSlot MessageSlots[24];
+void ShowMessage(u16 slot, const char *text, i16 priority);
+void PostMessage(u16 slot, const char *text, i16 priority);
+void ShowMessageToAll(const char *text, i16 priority);
+void ShowCarAheadName(u16 slot, u16 car);
+void ShowCarBehindName(u16 slot, u16 car);
+void ShowScreenSavedMessage(u16 slot);
+void ShowCarOutMessage(u16 car);
+void ShowSplitTime(u16 car, i16 section);
+const char *PlayerDisplayName(u16 car);
+void HelpSpeedMessage();
+void DrawRaceHud(CameraControl *camera);
+void DrawCameraPanel(CameraControl *camera);
+void InitPBPanel(u16 port);
+void UpdateKeyTable();
+bool KeyNewlyPressed(u8 scan);
+void FormatLapTime(u32 clocks, char *out);
+i16 ReadHelp();
+void LoadBestLaps();
+void SaveBestLaps();
+void StepScreenFade();
+void StartPaletteFade(i16 steps);
+void FadeRaceScreenIn(i16 speed);
+void OpenFaringWindow();
+void CloseFaringWindow();
+void StartLoadingDisplay();
+void StopLoadingDisplay();
+
+// Present 3: replays and sounds.
+extern u16 PlayBackActive;
+extern u16 PlayBackPlaying;
+i16 AllocPlayBack();
+void FreePlayBack();
+i16 LoadPlayBackFile(const char *name);
+i16 ReadPlayBackHeader(const char *name, struct GameConfigRecord *config);
+// Plays one replay frame for the car; 1 when that ended the replay.
+i16 PlayBackFrame(u16 car);
+void RecordPlayBackFrame(u16 car);
+void UpdateCarSounds();
+void UpdatePassBySounds(CameraControl *camera);
+void PauseAllSfx();
+void ResumeAllSfx();
+void PlaySfx(u16 sound, u16 volume);

@@ -1,0 +1,68 @@
+// Stand-ins until messages, the HUD, help and fades arrive (Present 2): a
+// message takes its slot by the priority rule and keeps its first text.
+#include <cstdio>
+#include <cstring>
+#include "engine/core/keys.h"
+#include "game/presentation/pending_present.h"
+#include "game/race/cars.h"
+#include "game/race/race_globals.h"
+
+MessageSlot MessageSlots[24];
+
+namespace {
+constexpr i32 MESSAGE_TICKS = 500;
+}
+
+void ShowMessage(u16 slot, const char *text, i16 priority) {
+    if (slot >= 24) return;
+    MessageSlot &m = MessageSlots[slot];
+    m.Priority = priority;
+    m.TimeLeft = MESSAGE_TICKS;
+    snprintf(m.Text, sizeof m.Text, "%s", text);
+}
+
+void PostMessage(u16 slot, const char *text, i16 priority) {
+    if (slot >= 24) return;
+    const MessageSlot &m = MessageSlots[slot];
+    if (m.TimeLeft > 0 && m.Priority > priority) return;
+    ShowMessage(slot, text, priority);
+}
+
+void ShowMessageToAll(const char *text, i16 priority) {
+    for (u16 slot = 0; slot < 24; ++slot) PostMessage(slot, text, priority);
+}
+
+void ShowCarAheadName(u16 slot, u16 car) { PostMessage(slot, PlayerDisplayName(car), 5); }
+void ShowCarBehindName(u16 slot, u16 car) { PostMessage(slot, PlayerDisplayName(car), 5); }
+void ShowScreenSavedMessage(u16 slot) { PostMessage(slot, "", 10); }
+void ShowCarOutMessage(u16) {}
+void ShowSplitTime(u16, i16) {}
+
+const char *PlayerDisplayName(u16 car) {
+    static char name[16];
+    snprintf(name, sizeof name, "CAR %u", (unsigned)car);
+    return name;
+}
+
+void HelpSpeedMessage() {}
+void DrawRaceHud(CameraControl *) {}
+void DrawCameraPanel(CameraControl *) {}
+void InitPBPanel(u16) {}
+void UpdateKeyTable() {}
+bool KeyNewlyPressed(u8) { return false; }
+
+void FormatLapTime(u32 clocks, char *out) {
+    snprintf(out, 16, "%u:%02u.%02u", (unsigned)(clocks / 6000), (unsigned)(clocks / 100 % 60),
+             (unsigned)(clocks % 100));
+}
+
+i16 ReadHelp() { return 0; }
+void LoadBestLaps() {}
+void SaveBestLaps() {}
+void StepScreenFade() {}
+void StartPaletteFade(i16) {}
+void FadeRaceScreenIn(i16) {}
+void OpenFaringWindow() {}
+void CloseFaringWindow() {}
+void StartLoadingDisplay() {}
+void StopLoadingDisplay() {}

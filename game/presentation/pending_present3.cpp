@@ -1,0 +1,18 @@
+// Stand-ins until replays and sounds arrive (Present 3): no replay is ever
+// active, nothing is recorded and nothing sounds.
+#include "game/presentation/pending_present.h"
+
+u16 PlayBackActive;
+u16 PlayBackPlaying;
+
+i16 AllocPlayBack() { return 0; }
+void FreePlayBack() {}
+i16 LoadPlayBackFile(const char *) { return 0; }
+i16 ReadPlayBackHeader(const char *, GameConfigRecord *) { return 0; }
+i16 PlayBackFrame(u16) { return 0; }
+void RecordPlayBackFrame(u16) {}
+void UpdateCarSounds() {}
+void UpdatePassBySounds(CameraControl *) {}
+void PauseAllSfx() {}
+void ResumeAllSfx() {}
+void PlaySfx(u16, u16) {}

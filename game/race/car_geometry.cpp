@@ -1,0 +1,122 @@
+// Car gaps, headings and the small per-frame helpers.
+#include "game/race/car_geometry.h"
+#include "engine/core/trig.h"
+#include "game/race/car_model.h"
+#include "game/race/cars.h"
+#include "game/race/race_globals.h"
+#include "game/race/race_state.h"
+#include "game/track/track_geometry.h"
+#include "game/track/track_records.h"
+
+i16 WheelSmokeTimer[24][4];
+
+namespace {
+
+i32 ForwardSections(i32 from, i32 to) {
+    const i32 n = NumSections();
+    if (n <= 0) return to - from;
+    i32 d = (to - from) % n;
+    return d < 0 ? d + n : d;
+}
+
+} // namespace
+
+bool CarIsBehind(i16 a, i16 b) {
+    const CarControl *ca = CarTable[a], *cb = CarTable[b];
+    if (ca->TrackSection != cb->TrackSection)
+        return ForwardSections(ca->TrackSection, cb->TrackSection) < NumSections() / 2;
+    return ca->SectionDist < cb->SectionDist;
+}
+
+i32 CarGapAlongTrack(i16 a, i16 b) {
+    const CarControl *ca = CarTable[a], *cb = CarTable[b];
+    if (CarIsBehind(a, b))
+        return ForwardSections(ca->TrackSection, cb->TrackSection) * SECTION_LENGTH +
+               (cb->SectionDist - ca->SectionDist);
+    return -(ForwardSections(cb->TrackSection, ca->TrackSection) * SECTION_LENGTH +
+             (ca->SectionDist - cb->SectionDist));
+}
+
+i32 CarGapWrapped(i16 a, i16 b) {
+    const CarControl *ca = CarTable[a], *cb = CarTable[b];
+    const i32 sections = WrapDifference(cb->TrackSection, ca->TrackSection, (i16)NumSections());
+    return sections * SECTION_LENGTH + (cb->SectionDist - ca->SectionDist);
+}
+
+u16 HeadingDifference(i32 a, i32 b) { return AngleAbs(a - b); }
+
+bool CarFacesWrongWay(u16 car) {
+    const CarControl *c = CarTable[car];
+    if (!TrackSections || c->TrackSection < 0 || c->TrackSection >= NumSections()) return false;
+    i32 heading = c->angleY;
+    if (c->CarType == CAR_USER && CarLinks[car].model) heading = CarLinks[car].model->yag;
+    const u32 d = (u32)(heading - TrackSections[c->TrackSection].Heading) & 0xFFF;
+    return d >= 1025 && d <= 3071;
+}
+
+i32 ApproachValue(i32 target, i32 current, i32 rate) {
+    const i64 step = (i64)rate * FrameTicks / 100;
+    const i64 gap = (i64)target - current;
+    if (gap > step) return (i32)(current + step);
+    if (gap < -step) return (i32)(current - step);
+    return target;
+}
+
+i32 ClampValue(i32 value, i32 limit) {
+    if (value > limit) return limit;
+    if (value < -limit) return -limit;
+    return value;
+}
+
+i32 Percent(i32 a, i32 b) { return (i32)((i64)a * b / 100); }
+
+void StraightMove(u16 car) {
+    CarControl *c = CarTable[car];
+    c->dist = c->speed * FrameTicks / 100;
+    c->sin = Sin(c->angleY);
+    c->cos = Cos(c->angleY);
+    c->dx = (i32)(-((i64)c->dist * c->sin) >> 16);
+    c->dz = (i32)(((i64)c->dist * c->cos) >> 16);
+    c->xp += c->dx;
+    c->zp += c->dz;
+}
+
+i16 PartDamageOf(u16 car, u16 part) {
+    const CarControl *c = CarTable[car];
+    if (part == 2) return c->PartDamage[0][0];
+    if (part == 3) return c->PartDamage[1][0];
+    if (part >= 6 && part <= 9) return c->PartDamage[part - 4][0];
+    return 0;
+}
+
+i16 CarDamageCount(u16 car) {
+    const CarControl *c = CarTable[car];
+    i16 count = (c->Flags & CF_WING_LOST) ? 1 : 0;
+    for (u16 k = 0; k < 6; ++k) count += c->PartDamage[k][0] >= 20;
+    return count;
+}
+
+void TyreScrub(u16 car, u16 wheel) {
+    CarControl *c = CarTable[car];
+    i16 &damage = c->PartDamage[2 + wheel][0];
+    // Reversing scrubs a tyre as much as driving forward does.
+    const i32 speed = c->speed < 0 ? -c->speed : c->speed;
+    if (damage < 70 || damage > 99 || speed <= 2234) return;
+    const i32 worn = damage + speed * FrameTicks / 4096;
+    damage = (i16)(worn > 100 ? 100 : worn);
+    WheelSmokeTimer[car][wheel] = 400;
+}
+
+i16 CountCarsRacingOnTrack() {
+    i16 n = 0;
+    for (i16 car = 0; car < NumCars; ++car)
+        if (CarIsValid(car) && CarIsRacing(car) && !CarTable[car]->InPitLane) ++n;
+    return n;
+}
+
+i16 CountCarsWithPitFlag(u32 flag) {
+    i16 n = 0;
+    for (i16 car = 0; car < NumCars; ++car)
+        if (CarIsValid(car) && (CarTable[car]->Flags & flag)) ++n;
+    return n;
+}

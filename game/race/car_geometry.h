@@ -1,0 +1,32 @@
+// Small routines relating cars to the track and to each other: gaps along the
+// track, facing the wrong way, the straight move, damage counts, and the
+// values that approach a target frame by frame.
+#pragma once
+#include "engine/core/qtypes.h"
+
+// B is less than half a lap ahead of A (same section: A's distance smaller).
+bool CarIsBehind(i16 a, i16 b);
+// From A to B along the track: positive when B is ahead (CarIsBehind).
+i32 CarGapAlongTrack(i16 a, i16 b);
+// The same with the sections' difference through WrapDifference.
+i32 CarGapWrapped(i16 a, i16 b);
+// The car's heading differs from its section's by 1025..3071.
+bool CarFacesWrongWay(u16 car);
+// The size (0..2048) of the turn from b to a.
+u16 HeadingDifference(i32 a, i32 b);
+// current moved toward target by rate x FrameTicks / 100, reaching it when closer.
+i32 ApproachValue(i32 target, i32 current, i32 rate);
+i32 ClampValue(i32 value, i32 limit);
+i32 Percent(i32 a, i32 b);
+// Moves the car along its heading by speed x FrameTicks / 100, kept in dist, dx, dz.
+void StraightMove(u16 car);
+// Damage of a part: front wing 2, rear wing 3, wheels 6..9 (100: lost).
+i16 PartDamageOf(u16 car, u16 part);
+// Wings lost, wings damaged 20 or more, wheels damaged 20 or more.
+i16 CarDamageCount(u16 car);
+// A worn wheel (damage 70..99) scrubbed at speed in either direction.
+void TyreScrub(u16 car, u16 wheel);
+extern i16 WheelSmokeTimer[24][4];
+// Racing cars not in the pit lane.
+i16 CountCarsRacingOnTrack();
+i16 CountCarsWithPitFlag(u32 flag);

@@ -1,0 +1,28 @@
+// One number for the whole simulated state of a race frame, so that two runs,
+// a replay and the machines of a network race can prove they agree.
+#pragma once
+#include "engine/core/qtypes.h"
+
+constexpr u32 MAX_RACE_STATE_BLOCKS = 32;
+constexpr u32 RACE_BLOCK_NAME_BYTES = 24;
+
+// State the race writes only outside a replay; the replay form leaves it out.
+constexpr u32 RaceBlockReplayExempt = 0x1;
+
+// A block of pointer-free state hashed after the race's own, in the order
+// registered; the memory must stay until UnloadGame clears the list. -1 when
+// the list is full (reported).
+i16 AddRaceStateBlock(const char *name, const void *data, u32 bytes, u32 flags);
+void ClearRaceStateBlocks();
+
+// The CRC-32 chained over the header, the cars' records, the human cars'
+// models, the section occupancy and the registered blocks.
+u32 RaceStateHash(bool replayForm = false);
+
+// Each block's own CRC, in hash order: the race's four then the registered.
+struct RaceStateBlockCrc {
+    char name[RACE_BLOCK_NAME_BYTES];
+    u32 crc;
+};
+// Fills up to room entries; answers how many blocks the hash covers.
+u32 RaceStateBlockCrcs(RaceStateBlockCrc *out, u32 room, bool replayForm = false);

@@ -1,0 +1,386 @@
+// Loading, running and unloading a race event.
+#include "game/race/race_load.h"
+#include <cctype>
+#include <cstdio>
+#include <cstring>
+#include <initializer_list>
+#include "engine/core/error.h"
+#include "engine/core/file.h"
+#include "engine/core/paths.h"
+#include "engine/core/timer.h"
+#include "engine/display2d/sprite_port.h"
+#include "engine/display2d/window.h"
+#include "engine/world3d/light.h"
+#include "engine/world3d/object_groups.h"
+#include "engine/world3d/ram_object.h"
+#include "engine/world3d/instance_file.h"
+#include "engine/world3d/shape.h"
+#include "engine/world3d/texture.h"
+#include "game/presentation/pending_present.h"
+#include "game/race/car_model.h"
+#include "game/race/cars.h"
+#include "game/race/pending_race.h"
+#include "game/race/race_globals.h"
+#include "game/race/race_hash.h"
+#include "game/race/race_loop.h"
+#include "game/race/race_state.h"
+#include "game/race/vehicle_files.h"
+#include "game/shell/championship.h"
+#include "game/shell/game_cfg.h"
+#include "game/shell/game_settings.h"
+#include "game/shell/message_texts.h"
+#include "game/shell/pending_shell.h"
+#include "game/shell/screen_modes.h"
+#include "game/shell/structure_file.h"
+#include "game/shell/text_numbers.h"
+#include "game/track/ground.h"
+#include "game/track/loading_bar.h"
+#include "game/track/track_load.h"
+#include "game/track/pending_track3.h"
+#include "game/track/road_data.h"
+#include "game/track/track_files.h"
+#include "game/track/track_graphics.h"
+#include "game/track/track_list.h"
+#include "game/track/track_records.h"
+#include "game/track/track_splines.h"
+
+u16 TrackBitmaps[TRACK_BITMAPS] = {NO_HANDLE, NO_HANDLE, NO_HANDLE, NO_HANDLE, NO_HANDLE};
+i16 DrawDistance;
+i32 RaceFramesRun;
+
+namespace {
+
+constexpr u8 SEPARATOR = 92;
+
+struct LoadState {
+    char startDirectory[SHELL_NAME_BYTES];
+    char captions[2][128];
+    RaceResultsRecord raceResults;
+};
+LoadState S;
+
+void BackToStart() { ChangeDir(S.startDirectory); }
+
+bool Fits(int n) { return n >= 0 && (u32)n < SHELL_NAME_BYTES; }
+
+// The file in the directory (which may end in its separator) into out of
+// SHELL_NAME_BYTES; false, a missing file, when the name does not fit.
+bool InDirectory(char *out, const char *directory, const char *file) {
+    const size_t n = strlen(directory);
+    if (n == 0 || directory[n - 1] == SEPARATOR || directory[n - 1] == '/')
+        return Fits(snprintf(out, SHELL_NAME_BYTES, "%s%s", directory, file));
+    return Fits(snprintf(out, SHELL_NAME_BYTES, "%s%c%s", directory, SEPARATOR, file));
+}
+
+void Captions() {
+    // The best lap's line needs the best laps, which are not kept yet.
+    S.captions[1][0] = 0;
+    FormatGameText(S.captions[0], sizeof S.captions[0], TEXT_EVENT_TITLE, "sdd",
+                   TrackRealName(GameConfig.Track), StartCountdown / 6000, (int)NumRaceLaps);
+    for (char *line : {S.captions[0], S.captions[1]})
+        for (char *p = line; *p; ++p) *p = (char)toupper((unsigned char)*p);
+}
+
+// Closes every handle the track's loading opened; safe on a partial load.
+void FreeRaceWorld() {
+    FreeFogShading();
+    CloseTrackSplines();
+    if (MapSectGroup != NO_HANDLE) FreeRamObjectGroup((i16)MapSectGroup);
+    MapSectGroup = NO_HANDLE;
+    CloseSkidTrails();
+    FreeSkydome();
+    CloseFaringWindow();
+    if (GameConfig.Flags >> 7) CloseBonusObjects();
+    FreeCarBoxes();
+    FreeAnimations();
+    if (RacePort != NO_HANDLE) CloseSpritePort(RacePort);
+    RacePort = NO_HANDLE;
+    if (TrackLightList != NO_HANDLE) DestroyLights(TrackLightList);
+    TrackLightList = NO_HANDLE;
+    if (PlaceholderObjectList != NO_HANDLE) {
+        DestroyAllRamObjects(PlaceholderObjectList);
+        DestroyObjectList(PlaceholderObjectList);
+    }
+    PlaceholderObjectList = NO_HANDLE;
+    FreePlayBack();
+    CloseCars();
+}
+
+void PlayerCheck() {
+    for (u16 player = 0; player < (SplitScreen ? 2 : 1); ++player) {
+        i16 &car = GameConfig.PlayerCars[player == 0 ? MyCar : MyCar2];
+        if (car < GameConfig.Vehicles) continue;
+        Error(ERR_MINOR, EC_TABLES, "Player %d is using invalid array index %d of %d\n", player + 1,
+              car, GameConfig.Vehicles);
+        car = (i16)(GameConfig.Vehicles - 1);
+        PlayerCar[player] = car;
+    }
+}
+
+void StorePreferences() {
+    for (u16 player = 0; player < (SplitScreen ? 2 : 1); ++player) {
+        const i16 car = GameConfig.PlayerCars[player == 0 ? MyCar : MyCar2];
+        if (!CarIsValid(car)) continue;
+        const CarControl *c = CarTable[car];
+        GameConfig.ManualGearBox[player] = !c->AutoGearFlag;
+        GameConfig.AutoBrake[player] = c->AutoBrakeFlag;
+        GameConfig.SteeringAssist[player] = c->SteeringAssistFlag;
+    }
+}
+
+} // namespace
+
+bool ReplayPath(const char *name, char *out, u32 bytes) {
+    char own[REPLAY_NAME_BYTES];
+    memcpy(own, name, REPLAY_NAME_BYTES - 1);
+    own[REPLAY_NAME_BYTES - 1] = 0;
+    const int n = snprintf(out, bytes, "%s%c%s", BasePath, SEPARATOR, own);
+    return n >= 0 && (u32)n < bytes;
+}
+
+i16 RunGame(GameConfigRecord *config, const ReplayList *replays, EventResultRecord *results) {
+    SetRaceDefaults();
+    if (replays) return RunReplayList(config, replays, results);
+    LoadGame(config, 0, results, nullptr);
+    return 0;
+}
+
+i16 RunReplayList(GameConfigRecord *config, const ReplayList *list, EventResultRecord *results) {
+    for (u16 k = 0; k < list->count; ++k) {
+        char path[SHELL_NAME_BYTES];
+        if (!ReplayPath(list->names[k], path, sizeof path)) return -1;
+        ReadPlayBackHeader(path, config);
+        if (LoadGame(config, 1, results, path)) return -1;
+    }
+    return 0;
+}
+
+i16 OpenTrack(GameConfigRecord *config, u16 full) {
+    GetCurrentDir(S.startDirectory);
+    const bool noInformation = LoadTrackInformation() < 0;
+    LoadBestLaps();
+    Captions();
+    const u16 port = OpenSpritePort(0, 0, 640, 480, CurrentWindowNumber);
+    OpenLoadingBar(8, "loading.fff", 7, LoadingBarCallback);
+    if (config->Debug) Printf("\nDemo Mode = %d Replay Mode = %d\n", DemoMode, ReplayMode);
+    Printf("UCS ");
+    Printf("ILR ");
+    StartLoadingDisplay();
+    AllocCameraControls();
+    StepLoadingBar();
+
+    char name[SHELL_NAME_BYTES];
+    if (full) {
+        for (u16 &bitmap : TrackBitmaps) bitmap = NO_HANDLE;
+        TrackBitmapGroup = NO_HANDLE;
+        if (InDirectory(name, TrackDirectory(), config->ColourDepth == 0 ? "pal256.bzp" : "pal16bit.bzp") &&
+            FileExists(name))
+            Printf("Opening track bzp %s\n", name);
+    }
+    // Data files are named under the data directory's path.
+    LoadVehicleTextures();
+    BackToStart();
+    StepLoadingBar();
+    char base[TRACK_PATH_BYTES];
+    TrackBasePath(base);
+    if (Fits(snprintf(name, SHELL_NAME_BYTES, "%s.tex", base))) {
+        Printf("RT %s\n", name);
+        ReadTextures(name, 3, 0);
+    }
+    StepLoadingBar();
+    if (InDirectory(name, TrackDirectory(), "skydome.tex")) {
+        Printf("Loading %s\n", name);
+        ReadTextures(name, 1, 1);
+    }
+    StepLoadingBar();
+
+    Printf("ReadRom(misc.obs) ");
+    if (InDirectory(name, GetZInstallPath(), "z\\OW\\obs\\misc.obs")) ReadRom(name);
+    StepLoadingBar();
+    ReadVehicleRomObjects();
+    StepLoadingBar();
+    const i16 list = OpenObjectList();
+    if (list >= 0) {
+        PlaceholderObjectList = (u16)list;
+        if (InDirectory(name, GetZInstallPath(), "z\\misc\\obs\\empty.txt")) ReadRamObjects(name, list);
+    }
+    BackToStart();
+    StepLoadingBar();
+    if (ReadTrackFiles(TrackLightList, &PlaceholderObjectList) == -1)
+        Error(ERR_FATAL, EC_FILES, "Error in OpenTrack() %s\n", TrackDirectory());
+    BackToStart();
+
+    if (InDirectory(name, "lights", "kx.lts")) {
+        const i16 lights = ReadLights(name);
+        if (lights >= 0) {
+            TrackLightList = (u16)lights;
+            if (TrackSections)
+                SetLightPosition("light1", TrackSections[0].CentrePoint.X, 200000,
+                                 TrackSections[0].CentrePoint.Z, 1);
+        }
+    }
+    MapSectGroup = MakeRamObjectGroup("MapSect*");
+    if (MapSectGroup != NO_HANDLE)
+        ForEachRamObjectInGroupSlot((i16)MapSectGroup, (GroupMemberRoutine)MarkGroundFacets, 1, nullptr, 0);
+    FindStartLights();
+
+    CloseLoadingBar();
+    if (port != NO_HANDLE) CloseSpritePort(port);
+    StopLoadingDisplay();
+    BackToStart();
+    return noInformation ? -1 : 0;
+}
+
+void UnloadGame() {
+    FreeCameraControls();
+    SaveBestLaps();
+    TrackBitmapGroup = NO_HANDLE;
+    // Five bitmaps are opened for a track, and five are closed.
+    for (u16 &bitmap : TrackBitmaps) bitmap = NO_HANDLE;
+    DestroyAllEffects();
+    FreeTrackTextures();
+    FreeAllRomObjects();
+    DestroyAllRamObjects(0xFFFF);
+    FreeTrackFiles();
+    ClearRaceStateBlocks();
+}
+
+i16 LoadGame(GameConfigRecord *config, u16 replayMode, EventResultRecord *results,
+             const char *replayFile) {
+    bool failed = false;
+    // A race needs a car and has room for 24.
+    if (config->Vehicles > 24) config->Vehicles = 24;
+    if (config->Vehicles < 1) config->Vehicles = 1;
+    StartCountdown = DemoMode ? 6000 : 30000;
+    ReplayMode = replayMode;
+
+    RacePlayers = (u16)config->Players;
+    SplitScreen = 0;
+    NetworkRace = 0;
+    if (!DemoMode) {
+        if (config->Players == 2) {
+            SplitScreen = 1;
+        } else if (config->Multiplayer == 1 || config->Multiplayer == 2) {
+            RacePlayers = 2;
+            NetworkRace = 1;
+            if (ResetNetSession()) IsHost = GetLocalPlayer() == 0;
+        }
+    }
+    LayoutFactor = config->WindowHeight > 240 ? 2 : 1;
+    RaceScreenWidth = config->ScreenWidth;
+    RaceScreenHeight = config->ScreenHeight;
+    RaceViewWidth = config->WindowWidth;
+    RaceViewHeight = config->WindowHeight;
+    if (DemoMode) config->RaceType = 2;
+    GridStartMode = config->RaceType;
+    NumCars = config->Vehicles;
+    if (NetworkRace) {
+        MyCar2 = MyCar ^ 1;
+    }
+    PlayerCar[0] = config->PlayerCars[MyCar];
+    PlayerCar[1] = config->PlayerCars[MyCar2];
+    SetTimerFrequency(100);
+
+    RaceWindow = CurrentWindowNumber;
+    RacePort = OpenSpritePort(0, 0, (u16)RaceViewWidth, (u16)RaceViewHeight, RaceWindow);
+    if (RacePort != NO_HANDLE) {
+        SetCurrentSpritePort(RacePort);
+        SpritePortOn();
+        SetSpritePortNoClear();
+    }
+    LoadTrackPalette();
+    LoadFadeTable();
+    if (CheckJoysticks()) failed = true;
+
+    Printf("LoadGame( Track %d )\n", config->Track);
+    if (OpenTrack(config, 1) == -1) failed = true;
+    NumRaceLaps = GetRaceLapCount();
+    OpenCentreLineSpline();
+    OpenRacingLineSpline(1);
+    OpenPitLineSpline();
+    OpenSpeedDataSpline();
+    CalcSectionCurvature();
+    LoadGameViews();
+    Printf("ReadHelp\n");
+    ReadHelp();
+    if (LoadRoadData() != 0) Error(ERR_MINOR, EC_FILES, "No Datum File, creating one\n");
+    InitRaceVars();
+    PlayerCheck();
+    Printf("OpenCars\n");
+    OpenCars(nullptr, 1);
+    Printf("InitRaceCarVars\n");
+    InitRaceCarVars();
+    Printf("InitCamera() ");
+    InitCamera(CameraControls[0], 1, (u16)config->PlayerCars[MyCar], 1, 0);
+    if (SplitScreen) InitCamera(CameraControls[1], 2, (u16)config->PlayerCars[MyCar2], 1, 0);
+    Printf("HelpSpeedMessage() ");
+    HelpSpeedMessage();
+    AllocPlayBack();
+    Printf("InitPBPanel() ");
+    InitPBPanel(RacePort);
+    CreateRacingLineMarkers();
+    if (AllocCarBoxes()) failed = true;
+    LoadAnimations();
+    OpenFaringWindow();
+    if (config->Flags >> 7) OpenBonusObjects();
+    CreateSkydome();
+    OpenSkidTrails();
+    InitScanner((u16)RaceViewWidth, (u16)RaceViewHeight);
+    if (ReplayMode && LoadPlayBackFile(replayFile)) failed = true;
+    UserCarRecord = 0;
+    for (i16 car = 0; car < NumCars; ++car)
+        if (CarIsValid(car) && CarTable[car]->CarType == CAR_USER) UserCarRecord = car;
+    LoadFogShading();
+    LoadTrackPalette();
+    LoadFadeTable();
+    ResetQuickViews();
+    if (config->Flags & GCF_DEMO_RUN) OpenCredits();
+
+    RaceFramesRun = 0;
+    if (!failed) {
+        Printf("RaceLoop()\n");
+        SelectScreenMode(1);
+        for (u16 k = 0; k < 2; ++k) {
+            ClearWindow(RaceWindow);
+            DumpWindow(RaceWindow);
+        }
+        RaceFramesRun = RaceLoop(results);
+        SetDefaultScreenResolution();
+        if (NetworkRace && config->Multiplayer == 2)
+            for (i16 p = 1; p < config->NetPlayers; ++p) ResetPipe((u16)p);
+    }
+    if (config->Flags & GCF_DEMO_RUN) CloseCredits();
+    // The draw distance is kept per player count and track in the settings'
+    // view-section words; other counts and tracks have no word.
+    if (DrawDistance && config->Players >= 1 && config->Players <= 2 && config->Track >= 0 &&
+        config->Track <= 16)
+        config->ViewSections[config->Players - 1 + 2 * config->Track] = DrawDistance;
+    // Only a human car's odometer belongs to the player's model.
+    for (i16 car = 0; car < NumCars; ++car) {
+        if (!CarIsValid(car) || CarTable[car]->CarType != CAR_USER) continue;
+        const u16 model = (u16)config->ModelTypes[car];
+        if (model < 24) config->Metreometers[model] = CarTable[car]->Odometer;
+    }
+    StorePreferences();
+    PauseAllSfx();
+    if (!failed && !DemoMode && !ReplayMode && config->RaceType != 0) {
+        Printf("FinishRaceQuickly() ");
+        FinishRaceQuickly();
+        if (!(config->Flags & GCF_NO_VALID_RESULTS)) {
+            Printf("GetRaceResults() ");
+            GetRaceResults(results);
+        }
+    }
+    Printf("SaveRaceResultsFile() ");
+    SaveRaceResultsFile(BasePath, &S.raceResults);
+    FreeRaceWorld();
+    Printf("UnloadGame() ");
+    UnloadGame();
+    Printf("SetTimerFrequency() ");
+    SetTimerFrequency(100);
+    if (failed) {
+        config->Flags |= GCF_NO_VALID_RESULTS;
+        return 1;
+    }
+    return 0;
+}

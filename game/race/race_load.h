@@ -1,0 +1,37 @@
+// One race event loaded, run and unloaded: the track and its loading screen,
+// the cars, the cameras, the race loop, and the results written back.
+#pragma once
+#include "engine/core/qtypes.h"
+
+struct GameConfigRecord;
+struct EventResultRecord;
+
+constexpr u32 REPLAY_NAME_BYTES = 64;
+// A u16 count, then that many 64-byte names.
+struct ReplayList {
+    u16 count;
+    char names[1][REPLAY_NAME_BYTES];
+};
+
+// SetRaceDefaults, then the replays of the list or one live event. 0, or -1
+// when a replay of the list failed.
+i16 RunGame(GameConfigRecord *config, const ReplayList *replays, EventResultRecord *results);
+// Each replay in turn; the first failure stops the list with -1. Empty: 0.
+i16 RunReplayList(GameConfigRecord *config, const ReplayList *list, EventResultRecord *results);
+// 0 when the race ran; 1 when a loading step failed (GameConfig.Flags then
+// has 0x4). Everything opened is closed again either way.
+i16 LoadGame(GameConfigRecord *config, u16 replayMode, EventResultRecord *results,
+             const char *replayFile);
+// -1 when the track's information file could not be read, else 0.
+i16 OpenTrack(GameConfigRecord *config, u16 full);
+void UnloadGame();
+// The replay file's path from its 64-byte name (one with no NUL is its
+// first 63 characters); false when the path does not fit.
+bool ReplayPath(const char *name, char *out, u32 bytes);
+
+// Handles and words the load keeps for the race.
+constexpr u16 TRACK_BITMAPS = 5;
+extern u16 TrackBitmaps[TRACK_BITMAPS];
+extern i16 DrawDistance;
+// The frames the last RaceLoop ran.
+extern i32 RaceFramesRun;

@@ -1,0 +1,31 @@
+// Routines of the shell and the network game that the race calls before
+// they arrive (Shell 4, Net 1, Net 2).
+#pragma once
+#include "engine/core/qtypes.h"
+
+// Shell 4: the credits roll.
+void OpenCredits();
+void CloseCredits();
+void DrawCredits();
+
+// Net 1.
+void ResetPipe(u16 player);
+u16 GetLocalPlayer();
+
+// Net 2: the session and the in-race exchange.
+struct NetSyncRecord {
+    i16 steer, brake, throttle;
+    u8 flags;
+    u8 x;
+    u16 frameTicks;
+    u8 player;
+    u8 pad;
+};
+static_assert(sizeof(NetSyncRecord) == 12);
+extern u16 IpxSyncCheck;
+extern u16 SyncErrorFlag;
+i16 ResetNetSession();
+i16 InitNetPlayerList(i16 players);
+u16 NetGetRemoteCommand(u16 command);
+i16 NetSendSyncRecord(const NetSyncRecord *record);
+const NetSyncRecord *NetReceivedSync(u16 player);

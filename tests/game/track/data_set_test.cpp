@@ -1,0 +1,124 @@
+// The generated circuit read back through the game's own readers.
+#include <cstdlib>
+#include <cstring>
+#include "game/shell/game_settings.h"
+#include "game/shell/units.h"
+#include "game/track/road_data.h"
+#include "game/track/track_data_files.h"
+#include "game/track/track_files.h"
+#include "game/track/track_geometry.h"
+#include "game/track/track_list.h"
+#include "game/track/track_sound.h"
+#include "game/track/track_splines.h"
+#include "tests/game/track/track_fixture.h"
+#include "tools/datagen/circuit.h"
+#include "tools/datagen/track_files.h"
+
+namespace {
+
+class DataSetTest : public TrackTest {
+  protected:
+    CircuitModel model;
+    char base[TRACK_PATH_BYTES];
+    // Writes the circuit and loads its list entry, records and sections.
+    void Load(i32 M) {
+        model = MakeCircuit(M);
+        ASSERT_TRUE(WriteCircuitFiles(dir, M));
+        ASSERT_TRUE(ReadTrackList());
+        GameConfig.Track = 0;
+        TrackBasePath(base);
+        ASSERT_EQ(ReadTrkInfo((std::string(base) + ".inf").c_str()), 0);
+        ASSERT_EQ(ReadSections((std::string(base) + ".sct").c_str()), 1);
+    }
+};
+
+bool In(i32 i, i32 low, i32 high) { return i >= low && i <= high; }
+
+TEST_F(DataSetTest, EveryFileReadsBackAsTheModel) {
+    Load(CIRCUIT_DATA_SET_M);
+    EXPECT_STREQ(TrackRealName(0), "Qen Test Circuit");
+    EXPECT_STREQ(TrackFileName(), "circuit");
+    EXPECT_STREQ(TrackDirName(0), "circuit\\");
+    EXPECT_EQ(TrackList[0].Icon, 'Q' | 'C' << 8);
+    EXPECT_EQ(BytesString(&CurrentTrackInfo, sizeof CurrentTrackInfo), BytesString(&model.info, sizeof model.info));
+    EXPECT_EQ(BytesString(TrackSections, model.N * sizeof(TrackSection)),
+              BytesString(model.sections.data(), model.N * sizeof(TrackSection)));
+
+    // The file's own CRC passed the reader, and the record's CheckSum matches.
+    EXPECT_EQ(LoadTrackInformation(), 0);
+    EXPECT_EQ(BytesString(&CurrentTrackInformation, sizeof CurrentTrackInformation),
+              BytesString(&model.information, sizeof model.information));
+    EXPECT_EQ(CurrentTrackInformation.CheckSum, TrackInformationCrc(&CurrentTrackInformation));
+    EXPECT_EQ(CurrentTrackInformation.LapLengthInMetres, 1408);
+    EXPECT_EQ(CurrentTrackInformation.PitStart, 95);
+    EXPECT_EQ(CurrentTrackInformation.GarageSection, 97);
+    EXPECT_EQ(TrackSoundLevels[1], 127);
+
+    ResetExtraCollisionMasks();
+    EXPECT_EQ(LoadExtraCollisionFile(), 0);
+    for (i32 i = 0; i < model.N; ++i) EXPECT_EQ(ExtraCollisionMask((i16)i), In(i, 95, 109) ? 0x03 : 0x0B) << i;
+
+    // cars.spd holds whole mph: 3575 units read 79 mph and come back as 3530.
+    EXPECT_EQ(TrackSections[60].TargetSpeed, 3575);
+    EXPECT_EQ(LoadSpeedFile(), 0);
+    EXPECT_EQ(TrackSections[60].TargetSpeed, 3530);
+    EXPECT_EQ(TrackSections[0].TargetSpeed, MphToSpeed(180));  // 8045 is exactly 180 mph
+
+    for (i32 i = 0; i < model.N; ++i) TrackSections[i].RacingPoint = SplinePoint{};
+    EXPECT_EQ(LoadRacingLineFile(), 0);
+    for (i32 i = 0; i < model.N; ++i) EXPECT_EQ(TrackSections[i].RacingPoint.X, model.sections[i].RacingPoint.X);
+
+    EXPECT_EQ(LoadTrackSound(), 0);
+    for (i32 i = 0; i < model.N; ++i) EXPECT_EQ(SectionSoundFlags((i16)i), model.soundBits[i]) << i;
+    char names[16 * SOUND_FLAG_NAME_BYTES];
+    EXPECT_STREQ(SoundFlagNames(SectionSoundFlags(0), names), "CROWD");
+
+    EXPECT_EQ(LoadRoadData(), 0);
+    EXPECT_EQ(BytesString(RoadEdges, model.N * sizeof(RoadEdgeRow)),
+              BytesString(model.road.data(), model.N * sizeof(RoadEdgeRow)));
+
+    EXPECT_EQ(LoadViewSections(), 0);
+    for (i32 i : {0, 50, 100, 109}) {
+        for (i32 k = 0; k < 20; ++k) EXPECT_EQ(ViewSectionList[i].Sections[k], WrapSection((i16)(i + 1 + k)));
+        EXPECT_EQ(ViewSectionList[i].Sections[20], 0xFFFF);
+    }
+    EXPECT_EQ(Shown(), "");
+}
+
+TEST_F(DataSetTest, SplinesCurvatureAndRacingOffsetsOfTheCircuit) {
+    Load(CIRCUIT_DATA_SET_M);
+    ASSERT_EQ(OpenCentreLineSpline(), 0);
+    for (i32 i = 0; i < model.N; ++i) {
+        i32 at[3];
+        CentreLinePointAt((i16)i, 0, at);
+        EXPECT_EQ(std::vector<i32>(at, at + 3),
+                  (std::vector<i32>{model.centre[i].X, model.centre[i].Y, model.centre[i].Z})) << i;
+    }
+    CalcSectionCurvature();
+    for (i32 i = 0; i < model.N; ++i) {
+        bool curved = In(i, 3, 7) || In(i, 11, 13) || In(i, 16, 18) || In(i, 31, 33) || In(i, 58, 62) ||
+                      In(i, 66, 68) || In(i, 71, 73) || In(i, 86, 88);
+        EXPECT_EQ(SectionIsCurved((i16)i), curved) << i;
+        i16 c = SectionCurvature((i16)i);
+        if (c > 227) {
+            EXPECT_TRUE(In(i, 11, 13) || In(i, 66, 68)) << i;
+        }
+        EXPECT_GE(std::abs((i32)AngleAbs(c) - 227), 25) << i;
+        if (In(i, 21, 27) || In(i, 76, 82)) {
+            EXPECT_LE(AngleAbs(c), 129) << i;
+        }
+    }
+    for (i16 i : {10, 14, 65, 69}) EXPECT_TRUE(SectionCurvature(i) == 63 || SectionCurvature(i) == 64) << i;
+
+    ASSERT_EQ(OpenRacingLineSpline(0), 0);
+    for (i32 i = 0; i < model.N; ++i) {
+        EXPECT_EQ(RoadRacingLineOffset((i16)i), RacingLineOffset((i16)i));
+        EXPECT_NEAR(RoadRacingLineOffset((i16)i), model.racingOffset[i], 2) << i;
+        if (In(i, 91, 109) || In(i, 0, 3)) {
+            EXPECT_EQ(RoadRacingLineOffset((i16)i), model.racingOffset[i]) << i;
+        }
+    }
+    EXPECT_EQ(Shown(), "");
+}
+
+} // namespace

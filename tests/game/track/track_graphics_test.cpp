@@ -1,0 +1,133 @@
+// Fog tables, the sky dome, palette paths, the texture-coordinate mark and
+// the text helpers.
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include "engine/display2d/palette.h"
+#include "engine/world3d/layer3d.h"
+#include "engine/world3d/ram_object.h"
+#include "engine/world3d/tcoord_pool.h"
+#include "game/presentation/camera_control.h"
+#include "game/shell/game_cfg.h"
+#include "game/track/text_lines.h"
+#include "game/track/track_graphics.h"
+#include "game/track/track_records.h"
+#include "tests/game/track/track_world_fixture.h"
+#include "tools/datagen/game_palette.h"
+
+namespace {
+
+class TrackGraphicsTest : public TrackWorldTest {
+  protected:
+    void TearDown() override {
+        FreeFogShading();
+        CameraControls[0] = nullptr;
+        SkydomeHandle = 0xFFFF;
+        TrackWorldTest::TearDown();
+    }
+};
+
+TEST_F(TrackGraphicsTest, AMissingFogTableStopsTheRestAndKeepsTheOthers) {
+    ASSERT_TRUE(WritePaletteFiles(dir));
+    SetCurrentPalette(OpenPalette(nullptr));
+    ASSERT_EQ(LoadFogShading(), 0);
+    for (i16 id : FogShadeTables) EXPECT_GE(id, 0);
+    FreeFogShading();
+    for (i16 id : FogShadeTables) EXPECT_EQ(id, -1);
+
+    ASSERT_EQ(remove((dir + "/z/misc/foggy4.shd").c_str()), 0);
+    Shown();
+    EXPECT_EQ(LoadFogShading(), -1);
+    EXPECT_EQ(Shown(), "Cant find z\\misc\\foggy4.shd !\n");
+    for (u16 i = 0; i < FOG_TABLES; ++i) EXPECT_EQ(FogShadeTables[i] >= 0, i < 3) << i;
+    // Only the three made are freed: a fourth would free a table never made.
+    const i16 next = NewShadeTable();
+    ASSERT_GE(next, 0);
+    FreeFogShading();
+    EXPECT_NE(ShadeTablePointer(next), nullptr);
+    FreeShadeTable(next);
+}
+
+TEST_F(TrackGraphicsTest, TheSkyDomeIsMadeTurnedAndFollowsTheCamera) {
+    WriteWorld();
+    ASSERT_EQ(Open3d(30000, 12000, 3000, 1200, 1512, 2000, -1, 2500, 10000, -1, "config3D.dat"), 0);
+    ASSERT_EQ(ReadRom("circuit/circuit.obs"), 0);
+    const i16 l = OpenObjectList();
+    ASSERT_GE(l, 0);
+    CurrentObjectList = (u16)l;
+    CurrentTrackInformation.SkyDomeAngleY = 700;
+    CreateSkydome();
+    CreateSkydome();
+    ASSERT_NE(SkydomeHandle, 0xFFFF);
+    RamObject *sky = RamObjectHandles[SkydomeHandle];
+    ASSERT_NE(sky, nullptr);
+    EXPECT_STREQ(sky->Name, "skydome");
+    EXPECT_EQ(FindRamObject("skydome0", (u16)l), nullptr);  // the first one went
+    EXPECT_EQ(sky->Group, 30000);
+    EXPECT_TRUE(sky->Flags & ROF_VISIBLE);
+    EXPECT_EQ(sky->Angles[1], 700);
+    CameraControl camera{};
+    camera.HorizonOffset = 250;
+    CameraControls[0] = &camera;
+    PositionSkydome(99, 10, 20, 30);
+    EXPECT_EQ(sky->Position.Y, 270.0f);
+    EXPECT_EQ(sky->Position.Z, 30.0f);
+}
+
+TEST_F(TrackGraphicsTest, AMissingSkyDomeShapeIsReported) {
+    ASSERT_EQ(Open3d(30000, 12000, 3000, 1200, 1512, 2000, -1, 2500, 10000, -1, nullptr), 0);
+    const i16 l = OpenObjectList();
+    CurrentObjectList = (u16)l;
+    Shown();
+    CreateSkydome();
+    EXPECT_EQ(SkydomeHandle, 0xFFFF);
+    const std::string shown = Shown();
+    EXPECT_NE(shown.find("Cannot create skydome object\n"), std::string::npos) << shown;
+    PositionSkydome(0, 1, 2, 3);  // nothing to move
+}
+
+TEST_F(TrackGraphicsTest, TheTextureCoordinateMarkMustBeStoredFirst) {
+    ASSERT_EQ(Open3d(30000, 12000, 3000, 1200, 1512, 2000, -1, 2500, 10000, -1, nullptr), 0);
+    TCoord *start = TCoordNext;
+    Shown();
+    RestoreTCoordPos();
+    EXPECT_EQ(Shown(), "TCoords have not been stored\n");
+    EXPECT_EQ(TCoordNext, start);
+    StoreTCoordMark();
+    AllocTCoords(8);
+    EXPECT_NE(TCoordNext, start);
+    RestoreTCoordPos();
+    EXPECT_EQ(TCoordNext, start);
+    AllocTCoords(4);
+    FreeTrackTextures();
+    EXPECT_EQ(TCoordNext, TCoordPool);
+}
+
+TEST_F(TrackGraphicsTest, PalettesComeFromDataPaths) {
+    ASSERT_TRUE(WritePaletteFiles(dir));
+    char path[DATA_PATH_BYTES];
+    EXPECT_STREQ(MakeDataPath(path, "z misc palette.pal"), ".\\z\\misc\\palette.pal");
+    SetCurrentPalette(OpenPalette(nullptr));
+    EXPECT_EQ(LoadTrackPalette(), 0);
+    EXPECT_EQ(LoadFadeTable(), 0);
+    std::string longPattern(400, 'a');
+    MakeDataPath(path, longPattern.c_str());
+    EXPECT_EQ(strlen(path), DATA_PATH_BYTES - 1);
+}
+
+TEST(TextLines, CopyLineCutsToTheCapacity) {
+    char out[6];
+    const struct {
+        const char *text;
+        u32 length;
+        const char *copied;
+    } cases[] = {{"abc\ndef", 3, "abc"}, {"abcdefgh\n", 8, "abcde"}, {"", 0, ""}, {"\nx", 0, ""}, {"xyz", 3, "xyz"}};
+    for (const auto &c : cases) {
+        memset(out, '#', sizeof out);
+        EXPECT_EQ(CopyLine(c.text, out, sizeof out), c.length) << c.text;
+        EXPECT_STREQ(out, c.copied) << c.text;
+    }
+    EXPECT_EQ(CopyLine("abc", out, 0), 3u);
+}
+
+} // namespace
