@@ -9,7 +9,9 @@
 #include "game/shell/info_records.h"
 #include "game/shell/message_texts.h"
 #include "game/shell/pending_startup.h"
+#include "game/race/race_state.h"
 #include "game/shell/screen_modes.h"
+#include "game/track/text_lines.h"
 #include "platform/host/headless/headless.h"
 #include "tools/datagen/datagen.h"
 
@@ -31,6 +33,10 @@ void GameTest::SetUp() {
     ClearPendingShellCalls();
     FrontEndWindow = 0xFFFF;
     Font4x7 = 0xFFFF;
+    // A race event ends after two frames in which the world stepped.
+    static u32 stepped;
+    stepped = 0;
+    RaceLoopHook = [](bool step) -> i32 { return step && ++stepped >= 2 ? 1 : 0; };
 }
 
 void GameTest::TearDown() {
@@ -40,6 +46,7 @@ void GameTest::TearDown() {
     }
     SetGameConfigName(nullptr);
     FrontEndWindow = 0xFFFF;
+    RaceLoopHook = nullptr;
     QenTest::TearDown();
     HeadlessSetStarvedHandler(nullptr);
 }

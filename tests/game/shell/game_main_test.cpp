@@ -17,6 +17,7 @@
 #include "game/shell/pending_startup.h"
 #include "game/shell/screen_modes.h"
 #include "game/shell/structure_file.h"
+#include "game/track/text_lines.h"
 #include "tests/game/shell/game_fixture.h"
 
 namespace {
@@ -41,7 +42,7 @@ TEST_F(GameMainTest, StartUpOpensEverythingInOrderAndCloseDownReleasesIt) {
     // The software renderer at 8 bits.
     EXPECT_EQ(GameConfig.ColourDepth, 0);
     EXPECT_EQ(GameConfig.UseQenRender, 1);
-    EXPECT_NE(std::string(PendingShellCalls()).find("SetUpRender"), std::string::npos);
+    EXPECT_NE(HeadlessConsoleText().find("SetUpRender()\nQenRender\n"), std::string::npos);
     EXPECT_STREQ(GameText(128), "PLAYER");
 
     GameConfigRecord saved = SavedConfig();
@@ -109,11 +110,11 @@ TEST_F(GameMainTest, ALanguageNameTooLongForAFileNameEndsTheStart) {
 // Two runs race the two tracks in turn under the forced name.
 TEST_F(GameMainTest, SuccessiveRunsAlternateTheFirstTwoTracks) {
     for (int expected : {1, 0, 1}) {
-        ClearPendingShellCalls();
         EXPECT_EQ(GameMain(1, nullptr), 1);
-        EXPECT_NE(std::string(PendingShellCalls()).find("RunGame Track " + std::to_string(expected)),
-                  std::string::npos)
-            << PendingShellCalls();
+        std::string shown = Shown();
+        EXPECT_NE(shown.find("LoadGame( Track " + std::to_string(expected) + " )\n"), std::string::npos)
+            << shown;
+        EXPECT_NE(shown.find("RaceLoop()\n"), std::string::npos);
         GameConfigRecord saved = SavedConfig();
         EXPECT_EQ(saved.Track, expected);
         EXPECT_STREQ(saved.TrackName, "Magazine Demo");
@@ -127,10 +128,9 @@ TEST_F(GameMainTest, AnEntryNamedAsTheForcedNameIsRacedEveryTime) {
     list.replace(name, 16, "Magazine Demo");
     WriteFile("z/OW/demotrks.txt", list);
     for (int run = 0; run < 2; ++run) {
-        ClearPendingShellCalls();
         GameMain(1, nullptr);
-        EXPECT_NE(std::string(PendingShellCalls()).find("RunGame Track 0"), std::string::npos)
-            << PendingShellCalls();
+        std::string shown = Shown();
+        EXPECT_NE(shown.find("LoadGame( Track 0 )\n"), std::string::npos) << shown;
     }
 }
 
@@ -207,7 +207,7 @@ TEST_F(GameMainTest, ARaceEventReadsTheLocalPlayersSetUps) {
     std::string shown = Shown();
     EXPECT_NE(shown.find("MYCAR = 8, model = 0, Loading .\\setups\\racecar.0 carset up\n"), std::string::npos)
         << shown;
-    EXPECT_EQ(shown.find("Loading", shown.find('\n', shown.find("MYCAR"))), std::string::npos);
+    EXPECT_EQ(shown.find("carset up", shown.find("carset up") + 1), std::string::npos);
     EXPECT_EQ(PlayerSetUps[MyCar].Fuel, 77);
     CarSetup defaults;
     SetDefaultCarSetup(&defaults);
@@ -215,7 +215,7 @@ TEST_F(GameMainTest, ARaceEventReadsTheLocalPlayersSetUps) {
     EXPECT_EQ(PlayerSetUps[MyCar2].Fuel, defaults.Fuel);
     EXPECT_EQ(PlayerSetUps[MyCar2].AutoGear, 1);
     EXPECT_EQ(Font4x7, 0xFFFF);
-    EXPECT_NE(std::string(PendingShellCalls()).find("RunGame"), std::string::npos);
+    EXPECT_NE(shown.find("LoadGame( Track 0 )\n"), std::string::npos);
 
     EditSavedConfig([](GameConfigRecord &r) { r.Players = 2; });
     PlayRaceEvent();

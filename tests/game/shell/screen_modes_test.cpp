@@ -167,10 +167,10 @@ TEST_F(ScreenModeTest, SelectScreenModeTakesTheScreenSizeOrTheNearestMode) {
     SelectScreenMode(0);
     EXPECT_EQ(GameConfig.GameScreenResolution[0], 640);
     EXPECT_EQ(GameConfig.GameScreenResolution[1], 480);
+    // The renderer is set up again only when forced.
     EXPECT_EQ(Shown(), "ScreenResolution( 640 x 480 )\nMode already set\n");
-    EXPECT_STREQ(PendingShellCalls(), "");
     SelectScreenMode(1);
-    EXPECT_STREQ(PendingShellCalls(), "SetUpRender");
+    EXPECT_TRUE(ShownInOrder(Shown(), {"Mode already set\n", "*** TEXTURES TO VRAM..\n"}));
 
     GameConfig.GameScreenResolution[0] = 1600;
     GameConfig.GameScreenResolution[1] = 1200;
@@ -179,10 +179,9 @@ TEST_F(ScreenModeTest, SelectScreenModeTakesTheScreenSizeOrTheNearestMode) {
     Shown();
     SelectScreenMode(0);
     EXPECT_TRUE(ShownInOrder(Shown(), {"Resolution 1600x1200x8 not supported\nUsing mode 640x480x8\n"
-                                       "ScreenResolution( 640 x 480 )\n"}));
+                                       "ScreenResolution( 640 x 480 )\n",
+                                       "ChangeWindow( 640,480,8 )\n", "QenRender\n"}));
     EXPECT_EQ(LastScreenDepth(), 8);
-    EXPECT_EQ(std::string(PendingShellCalls()).substr(std::string(PendingShellCalls()).rfind(',') + 1),
-              "SetUpRender");
 }
 
 TEST_F(ScreenModeTest, SelectScreenModeEndsTheProgramWithoutAModeForTheDepth) {
