@@ -16,3 +16,6 @@ cd run
 for smoke in ../build/tools/smoke_*; do
   "$smoke"
 done
+# The game: start-up, the intro slides, one race event of 600 frames, the outro
+# slides (in a window a key ends them; headless they go on at once).
+../build/game/qen_game --race-frames 600
