@@ -52,6 +52,11 @@ i32 JoystickTimeoutSetting();
 // Players whose set-ups the network exchange saves.
 constexpr i16 MAX_NET_PLAYERS = 8;
 
+// Records the driven car's closest approach to each section's centre line; with
+// every section recorded, they become the racing line, saved under a new name.
+// reset starts the recording again.
+void SaveRacingLine(u16 car, u16 reset);
+
 // The general pseudo-random numbers (0..32767) that the grid shuffle draws.
 void SeedGeneralRandom(u32 seed);
 u16 GeneralRandom();
