@@ -120,6 +120,11 @@ void PoseAndGroup(u16 car) {
 
 } // namespace
 
+void ResetCarMovement() {
+    M = MoveState{};
+    HumanLeadLap = 0;
+}
+
 void HumanControlFrame(u16 car) {
     CarControl *c = CarTable[car];
     c->sin = Sin(c->angleY);

@@ -12,3 +12,5 @@ void SetCarWheelFrames(u16 car);
 void SetDriverSteerFrames(u16 car);
 // The highest lap among racing human cars.
 extern i16 HumanLeadLap;
+// The movement's own state back to a new race's.
+void ResetCarMovement();

@@ -10,6 +10,7 @@
 #include "game/race/grid.h"
 #include "game/race/pending_race.h"
 #include "game/race/race_globals.h"
+#include "game/race/race_load.h"
 #include "game/race/race_random.h"
 #include "game/race/race_state.h"
 #include "game/race/section_occupancy.h"
@@ -23,8 +24,9 @@ void ResetCarRaceState(u16) {}
 
 void StartPitStop(u16, i32) {}
 
+// The demo flag is left as the switches set it: the headless race and its
+// tests start demo races through "/xd".
 void SetRaceDefaults() {
-    DemoMode = 0;
     GridStartMode = 0;
     RacePaused = 0;
     ScreenshotRequest = 0;
@@ -44,6 +46,11 @@ void InitRaceVars() {
     RaceStarted = (GameConfig.RaceType == 2 && !ReplayMode) ? (DemoMode ? 1 : 0) : 1;
     StartGo = 0;
     RaceClock = 0;
+    // The draw distance: the track's, or the one kept for this player count
+    // and track.
+    DrawDistance = CurrentTrackInformation.ViewSections ? CurrentTrackInformation.ViewSections : 32;
+    const i16 slot = DrawDistanceSlot(GameConfig.Players, GameConfig.Track);
+    if (slot >= 0 && GameConfig.ViewSections[slot]) DrawDistance = GameConfig.ViewSections[slot];
 }
 
 void InitRaceCarVars() {
@@ -55,6 +62,7 @@ void InitRaceCarVars() {
         SetCarWheelFrames((u16)car);
         if (!RaceStarted) CarTable[car]->HandBrakeFlag = 1;
     }
+    memset(MessageSlots, 0, sizeof MessageSlots);
     FillSectionOccupancy();
 }
 

@@ -6,6 +6,7 @@
 #include "game/race/car_geometry.h"
 #include "game/race/cars.h"
 #include "game/race/pending_race.h"
+#include "game/race/race_state.h"
 #include "game/track/track_geometry.h"
 #include "game/track/track_records.h"
 #include "game/track/track_splines.h"
@@ -27,6 +28,7 @@ void AIDriveCar(u16 car, u16) {
         if (dx || dz) c->angleY = (i16)ArcTan2(dx, -dz);
     }
     c->speed = (i16)(c->HandBrakeFlag ? 0 : StandInDriveSpeed);
+    if (RacePaused) return;
     StraightMove(car);
     FindCarTrackPosition(car);
     CalcCarAttitude(car, false);

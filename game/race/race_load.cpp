@@ -8,6 +8,8 @@
 #include "engine/core/file.h"
 #include "engine/core/paths.h"
 #include "engine/core/timer.h"
+#include "engine/display2d/bitmap.h"
+#include "engine/display2d/bitmap_group.h"
 #include "engine/display2d/sprite_port.h"
 #include "engine/display2d/window.h"
 #include "engine/world3d/light.h"
@@ -16,11 +18,14 @@
 #include "engine/world3d/instance_file.h"
 #include "engine/world3d/shape.h"
 #include "engine/world3d/texture.h"
+#include "game/presentation/camera_control.h"
 #include "game/presentation/pending_present.h"
+#include "game/race/pending_present1.h"
 #include "game/race/car_model.h"
 #include "game/race/cars.h"
 #include "game/race/pending_race.h"
 #include "game/race/race_globals.h"
+#include "game/race/car_movement.h"
 #include "game/race/race_hash.h"
 #include "game/race/race_loop.h"
 #include "game/race/race_state.h"
@@ -122,13 +127,31 @@ void StorePreferences() {
         const i16 car = GameConfig.PlayerCars[player == 0 ? MyCar : MyCar2];
         if (!CarIsValid(car)) continue;
         const CarControl *c = CarTable[car];
+        const CameraControl *camera = CameraControls[player];
+        if (camera && (ViewFlags(camera->View) & 0x8000)) GameConfig.CameraView[player] = (u8)camera->View;
         GameConfig.ManualGearBox[player] = !c->AutoGearFlag;
         GameConfig.AutoBrake[player] = c->AutoBrakeFlag;
         GameConfig.SteeringAssist[player] = c->SteeringAssistFlag;
+        if (camera && camera->FollowedCar == (u16)car) {
+            GameConfig.RaceLine[player] = (u8)camera->RacingLine;
+            GameConfig.UseHelp[player] = (u8)camera->HelpLevel;
+            GameConfig.UseMirrors[player] = (u8)(camera->Flags & CCF_MIRROR);
+        }
     }
 }
 
 } // namespace
+
+i16 DrawDistanceSlot(i16 players, i16 track) {
+    if (players < 1 || players > 2 || track < 0 || track > 16) return -1;
+    return (i16)(players - 1 + 2 * track);
+}
+
+// Other counts and tracks have no word: their index would run past the table.
+void StoreDrawDistance(GameConfigRecord *config) {
+    const i16 slot = DrawDistanceSlot(config->Players, config->Track);
+    if (DrawDistance && slot >= 0) config->ViewSections[slot] = DrawDistance;
+}
 
 bool ReplayPath(const char *name, char *out, u32 bytes) {
     char own[REPLAY_NAME_BYTES];
@@ -174,8 +197,11 @@ i16 OpenTrack(GameConfigRecord *config, u16 full) {
         for (u16 &bitmap : TrackBitmaps) bitmap = NO_HANDLE;
         TrackBitmapGroup = NO_HANDLE;
         if (InDirectory(name, TrackDirectory(), config->ColourDepth == 0 ? "pal256.bzp" : "pal16bit.bzp") &&
-            FileExists(name))
+            FileExists(name)) {
             Printf("Opening track bzp %s\n", name);
+            const i16 group = OpenBitmapGroup(name, 3, 0);
+            TrackBitmapGroup = group < 0 ? NO_HANDLE : (u16)group;
+        }
     }
     // Data files are named under the data directory's path.
     LoadVehicleTextures();
@@ -231,14 +257,20 @@ i16 OpenTrack(GameConfigRecord *config, u16 full) {
     return noInformation ? -1 : 0;
 }
 
+// A track has five bitmaps, and only those five are closed.
+void CloseTrackBitmaps() {
+    for (u16 &bitmap : TrackBitmaps) {
+        if (bitmap != NO_HANDLE) CloseBitmap(bitmap);
+        bitmap = NO_HANDLE;
+    }
+}
+
 void UnloadGame() {
     FreeCameraControls();
     SaveBestLaps();
-    TrackBitmapGroup = NO_HANDLE;
-    // Five bitmaps are opened for a track, and five are closed.
-    for (u16 &bitmap : TrackBitmaps) bitmap = NO_HANDLE;
     DestroyAllEffects();
     FreeTrackTextures();
+    CloseTrackBitmaps();
     FreeAllRomObjects();
     DestroyAllRamObjects(0xFFFF);
     FreeTrackFiles();
@@ -304,6 +336,8 @@ i16 LoadGame(GameConfigRecord *config, u16 replayMode, EventResultRecord *result
     Printf("ReadHelp\n");
     ReadHelp();
     if (LoadRoadData() != 0) Error(ERR_MINOR, EC_FILES, "No Datum File, creating one\n");
+    ResetCarMovement();
+    memset(PendingPenaltyTimer, 0, sizeof PendingPenaltyTimer);
     InitRaceVars();
     PlayerCheck();
     Printf("OpenCars\n");
@@ -350,11 +384,7 @@ i16 LoadGame(GameConfigRecord *config, u16 replayMode, EventResultRecord *result
             for (i16 p = 1; p < config->NetPlayers; ++p) ResetPipe((u16)p);
     }
     if (config->Flags & GCF_DEMO_RUN) CloseCredits();
-    // The draw distance is kept per player count and track in the settings'
-    // view-section words; other counts and tracks have no word.
-    if (DrawDistance && config->Players >= 1 && config->Players <= 2 && config->Track >= 0 &&
-        config->Track <= 16)
-        config->ViewSections[config->Players - 1 + 2 * config->Track] = DrawDistance;
+    StoreDrawDistance(config);
     // Only a human car's odometer belongs to the player's model.
     for (i16 car = 0; car < NumCars; ++car) {
         if (!CarIsValid(car) || CarTable[car]->CarType != CAR_USER) continue;

@@ -29,9 +29,17 @@ void UnloadGame();
 // first 63 characters); false when the path does not fit.
 bool ReplayPath(const char *name, char *out, u32 bytes);
 
+// The settings' view-section word that keeps the draw distance for a player
+// count and track: -1 outside 1..2 players and tracks 0..16.
+i16 DrawDistanceSlot(i16 players, i16 track);
+// The draw distance written back into the settings (nothing when 0).
+void StoreDrawDistance(GameConfigRecord *config);
+
 // Handles and words the load keeps for the race.
 constexpr u16 TRACK_BITMAPS = 5;
 extern u16 TrackBitmaps[TRACK_BITMAPS];
+// Closes each of the five that is open and forgets it.
+void CloseTrackBitmaps();
 extern i16 DrawDistance;
 // The frames the last RaceLoop ran.
 extern i32 RaceFramesRun;

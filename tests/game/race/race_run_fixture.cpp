@@ -1,0 +1,75 @@
+// Fixture of the whole-race tests.
+#include "tests/game/race/race_run_fixture.h"
+#include "engine/core/keys.h"
+#include "engine/core/qmalloc.h"
+#include "game/race/command_switches.h"
+#include "game/race/race_hash.h"
+#include "game/race/race_load.h"
+#include "game/race/race_random.h"
+#include "game/race/race_state.h"
+#include "game/race/pending_race.h"
+#include "game/shell/game_main.h"
+#include "game/shell/game_settings.h"
+#include "game/track/track_list.h"
+#include "platform/host/headless/headless.h"
+#include "tools/datagen/datagen.h"
+
+namespace {
+RaceRunTest *Running;
+}
+
+void RaceRunTest::SetUp() {
+    QenTest::SetUp();
+    HeadlessSetStarvedHandler([](const char *) { HeadlessPressKey(SC_SPACE); });
+    ASSERT_TRUE(GenerateDataSet(dir));
+    OpenGame();
+    ReadTrackList();
+    GameConfig.Flags |= GCF_DEMO_RUN;
+    GameConfig.Flags &= ~GCF_NO_VALID_RESULTS;
+    ParseCommandSwitches("/c8", &GameConfig, 1);
+    HeadlessClearConsole();
+    baseline = QMallocUsage();
+}
+
+void RaceRunTest::TearDown() {
+    RaceLoopHook = nullptr;
+    InGameMenuHook = nullptr;
+    RaceDrawFrames = 1;
+    StandInDriveSpeed = 2000;
+    Running = nullptr;
+    CloseGame();
+    HeadlessSetStarvedHandler(nullptr);
+    QenTest::TearDown();
+}
+
+std::string RaceRunTest::Shown() {
+    std::string text = HeadlessConsoleText();
+    HeadlessClearConsole();
+    return text;
+}
+
+i32 RaceRunTest::Hook(bool stepped) {
+    RaceRunTest &t = *Running;
+    ++t.passes;
+    if (stepped)
+        t.frames.push_back(SteppedFrame{FrameTicks, RaceClock, RandomIndex(), FramesPerSecond,
+                                        RaceStateHash()});
+    if (t.each) t.each(t.passes, stepped);
+    if (t.passes >= t.limit) return 1;
+    HeadlessAdvance((u64)t.schedule[(size_t)(t.passes - 1) % t.schedule.size()] * 10000);
+    return 0;
+}
+
+i16 RaceRunTest::Race(i32 count, std::vector<u32> ticks, std::function<void(i32, bool)> after) {
+    Running = this;
+    frames.clear();
+    passes = 0;
+    limit = count;
+    schedule = std::move(ticks);
+    each = std::move(after);
+    RaceLoopHook = Hook;
+    const i16 result = RunGame(&GameConfig, nullptr, nullptr);
+    loopFrames = RaceFramesRun;
+    RaceLoopHook = nullptr;
+    return (GameConfig.Flags & GCF_NO_VALID_RESULTS) ? 1 : result;
+}

@@ -1,0 +1,252 @@
+// A race event loaded, run and unloaded in the process: its trace, its
+// memory, its failures, the ticks of its frames and its state hash.
+#include <gtest/gtest.h>
+#include <cstdio>
+#include <cstring>
+#include "engine/core/keys.h"
+#include "engine/core/qmalloc.h"
+#include "game/presentation/pending_present.h"
+#include "game/race/cars.h"
+#include "game/race/pending_race.h"
+#include "game/race/race_hash.h"
+#include "game/race/race_load.h"
+#include "game/race/race_globals.h"
+#include "game/race/race_state.h"
+#include "game/shell/game_cfg.h"
+#include "game/shell/game_settings.h"
+#include "platform/host/headless/headless.h"
+#include "tests/game/race/race_run_fixture.h"
+
+namespace {
+
+// Where each text first appears in the console, in order; npos when missing.
+std::vector<size_t> Positions(const std::string &text, const std::vector<std::string> &lines) {
+    std::vector<size_t> at;
+    size_t from = 0;
+    for (const std::string &line : lines) {
+        const size_t p = text.find(line, from);
+        at.push_back(p);
+        if (p != std::string::npos) from = p + line.size();
+    }
+    return at;
+}
+
+std::vector<u32> Hashes(const std::vector<SteppedFrame> &frames) {
+    std::vector<u32> out;
+    for (const SteppedFrame &f : frames) out.push_back(f.hash);
+    return out;
+}
+
+TEST_F(RaceRunTest, LoadsInItsTracedOrderAndGivesEveryByteBack) {
+    ASSERT_EQ(Race(5), 0);
+    const std::string shown = Shown();
+    const std::vector<std::string> trace = {"LoadGame( Track 0 )\n", "OpenCars\n", "InitRaceCarVars\n",
+                                            "InitCamera() ",        "RaceLoop()\n", "UnloadGame() ",
+                                            "SetTimerFrequency() "};
+    for (size_t p : Positions(shown, trace)) EXPECT_NE(p, std::string::npos) << shown;
+    EXPECT_EQ(frames.size(), 5u);
+    EXPECT_EQ(loopFrames, 5);
+    EXPECT_EQ(QMallocUsage(), baseline);
+    EXPECT_EQ(CarsSetUpFlag, 0u);
+}
+
+TEST_F(RaceRunTest, ASecondRaceInTheProcessHashesAsTheFirst) {
+    ASSERT_EQ(Race(40, {3, 5, 4}), 0);
+    const std::vector<u32> first = Hashes(frames);
+    ASSERT_EQ(Race(40, {3, 5, 4}), 0);
+    EXPECT_EQ(Hashes(frames), first);
+    EXPECT_EQ(QMallocUsage(), baseline);
+}
+
+TEST_F(RaceRunTest, AMissingInformationFileSkipsTheRaceAndLeaksNothing) {
+    ASSERT_EQ(rename("info/circuit/info.jfg", "info/circuit/gone.jfg"), 0);
+    EXPECT_EQ(Race(5), 1);
+    EXPECT_TRUE(GameConfig.Flags & GCF_NO_VALID_RESULTS);
+    EXPECT_TRUE(frames.empty());
+    EXPECT_EQ(Shown().find("RaceLoop()"), std::string::npos);
+    EXPECT_EQ(QMallocUsage(), baseline);
+}
+
+// A race has room for 24 cars and needs one.
+TEST_F(RaceRunTest, TheCarCountIsHeldToOneToTwentyFour) {
+    struct Case {
+        i16 vehicles, cars;
+    };
+    for (Case c : {Case{30, 24}, Case{0, 1}, Case{-3, 1}, Case{24, 24}}) {
+        GameConfig.Vehicles = c.vehicles;
+        ASSERT_EQ(Race(2), 0) << c.vehicles;
+        EXPECT_EQ(GameConfig.Vehicles, c.cars);
+        EXPECT_EQ(NumCars, c.cars);
+    }
+}
+
+TEST_F(RaceRunTest, APlayerBeyondTheCarsIsReportedAndTakesTheLastCar) {
+    GameConfig.Flags &= ~GCF_DEMO_RUN;
+    GameConfig.PlayerCars[8] = 9;
+    i16 watched = -1;
+    ASSERT_EQ(Race(2, {4}, [&](i32, bool) { watched = (i16)CameraControls[0]->OwnCar; }), 0);
+    EXPECT_NE(Shown().find("Player 1 is using invalid array index 9 of 8\n"), std::string::npos);
+    EXPECT_EQ(GameConfig.PlayerCars[8], 7);
+    EXPECT_EQ(watched, 7);
+}
+
+TEST_F(RaceRunTest, AnEmptyReplayListLoadsNothing) {
+    ReplayList empty{};
+    EXPECT_EQ(RunGame(&GameConfig, &empty, nullptr), 0);
+    EXPECT_EQ(Shown().find("LoadGame("), std::string::npos);
+}
+
+TEST_F(RaceRunTest, ReplayNamesWithoutANulAreCutTo63Characters) {
+    char name[REPLAY_NAME_BYTES];
+    memset(name, 'r', sizeof name);
+    char path[300];
+    ASSERT_TRUE(ReplayPath(name, path, sizeof path));
+    EXPECT_EQ(strlen(path), strlen(BasePath) + 1 + 63);
+    EXPECT_FALSE(ReplayPath(name, path, 20));
+}
+
+// The first pass follows the clock's reading at the loop's start (gap 0).
+TEST_F(RaceRunTest, FramesAreEvenTicksFromTwoToTen) {
+    struct Case {
+        u32 gap;
+        u16 ticks, fps;
+    };
+    for (Case c : {Case{1, 2, 100}, Case{25, 10, 4}, Case{0, 2, 100}, Case{6, 6, 16}, Case{10, 10, 10}}) {
+        ASSERT_EQ(Race(4, {c.gap}), 0);
+        ASSERT_EQ(frames.size(), 4u);
+        for (size_t k = 1; k < frames.size(); ++k) {
+            EXPECT_EQ(frames[k].ticks, c.ticks) << c.gap;
+            EXPECT_EQ(frames[k].framesPerSecond, c.fps) << c.gap;
+        }
+    }
+}
+
+TEST_F(RaceRunTest, OddTicksArePairedThroughTheCarryAndTheClockSetsTheRandomIndex) {
+    ASSERT_EQ(Race(7, {3}), 0);
+    ASSERT_EQ(frames.size(), 7u);
+    const u16 ticks[] = {2, 2, 4, 2, 4, 2, 4};
+    const u32 clock[] = {2, 5, 8, 11, 14, 17, 20};
+    for (size_t k = 0; k < 7; ++k) {
+        EXPECT_EQ(frames[k].ticks, ticks[k]) << k;
+        EXPECT_EQ(frames[k].clock, clock[k]) << k;
+    }
+}
+
+TEST_F(RaceRunTest, TheRandomIndexAtEachStepIsTheClocksLowBits) {
+    // The computer cars draw nothing yet, so the index is the clock's.
+    ASSERT_EQ(Race(300, {7, 9, 10}), 0);
+    for (const SteppedFrame &f : frames) EXPECT_EQ(f.randomIndex, f.clock & 1023);
+    EXPECT_GT(frames.back().clock, 1024u);
+}
+
+TEST_F(RaceRunTest, TimeInThePauseMenuIsNotRaceTime) {
+    static i32 menus;
+    menus = 0;
+    GameConfig.Flags &= ~GCF_DEMO_RUN;  // a demo run gives the menu no time
+    InGameMenuHook = [] {
+        ++menus;
+        HeadlessAdvance(5000000);
+    };
+    ASSERT_EQ(Race(6, {4}, [](i32 pass, bool) {
+                  if (pass == 3) HeadlessSetActive(false);
+                  if (pass == 4) HeadlessSetActive(true);
+              }),
+              0);
+    EXPECT_EQ(menus, 1);
+    for (const SteppedFrame &f : frames) EXPECT_LE(f.ticks, 4) << f.clock;
+    EXPECT_LT(frames.back().clock, 40u);
+}
+
+TEST_F(RaceRunTest, AReplayKeepsItsTicksAndItsFramesAreNotCounted) {
+    ASSERT_EQ(Race(10, {6}, [](i32 pass, bool) {
+                  if (pass == 3) {
+                      PlayBackActive = 1;
+                      FrameTicks = 8;  // as the replay's frame records it
+                  }
+                  if (pass == 6) PlayBackActive = 0;
+              }),
+              0);
+    ASSERT_EQ(frames.size(), 10u);
+    for (size_t k = 3; k < 6; ++k) EXPECT_EQ(frames[k].ticks, 8) << k;
+    EXPECT_EQ(frames[7].ticks, 6);
+    EXPECT_EQ(loopFrames, 7);
+    // While the player holds a frame the world stands still.
+    ASSERT_EQ(Race(6, {4}, [](i32 pass, bool) { PlayBackPlaying = pass >= 2 && pass < 4; }), 0);
+    PlayBackPlaying = 0;
+    EXPECT_EQ(frames.size(), 4u);
+}
+
+TEST_F(RaceRunTest, DrawingLeavesTheHashLinesAlone) {
+    for (u16 demo : {0, 1}) {
+        DemoMode = demo;
+        RaceDrawFrames = 0;
+        ASSERT_EQ(Race(60, {4, 6}), 0);
+        const std::vector<u32> undrawn = Hashes(frames);
+        ASSERT_EQ(undrawn.size(), 60u);
+        RaceDrawFrames = 1;
+        ASSERT_EQ(Race(60, {4, 6}), 0);
+        EXPECT_EQ(Hashes(frames), undrawn) << demo;
+    }
+    DemoMode = 0;
+}
+
+TEST_F(RaceRunTest, AnotherScheduleOrSeedGivesOtherLines) {
+    ASSERT_EQ(Race(30, {4}), 0);
+    const std::vector<u32> base = Hashes(frames);
+    ASSERT_EQ(Race(30, {6}), 0);
+    EXPECT_NE(Hashes(frames), base);
+    GameConfig.RandomSeed ^= 0x5A5A;
+    ASSERT_EQ(Race(30, {4}), 0);
+    EXPECT_NE(Hashes(frames), base);
+}
+
+TEST_F(RaceRunTest, BlocksAreListedInOrderAndTheReplayFormLeavesOutExemptOnes) {
+    static u32 lapTable[4] = {1, 2, 3, 4};
+    static u32 shared[2] = {7, 8};
+    std::vector<RaceStateBlockCrc> blocks;
+    u32 full = 0, replay = 0, fullWithout = 0;
+    ASSERT_EQ(Race(3, {4},
+                   [&](i32 pass, bool) {
+                       if (pass == 1) {
+                           AddRaceStateBlock("shared", shared, sizeof shared, 0);
+                           AddRaceStateBlock("laps", lapTable, sizeof lapTable, RaceBlockReplayExempt);
+                       }
+                       if (pass != 3) return;
+                       RaceStateBlockCrc list[8];
+                       const u32 n = RaceStateBlockCrcs(list, 8);
+                       blocks.assign(list, list + n);
+                       full = RaceStateHash();
+                       replay = RaceStateHash(true);
+                       lapTable[0]++;
+                       EXPECT_EQ(RaceStateHash(true), replay);
+                       EXPECT_NE(RaceStateHash(), full);
+                       lapTable[0]--;
+                       ClearRaceStateBlocks();
+                       AddRaceStateBlock("shared", shared, sizeof shared, 0);
+                       fullWithout = RaceStateHash();
+                   }),
+              0);
+    const char *names[] = {"header", "cars", "models", "occupancy", "shared", "laps"};
+    ASSERT_EQ(blocks.size(), 6u);
+    for (size_t k = 0; k < 6; ++k) EXPECT_STREQ(blocks[k].name, names[k]);
+    EXPECT_NE(full, replay);
+    EXPECT_EQ(replay, fullWithout);
+}
+
+TEST_F(RaceRunTest, DrawingWordsOfTheCarsAreNotHashed) {
+    ASSERT_EQ(Race(2, {4}, [](i32 pass, bool) {
+                  if (pass != 2) return;
+                  CarControl *c = CarTable[3];
+                  const u32 before = RaceStateHash();
+                  c->Flags ^= 0x130000;
+                  c->ReverseViewFlag ^= 1;
+                  c->PreferredView ^= 5;
+                  c->ViewWords[2] ^= 9;
+                  EXPECT_EQ(RaceStateHash(), before);
+                  c->Flags ^= 0x8;
+                  EXPECT_NE(RaceStateHash(), before);
+              }),
+              0);
+}
+
+} // namespace
