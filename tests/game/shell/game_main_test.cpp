@@ -6,6 +6,7 @@
 #include "engine/core/qmalloc.h"
 #include "engine/core/system.h"
 #include "engine/core/timer.h"
+#include "engine/display2d/font.h"
 #include "engine/display2d/screen_mode.h"
 #include "engine/display2d/window.h"
 #include "game/race/car_setup.h"
@@ -320,6 +321,26 @@ TEST_F(GameMainTest, TheGeneralRandomNumbersFollowTheirGenerator) {
     for (u16 expected : {41, 18467, 6334, 26500, 19169}) EXPECT_EQ(GeneralRandom(), expected);
     SeedGeneralRandom(0xFFFFFFFF);
     for (int k = 0; k < 1000; ++k) EXPECT_LE(GeneralRandom(), 0x7FFF);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(GameMainTest, OtherPathFilesAreNamedUnderTheOtherPath) {
+    OpenGame();
+    strcpy(GameCfg.OtherPath, "fonts\\");
+    u16 font = OpenOtherPathFont("small8.fff", 0xFFFF, 0);
+    EXPECT_NE(font, 0xFFFF);
+    if (font != 0xFFFF) CloseFont(font);
+    // A name that does not fit is reported and not opened.
+    std::string longName(SHELL_NAME_BYTES, 'x');
+    Shown();
+    EXPECT_EQ(OpenOtherPathFont(longName.c_str(), 0xFFFF, 0), 0xFFFF);
+    EXPECT_EQ(LoadOtherPathLbm(longName.c_str(), nullptr, 0, nullptr, nullptr, nullptr), nullptr);
+    EXPECT_NE(Shown().find("File name too long"), std::string::npos);
+    GameCfg.OtherPath[0] = 0;
+    CloseGame();
 }
 
 } // namespace
