@@ -19,3 +19,6 @@ for smoke in ../build/tools/smoke_*; do
 done
 # A race of the generated circuit without a picture: its trace and the result.
 ../build/tools/qen_race . --frames 300
+# The game: start-up, the intro slides, one race event of 600 frames, the outro
+# slides (in a window a key ends them; headless they go on at once).
+../build/game/qen_game --race-frames 600
