@@ -155,7 +155,9 @@ TEST_F(RaceRunTest, FramesAreEvenTicksFromTwoToTen) {
         ASSERT_EQ(frames.size(), 4u);
         for (size_t k = 0; k < frames.size(); ++k) {
             EXPECT_EQ(frames[k].ticks, c.ticks) << c.gap << " frame " << k;
-            if (k > 0) EXPECT_EQ(frames[k].framesPerSecond, c.fps) << c.gap;
+            if (k > 0) {
+                EXPECT_EQ(frames[k].framesPerSecond, c.fps) << c.gap;
+            }
         }
     }
 }
