@@ -302,7 +302,7 @@ i16 ReadRamObjects(const char *file, i16 list) {
     r.tail = ObjectLists[list];
     while (r.tail && r.tail->Next) r.tail = r.tail->Next;
     ObjectListNode *before = r.tail;
-    if (OpenIncludeStack(file, &r.file) != 0) return -1;
+    if (OpenObjectFile(file, &r.file) != 0) return -1;
     i16 result = ReadFiles(&r);
     DropInstance(&r);
     CloseIncludeStack(&r.file);
