@@ -47,8 +47,7 @@ void PlaceRacingLineMarkers(u16 car, u16 show) {
         i32 at[3] = {0, 0, 0};
         SplinePointAt(spline, section, distance, at);
         MoveTempRamObject((i16)h, at[0], at[1], at[2], (u16)(section + 1));
-        i32 direction = 0;
-        const u16 heading = SplineAngleAt(spline, section, distance, &direction);
+        const u16 heading = SplineAngleAt(spline, section, distance, nullptr);
         const u16 turn = TrackSections[section].IndicatorTurn;
         const u16 extra = reversed ? (u16)(4096 - turn) : turn;
         SetRamObjectAngles(nullptr, 0, (u16)((heading + extra) & 4095), 0, h);
