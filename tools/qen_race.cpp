@@ -8,6 +8,8 @@
 //   --draw            draw every frame
 //   --human           player 1's car is driven by the player (otherwise every
 //                     car is a computer car)
+//   --camera-dump FILE  draw every frame and write camera 1's state to FILE,
+//                     a line a frame
 //   /switch           the event's command-line switches
 #include <cstdio>
 #include <cstdlib>
@@ -16,6 +18,8 @@
 #include <unistd.h>
 #include <vector>
 #include "engine/core/keys.h"
+#include "game/presentation/camera_dump.h"
+#include "game/presentation/camera_control.h"
 #include "game/race/command_switches.h"
 #include "game/race/race_hash.h"
 #include "game/race/race_load.h"
@@ -33,6 +37,7 @@ struct Options {
     std::vector<u32> ticks{4};
     bool hash = false, blocks = false, replay = false;
     bool draw = false, human = false;
+    const char *cameraDump = nullptr;
     std::vector<const char *> switches;
 };
 
@@ -41,6 +46,7 @@ struct RunState {
     i32 passes = 0;
     u32 stepped = 0;
     size_t tick = 0;
+    FILE *cameraDump = nullptr;
 };
 RunState R;
 
@@ -60,6 +66,11 @@ i32 PassDone(bool stepped) {
             const u32 n = RaceStateBlockCrcs(list, std::size(list), R.o.replay);
             for (u32 k = 0; k < n && k < std::size(list); ++k) printf("  %s %08x\n", list[k].name, list[k].crc);
         }
+    }
+    if (R.cameraDump && CameraControls[0]) {
+        char line[200];
+        FormatCameraDumpLine(line, sizeof line, (u32)R.passes + 1, CameraControls[0]);
+        fputs(line, R.cameraDump);
     }
     if (++R.passes >= R.o.frames) return 1;
     AdvanceTicks();
@@ -81,7 +92,7 @@ bool ParseTicks(const char *text, std::vector<u32> *out) {
 
 int Usage() {
     fprintf(stderr, "usage: qen_race DIR [--frames N] [--ticks a,b,...] [--hash[=blocks|=replay]] "
-                    "[--draw] [--human] [/switch ...]\n");
+                    "[--draw] [--human] [--camera-dump FILE] [/switch ...]\n");
     return 2;
 }
 
@@ -104,6 +115,9 @@ int main(int argc, char **argv) {
             o.hash = o.replay = true;
         } else if (a == "--draw") {
             o.draw = true;
+        } else if (a == "--camera-dump" && k + 1 < argc) {
+            o.cameraDump = argv[++k];
+            o.draw = true;
         } else if (a == "--human") {
             o.human = true;
         } else if (a[0] == '/') {
@@ -115,6 +129,13 @@ int main(int argc, char **argv) {
         }
     }
     if (!o.dir) return Usage();
+    if (o.cameraDump) {
+        R.cameraDump = fopen(o.cameraDump, "w");
+        if (!R.cameraDump) {
+            fprintf(stderr, "qen_race: cannot write %s\n", o.cameraDump);
+            return 1;
+        }
+    }
     setenv("QEN_HOST", "headless", 1);
     if (chdir(o.dir) != 0) {
         fprintf(stderr, "qen_race: cannot enter %s\n", o.dir);
@@ -135,6 +156,7 @@ int main(int argc, char **argv) {
     if (GameConfig.Flags & GCF_NO_VALID_RESULTS) result = 1;
     printf("frames %d result %d\n", RaceFramesRun, result);
     fflush(stdout);
+    if (R.cameraDump) fclose(R.cameraDump);
     CloseGame();
     return result == 1 ? 1 : 0;
 }

@@ -1,24 +1,13 @@
-// Routines of the race presentation that the race calls before the cameras,
-// messages, HUD and replays arrive (Present 1, 2 and 3).
+// Routines of the race presentation that the race calls before the messages,
+// HUD and replays arrive (Present 2 and 3), and the cameras' own headers.
 #pragma once
 #include "engine/core/qtypes.h"
 #include "game/presentation/camera_control.h"
 
-// Present 1: cameras, viewed sections and detail levels.
-void AllocCameraControls();
-void FreeCameraControls();
-void InitCamera(CameraControl *camera, u16 slot, u16 car, u16 full, u16 reopen);
-void StepCamera(CameraControl *camera);
-// Back to the standard view of its car.
-void ResetCameraView(CameraControl *camera);
-void SelectViewSections(CameraControl *camera);
-void ApplyDetailLevel();
-void CycleDetailMode();
-i16 LoadGameViews();
-void ResetQuickViews();
-void CreateRacingLineMarkers();
-void ForgetRacingLineMarkers();
-void InitScanner(u16 width, u16 height);
+#include "game/presentation/car_drawing.h"
+#include "game/presentation/game_views.h"
+#include "game/presentation/race_camera.h"
+#include "game/presentation/racing_line_markers.h"
 
 // Present 2: messages, HUD, help, fades and the loading display.
 struct MessageSlot {
@@ -35,6 +24,13 @@ void ShowCarAheadName(u16 slot, u16 car);
 void ShowCarBehindName(u16 slot, u16 car);
 void ShowScreenSavedMessage(u16 slot);
 void ShowCarOutMessage(u16 car);
+// What the camera asked of the stand-ins: status 1 name, 2 finished, 3
+// session over, 4 out.
+struct PresentTwoCalls {
+    u32 helpSteps, layouts;
+    u16 lastStatus, statusCar;
+};
+extern PresentTwoCalls PresentTwoCallLog;
 void ShowSplitTime(u16 car, i16 section);
 const char *PlayerDisplayName(u16 car);
 void HelpSpeedMessage();

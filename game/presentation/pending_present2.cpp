@@ -37,7 +37,7 @@ void ShowMessageToAll(const char *text, i16 priority) {
 void ShowCarAheadName(u16 slot, u16 car) { PostMessage(slot, PlayerDisplayName(car), 5); }
 void ShowCarBehindName(u16 slot, u16 car) { PostMessage(slot, PlayerDisplayName(car), 5); }
 void ShowScreenSavedMessage(u16 slot) { PostMessage(slot, "", 10); }
-void ShowCarOutMessage(u16) {}
+void ShowCarOutMessage(u16 car) { PresentTwoCallLog.lastStatus = 4, PresentTwoCallLog.statusCar = car; }
 void ShowSplitTime(u16, i16) {}
 
 const char *PlayerDisplayName(u16 car) {
@@ -79,3 +79,13 @@ void OpenFaringWindow() {}
 void CloseFaringWindow() {}
 void StartLoadingDisplay() {}
 void StopLoadingDisplay() {}
+
+// The camera's calls into the messages and the HUD: each noted for the tests.
+PresentTwoCalls PresentTwoCallLog;
+
+void CarHelpStep(CameraControl *) { ++PresentTwoCallLog.helpSteps; }
+void LayoutMessagesAndPanel(CameraControl *) { ++PresentTwoCallLog.layouts; }
+void LayoutPanel(CameraControl *) { ++PresentTwoCallLog.layouts; }
+void ShowCarNameMessage(u16 car) { PresentTwoCallLog.lastStatus = 1, PresentTwoCallLog.statusCar = car; }
+void ShowCarFinishedMessage(u16 car) { PresentTwoCallLog.lastStatus = 2, PresentTwoCallLog.statusCar = car; }
+void ShowSessionOverMessage(u16 car) { PresentTwoCallLog.lastStatus = 3, PresentTwoCallLog.statusCar = car; }

@@ -58,9 +58,15 @@ constexpr u32 AIF_ON_GRID = 0x80;
 constexpr u32 CAR_VIEW_BLOCK_BYTES = 16;
 
 struct CarControl {
-    // The view block: the preferred camera view, then the camera's view words.
+    // The view block: the car's camera view, the eye offset that glides
+    // toward the view's, the speed zoom, the look-back word and the view the
+    // look-back left.
     u16 PreferredView;
-    i16 ViewWords[7];
+    i16 ViewOffset[3];
+    i16 SpeedZoom;
+    u16 LookBack;
+    u16 SavedView;
+    u16 ViewBlockSpare;
 
     i32 StoppedCount;
     i16 CrashTimer;

@@ -10,7 +10,7 @@
 #include "game/race/car_offsets.h"
 #include "game/race/car_setup.h"
 #include "game/race/model_files.h"
-#include "game/race/pending_present1.h"
+#include "game/presentation/game_views.h"
 #include "game/race/pending_race.h"
 #include "game/race/race_globals.h"
 #include "game/shell/game_settings.h"
@@ -145,7 +145,7 @@ i16 PrepareAutoCar(u16 car) {
     CarControl *c = CarTable[car];
     c->CarType = CAR_AUTO;
     c->PreferredView = 2;
-    if (GameConfig.Flags & GCF_DEMO_RUN) c->PreferredView = FindPreferredView(2, 0x804000);
+    if (GameConfig.Flags & GCF_DEMO_RUN) c->PreferredView = NextViewWithFlags(2, 0x804000);
     c->TargetSpeed = 0;
     c->CurrTyres = c->PitTyres = 1;
     PrepareDriverData(car);
@@ -156,7 +156,7 @@ void StartUserCar(u16 car, u16 view) {
     CarControl *c = CarTable[car];
     CarLinkSet &l = CarLinks[car];
     c->CarType = CAR_USER;
-    c->PreferredView = FindPreferredView(view, 0xC000);
+    c->PreferredView = NextViewWithFlags(view, 0xC000);
     ResetCarRaceState(car);
     i16 slot = CarPlayerSlot((i16)car, true);
     if (slot < 0) {

@@ -20,7 +20,7 @@
 #include "engine/world3d/texture.h"
 #include "game/presentation/camera_control.h"
 #include "game/presentation/pending_present.h"
-#include "game/race/pending_present1.h"
+#include "game/presentation/game_views.h"
 #include "game/race/car_model.h"
 #include "game/race/cars.h"
 #include "game/race/pending_race.h"
@@ -300,6 +300,8 @@ void UnloadGame() {
     CloseTrackBitmaps();
     FreeAllRomObjects();
     DestroyAllRamObjects(0xFFFF);
+    // The markers went with the instances: the next race makes them again.
+    ForgetRacingLineMarkers();
     FreeTrackFiles();
     ClearRaceStateBlocks();
 }

@@ -344,7 +344,6 @@ i32 RaceLoop(EventResultRecord *results) {
             DumpWindow(RaceWindow);
             WaitForKey(SC_ESC);
         }
-        ScreenDumps();
         if (KeyNewlyPressed(SC_O) && shift && !DebugDisplay) CycleDetailMode();
 
         StepScreenFade();
@@ -390,10 +389,15 @@ i32 RaceLoop(EventResultRecord *results) {
             SteppedRandomIndex = RandomIndex();
             stepped = true;
         }
+        // A dump is of the picture just drawn: the buffer to be drawn next is
+        // blank until then.
         if (!InGameMenuActive && RaceDrawFrames) {
             if (PanelShown()) RelockPortSurface(RaceWindow);
             DrawRaceFrame();
+            ScreenDumps();
             DumpWindow(RaceWindow);
+        } else {
+            ScreenDumps();
         }
         if (!PlayBackActive && !RacePaused) ++frames;
         if (RaceLoopHook) {

@@ -326,6 +326,7 @@ bool WriteCircuitWorld(const std::string &track, const CircuitModel &c) {
     shapes += Block("post", "post0", 40, 600, 40);
     shapes += Banner("banner0");
     shapes += Banner("banner1");
+    shapes += RacingLineMarkerShape();
     const std::string sky = "; The sky dome.\nskydm0\nTEX_FLAT\n" + std::to_string(GamePaletteIndex(GR_SKY, 12)) + "\n";
     return WriteText(track + "circuit.tex", Textures()) && WriteText(track + "skydome.tex", sky) &&
            WriteText(track + "circuit.obs", shapes) && WriteText(track + "circuit.trk", Instances(c)) &&

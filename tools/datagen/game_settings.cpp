@@ -91,6 +91,8 @@ GameConfigRecord GeneratedGameConfig() {
     r.RaceType = 2;
     r.Track = 0;
     r.LevelOfDetail = 1;
+    // Near cars are drawn whole; every car is drawn.
+    r.LimitRenderVehicles = 4;
     r.Debug = 1;
     r.ProgramHasNotRunBefore = 1;
     for (i16 k = 0; k < 32; ++k) r.Positions[k] = k;

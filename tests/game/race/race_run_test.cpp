@@ -329,7 +329,7 @@ TEST_F(RaceRunTest, DrawingWordsOfTheCarsAreNotHashed) {
                   c->Flags ^= 0x130000;
                   c->ReverseViewFlag ^= 1;
                   c->PreferredView ^= 5;
-                  c->ViewWords[2] ^= 9;
+                  c->ViewOffset[2] ^= 9;
                   EXPECT_EQ(RaceStateHash(), before);
                   c->Flags ^= 0x8;
                   EXPECT_NE(RaceStateHash(), before);
