@@ -20,7 +20,7 @@
 #include "game/race/section_occupancy.h"
 #include "game/shell/game_settings.h"
 #include "game/track/car_track.h"
-#include "game/track/pending_track3.h"
+#include "game/track/race_world.h"
 #include "game/track/track_records.h"
 
 i16 HumanLeadLap;

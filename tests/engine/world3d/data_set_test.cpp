@@ -17,11 +17,12 @@ TEST_F(DataSetTest, TheGeneratedLimitsRaiseOnlyWhatTheGameNeeds) {
     std::vector<i32> want = GAME_LIMITS;
     want[23] = CONFIG3D_MAX_HARD_POLYGONS;
     want[24] = CONFIG3D_MAX_TCOORDS;
+    want[26] = CONFIG3D_MAX_EFFECTS;
     want[27] = CONFIG3D_MAX_PARTICLES;
     want[28] = CONFIG3D_MAX_TRAILS;
     EXPECT_EQ(AllLimits(), want);
-    EXPECT_EQ((std::vector<i32>{MaxTrails, MaxParticles, MaxTCoords, MaxHardPolygons}),
-              (std::vector<i32>{528, 400, 32768, 4096}));
+    EXPECT_EQ((std::vector<i32>{MaxTrails, MaxEffects, MaxParticles, MaxTCoords, MaxHardPolygons}),
+              (std::vector<i32>{528, 16, 800, 32768, 4096}));
 
     testing::internal::CaptureStdout();
     ASSERT_EQ(Close3d(1), 0);
