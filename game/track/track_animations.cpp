@@ -595,7 +595,7 @@ i16 SpawnTempSmallObject(CarControl *car, const i32 point[4], i16 part, const ch
     a.speedXZ = a.speedY = 0;
     const char *name = shapeName;
     if (!name && car) name = CarPartShapeName((i16)car->ModelNum, part);
-    if (name) {
+    if (name && name[0]) {
         snprintf(a.frameNames[a.frameNow], ANIM_NAME_BYTES, "%s", name);
         if (SetRomObject(nullptr, a.frameNames[a.frameNow], a.routeHandle) != 0)
             Printf("Failed SetRomObject TempSmallObject %s\n", a.frameNames[a.frameNow]);
