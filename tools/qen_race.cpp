@@ -8,6 +8,8 @@
 //   --draw            draw every frame
 //   --human           player 1's car is driven by the player (otherwise every
 //                     car is a computer car)
+//   --bonus           bonus mode: arrows are placed round the track
+//   --report          a line of the race world's counts every 100 race ticks
 //   /switch           the event's command-line switches
 #include <cstdio>
 #include <cstdlib>
@@ -22,6 +24,7 @@
 #include "game/race/race_state.h"
 #include "game/shell/game_settings.h"
 #include "game/shell/pending_shell.h"
+#include "game/track/race_world.h"
 #include "platform/host/headless/headless.h"
 
 namespace {
@@ -31,7 +34,7 @@ struct Options {
     i32 frames = 500;
     std::vector<u32> ticks{4};
     bool hash = false, blocks = false, replay = false;
-    bool draw = false, human = false;
+    bool draw = false, human = false, bonus = false, report = false;
     std::vector<const char *> switches;
 };
 
@@ -40,6 +43,7 @@ struct RunState {
     i32 passes = 0;
     u32 stepped = 0;
     size_t tick = 0;
+    u32 reported = 0xFFFFFFFF;  // the last hundred of race ticks reported
 };
 RunState R;
 
@@ -58,6 +62,12 @@ i32 PassDone(bool stepped) {
             RaceStateBlockCrc list[4 + MAX_RACE_STATE_BLOCKS];
             const u32 n = RaceStateBlockCrcs(list, std::size(list), R.o.replay);
             for (u32 k = 0; k < n && k < std::size(list); ++k) printf("  %s %08x\n", list[k].name, list[k].crc);
+        }
+        // Arrows placed, not collected: collecting needs a racing user car.
+        if (R.o.report && RaceClock / 100 != R.reported) {
+            R.reported = RaceClock / 100;
+            printf("t %u rain %u skids %u hits %u bonus %u\n", RaceClock, RainLevel, SkidPointsLaid, AnimHitCount,
+                   BonusArrowsPlaced);
         }
     }
     if (++R.passes >= R.o.frames) return 1;
@@ -80,7 +90,7 @@ bool ParseTicks(const char *text, std::vector<u32> *out) {
 
 int Usage() {
     fprintf(stderr, "usage: qen_race DIR [--frames N] [--ticks a,b,...] [--hash[=blocks|=replay]] "
-                    "[--draw] [--human] [/switch ...]\n");
+                    "[--draw] [--human] [--bonus] [--report] [/switch ...]\n");
     return 2;
 }
 
@@ -105,6 +115,10 @@ int main(int argc, char **argv) {
             o.draw = true;
         } else if (a == "--human") {
             o.human = true;
+        } else if (a == "--bonus") {
+            o.bonus = true;
+        } else if (a == "--report") {
+            o.report = true;
         } else if (a[0] == '/') {
             o.switches.push_back(argv[k]);
         } else if (!o.dir && a[0] != '-') {
@@ -128,6 +142,7 @@ int main(int argc, char **argv) {
     }
     if (!o.human) GameConfig.Flags |= GCF_DEMO_RUN;
     for (const char *s : o.switches) ParseCommandSwitches(s, &GameConfig, 1);
+    if (o.bonus) GameConfig.Flags |= GCF_BONUS_MODE;
     GameConfig.Flags &= ~GCF_NO_VALID_RESULTS;
     RaceLoopHook = PassDone;
     RaceDrawFrames = o.draw ? 1 : 0;
