@@ -189,9 +189,12 @@ void UpdateEffects() {
         SetRamObjectAnimFrame(nullptr, 0, (u8)SignFrames[n], SignHandles[n]);
         SignFrames[n] = (u16)((SignFrames[n] + 1) & 3);
     }
+    // Ending a slot lowers the live count: the walk counts against the
+    // frame's starting number.
+    const u16 live = E.Live;
     u16 seen = 0;
     for (EffectSlot &s : EffectSlots) {
-        if (seen >= E.Live) break;
+        if (seen >= live) break;
         if (!s.Kind) continue;
         ++seen;
         if (s.Age >= s.Lifetime) {
