@@ -14,7 +14,7 @@
 #include "game/race/race_hash.h"
 #include "game/race/race_random.h"
 #include "game/race/race_state.h"
-#include "game/shell/pending_shell.h"
+#include "game/shell/message_texts.h"
 #include "game/shell/text_numbers.h"
 #include "game/track/distances.h"
 #include "game/track/track_animations.h"
