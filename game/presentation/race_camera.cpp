@@ -22,7 +22,7 @@
 #include "game/race/race_random.h"
 #include "game/race/race_state.h"
 #include "game/shell/game_settings.h"
-#include "game/track/pending_track3.h"
+#include "game/track/weather.h"
 #include "game/track/road_data.h"
 #include "game/track/track_cameras.h"
 #include "game/track/track_geometry.h"
