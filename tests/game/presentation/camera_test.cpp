@@ -337,6 +337,37 @@ TEST_F(CameraTest, FarOffsetsTurnAsASixtyFourBitReferenceDoes) {
     EXPECT_EQ(camera.Eye[1], 0);
 }
 
+// A heading h runs along (-sin h, cos h): the in-car view must look that way
+// from beside the driver, and a chase view from behind the car.
+TEST_F(CameraTest, DrivingViewsLookAlongTheCarsHeading) {
+    struct Case {
+        u16 view;
+        i64 eyeAheadMin, eyeAheadMax; // the eye's distance ahead of the car
+    };
+    const Case cases[] = {{0, 0, 100}, {1, -400, -300}, {2, -600, -500}, {12, -40, 0}};
+    for (const Case &k : cases) {
+        for (u16 heading : {0, 512, 1024, 2048, 3072, 3900}) {
+            Follow(0, k.view);
+            CarControl *c = CarTable[0];
+            c->angleY = (i16)heading;
+            c->angleX = 0;
+            c->xp = 5000, c->yp = 0, c->zp = 12800;
+            camera.Snap = 1;
+            UpdateRaceCamera(&camera);
+            const i64 fx = -(i64)Sin(heading), fz = Cos(heading);
+            const i64 eyeAhead = ((camera.Eye[0] - c->xp) * fx + (camera.Eye[2] - c->zp) * fz) / 65536;
+            const i64 lookAlong =
+                ((camera.LookAt[0] - camera.Eye[0]) * fx + (camera.LookAt[2] - camera.Eye[2]) * fz) / 65536;
+            const i64 lookAcross =
+                ((camera.LookAt[0] - camera.Eye[0]) * fz - (camera.LookAt[2] - camera.Eye[2]) * fx) / 65536;
+            EXPECT_GE(eyeAhead, k.eyeAheadMin) << k.view << " " << heading;
+            EXPECT_LE(eyeAhead, k.eyeAheadMax) << k.view << " " << heading;
+            EXPECT_GT(lookAlong, 0) << k.view << " " << heading;
+            EXPECT_LT(lookAcross < 0 ? -lookAcross : lookAcross, lookAlong) << k.view << " " << heading;
+        }
+    }
+}
+
 TEST_F(CameraTest, AStillCameraStandsOverEverySecondGroupOfSections) {
     GameViews[15].Flags = VF_STILL_CAMERA;
     Follow(0, 15);
