@@ -79,7 +79,8 @@ class RacePictureTest : public RaceRunTest {
 // - grid_still: the grid from the still camera of the car's group of
 //   sections, the cars small in the upper third between grass and walls;
 // - grid_helicam: the road under the helicopter, the car at the top edge;
-// - grid_trackcam: the trackside camera looking through the wall beside it.
+// - grid_trackcam: from the trackside camera high beyond the left wall, the
+//   road between its grass bands running across, a car at the left edge.
 TEST_F(RacePictureTest, ViewsOnTheGridAt320x240) {
     auto view = [](u16 v) { return [v](CameraControl *c) { SetCameraView(c, v); }; };
     Shoot({
