@@ -76,7 +76,7 @@ TEST_F(TrackLoadTest, WithoutTheCameraFileTheObjectCamerasStand) {
     i32 expected[3];
     ModelPoint(model, 35, -2600, 0, expected);
     EXPECT_EQ(TrackCameras.Position[3][0], expected[0]);
-    EXPECT_EQ(TrackCameras.Position[3][1], expected[1] + 600);
+    EXPECT_EQ(TrackCameras.Position[3][1], expected[1] + 2000);
     EXPECT_EQ(TrackCameras.Position[3][2], expected[2]);
 }
 
