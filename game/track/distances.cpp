@@ -2,17 +2,15 @@
 #include "game/track/distances.h"
 
 u32 IntegerSqrt64(u64 value) {
+    if (value == 0) return 0;
     u64 root = 0;
-    u64 bit = (u64)1 << 62;
-    while (bit > value) bit >>= 2;
-    while (bit) {
-        if (value >= root + bit) {
-            value -= root + bit;
-            root = (root >> 1) + bit;
-        } else {
-            root >>= 1;
-        }
-        bit >>= 2;
+    // Digit by digit from the highest even bit at or below the value's top bit,
+    // without branches: a mask takes or leaves each digit.
+    for (u64 bit = (u64)1 << ((63 - __builtin_clzll(value)) & ~1); bit; bit >>= 2) {
+        u64 trial = root + bit;
+        u64 take = (u64)0 - (u64)(value >= trial);
+        value -= trial & take;
+        root = (root >> 1) + (bit & take);
     }
     return (u32)root;
 }
@@ -28,6 +26,8 @@ u64 Square(i32 a, i32 b) {
 }
 
 } // namespace
+
+u64 DistanceSquaredXZ(const i32 p[3], const i32 q[3]) { return Square(p[0], q[0]) + Square(p[2], q[2]); }
 
 i32 Distance2D(i32 x1, i32 z1, i32 x2, i32 z2) {
     return (i32)IntegerSqrt64(Square(x1, x2) + Square(z1, z2));

@@ -25,6 +25,7 @@ u32 RoadDataBytes() { return (u32)NumSections() * sizeof(RoadEdgeRow); }
 } // namespace
 
 void CalcSectionCurvature() {
+    if (CentreLineSpline == NO_HANDLE) return;
     for (i32 i = 0; i < NumSections() && i < (i32)MAX_TRACK_SECTIONS; ++i) {
         i16 ahead = (i16)CentreLineAngleAt(WrapSection((i16)(i + 2)), 0, nullptr);
         i16 here = (i16)CentreLineAngleAt(WrapSection((i16)i), 0, nullptr);
@@ -76,6 +77,7 @@ i32 RacingLineOffset(i16 section) {
 }
 
 i32 DistanceFromCentreLineAt(i32 trackPos, i32 heading) {
+    if (RacingLineSpline == NO_HANDLE || CentreLineSpline == NO_HANDLE) return 0;
     i32 racing[3], centre[3];
     CalcSplinePosition(RacingLineSpline, trackPos, racing);
     CalcSplinePosition(CentreLineSpline, trackPos, centre);
@@ -93,9 +95,12 @@ i32 DistanceFromCentreLine(i16 section, i32 distance, i32 heading) {
 
 i32 NearestSplinePos(u16 spline, const i32 point[3], i16 firstSection, i16 sectionCount,
                      i16 stepsPerSection) {
-    if (sectionCount < 1 || stepsPerSection < 1) return 0;
+    if (sectionCount < 1 || stepsPerSection < 1 || !GetSpline(spline)) return 0;
     i32 best = 0;
-    i32 bestDistance = -1;
+    // floor(sqrt(s)) < d exactly when s < d x d: a sample is compared with the
+    // best whole distance without taking its root, and only a nearer one is rooted.
+    u64 bestDistance = 0;
+    bool first = true;
     i32 step = TRACKPOS_PER_SECTION / stepsPerSection;
     for (i32 n = 0; n < sectionCount; ++n) {
         i32 base = WrapSection((i16)(firstSection + n)) * TRACKPOS_PER_SECTION;
@@ -103,10 +108,11 @@ i32 NearestSplinePos(u16 spline, const i32 point[3], i16 firstSection, i16 secti
             i32 pos = base + k * step;
             i32 at[3];
             CalcSplinePosition(spline, pos, at);
-            i32 d = DistanceXZ(at, point);
-            if (bestDistance < 0 || d < bestDistance) {
-                bestDistance = d;
+            u64 squared = DistanceSquaredXZ(at, point);
+            if (first || squared < bestDistance * bestDistance) {
+                bestDistance = IntegerSqrt64(squared);
                 best = pos;
+                first = false;
             }
         }
     }

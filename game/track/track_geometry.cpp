@@ -32,10 +32,12 @@ i16 WrapSection(i16 section) {
 }
 
 i16 WrapDifference(i16 a, i16 b, i16 range) {
-    i16 d = (i16)(a - b);
-    i32 ad = d < 0 ? -(i32)d : d;
-    if (ad <= range / 2) return d;
-    return d < 0 ? (i16)(d + range) : (i16)(d - range);
+    i32 d = (i16)(a - b);
+    // Both answers are formed and one chosen: car gaps near half a lap would
+    // otherwise mispredict a branch every other call.
+    i32 ad = d < 0 ? -d : d;
+    i32 wrapped = d < 0 ? d + range : d - range;
+    return (i16)(ad <= range / 2 ? d : wrapped);
 }
 
 bool InRangeWrapped(i32 value, i32 low, i32 high) {

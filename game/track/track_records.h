@@ -19,7 +19,9 @@ struct TrackInfo {
     u8 Carried11[53];
 };
 static_assert(sizeof(TrackInfo) == 64);
+static_assert(offsetof(TrackInfo, Carried4) == 4);
 static_assert(offsetof(TrackInfo, PitSide) == 10);
+static_assert(offsetof(TrackInfo, Carried11) == 11);
 
 // One row of the ".sct" file. The carried bytes are loaded and saved unchanged.
 struct TrackSection {

@@ -121,4 +121,21 @@ TEST_F(DataSetTest, SplinesCurvatureAndRacingOffsetsOfTheCircuit) {
     EXPECT_EQ(Shown(), "");
 }
 
+// The benchmarks' circuit fills every fixed table: its files load the same way.
+TEST_F(DataSetTest, ThousandSectionCircuitLoads) {
+    Load(CIRCUIT_BENCH_M);
+    EXPECT_EQ(NumSections(), 1000);
+    EXPECT_EQ(LoadRoadData(), 0);
+    EXPECT_EQ(LoadTrackSound(), 0);
+    EXPECT_EQ(LoadViewSections(), 0);
+    EXPECT_EQ(ViewSectionList[999].Sections[0], 0);
+    EXPECT_EQ(ViewSectionList[999].Sections[19], 19);
+    EXPECT_EQ(LoadSpeedFile(), 0);
+    ASSERT_EQ(OpenCentreLineSpline(), 0);
+    CalcSectionCurvature();
+    EXPECT_TRUE(SectionIsCurved(5));
+    EXPECT_EQ(Shown(), "");
+}
+
 } // namespace
+

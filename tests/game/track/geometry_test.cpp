@@ -1,5 +1,6 @@
 // Section wrapping, track positions, angles and the lateral convention.
 #include <climits>
+#include <vector>
 #include "engine/core/trig.h"
 #include "game/track/track_geometry.h"
 #include "tests/game/track/track_fixture.h"
@@ -128,4 +129,16 @@ TEST_F(GeometryTest, QuadrantsAndViewCone) {
     EXPECT_TRUE(InViewCone(p, 1234, above));
 }
 
+TEST_F(GeometryTest, VectorsConvertTowardZero) {
+    const float in[3] = {1.9f, -1.9f, -0.5f};
+    i32 out[3];
+    FloatToIntVector(in, out);
+    EXPECT_EQ(std::vector<i32>(out, out + 3), (std::vector<i32>{1, -1, 0}));
+    const i32 whole[3] = {-7, 0, 1 << 20};
+    float back[3];
+    IntToFloatVector(whole, back);
+    EXPECT_EQ(std::vector<float>(back, back + 3), (std::vector<float>{-7.0f, 0.0f, 1048576.0f}));
+}
+
 } // namespace
+

@@ -124,4 +124,17 @@ TEST_F(TrackListTest, QuotedTextAndUpperCase) {
     EXPECT_STREQ(text, "ABZ AZ 09{");
 }
 
+// The list lies under the Z install path when the configuration names one.
+TEST_F(TrackListTest, ListUnderTheZInstallPath) {
+    ASSERT_EQ(system("mkdir -p inst/z/OW"), 0);
+    WriteFile("inst/z/OW/demotrks.txt", "TRACK 0\nREALNAME \"Here\"\nFILENAME \"here\"\n");
+    strcpy(GameCfg.ZInstallPath, "inst\\");
+    EXPECT_STREQ(GetZInstallPath(), "inst\\");
+    ASSERT_TRUE(ReadTrackList());
+    EXPECT_STREQ(TrackList[0].RealName, "Here");
+    PrintTrackEntry(&TrackList[0]);
+    EXPECT_EQ(Shown(), "\"Here\" \"here\"\n");
+}
+
 } // namespace
+
