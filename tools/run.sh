@@ -16,3 +16,5 @@ cd run
 for smoke in ../build/tools/smoke_*; do
   "$smoke"
 done
+# A race of the generated circuit without a picture: its trace and the result.
+../build/tools/qen_race . --frames 300

@@ -54,6 +54,11 @@ void InitCamera(CameraControl *camera, u16 slot, u16 car, u16 full, u16 reopen) 
         camera->View = CarTable[car]->PreferredView;
         camera->PanelSwitches[0] = DemoMode ? 0 : 1;
         camera->Demo = (u8)DemoMode;
+        const u16 player = slot == 2 ? 1 : 0;
+        camera->HelpShown = 1;
+        camera->HelpLevel = DemoMode ? 0 : GameConfig.UseHelp[player];
+        camera->RacingLine = DemoMode ? 0 : GameConfig.RaceLine[player];
+        if (!DemoMode && GameConfig.UseMirrors[player]) camera->Flags |= CCF_MIRROR;
     }
 }
 

@@ -3,16 +3,17 @@
 #include "game/race/grid.h"
 #include "engine/core/error.h"
 #include "engine/core/random.h"
+#include "engine/world3d/placement.h"
 #include "game/race/car_control.h"
 #include "game/race/cars.h"
 #include "game/race/pending_present1.h"
 #include "game/race/pending_race.h"
-#include "game/track/temp_objects.h"
 #include "game/race/pit_paths.h"
 #include "game/race/race_globals.h"
 #include "game/race/track_place.h"
 #include "game/shell/game_settings.h"
 #include "game/shell/info_records.h"
+#include "game/track/temp_objects.h"
 #include "game/track/track_geometry.h"
 #include "game/track/track_records.h"
 
@@ -144,10 +145,12 @@ void PlaceGridObjects() {
         if (slot >= 0) {
             const u16 garage = TeamGarageSection((u16)car);
             const PitPointSet &p = PitPoints[car];
-            PlayerPitObjects[slot & 7] =
-                PlaceTempRamObject((i32)p.Box[0], (i32)p.Box[1], (i32)p.Box[2],
-                                   GlobalInfo.UserPitObject, (u16)(garage + 1), 0,
-                                   TrackSections[garage].Heading);
+            // The player's pit object keeps its handle, so it is made and
+            // turned here rather than placed.
+            const u16 handle = CreateTempRamObject((i32)p.Box[0], (i32)p.Box[1], (i32)p.Box[2],
+                                                   GlobalInfo.UserPitObject, (u16)(garage + 1), 0);
+            if (handle != NO_HANDLE) SetRamObjectAngles(nullptr, 0, TrackSections[garage].Heading, 0, handle);
+            PlayerPitObjects[slot & 7] = handle;
         }
         i32 distance = 0, lateral = 0, point[3];
         GridSlotPosition(GameConfig.Positions[car], &distance, &lateral);

@@ -24,8 +24,9 @@ void ResetCarRaceState(u16) {}
 
 void StartPitStop(u16, i32) {}
 
+// The demo flag is left as the switches set it: the headless race and its
+// tests start demo races through "/xd".
 void SetRaceDefaults() {
-    DemoMode = 0;
     GridStartMode = 0;
     RacePaused = 0;
     ScreenshotRequest = 0;

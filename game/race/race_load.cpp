@@ -8,6 +8,8 @@
 #include "engine/core/file.h"
 #include "engine/core/paths.h"
 #include "engine/core/timer.h"
+#include "engine/display2d/bitmap.h"
+#include "engine/display2d/bitmap_group.h"
 #include "engine/display2d/sprite_port.h"
 #include "engine/display2d/window.h"
 #include "engine/world3d/light.h"
@@ -16,7 +18,9 @@
 #include "engine/world3d/instance_file.h"
 #include "engine/world3d/shape.h"
 #include "engine/world3d/texture.h"
+#include "game/presentation/camera_control.h"
 #include "game/presentation/pending_present.h"
+#include "game/race/pending_present1.h"
 #include "game/race/car_model.h"
 #include "game/race/cars.h"
 #include "game/race/pending_race.h"
@@ -121,9 +125,16 @@ void StorePreferences() {
         const i16 car = GameConfig.PlayerCars[player == 0 ? MyCar : MyCar2];
         if (!CarIsValid(car)) continue;
         const CarControl *c = CarTable[car];
+        const CameraControl *camera = CameraControls[player];
+        if (camera && (ViewFlags(camera->View) & 0x8000)) GameConfig.CameraView[player] = (u8)camera->View;
         GameConfig.ManualGearBox[player] = !c->AutoGearFlag;
         GameConfig.AutoBrake[player] = c->AutoBrakeFlag;
         GameConfig.SteeringAssist[player] = c->SteeringAssistFlag;
+        if (camera && camera->FollowedCar == (u16)car) {
+            GameConfig.RaceLine[player] = (u8)camera->RacingLine;
+            GameConfig.UseHelp[player] = (u8)camera->HelpLevel;
+            GameConfig.UseMirrors[player] = (u8)(camera->Flags & CCF_MIRROR);
+        }
     }
 }
 
@@ -184,8 +195,11 @@ i16 OpenTrack(GameConfigRecord *config, u16 full) {
         for (u16 &bitmap : TrackBitmaps) bitmap = NO_HANDLE;
         TrackBitmapGroup = NO_HANDLE;
         if (InDirectory(name, TrackDirectory(), config->ColourDepth == 0 ? "pal256.bzp" : "pal16bit.bzp") &&
-            FileExists(name))
+            FileExists(name)) {
             Printf("Opening track bzp %s\n", name);
+            const i16 group = OpenBitmapGroup(name, 3, 0);
+            TrackBitmapGroup = group < 0 ? NO_HANDLE : (u16)group;
+        }
     }
     // Data files are named under the data directory's path.
     LoadVehicleTextures();
@@ -241,14 +255,20 @@ i16 OpenTrack(GameConfigRecord *config, u16 full) {
     return noInformation ? -1 : 0;
 }
 
+// A track has five bitmaps, and only those five are closed.
+void CloseTrackBitmaps() {
+    for (u16 &bitmap : TrackBitmaps) {
+        if (bitmap != NO_HANDLE) CloseBitmap(bitmap);
+        bitmap = NO_HANDLE;
+    }
+}
+
 void UnloadGame() {
     FreeCameraControls();
     SaveBestLaps();
-    TrackBitmapGroup = NO_HANDLE;
-    // Five bitmaps are opened for a track, and five are closed.
-    for (u16 &bitmap : TrackBitmaps) bitmap = NO_HANDLE;
     DestroyAllEffects();
     FreeTrackTextures();
+    CloseTrackBitmaps();
     FreeAllRomObjects();
     DestroyAllRamObjects(0xFFFF);
     FreeTrackFiles();

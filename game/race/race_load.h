@@ -38,6 +38,8 @@ void StoreDrawDistance(GameConfigRecord *config);
 // Handles and words the load keeps for the race.
 constexpr u16 TRACK_BITMAPS = 5;
 extern u16 TrackBitmaps[TRACK_BITMAPS];
+// Closes each of the five that is open and forgets it.
+void CloseTrackBitmaps();
 extern i16 DrawDistance;
 // The frames the last RaceLoop ran.
 extern i32 RaceFramesRun;

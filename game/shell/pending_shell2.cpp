@@ -23,12 +23,15 @@ void SetDefaultScreenResolution() {}
 #include "game/track/track_list.h"
 
 namespace {
+bool OwnSystem;
 u16 GameWindow = NO_HANDLE;
 i16 GamePalette = -1;
 }
 
 i16 OpenGame() {
-    if (OpenSystem(0x18) != 0) return -1;
+    // A program that opened the system itself (a benchmark) keeps it.
+    OwnSystem = !(SystemFlags & SF_SYSTEM_OPEN);
+    if (OwnSystem && OpenSystem(0x18) != 0) return -1;
     ReadConfigFile();
     GameWindow = OpenWindow(640, 480, 16, 0, 0);
     if (GameWindow == NO_HANDLE || Open2d("config2d.dat") != 0 ||
@@ -54,5 +57,6 @@ void CloseGame() {
     if (SystemFlags & SF_2D_OPEN) Close2d();
     if (GameWindow != NO_HANDLE) CloseWindow(GameWindow);
     GameWindow = NO_HANDLE;
-    CloseSystem();
+    if (OwnSystem) CloseSystem();
+    OwnSystem = false;
 }

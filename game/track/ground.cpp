@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstring>
 #include "engine/world3d/object_groups.h"
+#include "engine/world3d/ram_object.h"
 #include "engine/world3d/texture.h"
 #include "game/track/track_records.h"
 
@@ -32,6 +33,35 @@ void TagBytes(const char *tag, char out[4]) {
 }
 
 u32 SurfaceOfTexture(const Texture *texture) { return texture ? SurfaceTypeOfTag(texture->Name) : 0; }
+
+// Whether a piece of group own may lie within `most` groups of the probe's
+// group on a track of count groups: true for every piece the ground probe
+// itself would accept (it wraps by count or count + 1) and a few beside.
+bool MayBeNear(i32 probe, i32 own, i32 count, i32 most) {
+    if (most + 1 >= count / 2) return true;
+    const i32 d = probe - own;
+    auto within = [most](i32 v) { return v >= -(most + 1) && v <= most + 1; };
+    return within(d) || within(d + count) || within(d - count);
+}
+
+// The group's pieces in their order, each near enough the probe's section
+// given the ground probe, which applies the exact rule: the group found
+// (its section + 1), or 65535. Only the pieces near the section are called,
+// so a car's probe does not pay for the whole lap.
+u16 ProbePieces(const intptr_t args[4]) {
+    const u16 slot = MapSectGroup;
+    if (slot >= MAXRAMOBJECTGROUPS) return 65535;
+    const RamObjectGroup &g = RamObjectGroups[slot];
+    if ((g.Flags & GRPF_FREE) || !g.Members) return 65535;
+    const i16 probe = *(const i16 *)args[1], count = *(const i16 *)args[2], most = *(const i16 *)args[3];
+    for (u16 i = 0; i < g.Count; ++i) {
+        RamObject *o = g.Members[i];
+        if (!o || !MayBeNear(probe, o->Group, count, most)) continue;
+        if (FindGroundHits(o, args[0], args[1], args[2], args[3]) == 0) return o->Group;
+    }
+    GroundHits.Count = 0;
+    return 65535;
+}
 
 i32 Gap(i32 height, i32 reference) {
     const i64 d = (i64)height - reference;
@@ -63,7 +93,7 @@ i32 FindGroundUnder(i32, const i32 point[3], i16 *section, i32 referenceY, i16 w
     const float at[3] = {(float)point[0], (float)point[1], (float)point[2]};
     const i16 group = (i16)(*section + 1), count = (i16)NumSections(), most = (i16)objectMask;
     const intptr_t args[4] = {(intptr_t)at, (intptr_t)&group, (intptr_t)&count, (intptr_t)&most};
-    const u16 found = ForEachRamObjectInGroupSlot((i16)MapSectGroup, (GroupMemberRoutine)FindGroundHits, 5, args, 1);
+    const u16 found = ProbePieces(args);
     if (found == 65535) return GROUND_NOT_FOUND;
     *section = (i16)(found - 1);
     const i32 hits = GroundHits.Count < (i32)MAXGROUNDHITS ? GroundHits.Count : (i32)MAXGROUNDHITS;

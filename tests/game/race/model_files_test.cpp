@@ -62,12 +62,9 @@ TEST_F(ModelFilesTest, TheAccelerationTablesLoadLittleEndian) {
 
 TEST_F(ModelFilesTest, AnExactFileOfAnotherSizeIsFatal) {
     WriteFile("odd.dat", std::string(ACC_TABLE_BYTES - 1, '\0'));
-    EXPECT_EXIT(
-        {
-            i16 table[ACC_TABLE_ENTRIES];
-            LoadExactFile(table, "odd.dat", ACC_TABLE_BYTES);
-        },
-        ::testing::ExitedWithCode(7), "");
+    i16 table[ACC_TABLE_ENTRIES];
+    EXPECT_FATAL(LoadExactFile(table, "odd.dat", ACC_TABLE_BYTES), 7, "Error sizing odd.dat\n");
+    EXPECT_FATAL(LoadExactFile(table, "none.dat", ACC_TABLE_BYTES), 7, "Error sizing none.dat\n");
 }
 
 } // namespace

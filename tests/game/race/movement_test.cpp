@@ -7,6 +7,7 @@
 #include <cstring>
 #include "engine/core/trig.h"
 #include "game/race/car_attitude.h"
+#include "game/race/car_geometry.h"
 #include "game/race/car_movement.h"
 #include "game/race/car_offsets.h"
 #include "game/race/cars.h"
@@ -199,6 +200,36 @@ TEST_F(MovementTest, ACarOutsideTheSectionsIsNeverEntered) {
         EnterSectionOccupancy(5);  // once only
         EXPECT_EQ(OccupancyTotal(), NumCars);
     });
+}
+
+} // namespace
+
+namespace {
+
+// A worn tyre scrubs by the speed's size: reversing wears it as well.
+TEST(TyreScrub, WearsAWornWheelAtSpeedEitherWay) {
+    struct Case {
+        i16 damage, speed, after, smoke;
+    };
+    const Case cases[] = {
+        {70, 3000, 72, 400},  {70, -3000, 72, 400}, {99, -4096, 100, 400}, {70, 2234, 70, 0},
+        {70, -2234, 70, 0},   {69, 5000, 69, 0},    {100, 5000, 100, 0},   {85, -32768, 100, 400},
+    };
+    CarControl car{};
+    CarControl *saved = CarTable[0];
+    CarTable[0] = &car;
+    const u16 ticks = FrameTicks;
+    FrameTicks = 4;
+    for (const Case &c : cases) {
+        car.PartDamage[3][0] = c.damage;
+        car.speed = c.speed;
+        WheelSmokeTimer[0][1] = 0;
+        TyreScrub(0, 1);
+        EXPECT_EQ(car.PartDamage[3][0], c.after) << c.damage << " " << c.speed;
+        EXPECT_EQ(WheelSmokeTimer[0][1], c.smoke) << c.damage << " " << c.speed;
+    }
+    FrameTicks = ticks;
+    CarTable[0] = saved;
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <iterator>
 #include "engine/core/qmalloc.h"
+#include "engine/display2d/bitmap.h"
 #include "engine/display2d/window.h"
 #include "game/race/cars.h"
 #include "game/race/driver_assists.h"
@@ -213,6 +214,24 @@ TEST_F(LoopTest, AScreenshotHoldsTheWindowAndASequenceDumpsEveryInterval) {
     }
     EXPECT_FALSE(Exists("anim0004.raw"));
     EXPECT_EQ(ScreenshotCounter, 4);
+}
+
+TEST_F(LoopTest, UnloadingClosesTheTracksFiveBitmapsAndNoOther) {
+    u16 handles[6];
+    for (u16 &h : handles) {
+        h = NewBitmap(8, 8, 8, 3);
+        ASSERT_NE(h, NO_HANDLE);
+    }
+    for (u32 k = 0; k < TRACK_BITMAPS; ++k) TrackBitmaps[k] = handles[k];
+    CloseTrackBitmaps();
+    for (u32 k = 0; k < TRACK_BITMAPS; ++k) {
+        EXPECT_EQ(BitmapPixels(handles[k]), nullptr) << k;
+        EXPECT_EQ(TrackBitmaps[k], NO_HANDLE) << k;
+    }
+    EXPECT_NE(BitmapPixels(handles[5]), nullptr);
+    CloseBitmap(handles[5]);
+    CloseTrackBitmaps();  // nothing left to close
+    EXPECT_EQ(QMallocUsage(), baseline);
 }
 
 TEST(DrawDistance, IsKeptOnlyForOneOrTwoPlayersOnTracksUpTo16) {

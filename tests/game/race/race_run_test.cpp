@@ -157,13 +157,37 @@ TEST_F(RaceRunTest, TimeInThePauseMenuIsNotRaceTime) {
     EXPECT_LT(frames.back().clock, 40u);
 }
 
+TEST_F(RaceRunTest, AReplayKeepsItsTicksAndItsFramesAreNotCounted) {
+    ASSERT_EQ(Race(10, {6}, [](i32 pass, bool) {
+                  if (pass == 3) {
+                      PlayBackActive = 1;
+                      FrameTicks = 8;  // as the replay's frame records it
+                  }
+                  if (pass == 6) PlayBackActive = 0;
+              }),
+              0);
+    ASSERT_EQ(frames.size(), 10u);
+    for (size_t k = 3; k < 6; ++k) EXPECT_EQ(frames[k].ticks, 8) << k;
+    EXPECT_EQ(frames[7].ticks, 6);
+    EXPECT_EQ(loopFrames, 7);
+    // While the player holds a frame the world stands still.
+    ASSERT_EQ(Race(6, {4}, [](i32 pass, bool) { PlayBackPlaying = pass >= 2 && pass < 4; }), 0);
+    PlayBackPlaying = 0;
+    EXPECT_EQ(frames.size(), 4u);
+}
+
 TEST_F(RaceRunTest, DrawingLeavesTheHashLinesAlone) {
-    RaceDrawFrames = 0;
-    ASSERT_EQ(Race(60, {4, 6}), 0);
-    const std::vector<u32> undrawn = Hashes(frames);
-    RaceDrawFrames = 1;
-    ASSERT_EQ(Race(60, {4, 6}), 0);
-    EXPECT_EQ(Hashes(frames), undrawn);
+    for (u16 demo : {0, 1}) {
+        DemoMode = demo;
+        RaceDrawFrames = 0;
+        ASSERT_EQ(Race(60, {4, 6}), 0);
+        const std::vector<u32> undrawn = Hashes(frames);
+        ASSERT_EQ(undrawn.size(), 60u);
+        RaceDrawFrames = 1;
+        ASSERT_EQ(Race(60, {4, 6}), 0);
+        EXPECT_EQ(Hashes(frames), undrawn) << demo;
+    }
+    DemoMode = 0;
 }
 
 TEST_F(RaceRunTest, AnotherScheduleOrSeedGivesOtherLines) {

@@ -104,6 +104,43 @@ TEST_F(GroundTest, EachBandOfTheCircuitTellsItsSurfaceAndHeight) {
     EXPECT_EQ(section, 20);
 }
 
+// Only the pieces near the section are probed, in the group's order: the
+// same piece and hits as the engine's walk over every member.
+TEST_F(GroundTest, TheNearPiecesGiveWhatTheWholeWalkGives) {
+    WriteWorld();
+    ASSERT_EQ(OpenWorld(), 0);
+    GroupGround();
+    u32 compared = 0, found = 0;
+    for (i32 i = 0; i < model.N; i += 3)
+        for (i32 s : {-3000, -700, 0, 900, 2500, 3700})
+            for (i32 from : {0, 1, 4, 5, 54, -1})
+                for (u16 mask : {1, 4, 54, 55}) {
+                    i32 p[3];
+                    ModelPoint(model, i, s, 640, p);
+                    const i16 start = (i16)((i + from + model.N) % model.N);
+                    const float at[3] = {(float)p[0], (float)p[1], (float)p[2]};
+                    const i16 group = (i16)(start + 1), count = (i16)model.N, most = (i16)mask;
+                    const intptr_t args[4] = {(intptr_t)at, (intptr_t)&group, (intptr_t)&count, (intptr_t)&most};
+                    const u16 walked =
+                        ForEachRamObjectInGroupSlot((i16)MapSectGroup, (GroupMemberRoutine)FindGroundHits, 5, args, 1);
+                    const GroundHitList hits = GroundHits;
+                    i16 section = start;
+                    const i32 height = FindGroundUnder(0, p, &section, p[1], 0, nullptr, mask, nullptr);
+                    ++compared;
+                    if (walked == 65535) {
+                        EXPECT_EQ(height, GROUND_NOT_FOUND) << i << " " << s << " " << from << " " << mask;
+                        EXPECT_EQ(section, start);
+                        continue;
+                    }
+                    ++found;
+                    EXPECT_EQ(section, walked - 1) << i << " " << s << " " << from << " " << mask;
+                    ASSERT_EQ(GroundHits.Count, hits.Count);
+                    for (i32 k = 0; k < hits.Count; ++k) EXPECT_EQ(GroundHits.Heights[k], hits.Heights[k]);
+                }
+    EXPECT_GT(found, compared / 3);
+    EXPECT_LT(found, compared);
+}
+
 TEST_F(GroundTest, TheFaceNearestTheReferenceWins) {
     struct Case {
         const char *what;

@@ -26,6 +26,7 @@ void TrackWorldTest::SetUp() {
     HeadlessSetStarvedHandler([](const char *) { HeadlessPressKey(SC_SPACE); });
     MapSectGroup = 0xFFFF;
     list = 0xFFFF;
+    TrackReady = 0;
     memset(&TrackCameras, 0, sizeof TrackCameras);
 }
 
@@ -52,6 +53,7 @@ i16 TrackWorldTest::OpenWorld() {
     char base[TRACK_PATH_BYTES];
     TrackBasePath(base);
     EXPECT_EQ(ReadTextures((std::string(base) + ".tex").c_str(), 3, 0), 0);
+    EXPECT_EQ(ReadTextures((std::string(TrackDirectory()) + "\\skydome.tex").c_str(), 1, 1), 0);
     return ReadTrackFiles(0, &list);
 }
 

@@ -2,6 +2,7 @@
 // every band, the road data measured from the world, and the release.
 #include <cstring>
 #include <string>
+#include "engine/core/config.h"
 #include "engine/core/file.h"
 #include "engine/core/qmalloc.h"
 #include "engine/world3d/collision.h"
@@ -16,6 +17,7 @@
 #include "game/track/temp_objects.h"
 #include "game/track/track_cameras.h"
 #include "game/track/track_data_files.h"
+#include "game/track/track_list.h"
 #include "game/track/track_load.h"
 #include "game/track/track_sound.h"
 #include "game/track/track_splines.h"
@@ -133,6 +135,39 @@ TEST_F(TrackLoadTest, EverythingIsGivenBackAtTheEnd) {
     ASSERT_EQ(OpenCentreLineSpline(), 0);
     CloseWorld();
     EXPECT_EQ(QMallocUsage(), before);
+}
+
+// With reports that end the game the loader never returns; where a report
+// returns (quiet tests and tools), the load stops there with -1.
+TEST_F(TrackLoadTest, AFatalReportThatReturnsStopsTheLoad) {
+    struct Case {
+        const char *file, *regex;
+    } cases[] = {
+        {"circuit.inf", "Error in ReadTrkInfo\\(\\) file .*circuit.inf"},
+        {"circuit.sct", "Can't find sections file"},  // the reader's own report comes first
+    };
+    for (const Case &c : cases) {
+        CloseWorld();
+        WriteWorld();
+        ASSERT_EQ(remove((dir + "/circuit/" + c.file).c_str()), 0);
+        EXPECT_FATAL(OpenWorld(), 2, c.regex);
+        Warnings = -1;
+        EXPECT_EQ(OpenWorld(), -1) << c.file;
+        EXPECT_EQ(TrackReady, 0) << c.file;
+        EXPECT_EQ(TrackHasCollisionFile, 0) << c.file;
+        Warnings = 2;
+    }
+}
+
+TEST_F(TrackLoadTest, ABrokenRacingLineIsReportedAndTheLoadGoesOn) {
+    WriteWorld();
+    WriteFile("circuit/raceline.bin", "\1\2\3\4");
+    Shown();
+    ASSERT_EQ(OpenWorld(), 0);
+    char base[TRACK_PATH_BYTES];
+    TrackBasePath(base);
+    EXPECT_NE(Shown().find("Error loading racing line file for " + std::string(base) + "\n"), std::string::npos);
+    EXPECT_EQ(TrackCameras.Count, 12);
 }
 
 } // namespace
