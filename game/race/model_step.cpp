@@ -207,8 +207,12 @@ void StepCarModel(u16 car, CarModel *m) {
     m->xp = c->xp;
     m->yp = c->yp;
     m->zp = c->zp;
-    m->yag = (i16)(c->angleY & 0xFFF);
-    m->YPos = (i32)(((u32)c->angleY & 0xFFF) * 1024);
+    // The fine heading keeps its fraction while the car still points where
+    // the model left it: a slow yaw would otherwise be lost every frame.
+    const u32 heading = (u32)c->angleY & 0xFFF;
+    const u32 fraction = ((u32)m->YPos >> 10 & 0xFFF) == heading ? (u32)m->YPos & 0x3FF : 0;
+    m->yag = (i16)heading;
+    m->YPos = (i32)(heading * 1024 + fraction);
     if (c->TrackCollFlag) {
         UpdateCarModelSimple(c, m);
     } else {

@@ -12,13 +12,15 @@ class ModelMath : public ::testing::Test {
   protected:
     void SetUp() override {
         if (!SineTable) {
-            ASSERT_EQ(OpenSineTable(), 0);
+            FillSineTable(table);
+            SineTable = table;
             opened = true;
         }
     }
     void TearDown() override {
-        if (opened) CloseSineTable();
+        if (opened) SineTable = nullptr;
     }
+    i32 table[SINE_TABLE_ENTRIES];
     bool opened = false;
 };
 

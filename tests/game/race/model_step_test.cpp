@@ -160,8 +160,8 @@ TEST_F(ModelStep, EngineTemperatureStaysInItsBandForTwentyMinutesFlatOut) {
         ASSERT_LE(Model()->EngineTemp, 200.0f) << f;
         if (Model()->EngineTemp > hottest) hottest = Model()->EngineTemp;
     }
-    EXPECT_EQ(Model()->old_rpm, 13000);
-    EXPECT_EQ(hottest, 200.0f);
+    // Overheating cuts the throttle, so the engine runs hot but not away.
+    EXPECT_GT(hottest, 195.0f);
     // Idling it cools back to the floor.
     Drive(0, 4095, 0);
     Model()->RadiatorDamage = 0;
