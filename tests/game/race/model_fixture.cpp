@@ -1,5 +1,6 @@
 // Fixture of the handling-model tests.
 #include "tests/game/race/model_fixture.h"
+#include <cstdio>
 #include <cstring>
 #include "game/race/cars.h"
 #include "game/race/model.h"
@@ -7,18 +8,23 @@
 #include "game/race/race_random.h"
 #include "game/race/race_state.h"
 #include "game/shell/game_settings.h"
+#include "game/track/track_list.h"
 
 i32 SpeedOfMph(i32 mph) { return mph * MPH60 / 60; }
 
 void ModelTest::SetUp() {
     RaceTest::SetUp();
     InitRandom(GameConfig.RandomSeed);
+    // The current track names the set-up file.
+    ReadTrackList();
     RaceStarted = 1;
     FrameTicks = 4;
     HalfFrameTicks = 2;
 }
 
 void ModelTest::OpenModelCars(i16 count, u16 automatic) {
+    CloseCars();
+    Shown();
     MakeCars(count, (1u << count) - 1);
     for (i16 car = 0; car < count; ++car) {
         CarControl *c = Car((u16)car);
@@ -34,8 +40,10 @@ void ModelTest::OpenModelCars(i16 count, u16 automatic) {
         FinishCarModel(c, Model((u16)car));
         c->angleY = Model((u16)car)->yag;
     }
-    Shown();
+    opened = Shown();
 }
+
+void ModelTest::NoTrackFile() { std::remove("setups/circuit.0"); }
 
 void ModelTest::Step(u16 ticks, u16 car) {
     FrameTicks = ticks;

@@ -23,6 +23,10 @@ class ModelTest : public RaceTest {
     void Surfaces(i16 s0, i16 s1, i16 s2, i16 s3, u16 car = 0);
     // Engages first from neutral as a player does, then releases the key.
     void EngageFirst(u16 car = 0);
+    // Without the track's set-up file the set-up stays as the hook made it.
+    void NoTrackFile();
+    // The console while the cars opened.
+    std::string opened;
     // A hook that edits each car's set-up before the model takes it.
     void (*editSetup)(CarSetup *setup, u16 car) = nullptr;
 };

@@ -118,6 +118,7 @@ TEST_F(ModelStep, FirstGearUnderThrottleHoldsTheEngineAt8000OutsideTheLaunch) {
 
 TEST_F(ModelStep, WithoutFuelUseTheMassIsTheDryCarAfterTheFirstStep) {
     GameConfig.RFlagFuelConsumption = 0;
+    NoTrackFile();
     editSetup = [](CarSetup *s, u16) { s->Fuel = 40; };
     OpenModelCars(1, 1);
     EXPECT_EQ(Model()->RemFuel, 1);
@@ -133,6 +134,7 @@ TEST_F(ModelStep, WithoutFuelUseTheMassIsTheDryCarAfterTheFirstStep) {
 
 TEST_F(ModelStep, FuelRunsOutIntoAWarningAndNoThrottle) {
     GameConfig.RFlagFuelConsumption = 1;
+    NoTrackFile();
     editSetup = [](CarSetup *s, u16) { s->Fuel = 0; };
     OpenModelCars(1, 1);
     EXPECT_EQ(Model()->RemFuel, 0);
@@ -175,8 +177,10 @@ TEST_F(ModelStep, WithNoWheelOnTheGroundOnlyDragActs) {
         Model()->gear = 3;
         Model()->gr_sel = 2;
         Car()->HandBrakeFlag = 0;
+        // The dry mass the step keeps, so the momentum gives this speed.
+        Model()->mass = 1336;
         Model()->zv = 6000;
-        Model()->fzv = Model()->mass * 6000;
+        Model()->fzv = 1336 * 6000;
         Surfaces(4, 4, 4, 4);
         Drive(throttle, brake, steer);
         Step(4);
@@ -191,8 +195,9 @@ TEST_F(ModelStep, WithNoWheelOnTheGroundOnlyDragActs) {
     EXPECT_EQ(std::get<0>(run(0, 0, 2000)), 0);
     // On the road the same car slows harder under the brake.
     OpenModelCars(1, 1);
+    Model()->mass = 1336;
     Model()->zv = 6000;
-    Model()->fzv = Model()->mass * 6000;
+    Model()->fzv = 1336 * 6000;
     Car()->HandBrakeFlag = 0;
     Drive(0, 4095, 0);
     Step(4);
@@ -201,6 +206,7 @@ TEST_F(ModelStep, WithNoWheelOnTheGroundOnlyDragActs) {
 
 TEST_F(ModelStep, WornFrontTyresHalveTheFrontGrip) {
     GameConfig.TyreWear = 1;
+    NoTrackFile();
     editSetup = [](CarSetup *s, u16) { memset(s->TGrade, 0, 4); };
     struct Case {
         i32 worn, grip;
