@@ -13,4 +13,8 @@ cmake -S . -B build-test -DQEN_SANITIZE=ON -DQEN_BENCH=ON -DCMAKE_BUILD_TYPE=Deb
 cmake --build build-test -j"$(nproc)"
 # A test that hangs fails after ten minutes instead of holding the run.
 ctest --test-dir build-test -j"$(nproc)" --output-on-failure --timeout 600
+# The handling model's scripted drive ends on the same CRC when optimised.
+cmake -S . -B build-release -DCMAKE_BUILD_TYPE=Release -DQEN_BENCH=OFF
+cmake --build build-release -j"$(nproc)" --target test_race
+QEN_HOST=headless build-release/tests/test_race --gtest_filter='ModelDeterminism.*'
 bash tools/tsan.sh
