@@ -11,6 +11,7 @@
 #include "engine/core/config.h"
 #include "engine/core/keys.h"
 #include "engine/core/qmalloc.h"
+#include "engine/core/system.h"
 #include "game/race/car_model.h"
 #include "game/race/car_movement.h"
 #include "game/race/cars.h"
@@ -20,9 +21,10 @@
 #include "game/race/race_load.h"
 #include "game/race/race_state.h"
 #include "game/race/section_occupancy.h"
+#include "game/shell/game_main.h"
 #include "game/shell/game_settings.h"
-#include "game/shell/pending_shell.h"
 #include "game/track/ground.h"
+#include "game/track/track_list.h"
 #include "game/track/track_records.h"
 #include "platform/host/headless/headless.h"
 #include "tools/datagen/datagen.h"
@@ -46,7 +48,10 @@ bool WithRace(const std::function<void()> &body) {
     if (!written) return false;
     HeadlessSetStarvedHandler([](const char *) { HeadlessPressKey(SC_SPACE); });
     Warnings = -1;
-    if (OpenGame() != 0) return false;
+    // The game opens the system itself: the benchmark program's is closed meanwhile.
+    CloseSystem();
+    OpenGame();
+    ReadTrackList();
     GameConfig.Flags |= GCF_DEMO_RUN;
     ParseCommandSwitches("/c24", &GameConfig, 1);
     InRace = body;
@@ -56,6 +61,7 @@ bool WithRace(const std::function<void()> &body) {
     RaceLoopHook = nullptr;
     RaceDrawFrames = 1;
     CloseGame();
+    OpenSystem(0x18 | OS_NO_KEYBOARD);
     Warnings = 2;
     return true;
 }

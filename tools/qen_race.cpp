@@ -21,7 +21,8 @@
 #include "game/race/race_load.h"
 #include "game/race/race_state.h"
 #include "game/shell/game_settings.h"
-#include "game/shell/pending_shell.h"
+#include "game/shell/game_main.h"
+#include "game/track/track_list.h"
 #include "platform/host/headless/headless.h"
 
 namespace {
@@ -122,10 +123,8 @@ int main(int argc, char **argv) {
     HeadlessSetEcho(true);
     // A report that waits for a key goes on at once: nobody is at the keyboard.
     HeadlessSetStarvedHandler([](const char *) { HeadlessPressKey(SC_SPACE); });
-    if (OpenGame() != 0) {
-        fprintf(stderr, "qen_race: the game would not open in %s\n", o.dir);
-        return 1;
-    }
+    OpenGame(); // a failed start ends the program
+    ReadTrackList();
     if (!o.human) GameConfig.Flags |= GCF_DEMO_RUN;
     for (const char *s : o.switches) ParseCommandSwitches(s, &GameConfig, 1);
     GameConfig.Flags &= ~GCF_NO_VALID_RESULTS;

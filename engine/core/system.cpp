@@ -65,8 +65,9 @@ struct SystemState {
 };
 SystemState S;
 
-// The engine's fixed text behind the per-run key of tagged files.
-const char TAGGED_KEY_TEXT[] = "Qen engine tagged data";
+// The key of tagged files of the second kind. The game stores this same value
+// after its system open, so every program reads the one data set.
+constexpr u32 TAGGED_FILE_KEY = 0x3B9D1;
 
 // The built-in default palette, 6-bit components: a 6x6x6 colour cube followed
 // by a 40-step grey ramp, so index 0 is black and index 255 white.
@@ -183,7 +184,7 @@ i16 ClearLibraryTable() {
 }
 
 u32 ComputeTaggedFileKey() {
-    return Crc32(TAGGED_KEY_TEXT, sizeof TAGGED_KEY_TEXT - 1);
+    return TAGGED_FILE_KEY;
 }
 
 i32 OpenSystem(u32 flags) {

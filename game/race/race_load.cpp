@@ -33,7 +33,9 @@
 #include "game/shell/championship.h"
 #include "game/shell/game_cfg.h"
 #include "game/shell/game_settings.h"
+#include "game/shell/message_texts.h"
 #include "game/shell/pending_shell.h"
+#include "game/shell/screen_modes.h"
 #include "game/shell/structure_file.h"
 #include "game/shell/text_numbers.h"
 #include "game/track/ground.h"
@@ -78,7 +80,7 @@ bool InDirectory(char *out, const char *directory, const char *file) {
 void Captions() {
     // The best lap's line needs the best laps, which are not kept yet.
     S.captions[1][0] = 0;
-    FormatGameText(S.captions[0], sizeof S.captions[0], TEXT_EVENT_TITLE,
+    FormatGameText(S.captions[0], sizeof S.captions[0], TEXT_EVENT_TITLE, "sdd",
                    TrackRealName(GameConfig.Track), StartCountdown / 6000, (int)NumRaceLaps);
     for (char *line : {S.captions[0], S.captions[1]})
         for (char *p = line; *p; ++p) *p = (char)toupper((unsigned char)*p);
@@ -379,7 +381,7 @@ i16 LoadGame(GameConfigRecord *config, u16 replayMode, EventResultRecord *result
         RaceFramesRun = RaceLoop(results);
         SetDefaultScreenResolution();
         if (NetworkRace && config->Multiplayer == 2)
-            for (i16 p = 1; p < config->NetPlayers; ++p) ResetPipe((u16)p);
+            for (i16 p = 1; p < config->NetPlayers; ++p) ResetPipe((u32)p);
     }
     if (config->Flags & GCF_DEMO_RUN) CloseCredits();
     StoreDrawDistance(config);

@@ -4,6 +4,8 @@
 #include "game/shell/record_layout.h"
 
 GlobalInfoRecord GlobalInfo;
+UserDataRecord UserData;
+LanguageInfoRecord LanguageInfo;
 
 #define GLOBAL_INFO_LIST(X) \
     X(FaringLedOffsets, 2, 4) \

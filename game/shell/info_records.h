@@ -65,3 +65,7 @@ i16 LoadGlobalInfo(const char *basePath, GlobalInfoRecord *record);
 i16 LoadLanguageInfo(const char *basePath, LanguageInfoRecord *record);
 // The session name is "VeskarnNet" unless the file gives one.
 i16 LoadUserData(const char *basePath, UserDataRecord *record);
+
+// The user data and language list read at start-up, beside GlobalInfo.
+extern UserDataRecord UserData;
+extern LanguageInfoRecord LanguageInfo;

@@ -1,10 +1,33 @@
-// Numbers of the game's message texts, by what they say.
+// Numbers of the message texts the code reads (lines of the language's ".mss"
+// file, counted from 0 without the empty lines). 420..499 hold the texts with no
+// number of their own, one range per part of the game.
 #pragma once
+#include "engine/core/qtypes.h"
 
-// The loading screen's captions: the best lap's label, and the event title
-// (the track's name, the time limit in minutes and the lap count: "sdd").
-constexpr unsigned short TEXT_BEST_LAP_LABEL = 480;
-constexpr unsigned short TEXT_EVENT_TITLE = 481;
+enum : u16 {
+    TEXT_RIDER = 85,   // its first word names the computer drivers
+    TEXT_PLAYER = 128, // its first word names the human players
+    TEXT_KMH = 411,
+    TEXT_MPH = 334,
+    TEXT_ORDINAL_ST = 356,
+    TEXT_ORDINAL_ND = 357,
+    TEXT_ORDINAL_RD = 358,
+    TEXT_ORDINAL_TH = 359,
+    TEXT_OF = 396,
+    TEXT_RACE_NUMBERS = 413,
 
-// The handling model's messages (490..494): the radiator's.
-constexpr unsigned short TEXT_ENGINE_OVERHEATING = 490;
+    // 420..459: the race's messages, panels and menus.
+    TEXT_DCONFIRM_SECOND_LINE = 452,
+    // 460..479: race rules, their messages and menu items.
+    // 480..481: loading captions.
+    TEXT_BEST_LAP_LABEL = 480,
+    TEXT_EVENT_TITLE = 481, // "sdd": the track, the time limit in minutes, the lap count
+    // 482..489: the chase and the bonus.
+    TEXT_CAUGHT_CHASE_CAR = 482,
+    TEXT_BONUS = 483,
+    // 490..494: the handling model's warnings.
+    TEXT_ENGINE_OVERHEATING = 490,
+    // 495..499: the chase's warnings, each "s".
+    TEXT_CHASE_CLOSE = 495,
+    TEXT_CHASE_LOST = 496,
+};

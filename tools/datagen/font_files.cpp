@@ -149,6 +149,20 @@ FontDescription Small8() {
     return f;
 }
 
+// The race's small font: the alphabet's strokes in white, no palette of its own,
+// in 6 x 8 cells.
+FontDescription Small4x7() {
+    FontDescription f{0xFFFF, (i8)ALPHABET_FIRST, 0, {}, {}, {}};
+    u8 ink = GamePaletteIndex(GR_GREY, GAME_RAMP_SHADES - 1);
+    for (u32 c = ALPHABET_FIRST; c <= ALPHABET_LAST; ++c) {
+        FontGlyph g{6, 8, 0, 0, ALPHABET_WIDTH, ALPHABET_HEIGHT, {}};
+        for (u32 y = 0; y < ALPHABET_HEIGHT; ++y)
+            for (u32 x = 0; x < ALPHABET_WIDTH; ++x) g.pixels.push_back(Lit((u8)c, x, y) ? ink : 0);
+        f.glyphs.push_back(g);
+    }
+    return f;
+}
+
 // Doubled strokes (10 x 14) in 12 x 16 cells, run-length coded, shaded from a
 // light orange at the top to a dark one at the bottom.
 FontDescription Runs8() {
@@ -240,6 +254,7 @@ std::vector<u8> EncodeGlyphRuns(const std::vector<u8> &pixels, u16 width, u16 he
 FontDescription GeneratedFont(const std::string &name) {
     if (name == FONT_SMALL8) return Small8();
     if (name == FONT_RUNS8) return Runs8();
+    if (name == FONT_4X7) return Small4x7();
     return Wide16();
 }
 
@@ -247,7 +262,7 @@ bool WriteFontFiles(const std::string &directory) {
     std::error_code ec;
     std::filesystem::create_directories(directory + "/fonts", ec);
     bool ok = true;
-    for (const char *name : {FONT_SMALL8, FONT_RUNS8, FONT_WIDE16}) {
+    for (const char *name : {FONT_SMALL8, FONT_RUNS8, FONT_WIDE16, FONT_4X7}) {
         std::string bytes = EncodeFont(GeneratedFont(name));
         ok = WriteText(directory + "/" + name, bytes) && ok;
     }

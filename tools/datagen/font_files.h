@@ -37,5 +37,6 @@ const u8 *AlphabetRows(u8 code);
 constexpr const char *FONT_SMALL8 = "fonts/small8.fff"; // 8-bit with the game palette
 constexpr const char *FONT_RUNS8 = "fonts/runs8.fff";   // 8-bit run-length, doubled size
 constexpr const char *FONT_WIDE16 = "fonts/wide16.fff"; // 5-6-5 with a drop shadow
+constexpr const char *FONT_4X7 = "fonts/font4x7.fff";   // 8-bit, the race's small font
 FontDescription GeneratedFont(const std::string &name);
 bool WriteFontFiles(const std::string &directory);

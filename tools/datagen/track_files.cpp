@@ -20,7 +20,16 @@ const char TRACK_LIST[] = "TRACK 0\n"
                           "DIRNAME \"circuit\\\"\n"
                           "ICONCHAR \"QC\"\n"
                           "CHAMPIONSHIP 0\n"
-                          "WEEKEND 0\n";
+                          "WEEKEND 0\n"
+                          // The same circuit under a second name: the game's intro
+                          // alternates tracks 0 and 1.
+                          "TRACK 1\n"
+                          "REALNAME \"Qen Test Circuit Again\"\n"
+                          "FILENAME \"circuit\"\n"
+                          "DIRNAME \"circuit\\\"\n"
+                          "ICONCHAR \"QA\"\n"
+                          "CHAMPIONSHIP 0\n"
+                          "WEEKEND 1\n";
 
 bool WriteChecksummed(const std::string &path, const void *data, size_t size) {
     u32 crc = Crc32(data, (u32)size);

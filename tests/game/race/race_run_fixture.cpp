@@ -8,8 +8,9 @@
 #include "game/race/race_random.h"
 #include "game/race/race_state.h"
 #include "game/race/pending_race.h"
+#include "game/shell/game_main.h"
 #include "game/shell/game_settings.h"
-#include "game/shell/pending_shell.h"
+#include "game/track/track_list.h"
 #include "platform/host/headless/headless.h"
 #include "tools/datagen/datagen.h"
 
@@ -21,7 +22,8 @@ void RaceRunTest::SetUp() {
     QenTest::SetUp();
     HeadlessSetStarvedHandler([](const char *) { HeadlessPressKey(SC_SPACE); });
     ASSERT_TRUE(GenerateDataSet(dir));
-    ASSERT_EQ(OpenGame(), 0);
+    OpenGame();
+    ReadTrackList();
     GameConfig.Flags |= GCF_DEMO_RUN;
     GameConfig.Flags &= ~GCF_NO_VALID_RESULTS;
     ParseCommandSwitches("/c8", &GameConfig, 1);

@@ -1,0 +1,120 @@
+// The message texts: short upper-case wording for every number the game reads,
+// "T<n>" for the rest, so that each line keeps its number.
+#include "tools/datagen/message_texts.h"
+#include <filesystem>
+#include <map>
+#include "game/shell/message_texts.h"
+#include "game/shell/text_numbers.h"
+#include "tools/datagen/datagen.h"
+
+namespace {
+
+// Blanks are written '_' (a blank would be kept too, but trailing ones would not).
+const std::map<unsigned, const char *> &Wording() {
+    static const std::map<unsigned, const char *> texts = {
+        {TEXT_RIDER, "RIDER"},
+        {TEXT_PLAYER, "PLAYER"},
+        {183, "LAST_LAP"},
+        {230, "LAP"},
+        {242, "PIT_FUEL"},
+        {243, "PIT_TYRES"},
+        {244, "PIT_WING"},
+        {245, "PIT_REPAIR"},
+        {246, "PIT_STOP_GO"},
+        {247, "PIT_EXIT"},
+        {248, "PIT_STOP_%s"},
+        {249, "QUALIFYING"},
+        {250, "CARS"},
+        {251, "LAPS_%d_FUEL_%d_TYRES_%d_TIME_%s"},
+        {252, "LAPS_%d_PIT_%s"},
+        {253, "QUALIFYING_%s_LAPS_%d"},
+        {254, "FUEL"},
+        {255, "DAMAGE"},
+        {256, "TYRES"},
+        {257, "WING"},
+        {258, "GEAR"},
+        {259, "SPEED"},
+        {260, "POSITION"},
+        {261, "LAP_TIME"},
+        {262, "BEST_LAP"},
+        {263, "LAST_LAP_TIME"},
+        {264, "AUTO_TYRES"},
+        {265, "SOFT_TYRES"},
+        {266, "HARD_TYRES"},
+        {267, "WET_TYRES"},
+        {268, "INTERMEDIATE_TYRES"},
+        {269, "AHEAD"},
+        {270, "BEHIND"},
+        {271, "SPLIT"},
+        {272, "FASTEST_SPLIT"},
+        {273, "SPLIT_GAP"},
+        {274, "OWN_BEST_SPLIT"},
+        {275, "PREVIOUS_LAP_SPLIT"},
+        {278, "ONE_LAP"},
+        {279, "%d_LAPS"},
+        {280, "ONE_LAP_AHEAD"},
+        {281, "%d_LAPS_AHEAD"},
+        {300, "SAVE_REPLAY_%s"},
+        {301, "REPLAY_SAVED_%s"},
+        {302, "CANNOT_OPEN_%s"},
+        {303, "PLAY"},
+        {304, "STOP"},
+        {305, "PAUSE"},
+        {306, "REWIND"},
+        {307, "FAST_FORWARD"},
+        {308, "STEP_BACK"},
+        {309, "STEP_FORWARD"},
+        {310, "START"},
+        {311, "SAVE"},
+        {312, "LOAD"},
+        {313, "END"},
+        {314, "EXIT"},
+        {316, "FASTEST_LAP"},
+        {321, "LAPS_LEFT"},
+        {322, "RACE"},
+        {TEXT_MPH, "MPH"},
+        {336, "TIME"},
+        {337, "FINISHED"},
+        {339, "CHEQUERED_FLAG"},
+        {340, "REPLAY"},
+        {348, "ACTION_REPLAY"},
+        {TEXT_ORDINAL_ST, "ST"},
+        {TEXT_ORDINAL_ND, "ND"},
+        {TEXT_ORDINAL_RD, "RD"},
+        {TEXT_ORDINAL_TH, "TH"},
+        {395, "PAUSED"},
+        {TEXT_OF, "OF"},
+        {408, "WRONG_WAY"},
+        {409, "GO"},
+        {TEXT_KMH, "KM/H"},
+        {TEXT_RACE_NUMBERS, "RN123456"},
+        {TEXT_BEST_LAP_LABEL, "BEST_LAP"},
+        {TEXT_EVENT_TITLE, "%s_%d_MINUTES_%d_LAPS"},
+        {TEXT_CAUGHT_CHASE_CAR, "CAUGHT_THE_CHASE_CAR"},
+        {TEXT_BONUS, "BONUS"},
+        {TEXT_ENGINE_OVERHEATING, "ENGINE_OVERHEATING"},
+        {TEXT_CHASE_CLOSE, "%s_IS_CLOSE"},
+        {TEXT_CHASE_LOST, "%s_GOT_AWAY"},
+    };
+    return texts;
+}
+
+DataGenerator reg("message texts", WriteMessageTexts);
+
+} // namespace
+
+std::string GeneratedMessageTexts() {
+    std::string text;
+    for (unsigned n = 0; n < MAX_TEXT; ++n) {
+        auto found = Wording().find(n);
+        text += found != Wording().end() ? found->second : "T" + std::to_string(n);
+        text += "\n";
+    }
+    return text;
+}
+
+bool WriteMessageTexts(const std::string &directory) {
+    std::error_code ec;
+    std::filesystem::create_directories(directory + "/info", ec);
+    return WriteText(directory + "/info/ENGLISH0.mss", GeneratedMessageTexts());
+}
