@@ -89,3 +89,7 @@ void LayoutPanel(CameraControl *) { ++PresentTwoCallLog.layouts; }
 void ShowCarNameMessage(u16 car) { PresentTwoCallLog.lastStatus = 1, PresentTwoCallLog.statusCar = car; }
 void ShowCarFinishedMessage(u16 car) { PresentTwoCallLog.lastStatus = 2, PresentTwoCallLog.statusCar = car; }
 void ShowSessionOverMessage(u16 car) { PresentTwoCallLog.lastStatus = 3, PresentTwoCallLog.statusCar = car; }
+
+u32 FuelWarningCalls, PenaltyCountdownCalls;
+void ShowFuelWarning(u16) { ++FuelWarningCalls; }
+void StartPenaltyCountdown(u16) { ++PenaltyCountdownCalls; }

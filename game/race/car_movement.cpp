@@ -14,6 +14,7 @@
 #include "game/race/cars.h"
 #include "game/race/driver_assists.h"
 #include "game/presentation/game_views.h"
+#include "game/race/model.h"
 #include "game/race/pending_race.h"
 #include "game/race/race_globals.h"
 #include "game/race/race_state.h"

@@ -72,3 +72,11 @@ bool DistanceToCarBox(u16 car, const i32 point[3], i32 *outDistance, u16 *outSid
     if (outSide) *outSide = 0;
     return true;
 }
+
+void StartSideSpin(u16 car, u16 side, i32 amount) {
+    CarControl *c = car < MAX_CARS ? CarTable[car] : nullptr;
+    if (!c || c->KickTimer) return;
+    c->KickTimer = 8;
+    c->SpinTimer = 100;
+    c->SpinRate = (i16)(side ? amount : -amount);
+}
