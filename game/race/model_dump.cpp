@@ -150,7 +150,11 @@ constexpr DumpField MODEL_FIELDS[] = {
 
 constexpr DumpField CAR_FIELDS[] = {
     {"PreferredView", offsetof(CarControl, PreferredView), FT_U16, 1},
-    {"ViewWords", offsetof(CarControl, ViewWords), FT_I16, 7},
+    {"ViewOffset", offsetof(CarControl, ViewOffset), FT_I16, 3},
+    {"SpeedZoom", offsetof(CarControl, SpeedZoom), FT_I16, 1},
+    {"LookBack", offsetof(CarControl, LookBack), FT_U16, 1},
+    {"SavedView", offsetof(CarControl, SavedView), FT_U16, 1},
+    {"ViewBlockSpare", offsetof(CarControl, ViewBlockSpare), FT_U16, 1},
     {"StoppedCount", offsetof(CarControl, StoppedCount), FT_I32, 1},
     {"CrashTimer", offsetof(CarControl, CrashTimer), FT_I16, 1},
     {"PartDamage", offsetof(CarControl, PartDamage), FT_I16, 12},
