@@ -1,6 +1,6 @@
 // Stand-ins until the handling model arrives (Race 3): the model takes the
-// set-up's position, heading and gearbox choice only, and its step writes
-// the model's place back into the car at rest.
+// set-up's position, heading and gearbox choice only, and its step keeps the
+// model and the car together at rest.
 #include "game/race/car_control.h"
 #include "game/race/car_model.h"
 #include "game/race/car_setup.h"
@@ -19,11 +19,14 @@ void ApplyGearMode(u16) {}
 
 void FinishCarModel(CarControl *, CarModel *) {}
 
+// The model does not move yet: it stands where the car was placed, and the
+// car takes its (unchanged) place back at rest.
 void StepCarModel(u16 car, CarModel *model) {
     CarControl *c = CarTable[car];
-    c->xp = model->xp;
-    c->zp = model->zp;
-    c->angleY = model->yag;
-    c->speed = 0;
+    model->xp = c->xp;
+    model->yp = c->yp;
+    model->zp = c->zp;
+    model->yag = c->angleY;
     model->kv = 0;
+    c->speed = 0;
 }
