@@ -65,16 +65,63 @@ u32 WTimerTickCount();
 i32 WAddTimer(u32 *identifier, u32 periodMilliseconds);
 void WRemoveTimer(u32 *identifier);
 
-// Network transport: the pool and the names (sessions come later). A name fills
-// its buffer with its terminating zero at most.
+// Network transport, sessions and the engine's pipes. A name fills its buffer
+// with its terminating zero at most. At this level a player is an index into
+// the session's player table (0 the host).
 constexpr u32 MAXSESSIONNAMELENGTH = 64;
 constexpr u32 MAXPLAYERNAMELENGTH = 18;
 i32 WOpenNetwork();
 i32 WCloseNetwork();
+i32 WInitConnection(i32 kind);
+i32 WFreeServiceProviderAddress();
+i32 WSendPacket(i32 player, const char *tag, const void *data, i32 length);
+i32 WSendPacketToAll(i32 ignored, const char *tag, const void *data, i32 length);
+i32 WSendPacketTo(u32 id, const char *tag, const void *data, i32 length);
+i32 WSendTextMessage(i32 player, const char *text);
+i32 WReceivePacket(i32 player, const char *tag, void *buffer, i32 length, u32 timeout);
+i32 WPollNetwork(u32 wait);
+void WFlushPackets();
+void WDropPacketsUpTo(i32 sequence);
+struct NetPacket;
+void WStorePacket(const NetPacket *packet);
+i32 WPipeIsDead(i32 player);
+i32 WRemovePlayer(i32 ignored, u32 id);
+u32 WGetNetworkStatus(u32 *sessionFlags);
+u32 WSetNetworkStatus(u32 bits);
+u32 WClearNetworkStatus(u32 bits);
+
 i32 WSetSessionName(const char *name);
 i32 WSetPlayerName(const char *name);
-const char *WGetSessionName();
-const char *WGetPlayerName();
+// The names in force.
+const char *NetSessionName();
+const char *NetPlayerName();
+i32 HostSession(const char *session, const char *player, u32 searchTime, u32 flags);
+i32 WHostGamePoll(u32 time);
+i32 WHostGameBegin(u16 *pipes);
+i32 WSendPlayerList();
+i32 WAnswerEnquiry();
+i32 WHostGameClose();
+i32 WCloseSession();
+i32 WJoinGameOpen(const char *session, const char *player, u32 time);
+i32 WJoinGamePoll(u32 time);
+i32 WMakePipeList(u16 *pipes);
+i32 WJoinGameClose();
+i32 WEnquireSession(const char *session, const char *player, u32 time);
+i32 WEnquireGamePoll(u32 time);
+i32 WEnquireGameClose();
+i32 WEnumSessions();
+i32 WListSessions();
+// A listed session's name, or null beyond the list; a player's name, or null
+// beyond the last index.
+const char *WGetSessionName(i32 index);
+const char *WGetPlayerName(i32 index);
+i32 WGetLastPlayerIndex();
+i32 WLocalPlayer();
+void WPrintPipes(const u16 *pipes);
+i32 WConnect(i32 kind, u32 expected, u16 *pipes, i32 role);
+// The player a pipe of the last list leads to (65535 for none).
+u16 NetLinkPlayer(u32 pipe);
+u32 NetLinkCount();
 
 // Renderer device side used by CloseSystem.
 void WFreeTextureStaging();

@@ -9,6 +9,7 @@ void ResetSystemOpen();
 void ResetTimerClock();
 void ResetInputDevices();
 void ResetNetworkPool();
+void ResetNetSessions();
 
 // Creates the main window unless WinMain already did; 0 or -1.
 i32 EnsureMainWindow();

@@ -11,6 +11,7 @@ void PlatformResetState() {
     ResetTimerClock();
     ResetInputDevices();
     ResetNetworkPool();
+    ResetNetSessions();
     ResetDisplayScreen();
     ResetJoystickDevices();
     ResetSoundBuffers();

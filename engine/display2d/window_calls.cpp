@@ -1,5 +1,7 @@
-// Joystick call-throughs to the platform, unchanged in both directions.
+// Joystick and network call-throughs to the platform, unchanged in both
+// directions.
 #include "engine/display2d/window_calls.h"
+#include "platform/platform.h"
 #include "platform/joysticks.h"
 
 u32 ReadJoystickDevice(i32 index, i32 *x, i32 *y, u32 *pov) {
@@ -32,4 +34,12 @@ u32 JoystickCount() {
 
 const char *GetJoystickName(i32 index) {
     return WGetJoystickName(index);
+}
+
+u32 GetNetSessionFlags(u32 *word) {
+    return WGetNetworkStatus(word);
+}
+
+void FlushNetPackets() {
+    WFlushPackets();
 }

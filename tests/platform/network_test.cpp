@@ -48,12 +48,12 @@ TEST_F(NetworkTest, PoolOpensFreeAndClosesCleanly) {
 }
 
 TEST_F(NetworkTest, NamesKeepTheirLimitsAndWorkBeforeTheSystemOpens) {
-    EXPECT_STREQ(WGetSessionName(), "Unnamed session");
-    EXPECT_STREQ(WGetPlayerName(), "Unnamed player");
+    EXPECT_STREQ(NetSessionName(), "Unnamed session");
+    EXPECT_STREQ(NetPlayerName(), "Unnamed player");
     EXPECT_EQ(WSetSessionName("Sunday league"), 0);
     EXPECT_EQ(WSetPlayerName("Ann"), 0);
-    EXPECT_STREQ(WGetSessionName(), "Sunday league");
-    EXPECT_STREQ(WGetPlayerName(), "Ann");
+    EXPECT_STREQ(NetSessionName(), "Sunday league");
+    EXPECT_STREQ(NetPlayerName(), "Ann");
 
     ASSERT_EQ(OpenQuietSystem(), 0);
     std::string s63(63, 's'), s64(64, 'S'), p17(17, 'p'), p18(18, 'P');
@@ -64,16 +64,16 @@ TEST_F(NetworkTest, NamesKeepTheirLimitsAndWorkBeforeTheSystemOpens) {
         i32 result;
         const char *message;
     } cases[] = {
-        {WSetSessionName, WGetSessionName, nullptr, -1, "Session name NULL!\n"},
-        {WSetSessionName, WGetSessionName, "", -1, "Session name NULL!\n"},
-        {WSetSessionName, WGetSessionName, "s", 0, ""},
-        {WSetSessionName, WGetSessionName, s63.c_str(), 0, ""},
-        {WSetSessionName, WGetSessionName, s64.c_str(), -1,
+        {WSetSessionName, NetSessionName, nullptr, -1, "Session name NULL!\n"},
+        {WSetSessionName, NetSessionName, "", -1, "Session name NULL!\n"},
+        {WSetSessionName, NetSessionName, "s", 0, ""},
+        {WSetSessionName, NetSessionName, s63.c_str(), 0, ""},
+        {WSetSessionName, NetSessionName, s64.c_str(), -1,
          "Session name too long.  Increase MAXSESSIONNAMELENGTH.\n"},
-        {WSetPlayerName, WGetPlayerName, nullptr, -1, "Player name NULL!\n"},
-        {WSetPlayerName, WGetPlayerName, "", -1, "Player name NULL!\n"},
-        {WSetPlayerName, WGetPlayerName, p17.c_str(), 0, ""},
-        {WSetPlayerName, WGetPlayerName, p18.c_str(), -1,
+        {WSetPlayerName, NetPlayerName, nullptr, -1, "Player name NULL!\n"},
+        {WSetPlayerName, NetPlayerName, "", -1, "Player name NULL!\n"},
+        {WSetPlayerName, NetPlayerName, p17.c_str(), 0, ""},
+        {WSetPlayerName, NetPlayerName, p18.c_str(), -1,
          "Player name too long.  Increase MAXPLAYERNAMELENGTH.\n"},
     };
     for (const Case &c : cases) {

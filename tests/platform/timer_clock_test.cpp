@@ -6,7 +6,9 @@
 #include "engine/core/error.h"
 #include "engine/core/system.h"
 #include "engine/core/timer.h"
+#include <cstdlib>
 #include "platform/host/headless/headless.h"
+#include "platform/host/host.h"
 #include "platform/platform.h"
 #include "tests/support/fixture.h"
 
@@ -179,3 +181,24 @@ TEST_F(TimerHookTest, AFatalReportInTheHookEndsTheProgramOnceWithItsCode) {
 }
 
 } // namespace
+
+// With QEN_HEADLESS_TIME=real the clock is the steady clock and idle steps
+// run the timers that fell due.
+TEST_F(TimerTest, RealHeadlessTimeRunsTimersFromIdle) {
+    setenv("QEN_HEADLESS_TIME", "real", 1);
+    HeadlessReset();
+    unsetenv("QEN_HEADLESS_TIME");
+    static u32 ticks;
+    ticks = 0;
+    HostDriver *host = CurrentHost();
+    ASSERT_EQ(host->timerStart(1000, [] { ++ticks; }), HOST_OK);
+    u64 start = host->clockMicroseconds();
+    for (u32 i = 0; i < 100000 && ticks < 3; ++i) host->idle();
+    EXPECT_GE(ticks, 3u);
+    EXPECT_GE(host->clockMicroseconds() - start, 2000u); // three 1 ms periods began after start
+    host->timerStop();
+    HeadlessReset();
+    u64 virtualStart = host->clockMicroseconds();
+    host->idle();
+    EXPECT_EQ(host->clockMicroseconds() - virtualStart, 1000u); // virtual again: one step, 1 ms
+}

@@ -1,6 +1,12 @@
 // Headless virtual time: a clock only tests and waits move, periodic timers run
 // synchronously at each of their period boundaries, and vertical blanks that
-// only count.
+// only count. With QEN_HEADLESS_TIME=real the clock is the steady clock instead
+// (programs talking to other processes): an idle step sleeps at most 1 ms and
+// runs the timers that fell due.
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <thread>
 #include "platform/host/headless/headless.h"
 #include "platform/host/headless/headless_internal.h"
 
@@ -23,11 +29,25 @@ struct TimeState {
     u64 framePeriod;
     u32 verticalBlanks;
     Timer timers[TIMERS];
+    bool real;
+    u64 realBase;
 };
-TimeState T = {0, DEFAULT_FRAME_PERIOD, 0, {}};
+TimeState T = {0, DEFAULT_FRAME_PERIOD, 0, {}, false, 0};
+
+u64 SteadyMicroseconds() {
+    return (u64)std::chrono::duration_cast<std::chrono::microseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+bool RealTimeWanted() {
+    const char *v = getenv("QEN_HEADLESS_TIME");
+    return v && strcmp(v, "real") == 0;
+}
 
 HostStatus Start(Timer &t, u32 periodMicroseconds, HostTimerRoutine routine) {
     if (headless::Failures() & HF_TIMER) return HOST_FAILED;
+    if (T.real) T.now = SteadyMicroseconds() - T.realBase;
     t.running = true;
     t.period = periodMicroseconds ? periodMicroseconds : 20000;
     t.nextTick = T.now + t.period;
@@ -48,11 +68,11 @@ Timer *NextDue(u64 target) {
 namespace headless {
 
 void ResetTime() {
-    T = TimeState{0, DEFAULT_FRAME_PERIOD, 0, {}};
+    T = TimeState{0, DEFAULT_FRAME_PERIOD, 0, {}, RealTimeWanted(), SteadyMicroseconds()};
 }
 
 u64 ClockMicroseconds() {
-    return T.now;
+    return T.real ? SteadyMicroseconds() - T.realBase : T.now;
 }
 
 HostStatus TimerStart(u32 periodMicroseconds, HostTimerRoutine routine) {
@@ -78,7 +98,10 @@ void TimerRemove(u32 id) {
 }
 
 void Idle() {
-    HeadlessAdvance(IDLE_STEP);
+    if (!T.real) return HeadlessAdvance(IDLE_STEP);
+    std::this_thread::sleep_for(std::chrono::microseconds(500));
+    u64 now = SteadyMicroseconds() - T.realBase;
+    if (now > T.now) HeadlessAdvance(now - T.now);
 }
 
 HostStatus WaitVerticalBlank() {

@@ -102,10 +102,10 @@ TEST_F(ConfigTest, TheRestOfAnOverlongLineIsNoSetting) {
 
 TEST_F(ConfigTest, NamesGoToTheNetworkLayer) {
     Read("SessionName=Sunday race\nPlayerName=Driver One\n");
-    EXPECT_STREQ(WGetSessionName(), "Sunday race");
-    EXPECT_STREQ(WGetPlayerName(), "Driver One");
+    EXPECT_STREQ(NetSessionName(), "Sunday race");
+    EXPECT_STREQ(NetPlayerName(), "Driver One");
     Read("PlayerName=A name of eighteen b\n");  // refused by the network layer
-    EXPECT_STREQ(WGetPlayerName(), "Driver One");
+    EXPECT_STREQ(NetPlayerName(), "Driver One");
 }
 
 TEST_F(ConfigTest, MissingFileIsSilent) {

@@ -63,7 +63,9 @@ TEST_F(CarsTest, TwentyFourCarsOpenWithTheirRecordsAndObjects) {
             const bool based = part == PART_BODY || part == PART_FRONTWING ||
                                part == PART_BACKWING || part == PART_HELMET ||
                                (part >= PART_FRONTLEFT && part <= PART_BACKRIGHT);
-            if (based) EXPECT_EQ(o->TextureFrame, 0) << part;
+            if (based) {
+                EXPECT_EQ(o->TextureFrame, 0) << part;
+            }
         }
         const RamObject *parent = Part(car, PART_PARENT);
         EXPECT_EQ(parent->Position.X, 0);
