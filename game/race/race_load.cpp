@@ -48,6 +48,7 @@
 #include "game/track/track_list.h"
 #include "game/track/track_records.h"
 #include "game/track/track_splines.h"
+#include "platform/net_pipes.h"
 
 u16 TrackBitmaps[TRACK_BITMAPS] = {NO_HANDLE, NO_HANDLE, NO_HANDLE, NO_HANDLE, NO_HANDLE};
 i16 DrawDistance;

@@ -25,6 +25,7 @@
 #include "game/track/car_track.h"
 #include "game/track/pending_track3.h"
 #include "platform/platform.h"
+#include "platform/net_pipes.h"
 
 namespace {
 

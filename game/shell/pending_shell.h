@@ -1,5 +1,5 @@
 // Routines of the shell and the network game that the race calls before
-// they arrive (Shell 4, Net 1, Net 2).
+// they arrive (Shell 4, Net 2).
 #pragma once
 #include "engine/core/qtypes.h"
 
@@ -7,10 +7,6 @@
 void OpenCredits();
 void CloseCredits();
 void DrawCredits();
-
-// Net 1.
-void ResetPipe(u16 player);
-u16 GetLocalPlayer();
 
 // Net 2: the session and the in-race exchange.
 struct NetSyncRecord {
