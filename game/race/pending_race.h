@@ -10,6 +10,8 @@ struct CarSetup;
 void InitCarModel(CarModel *model, CarSetup *setup);
 void ApplyGearMode(u16 car);
 void FinishCarModel(CarControl *car, CarModel *model);
+// Race 3: the steering response curve the players' linearity bends steer by.
+double SteerResponseCurveEx(double value, double linearity, double extra);
 // Race 4: the car's race state at opening, and a pit stop started.
 void ResetCarRaceState(u16 car);
 void StartPitStop(u16 car, i32 wait);
@@ -39,11 +41,6 @@ void CarFinishRace(u16 car, u16 first);
 void GetRaceResults(EventResultRecord *results);
 i16 FinishRaceQuickly();
 void ImposeStopGoPenalty(u16 car);
-void PollCarControls(u16 car);
-void ResolveGearShift(u16 car);
-void ReadJoysticks();
-// The count of joysticks found not calibrated (each reported).
-i16 CheckJoysticks();
 // The pass's end code: 0 goes on.
 i16 HandleRaceKeys();
 i16 DemoRaceKeys();

@@ -30,3 +30,5 @@ void StepCarModel(u16 car, CarModel *model) {
     model->kv = 0;
     c->speed = 0;
 }
+
+double SteerResponseCurveEx(double value, double, double) { return value; }

@@ -22,6 +22,8 @@
 #include "game/presentation/pending_present.h"
 #include "game/race/pending_present1.h"
 #include "game/race/car_model.h"
+#include "game/race/controls.h"
+#include "game/race/race_rules.h"
 #include "game/race/cars.h"
 #include "game/race/pending_race.h"
 #include "game/race/race_globals.h"
@@ -61,7 +63,6 @@ constexpr u8 SEPARATOR = 92;
 struct LoadState {
     char startDirectory[SHELL_NAME_BYTES];
     char captions[2][128];
-    RaceResultsRecord raceResults;
 };
 LoadState S;
 
@@ -323,7 +324,7 @@ i16 LoadGame(GameConfigRecord *config, u16 replayMode, EventResultRecord *result
     }
     LoadTrackPalette();
     LoadFadeTable();
-    if (CheckJoysticks()) failed = true;
+    if (CheckJoystickCalibrations()) failed = true;
 
     Printf("LoadGame( Track %d )\n", config->Track);
     if (OpenTrack(config, 1) == -1) failed = true;
@@ -403,7 +404,7 @@ i16 LoadGame(GameConfigRecord *config, u16 replayMode, EventResultRecord *result
         }
     }
     Printf("SaveRaceResultsFile() ");
-    SaveRaceResultsFile(BasePath, &S.raceResults);
+    SaveRaceResultsFile(BasePath, &RaceResults);
     FreeRaceWorld();
     Printf("UnloadGame() ");
     UnloadGame();

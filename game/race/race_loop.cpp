@@ -13,6 +13,7 @@
 #include "game/presentation/pending_present.h"
 #include "game/race/car_geometry.h"
 #include "game/race/car_movement.h"
+#include "game/race/controls.h"
 #include "game/race/cars.h"
 #include "game/race/driver_assists.h"
 #include "game/race/pending_race.h"
@@ -329,7 +330,9 @@ i32 RaceLoop(EventResultRecord *results) {
 
         RaceWindowMaintenance(&WindowInactive);
         u16 mouseX, mouseY;
-        ReadMouseMotion(&mouseX, &mouseY);
+        RaceMouseButtons = ReadMouseMotion(&mouseX, &mouseY);
+        RaceMouseDX = (i16)mouseX;
+        RaceMouseDY = (i16)mouseY;
         const bool wasInactive = WindowInactive != 0;
 
         UpdateKeyTable();

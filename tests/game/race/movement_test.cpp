@@ -16,6 +16,7 @@
 #include "game/race/race_state.h"
 #include "game/race/section_occupancy.h"
 #include "game/race/track_place.h"
+#include "game/shell/game_settings.h"
 #include "game/track/ground.h"
 #include "game/track/track_geometry.h"
 #include "game/track/track_records.h"
@@ -71,6 +72,7 @@ void Stand(u16 car, i16 section, i32 t) {
 TEST_F(MovementTest, EveryFrameEachCarIsInTheTableOnceAndOnTheGround) {
     i32 checked = 0, moved = 0;
     i16 firstSection = -1;
+    GameConfig.Laps = 100;  // the cars go round without the race ending
     ASSERT_EQ(Race(2000, {4, 6},
                    [&](i32 pass, bool stepped) {
                        if (!stepped) return;

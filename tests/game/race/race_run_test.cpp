@@ -9,6 +9,7 @@
 #include "game/race/cars.h"
 #include "game/race/pending_race.h"
 #include "game/race/race_hash.h"
+#include "game/race/race_rules.h"
 #include "game/race/race_load.h"
 #include "game/race/race_globals.h"
 #include "game/race/race_state.h"
@@ -212,8 +213,8 @@ TEST_F(RaceRunTest, BlocksAreListedInOrderAndTheReplayFormLeavesOutExemptOnes) {
                            AddRaceStateBlock("laps", lapTable, sizeof lapTable, RaceBlockReplayExempt);
                        }
                        if (pass != 3) return;
-                       RaceStateBlockCrc list[8];
-                       const u32 n = RaceStateBlockCrcs(list, 8);
+                       RaceStateBlockCrc list[MAX_RACE_STATE_BLOCKS];
+                       const u32 n = RaceStateBlockCrcs(list, MAX_RACE_STATE_BLOCKS);
                        blocks.assign(list, list + n);
                        full = RaceStateHash();
                        replay = RaceStateHash(true);
@@ -222,13 +223,19 @@ TEST_F(RaceRunTest, BlocksAreListedInOrderAndTheReplayFormLeavesOutExemptOnes) {
                        EXPECT_NE(RaceStateHash(), full);
                        lapTable[0]--;
                        ClearRaceStateBlocks();
+                       AddRaceStateBlock("RaceVars", &RaceVars, sizeof RaceVars, 0);
+                       AddRaceStateBlock("SectionTimes", SectionTimes, sizeof SectionTimes, 0);
+                       AddRaceStateBlock("BestSectionTimes", BestSectionTimes, sizeof BestSectionTimes, 0);
                        AddRaceStateBlock("shared", shared, sizeof shared, 0);
                        fullWithout = RaceStateHash();
                    }),
               0);
-    const char *names[] = {"header", "cars", "models", "occupancy", "shared", "laps"};
-    ASSERT_EQ(blocks.size(), 6u);
-    for (size_t k = 0; k < 6; ++k) EXPECT_STREQ(blocks[k].name, names[k]);
+    // The race's own four, the rules' six registered at loading, then the test's.
+    const char *names[] = {"header",       "cars",     "models",       "occupancy",
+                           "RaceVars",     "SectionTimes", "BestSectionTimes", "LapTimes",
+                           "Finishers",    "FinishClocks", "shared",       "laps"};
+    ASSERT_EQ(blocks.size(), 12u);
+    for (size_t k = 0; k < 12; ++k) EXPECT_STREQ(blocks[k].name, names[k]);
     EXPECT_NE(full, replay);
     EXPECT_EQ(replay, fullWithout);
 }
