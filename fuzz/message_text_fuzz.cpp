@@ -18,8 +18,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     if (!WriteScratchFile("texts.mss", data, size)) return 0;
     u16 file = FileOpen("texts.mss", "r");
     if (file == NO_HANDLE) return 0;
+    // The game's own table, so that the lookups below read what the parse made.
     std::vector<char> buffer(TEXT_MEMORY_LIMIT);
-    static const char *table[MAX_TEXT];
+    const char **table = GameTexts;
     ParseTextLines(file, buffer.data(), table);
     FileClose(file);
     // Every text lies whole in the buffer, each after the one before it.
@@ -35,8 +36,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
         if (table[n] + length >= buffer.data() + TEXT_MEMORY_LIMIT || length == 0) abort();
         end = table[n] + length + 1;
     }
-    for (u32 n = 0; n <= MAX_TEXT + 1; ++n)
-        if (!GameText(n) || !ClassText(n)) abort();
+    for (u32 n = 0; n <= MAX_TEXT + 1; ++n) {
+        const char *text = GameText(n);
+        if (!text || !ClassText(n)) abort();
+        if (n < MAX_TEXT && table[n] ? text != table[n] : text[0] != 0) abort();
+    }
+    memset(GameTexts, 0, sizeof GameTexts);
     ResetFuzzEngine();
     return 0;
 }

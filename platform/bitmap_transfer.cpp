@@ -120,5 +120,5 @@ i32 ConvertBitmapTo555(u16 bitmap) {
 
 i32 PortIs3D(u16 port) {
     Port *p = PortPointer(port);
-    return p ? p->Flags & PF_3D_DEVICE : -1;
+    return p ? p->Flags & PF_ZBUFFER : -1;
 }

@@ -5,6 +5,7 @@
 #include "engine/core/error.h"
 #include "engine/core/system.h"
 #include "engine/display2d/screen_mode.h"
+#include "platform/device3d.h"
 #include "platform/display.h"
 #include "platform/display_internal.h"
 #include "platform/host/host.h"
@@ -80,7 +81,8 @@ void WListDisplayModes() {
 
 // No 3D device is chosen yet, so no depth is marked as accelerated.
 void WMarkAcceleratedModes() {
-    const u32 renderDepths = 0; // bit per depth 8, 16, 24, 32 the device renders at
+    // A bit per depth 8, 16, 24, 32 the device renders at.
+    const u32 renderDepths = Chosen3DDevice >= 0 ? Devices3D[Chosen3DDevice].Desc.RenderDepths : 0;
     for (u32 i = 0; i < ScreenModeCount(); ++i) {
         ScreenMode &m = ScreenModes[i];
         u32 bit = m.Bits == 8 ? 1 : m.Bits == 16 ? 2 : m.Bits == 24 ? 4 : m.Bits == 32 ? 8 : 0;

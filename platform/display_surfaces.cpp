@@ -208,11 +208,6 @@ i32 WRestoreWindowSurfaces(Window *window) {
     return -1;
 }
 
-// There is no depth buffer without a 3D device.
-i32 WClearZBuffer(Window *, i32, i32, i32, i32) {
-    return 0;
-}
-
 i32 LockWindow(u16 window) {
     Window *w = window < MAXWINDOWS ? Windows[window] : nullptr;
     return w ? WLockWindow(w) : -1;

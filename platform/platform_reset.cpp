@@ -1,4 +1,5 @@
 // Puts every platform module, and the choice of host, back to program start.
+#include "platform/device3d.h"
 #include "platform/display_internal.h"
 #include "platform/platform.h"
 #include "platform/host/host.h"
@@ -17,5 +18,6 @@ void PlatformResetState() {
     ResetSoundBuffers();
     ResetCdAudio();
     ResetDeviceDialogs();
+    ResetDevice3D();
     HostForgetSelection();
 }

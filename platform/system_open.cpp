@@ -3,6 +3,7 @@
 #include "engine/core/config.h"
 #include "engine/core/error.h"
 #include "engine/core/system.h"
+#include "platform/device3d.h"
 #include "platform/display.h"
 #include "platform/display_internal.h"
 #include "platform/platform.h"
@@ -38,8 +39,7 @@ i32 WOpenDirectX() {
     }
     S.displayOpen = 1;
     WListDisplayModes();
-    // No 3D device is offered yet.
-    SystemFlags &= ~SF_HW3D_DEVICE;
+    WEnum3DDevices();
     Error(ERR_MINOR, 0, "EnumDevices returned : %d\n", 0);
     ListInputDevices();
     return 1;
@@ -120,6 +120,3 @@ i32 WConsoleCharWaiting() {
 u32 WGetCurrentDirectory(char *buffer) {
     return HostGetCurrentDirectory(buffer, 256);
 }
-
-// Textures live only in engine memory so far; there is no device copy to free.
-void WFreeTextureStaging() {}

@@ -6,13 +6,14 @@ cd "$(dirname "$0")/.."
 export DEBIAN_FRONTEND=noninteractive
 if command -v apt-get >/dev/null; then
   apt-get update -qq
-  apt-get install -y -qq g++ cmake make libgtest-dev libbenchmark-dev zlib1g-dev libdeflate-dev libsdl2-dev >/dev/null
+  apt-get install -y -qq g++ cmake make libgtest-dev libbenchmark-dev zlib1g-dev libdeflate-dev libsdl2-dev libegl-dev libgl-dev libegl-mesa0 libgl1-mesa-dri >/dev/null
 fi
 cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DQEN_TESTS=OFF
 cmake --build build -j"$(nproc)"
 rm -rf run
 build/tools/qen_datagen run
 cd run
+export LP_NUM_THREADS=0
 for smoke in ../build/tools/smoke_*; do
   "$smoke"
 done

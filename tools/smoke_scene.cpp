@@ -2,7 +2,10 @@
 // post of four detail levels and a landscape patch under the scene's lights)
 // inside the horizon's ring of hills, under its sky and over its ground, drawn
 // at 8, 16 and 32 bits into a 640 x 480 window while the camera goes round it,
-// every frame presented. Each depth leaves its first frame in sceneN.png and
+// every frame presented; 16- and 32-bit frames (the latter with a Z buffer) are
+// drawn through the 3D device, and the first 16-bit frame is drawn once more by
+// the engine's rasteriser into scene16soft.png with the share of pixels on
+// which the two agree printed. Each depth leaves its first frame in sceneN.png and
 // is checked: the frame is not of one colour, the cube and the ball stand out
 // from the background, no pixel of the top row (sky) or the bottom row
 // (ground) keeps the port's clear colour, frames after the first take no
@@ -13,6 +16,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include "engine/core/config.h"
 #include "engine/core/keys.h"
 #include "engine/core/qmalloc.h"
 #include "engine/core/system.h"
@@ -22,6 +26,7 @@
 #include "engine/render3d/render_support.h"
 #include "engine/render3d/viewport_update.h"
 #include "engine/world3d/layer3d.h"
+#include "platform/device3d.h"
 #include "platform/host/headless/headless.h"
 #include "platform/platform.h"
 #include "tools/smoke_host.h"
@@ -83,6 +88,26 @@ bool StopAsked() {
     return false;
 }
 
+// The first frame at 16 bits drawn again by the engine's rasteriser, saved
+// beside the device's, and the share of pixels on which the two agree.
+void CompareWithRasteriser(u16 window, u16 view, const RgbImage &device) {
+    if (!WindowHasDevice(WindowPointer(window))) {
+        Check(false, "the 16-bit frame drawn through the device");
+        return;
+    }
+    SelectSoftwareRender();
+    UpdateViewPort(view);
+    const RgbImage soft = WindowRgb(window);
+    SelectHardwareRender();
+    Check(WritePng("scene16soft.png", soft), "the rasteriser's first frame saved in scene16soft.png");
+    const PictureMatch m = ComparePictures(device, soft, 16);
+    printf("smoke_scene: the device and the engine's rasteriser agree on %.1f%% of the pixels\n",
+           100.0 * m.inPlace);
+    // The horizon's bands are drawn by the rasteriser's column converters,
+    // which the device draws as plain textured polygons: they part there.
+    Check(m.inPlace >= 0.80, "the device's first frame is mostly the rasteriser's");
+}
+
 // The frames of one depth: the first checked and saved, the rest drawn and
 // presented without taking memory.
 void Turn(u16 bits, u16 window, u16 view) {
@@ -99,7 +124,9 @@ void Turn(u16 bits, u16 window, u16 view) {
         }
         if (k == 0) {
             const std::string png = "scene" + std::to_string(bits) + ".png";
-            Check(WritePng(png, WindowRgb(window)), "the first frame saved in " + png);
+            const RgbImage first = WindowRgb(window);
+            Check(WritePng(png, first), "the first frame saved in " + png);
+            if (bits == 16) CompareWithRasteriser(window, view, first);
             Check(!Uniform(window), "the frame at " + depth + " is not of one colour");
             const u32 background = Ports[vp->PortHandle]->ClearColour;
             for (const auto &[name, at] :
@@ -143,6 +170,9 @@ void RunDepth(u16 bits) {
           "SetScreenMode(640, 480, " + std::to_string(bits) + ")");
     Check(Open3d(30000, 12000, 3000, 1200, 1512, 2000, -1, 2500, 10000, -1, "config3D.dat") == 0,
           "Open3d with config3D.dat");
+    // The 32-bit pass draws through the device with a Z buffer (without one
+    // the rasteriser draws 32-bit frames).
+    ZBuffer = bits == 32 ? 1 : 0;
     const u16 window = OpenWindow(WIDTH, HEIGHT, bits, 0, 0);
     Check(window != NO_HANDLE, "OpenWindow(640, 480, " + std::to_string(bits) + ")");
     i16 objects = -1, lights = -1;
@@ -153,7 +183,8 @@ void RunDepth(u16 bits) {
         if (bits == 8) SetPalette();
         const u16 view = OpenSmokeView(window, WIDTH, HEIGHT, objects, lights, VIEW_FLAGS);
         Check(view != NO_HANDLE, "a viewport over the window");
-        if (bits != 8) Check(SelectSoftwareRender() == 0, "the engine's rasteriser chosen");
+        if (bits != 8)
+            Check(WindowHasDevice(WindowPointer(window)), "the window drawn through the device");
         if (view != NO_HANDLE) {
             if (SmokeOnWindow())
                 printf("smoke_scene: %s; Escape or closing the window ends it\n", depth.c_str());

@@ -122,3 +122,43 @@ inline bool SmokeScreenPoint(const ViewPort *vp, const FloatVector &world, i32 *
     *x = (i32)screen.X, *y = (i32)screen.Y;
     return true;
 }
+
+// Two pictures of one scene, one from the device and one from the engine's
+// rasteriser, compared within the tolerance of the window's depth: two steps
+// of each component (16 for 5-bit fields, 8 for 6-bit ones, 2 at 32 bits).
+struct PictureMatch {
+    double inPlace = 0;   // share of pixels within the tolerance where they are
+    u32 unmatched = 0;    // pixels of either picture with no match in the other's 3 x 3
+};
+inline bool ComponentsNear(const u8 *a, const u8 *b, u16 bits) {
+    const i32 tolerance[3] = {bits == 32 ? 2 : 16, bits == 32 ? 2 : 8, bits == 32 ? 2 : 16};
+    for (u32 k = 0; k < 3; ++k) {
+        const i32 d = (i32)a[k] - (i32)b[k];
+        if (d > tolerance[k] || d < -tolerance[k]) return false;
+    }
+    return true;
+}
+inline PictureMatch ComparePictures(const RgbImage &a, const RgbImage &b, u16 bits) {
+    PictureMatch m;
+    if (a.width != b.width || a.height != b.height || !a.width || !a.height) return m;
+    u64 near = 0;
+    auto at = [](const RgbImage &i, i32 x, i32 y) { return &i.pixels[((size_t)y * i.width + x) * 3]; };
+    auto neighbourhood = [&](const RgbImage &from, const RgbImage &to, i32 x, i32 y) {
+        for (i32 dy = -1; dy <= 1; ++dy)
+            for (i32 dx = -1; dx <= 1; ++dx) {
+                const i32 nx = x + dx, ny = y + dy;
+                if (nx < 0 || ny < 0 || nx >= to.width || ny >= to.height) continue;
+                if (ComponentsNear(at(from, x, y), at(to, nx, ny), bits)) return true;
+            }
+        return false;
+    };
+    for (i32 y = 0; y < a.height; ++y)
+        for (i32 x = 0; x < a.width; ++x) {
+            if (ComponentsNear(at(a, x, y), at(b, x, y), bits)) ++near;
+            if (!neighbourhood(a, b, x, y)) ++m.unmatched;
+            if (!neighbourhood(b, a, x, y)) ++m.unmatched;
+        }
+    m.inPlace = (double)near / ((double)a.width * a.height);
+    return m;
+}
+

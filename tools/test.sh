@@ -7,10 +7,12 @@ cd "$(dirname "$0")/.."
 export DEBIAN_FRONTEND=noninteractive
 if command -v apt-get >/dev/null; then
   apt-get update -qq
-  apt-get install -y -qq g++ cmake make libgtest-dev libbenchmark-dev zlib1g-dev libdeflate-dev libsdl2-dev libx11-dev xvfb xauth >/dev/null
+  apt-get install -y -qq g++ cmake make libgtest-dev libbenchmark-dev zlib1g-dev libdeflate-dev libsdl2-dev libx11-dev xvfb xauth libegl-dev libgl-dev libegl-mesa0 libgl1-mesa-dri >/dev/null
 fi
 cmake -S . -B build-test -DQEN_SANITIZE=ON -DQEN_BENCH=ON -DCMAKE_BUILD_TYPE=Debug
 cmake --build build-test -j"$(nproc)"
-# A test that hangs fails after ten minutes instead of holding the run.
+# A test that hangs fails after ten minutes instead of holding the run. The
+# 3D device's tests fail, rather than skip, when no GL context can be made.
+export QEN_REQUIRE_DEVICE=1 LP_NUM_THREADS=0
 ctest --test-dir build-test -j"$(nproc)" --output-on-failure --timeout 600
 bash tools/tsan.sh

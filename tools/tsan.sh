@@ -19,7 +19,10 @@ cmake --build build-tsan -j"$jobs" --target test_platform_sdl test_platform qen_
 # through SDL's software renderer: the GL driver's own threads are not built for
 # the sanitizer, which then reports the driver's locking as races.
 export TSAN_OPTIONS="halt_on_error=1 exitcode=66 second_deadlock_stack=1"
+# The 3D device's GL context is left out for the same reason.
 export QEN_HOST=sdl SDL_AUDIODRIVER=dummy SDL_RENDER_DRIVER=software SDL_FRAMEBUFFER_ACCELERATION=0
+export QEN_DEVICE=none
+unset QEN_REQUIRE_DEVICE
 xvfb-run -a -s '-screen 0 1024x768x24' build-tsan/tests/test_platform_sdl \
   --gtest_repeat="${REPEAT:-3}" --gtest_brief=1
 QEN_HOST=headless build-tsan/tests/test_platform --gtest_filter='Udp*:Net*' \

@@ -1,5 +1,6 @@
 // Pixel-level work on registered pictures: the key block, colour statistics,
 // per-pixel reads and writes, and shrinking 8-bit pictures in place.
+#include "platform/device3d.h"
 #include <cstring>
 #include "engine/core/config.h"
 #include "engine/display2d/bitmap.h"
@@ -134,6 +135,7 @@ i16 SetBitmapPixel(u16 n, i32 x, i32 y, u32 value) {
     }
     u8 *p = b->Pixels + ((u32)y * b->Width + (u32)x) * bytes;
     for (u32 k = 0; k < bytes; ++k) p[k] = (u8)(value >> (8 * k));
+    WMarkTextureChanged(BitmapPointer(n));
     return 0;
 }
 
@@ -159,5 +161,6 @@ i16 ShrinkBitmap(u16 n, u32 xStep, u32 yStep) {
     }
     b->Width = (u16)newWidth;
     b->Height = (u16)newHeight;
+    WMarkTextureChanged(b);
     return 0;
 }

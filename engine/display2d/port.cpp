@@ -119,7 +119,7 @@ u16 OpenPort(i16 type, u16 owner, i16 x0, i16 y0, i16 x1, i16 y1, u16 window) {
     p->Background = NO_BACKGROUND;
     Ports[slot] = p;
     AttachPort(slot, window);
-    if (w->Flags & 8) p->Flags |= PF_3D_DEVICE;
+    if (w->Flags & 8) p->Flags |= PF_ZBUFFER;
     Geometry(p);
     return slot;
 }

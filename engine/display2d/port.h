@@ -10,7 +10,7 @@ enum : u16 {
     PF_ON = 1,        // drawn and updated by its owner
     PF_NO_CLEAR = 2,  // not cleared every frame
     PF_MIRROR = 4,    // mirrored left-right after drawing
-    PF_3D_DEVICE = 8, // copied from the window's flag 8 at open
+    PF_ZBUFFER = 8,   // copied from the window's flag 8 (a Z buffer) at open
 };
 
 // Port types, indexing PortTypeRoutines.

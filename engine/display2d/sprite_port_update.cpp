@@ -62,7 +62,7 @@ i16 BeginPortUpdate(u16 port) {
     if (!w) return 0;
     WRestoreWindowSurfaces(w);
     if (!(p->Flags & PF_NO_CLEAR)) ClearPortArea(port, p->X0, p->Y0, p->X1, p->Y1);
-    if (p->Flags & PF_3D_DEVICE) WClearZBuffer(w, p->X0, p->Y0, p->X1, p->Y1);
+    if (p->Flags & PF_ZBUFFER) WClearZBuffer(w, p->X0, p->Y0, p->X1, p->Y1);
     if (p->Background != NO_BACKGROUND) CopyBackground(p, w);
     return 0;
 }

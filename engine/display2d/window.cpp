@@ -45,10 +45,10 @@ bool FinishWindow(Window *w, u8 *pixels) {
     w->Pixels = pixels;
     for (u32 y = 0; y < w->Height; ++y)
         memset(pixels + (size_t)y * w->Pitch, 0, (size_t)w->Width * w->PixelBytes);
-    if (w->Platform.Device)
-        w->Flags |= WF_3D_DEVICE;
+    if (w->Platform.ZBuffer)
+        w->Flags |= WF_ZBUFFER;
     else
-        w->Flags &= ~WF_3D_DEVICE;
+        w->Flags &= ~WF_ZBUFFER;
     w->OnOffs = (u8 *)QMalloc(w->Height ? w->Height : 1, "Memory for onoffs");
     if (!w->OnOffs) return false;
     memset(w->OnOffs, 1, w->Height);

@@ -8,7 +8,7 @@ enum : u16 {
     WF_TEXTURE_SOURCE = 1, // its pixels are a texture's picture
     WF_NO_PORT_UPDATE = 2,
     WF_BACKSCREEN = 4, // platform: drawing goes to the back buffer
-    WF_3D_DEVICE = 8,  // the platform's first word (its 3D device) was set at creation
+    WF_ZBUFFER = 8,    // the platform's first word (its Z buffer) was set at creation
     WF_PALETTED_TEXTURES = 0x10,
 };
 
@@ -18,9 +18,9 @@ struct HostSurface; // the host backend's pixel surface
 // The platform layer's part of a window: surfaces, their memory and the words
 // the 3D device keeps. The engine clears it before the surfaces are made.
 struct WindowPlatformState {
-    void *Device; // first platform word: the window's 3D device, null when none
+    void *ZBuffer; // first platform word: the window's Z buffer, null when none
+    void *Device;  // its 3D device, null when the engine's rasteriser draws it
     void *Viewport;
-    void *ZBuffer;
     HostSurface *Surface; // front surface, or the only one
     u8 *FrontMemory;
     u8 *BackMemory;

@@ -35,26 +35,22 @@ struct HardPolygonPath {
 };
 extern HardPolygonPath HardPath;
 
-// What the bracket's stand-ins were handed since the record was last cleared;
-// they touch no device and take every batch whole.
-constexpr u32 HARD_SCENE_BATCHES = 32;
-struct HardBatchCall {
-    u16 Window;
-    u32 First; // entry index in the pool
-    u32 Count;
-    u16 Outline;
-};
-struct HardSceneRecord {
-    u32 Begins;
-    u32 Ends;
-    u32 Batches;        // calls made; the first HARD_SCENE_BATCHES are kept
-    u32 BatchesInScene; // calls made between a begin and its end
-    HardBatchCall Calls[HARD_SCENE_BATCHES];
-};
-extern HardSceneRecord HardScene;
+// The list's appends: the node with its own type, through the depth queue's
+// zones, and through a type map (answering the count).
+void AddHardPolygon(PolygonNode *node);
+void AddHardPolygonQueued(PolygonNode *node);
+i32 AddHardPolygonMapped(PolygonNode *node, const u16 *map);
+// Prints each entry's point count and texture name.
+i32 WListHardPolygons(const HardPolygon *entries, u32 count);
 
-// The stand-ins themselves, for tests that put them back.
-void AddHardPolygonStandIn(PolygonNode *node);
-i32 BeginSceneStandIn();
-i32 DrawHardPolygonsStandIn(u16 window, HardPolygon *first, u32 count, u16 outline);
-i32 EndSceneStandIn();
+// The device's side: a batch written and executed, answering the entries
+// taken (0 for a window without a device, a buffer that cannot be locked or
+// data that cannot be set, or a first polygon too big for the buffer); and
+// the scene bracket on the window of the port being updated.
+i32 WDrawHardPolygons(u16 window, HardPolygon *first, u32 count, u16 outline);
+// What runs a written batch: the device's WExecute; a benchmark of the writer
+// puts a decoder that draws nothing in its place.
+struct Window;
+extern i32 (*HardExecute)(Window *window);
+i32 WBeginScene();
+i32 WEndScene();

@@ -48,9 +48,8 @@ PolygonConverter FindPolygonConverter(u32 pixelBytes, u16 table, u16 type) {
 void InstallRasterConverters() {
     memset(PolygonConverters, 0, sizeof PolygonConverters);
     RegisterPolygonRenderers(1, DrawPolygon8, DrawPolygon8Queued);
-    // The device path until it is built: nodes are listed, no device is touched.
-    HardPath = HardPolygonPath{AddHardPolygonStandIn, AddHardPolygonStandIn, BeginSceneStandIn,
-                               DrawHardPolygonsStandIn, EndSceneStandIn};
+    HardPath = HardPolygonPath{AddHardPolygon, AddHardPolygonQueued, WBeginScene,
+                               WDrawHardPolygons, WEndScene};
     RegisterScanConverters();
     RegisterMethodConverters();
 }

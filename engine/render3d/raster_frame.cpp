@@ -4,7 +4,9 @@
 #include "engine/render3d/raster_frame.h"
 #include "engine/display2d/draw_state.h"
 #include "engine/display2d/palette.h"
+#include "engine/display2d/port.h"
 #include "engine/display2d/primitives.h"
+#include "engine/display2d/window.h"
 #include "engine/render3d/clip.h"
 #include "engine/render3d/hard_polygon.h"
 #include "engine/render3d/polygon_list.h"
@@ -13,6 +15,7 @@
 #include "engine/world3d/float_truncate.h"
 #include "engine/world3d/layer3d.h"
 #include "engine/world3d/texture.h"
+#include "platform/device3d.h"
 
 i16 CurrentZone = -1;
 u16 RasterZoneLevels[DEPTH_ZONES];
@@ -40,13 +43,32 @@ void SetRasterViewPort(ViewPort *viewport) {
     RasterViewFlag10 = (u16)((viewport->Flags >> 10) & 1);
 }
 
+bool DevicePath(const ViewPort *viewport) {
+    if ((RenderFlags & RENDER_SOFTWARE) || !viewport || !viewport->Port) return false;
+    const Port *p = viewport->Port;
+    return p->Window >= 0 && WindowHasDevice(WindowPointer((u16)p->Window));
+}
+
+// An emitter of the viewport's owner's own is left in place.
+void SelectPolygonEmitter(ViewPort *viewport) {
+    if (!viewport) return;
+    if (viewport->AddPolygon && viewport->AddPolygon != AddPolygonToTree &&
+        viewport->AddPolygon != AddPolygonToList)
+        return;
+    viewport->AddPolygon = DevicePath(viewport) && (viewport->Flags & VPF_ZBUFFER)
+                               ? AddPolygonToList
+                               : AddPolygonToTree;
+}
+
 namespace {
 
-// The per-polygon routine of a walk for the pixel size. At 2 bytes without
-// the engine's rasteriser the nodes go to the hard-polygon list; sizes without
-// routines draw nothing.
+// The per-polygon routine of a walk for the pixel size. On a device window,
+// without the engine's rasteriser, the nodes go to the hard-polygon list at 2
+// bytes, and at 4 with a Z buffer (the trees then hold only the meshes'
+// groups); sizes without routines draw nothing.
 PolygonRoutineType RoutineFor(u32 pixelBytes, bool queued) {
-    if (pixelBytes == 2 && !(RenderFlags & RENDER_SOFTWARE))
+    const bool z = RasterViewPort && (RasterViewPort->Flags & VPF_ZBUFFER);
+    if ((pixelBytes == 2 || (pixelBytes == 4 && z)) && DevicePath(RasterViewPort))
         return queued ? HardPath.AddQueued : HardPath.Add;
     if (pixelBytes != 1 && pixelBytes != 2 && pixelBytes != 4) return nullptr;
     const PolygonConverterSet &set = PolygonConverters[pixelBytes];

@@ -35,6 +35,12 @@ void SetRasterViewPort(ViewPort *viewport);
 // PolygonRoutine and the zone state for the frame, by the pixel size, the
 // render mode and the depth queue.
 void SelectPolygonRenderer(ViewPort *viewport);
+// The device draws the viewport: a device on its window and the engine's
+// rasteriser not selected.
+bool DevicePath(const ViewPort *viewport);
+// The frame's emitter: the hard-polygon list only on the device path with a
+// Z buffer (the device sorts by depth), else the depth-sorted trees.
+void SelectPolygonEmitter(ViewPort *viewport);
 
 // Far to near; each always answers 0. A group node is drawn by walking its own
 // tree; the outline walk outlines a group's tree in its place.

@@ -27,7 +27,9 @@ u16 SelectSoftwareRender() {
 }
 
 i16 SelectHardwareRender() {
-    return -1;
+    if (!(RenderFlags & RENDER_SOFTWARE)) return -1;
+    RenderFlags &= ~(u32)RENDER_SOFTWARE;
+    return 0;
 }
 
 float PerspectiveFractionPair(i16 z0, i16 z1, u16 t, u16 total) {

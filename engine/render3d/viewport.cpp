@@ -123,13 +123,11 @@ u16 OpenViewPort(i32 eyeX, i32 eyeY, i32 eyeZ, i16 portX, i16 portY, i16 width, 
     if (vp->Flags & VPF_HORIZON)
         OpenHorizon(handle, HorizonCurveTop, HorizonCurveBottom, (u16)DefaultHorizonDetail,
                     (i16)DefaultHorizonOffset, (u16)DefaultHorizonShift);
-    if (PortIs3D(vp->PortHandle) > 0) {
-        vp->Flags |= VPF_3D_DEVICE;
-        vp->AddPolygon = AddPolygonToList;
-    } else {
-        vp->Flags &= (u16)~VPF_3D_DEVICE;
-        vp->AddPolygon = AddPolygonToTree;
-    }
+    if (PortIs3D(vp->PortHandle) > 0)
+        vp->Flags |= VPF_ZBUFFER;
+    else
+        vp->Flags &= (u16)~VPF_ZBUFFER;
+    SelectPolygonEmitter(vp);
     return handle;
 }
 

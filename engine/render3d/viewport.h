@@ -25,7 +25,7 @@ enum : u16 {
     VPF_FLOOR = 0x0100,
     VPF_LAG = 0x0200,
     VPF_RASTER_FLAG10 = 0x0400,
-    VPF_3D_DEVICE = 0x0800,
+    VPF_ZBUFFER = 0x0800, // its window has a Z buffer
 };
 
 // A viewport's polygon emitter: the current polygon into the depth-sorted tree

@@ -108,6 +108,7 @@ i16 UpdateViewPort(u16 handle) {
     ForgetDefaultMeshTextures();
     SelectPort(port);
     SetRasterViewPort(vp);
+    SelectPolygonEmitter(vp);
 
     ObjectTime = ReadTimer();
     if (vp->ObjectList < MAXOBJECTLISTS)
@@ -122,10 +123,12 @@ i16 UpdateViewPort(u16 handle) {
     if (vp->Flags & VPF_HORIZON) DrawSkyAndGround(vp);
 
     DrawTime = ReadTimer();
-    if (RenderFlags & RENDER_SOFTWARE) {
+    if (!DevicePath(vp)) {
         DrawBuckets(vp->Flags & VPF_OUTLINE, vp->OutlineColour);
     } else {
-        if (!(vp->Flags & VPF_3D_DEVICE)) DrawBuckets(false, 0);
+        // The trees go to the list far to near: every polygon without a Z
+        // buffer, with one only the groups (meshes) that bypass the emitter.
+        DrawBuckets(false, 0);
         DrawHardPolygons(vp);
     }
     DrawTime = ReadTimer() - DrawTime;
@@ -145,6 +148,7 @@ i16 BeginViewPortPolygons(u16 handle) {
     if (vp) {
         SelectPort(vp->PortHandle);
         SetRasterViewPort(vp);
+        SelectPolygonEmitter(vp);
     }
     return 0;
 }
@@ -156,9 +160,9 @@ i16 DrawViewPortPolygons(u16 handle) {
     if (!vp || SelectPort(vp->PortHandle) != 0) return -1;
     SetRasterViewPort(vp);
     SelectPolygonRenderer(vp);
-    const bool software = RenderFlags & RENDER_SOFTWARE;
-    DrawBuckets(software && (vp->Flags & VPF_OUTLINE), vp->OutlineColour);
-    if (!software) DrawHardPolygons(vp);
+    const bool device = DevicePath(vp);
+    DrawBuckets(!device && (vp->Flags & VPF_OUTLINE), vp->OutlineColour);
+    if (device) DrawHardPolygons(vp);
     FreeFrameTextures();
     return 0;
 }

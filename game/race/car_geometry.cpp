@@ -5,6 +5,9 @@
 #include "game/race/cars.h"
 #include "game/race/race_globals.h"
 #include "game/race/race_state.h"
+#include "game/race/track_place.h"
+#include "game/track/ground.h"
+#include "game/track/road_data.h"
 #include "game/track/track_geometry.h"
 #include "game/track/track_records.h"
 
@@ -119,4 +122,73 @@ i16 CountCarsWithPitFlag(u32 flag) {
     for (i16 car = 0; car < NumCars; ++car)
         if (CarIsValid(car) && (CarTable[car]->Flags & flag)) ++n;
     return n;
+}
+
+i32 BeyondRoadEdge(i16 section, i32 dist, i32 lateral) {
+    if (lateral >= -500 && lateral <= 500) return 0;
+    i16 l0, r0, l1, r1;
+    RoadEdgeDistances(WrapSection(section), &l0, &r0);
+    RoadEdgeDistances(WrapSection((i16)(section + 1)), &l1, &r1);
+    if (dist < 0) dist = 0;
+    if (dist > SECTION_LENGTH) dist = SECTION_LENGTH;
+    const i32 left = l0 + (l1 - l0) * dist / SECTION_LENGTH;
+    const i32 right = r0 + (r1 - r0) * dist / SECTION_LENGTH;
+    const i64 beyond = lateral > right ? (i64)lateral - right : (lateral < left ? (i64)left - lateral : 0);
+    return beyond > 16 ? 16 : (i32)beyond;
+}
+
+u16 SurfaceBeyondEdge(i16 section, i32 dist, u16 side) {
+    constexpr i32 PAST_EDGE = 32;
+    section = WrapSection(section);
+    i16 left, right;
+    RoadEdgeDistances(section, &left, &right);
+    const i32 s = side == 0 ? left - PAST_EDGE : right + PAST_EDGE;
+    i32 p[3];
+    SectionPoint(section, s, dist, p);
+    u32 surface = 0;
+    i16 at = section;
+    const i32 height = FindGroundUnder(0, p, &at, p[1], 1, &surface, 4, nullptr);
+    u16 kind = height < GROUND_NONE ? (u16)(surface & 0xF) : 4;
+    return kind == 4 ? 1 : kind;
+}
+
+bool PartLost(u16 car, u16 part, i32 amount) {
+    CarControl *c = CarTable[car];
+    i16 *damage = part == 2 ? &c->PartDamage[0][0]
+                  : part == 3 ? &c->PartDamage[1][0]
+                  : (part >= 6 && part <= 9) ? &c->PartDamage[part - 4][0]
+                                             : nullptr;
+    if (!damage || *damage >= 100) return false;
+    const i32 total = *damage + (amount > 0 ? amount : 0);
+    *damage = (i16)(total > 100 ? 100 : total);
+    return *damage >= 100;
+}
+
+i16 NearestOfFourSections(i16 section, const i32 point[3]) {
+    i16 best = WrapSection((i16)(section - 1));
+    i64 bestDistance = -1;
+    for (i32 k = -1; k <= 2; ++k) {
+        const i16 s = WrapSection((i16)(section + k));
+        const SplinePoint &c = TrackSections[s].CentrePoint;
+        const i64 dx = (i64)point[0] - c.X, dz = (i64)point[2] - c.Z;
+        const i64 d = dx * dx + dz * dz;
+        if (bestDistance < 0 || d < bestDistance) {
+            bestDistance = d;
+            best = s;
+        }
+    }
+    return best;
+}
+
+u16 WheelFrameByAngle(i16 word) {
+    if (word > -65 && word < 65) return 0;
+    return (u16)(((u16)word >> 10) & 3);
+}
+
+i32 SteeringLockFactor(u16 car) {
+    const CarControl *c = CarTable[car];
+    const i32 term = c->CarType == CAR_USER ? c->ModelSteer / 32 : c->steer / 64;
+    i32 fade = 10000 - 4 * (c->speed < 0 ? -c->speed : c->speed);
+    if (fade < 0) fade = 0;
+    return 4096 - term * fade / 10000;
 }

@@ -30,3 +30,17 @@ extern i16 WheelSmokeTimer[24][4];
 // Racing cars not in the pit lane.
 i16 CountCarsRacingOnTrack();
 i16 CountCarsWithPitFlag(u32 flag);
+// How far past the road edge (interpolated between the section's edges and
+// the next one's) a lateral offset lies: 0..16, and 0 within ±500.
+i32 BeyondRoadEdge(i16 section, i32 dist, i32 lateral);
+// The ground's surface kind just past the left (side 0) or right road edge
+// at a place; no contact (4) reads as 1.
+u16 SurfaceBeyondEdge(i16 section, i32 dist, u16 side);
+// Adds fatal damage to a part (2, 3, 6..9); true only the time it reaches 100.
+bool PartLost(u16 car, u16 part, i32 amount);
+// Of the sections s - 1 .. s + 2, the one whose centre point is nearest.
+i16 NearestOfFourSections(i16 section, const i32 point[3]);
+// A wheel word's quadrant as an animation frame 0..3; 0 below 65 in size.
+u16 WheelFrameByAngle(i16 word);
+// 4096 less the steering's share, which fades out by 2500 of speed.
+i32 SteeringLockFactor(u16 car);

@@ -383,7 +383,7 @@ i16 LoadGame(GameConfigRecord *config, u16 replayMode, EventResultRecord *result
         RaceFramesRun = RaceLoop(results);
         SetDefaultScreenResolution();
         if (NetworkRace && config->Multiplayer == 2)
-            for (i16 p = 1; p < config->NetPlayers; ++p) ResetPipe((u16)p);
+            for (i16 p = 1; p < config->NetPlayers; ++p) ResetPipe((u32)p);
     }
     if (config->Flags & GCF_DEMO_RUN) CloseCredits();
     StoreDrawDistance(config);

@@ -20,7 +20,6 @@
 #include "game/shell/pending_startup.h"
 #include "game/shell/screen_modes.h"
 #include "game/shell/structure_file.h"
-#include "game/track/text_lines.h"
 #include "game/track/track_graphics.h"
 #include "platform/sound.h"
 

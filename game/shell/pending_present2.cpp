@@ -1,6 +1,5 @@
 // Stand-ins until the race's messages, fonts, panel and picture screens arrive
-// (Present 2):
-// a local font is the file under "fonts", nothing else is drawn.
+// (Present 2): a local font is the file under "fonts", nothing else is drawn.
 #include "engine/display2d/font.h"
 #include "game/shell/pending_startup.h"
 #include "game/shell/structure_file.h"
@@ -8,7 +7,9 @@
 void ClearMessageTimers() { NotePendingCall("ClearMessageTimers"); }
 void ReloadHudFonts() { NotePendingCall("ReloadHudFonts"); }
 void ResetPanelTitle() { NotePendingCall("ResetPanelTitle"); }
-void ShowDemoPictures(u16, u16 intro) { NotePendingCall(intro ? "ShowDemoPictures intro" : "ShowDemoPictures outro"); }
+void ShowDemoPictures(u16, u16 intro) {
+    NotePendingCall(intro ? "ShowDemoPictures intro" : "ShowDemoPictures outro");
+}
 
 u16 LoadLocalFont(const char *name) {
     char path[SHELL_NAME_BYTES];

@@ -8,6 +8,9 @@ void OpenCredits();
 void CloseCredits();
 void DrawCredits();
 
+// The engine network layer: pipes and the local player.
+#include "platform/net_pipes.h"
+
 // Net 2: the session and the in-race exchange.
 struct NetSyncRecord {
     i16 steer, brake, throttle;

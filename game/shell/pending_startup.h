@@ -20,7 +20,7 @@ void CloseSfx();
 void PlaceMarkerObject(const char *name, u16 number, i32 x, i32 y, i32 z);
 
 // What the stand-ins above were asked to do, in order, comma-separated
-// ("ClearMessageTimers,InitCamera 1 reopen,..."), for the tests of their callers.
+// ("ClearMessageTimers,ReloadHudFonts,..."), for the tests of their callers.
 void NotePendingCall(const char *call);
 const char *PendingShellCalls();
 void ClearPendingShellCalls();

@@ -71,6 +71,10 @@ i32 CollisionRayDistance(i16 section, const i32 from[3], const i32 to[3]) {
 }
 
 void ProbeRoadEdges(i16 section, i16 *left, i16 *right, i16 *barrierLeft, i16 *barrierRight) {
+    if (!TrackSections || section < 0 || section >= NumSections()) {
+        *left = *right = *barrierLeft = *barrierRight = 0;
+        return;
+    }
     const TrackSection &row = TrackSections[section];
     const i32 base[3] = {row.CentrePoint.X, row.CentrePoint.Y, row.CentrePoint.Z};
     const i32 heading = row.Heading;

@@ -90,6 +90,60 @@ struct HostChoice {
     u32 count;
 };
 
+// The 3D device as the host offers it: its description holds what the device
+// choice reads. Caps and depth sets are this layer's own bit numbers.
+enum : u32 {
+    DEV_TEXTURE_SYSTEM_MEMORY = 1, // texture-memory caps
+    DEV_TEXTURE_NONLOCAL_MEMORY = 2,
+    RASTER_SUBPIXEL = 1, // raster caps
+    RASTER_FOG_VERTEX = 2,
+    RASTER_DITHER = 4,
+    RASTER_FOG_TABLE = 8,
+    RASTER_ZTEST = 16,
+    BLEND_ZERO = 1, // blend caps
+    BLEND_ONE = 2,
+    BLEND_SRC_COLOUR = 4,
+    BLEND_INV_SRC_COLOUR = 8,
+    BLEND_SRC_ALPHA = 16,
+    BLEND_INV_SRC_ALPHA = 32,
+    BLEND_DEST_COLOUR = 64,
+    DEPTH_8 = 1, // render-depth and Z-depth sets
+    DEPTH_16 = 2,
+    DEPTH_24 = 4,
+    DEPTH_32 = 8,
+    COLOUR_MODEL_RGB = 2,
+    DESC_BUFFER_SIZE = 1, // the description's buffer size holds
+};
+// A texture pixel format: bits and masks; palettised formats have no masks.
+struct HostTextureFormat {
+    u16 Bits;
+    u16 Palettised;
+    u32 RedMask, GreenMask, BlueMask, AlphaMask;
+};
+constexpr u32 DEVICE_FORMATS = 12;
+struct Device3DDesc {
+    u32 Flags; // 0: no description of this kind
+    u32 TextureMemoryCaps;
+    u32 RasterCaps;
+    u32 DestBlendCaps;
+    u32 RenderDepths;
+    u32 ZDepths;
+    u32 BufferSize;
+    u32 BufferSizeFlag; // DESC_BUFFER_SIZE when BufferSize is given
+    u32 VertexCapacity; // 0: the default
+    u32 ColourModel;
+    u32 TextureSizeLimit; // widest and highest texture; 0: the device's own
+    u32 FormatCount;
+    HostTextureFormat Formats[DEVICE_FORMATS];
+};
+struct Device3D {
+    u8 Id[16];
+    char Name[64];
+    char Description[128];
+    Device3DDesc Desc; // the hardware description, else the software one
+    u32 Hardware;
+};
+
 // The main window's class name. A desktop may take it when the display is
 // first reached, which can be before the window is made (choosing the host).
 constexpr char HOST_WINDOW_CLASS[] = "QExample1";
@@ -214,6 +268,23 @@ struct HostDriver {
     // removing one returns once its routine has run for the last time.
     HostStatus (*timerAdd)(u32 periodMicroseconds, HostTimerRoutine routine, u32 *id);
     void (*timerRemove)(u32 id);
+
+    // 3D devices: those offered, with their hardware and software descriptions
+    // (Flags 0 for none); at most capacity are written, all are counted.
+    u32 (*deviceList)(Device3D *list, Device3DDesc *software, u32 capacity);
+    // The one GL 3.3 core context of the process: made once and kept to the end.
+    HostStatus (*glMake)();
+    HostStatus (*glMakeCurrent)();
+    void *(*glProcAddress)(const char *name);
+    void (*glRelease)();
+    // Device failures a test injected (DEVICE_FAIL_* bits); 0 on a real host.
+    u32 (*deviceFailures)();
+};
+enum : u32 {
+    DEVICE_FAIL_CONTEXT = 1,
+    DEVICE_FAIL_LOCK = 2,
+    DEVICE_FAIL_EXECUTE_DATA = 4,
+    DEVICE_FAIL_TEXTURE = 8,
 };
 
 // The backend chosen by the environment variable QEN_HOST ("headless" or

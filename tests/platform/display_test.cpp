@@ -57,6 +57,7 @@ TEST_F(DisplayTest, DevicesAreReportedAsTheyAreListed) {
 }
 
 TEST_F(DisplayTest, ModesAreListedAndPrinted) {
+    HeadlessSetDevices({});
     Open();
     WMarkAcceleratedModes(); // no 3D device: nothing is accelerated
     EXPECT_EQ(WListScreenModes(), 8u);
@@ -130,7 +131,9 @@ TEST_F(DisplayTest, OneBufferIsAnOffScreenSurface) {
     }
 }
 
+// Without a device a deeper window gets surfaces only.
 TEST_F(DisplayTest, DeeperWindowsGetTheirFormatAndNoDepthBuffer) {
+    HeadlessSetDevices({});
     Open();
     u32 pitch = 0;
     ASSERT_NE(WOpen3DDevice(100, 10, 32, Record(100, 10, 32), 2, &pitch, 1), nullptr);

@@ -6,6 +6,7 @@
 #include <unistd.h>
 #include <vector>
 #include "engine/core/config.h"
+#include "engine/core/error.h"
 #include "engine/core/system.h"
 #include "platform/host/headless/headless.h"
 #include "platform/platform.h"
@@ -152,6 +153,8 @@ TEST_F(ProgramEntryTest, ExitSequenceWritesTheBannerInTheStartDirectoryAndQuits)
 }
 
 TEST_F(ProgramEntryTest, OpenAndCloseKeepTheConsoleOnlyWhenAsked) {
+    // Minor reports counted by earlier tests would ask to be silenced here.
+    ResetErrorState();
     for (i32 i = 0; i < 8; ++i) Filter[i] = 7 - i;
     snprintf(WindowTitle, sizeof WindowTitle, "Grand Prix");
     ASSERT_EQ(WOpenSystem(), 1);
@@ -165,7 +168,9 @@ TEST_F(ProgramEntryTest, OpenAndCloseKeepTheConsoleOnlyWhenAsked) {
 
     SystemFlags |= SF_CONSOLE;
     ASSERT_EQ(WOpenSystem(), 1);
-    EXPECT_EQ(HeadlessConsoleText(), "EnumDevices returned : 0\n"
+    EXPECT_EQ(HeadlessConsoleText(), "Direct 3D Device : OpenGL\n"
+                                     "Direct 3D Device Description : OpenGL 3.3 core\n"
+                                     "EnumDevices returned : 0\n"
                                      "0> Instance : Keyboard\n0> Product : Keyboard\n"
                                      "1> Instance : Mouse\n1> Product : Mouse\n"
                                      "WOpenSound not ok...\nSound failed to open.  In use?\n");

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 #include "engine/core/qtypes.h"
+#include "platform/host/host.h"
 
 // Back to a fresh backend: clock 0, no input, no output, no failures,
 // desktop mode 640x480x16.
@@ -158,3 +159,15 @@ struct HeadlessChoiceShown {
     std::vector<std::string> lines;
 };
 const std::vector<HeadlessChoiceShown> &HeadlessDialogsShown();
+
+// 3D devices: the list the enumeration reports in place of the GL device (fake
+// caps, Z sets and formats; more than the table holds to try its limit). Every
+// fake device still draws through the GL context. HeadlessReset goes back to
+// the GL device; QEN_DEVICE=none lists no device at all.
+struct HeadlessDevice {
+    Device3D device;
+    Device3DDesc software; // Flags 0: none
+};
+void HeadlessSetDevices(const std::vector<HeadlessDevice> &devices);
+// Device failures to inject (DEVICE_FAIL_* of host.h); 0 for none.
+void HeadlessFailDevice(u32 failures);

@@ -80,6 +80,12 @@ HostDriver Driver = {
     .chooseFromList = headless::ChooseFromList,
     .timerAdd = headless::TimerAdd,
     .timerRemove = headless::TimerRemove,
+    .deviceList = headless::DeviceList,
+    .glMake = headless::GLMake,
+    .glMakeCurrent = headless::GLMakeCurrent,
+    .glProcAddress = headless::GLProcAddress,
+    .glRelease = headless::GLRelease,
+    .deviceFailures = headless::DeviceFailures,
 };
 
 } // namespace
@@ -97,4 +103,5 @@ void HeadlessReset() {
     headless::ResetJoysticks();
     headless::ResetSound();
     headless::ResetDialogs();
+    headless::ResetDevices();
 }

@@ -99,4 +99,13 @@ u32 CdCommandRecorded(const char *command, char *answer, u32 answerSize);
 void ResetDialogs();
 HostStatus ChooseFromList(const HostChoice *choice, i32 *selected);
 
+// 3D devices and the GL context.
+void ResetDevices();
+u32 DeviceList(Device3D *list, Device3DDesc *software, u32 capacity);
+HostStatus GLMake();
+HostStatus GLMakeCurrent();
+void *GLProcAddress(const char *name);
+void GLRelease();
+u32 DeviceFailures();
+
 } // namespace headless

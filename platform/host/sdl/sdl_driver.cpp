@@ -81,6 +81,12 @@ HostDriver Driver = {
     .chooseFromList = sdlhost::ChooseFromList,
     .timerAdd = sdlhost::TimerAdd,
     .timerRemove = sdlhost::TimerRemove,
+    .deviceList = sdlhost::DeviceList,
+    .glMake = sdlhost::GLMake,
+    .glMakeCurrent = sdlhost::GLMakeCurrent,
+    .glProcAddress = sdlhost::GLProcAddress,
+    .glRelease = sdlhost::GLRelease,
+    .deviceFailures = sdlhost::DeviceFailures,
 };
 
 } // namespace

@@ -10,6 +10,9 @@ u32 ButtonBit(u8 button) {
 }
 
 void OnWindowEvent(const SDL_WindowEvent &w) {
+    // The 3D device's hidden window has no say in the game's focus or life.
+    SDL_Window *main = sdlhost::MainWindow();
+    if (main && w.windowID != SDL_GetWindowID(main)) return;
     switch (w.event) {
     case SDL_WINDOWEVENT_CLOSE:
         // Only a request: the game closes the system when it is ready.

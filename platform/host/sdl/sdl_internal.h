@@ -110,4 +110,12 @@ void PresentAgain();
 HostStatus NetworkOpen();
 void NetworkClose();
 
+// 3D devices and the GL context.
+u32 DeviceList(Device3D *list, Device3DDesc *software, u32 capacity);
+HostStatus GLMake();
+HostStatus GLMakeCurrent();
+void *GLProcAddress(const char *name);
+void GLRelease();
+u32 DeviceFailures();
+
 } // namespace sdlhost

@@ -98,7 +98,7 @@ TEST_F(PortTest, OpenGivesAnOffClearedPortWithNoBackground) {
     EXPECT_EQ(r->Height, 6);
     EXPECT_EQ(r->Owner, 7);
     EXPECT_EQ(r->Window, (i16)w);
-    EXPECT_EQ(r->Flags, PF_3D_DEVICE); // window flag 8 copied; off and cleared
+    EXPECT_EQ(r->Flags, PF_ZBUFFER); // window flag 8 copied; off and cleared
     EXPECT_EQ(r->Priority, 0);
     EXPECT_EQ(r->ClearColour, 0);
     EXPECT_EQ(r->Background, NO_BACKGROUND); // bitmap 0 is a real bitmap

@@ -17,6 +17,7 @@
 #include "engine/display2d/primitives.h"
 #include "engine/display2d/window.h"
 #include "engine/render3d/hard_polygon.h"
+#include "engine/render3d/hard_scene_double.h"
 #include "engine/render3d/polygon_list.h"
 #include "engine/render3d/raster_dispatch.h"
 #include "engine/render3d/raster_frame.h"
@@ -133,19 +134,26 @@ class FrameTest : public QenTest {
         return "MaxPolys 64\nMaxCoords 400\nMaxTextures 40\nMaxRObjects 40\nMaxHardPolygons 700\n";
     }
 
+    // Runs on the fresh platform before the system opens (fake devices).
+    virtual void BeforeOpen() {}
+    // Runs once the system and the 3D layer are open, before the window is made.
+    virtual void BeforeWindow() {}
+
     void SetUp() override {
         QenTest::SetUp();
+        BeforeOpen();
         HeadlessSetStarvedHandler([](const char *) { HeadlessPressKey(SC_SPACE); });
         ASSERT_EQ(OpenSystem(Bits() == 32 ? 0x10 : 0x18), 0);
         WriteFile("config3D.dat", Limits());
         ASSERT_EQ(Open3d(-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, "config3D.dat"), 0);
+        BeforeWindow();
         window = OpenWindow(WIDTH, HEIGHT, Bits(), 0, 0);
         ASSERT_NE(window, NO_HANDLE);
         Log.clear();
         Log.reserve(1024);
         Scripts.assign((size_t)MaxRObjects, Script{});
         RegisterRecorders(Bits() / 8);
-        HardScene = HardSceneRecord{};
+        RecordHardScenes();
         HeadlessClearConsole();
     }
     void TearDown() override {

@@ -9,7 +9,11 @@
 namespace {
 
 using namespace frame_test;
-using HardPathTest = FrameTest;
+// The device path is taken at two bytes a pixel on a window with a device.
+class HardPathTest : public FrameTest {
+  protected:
+    u16 Bits() const override { return 16; }
+};
 
 // Appends n entries of one node after the lists are emptied, then draws.
 void DrawListOf(u16 h, PolygonNode *node, u32 n) {
@@ -136,8 +140,8 @@ TEST_F(HardPathTest, AFrameWithoutTemporariesFreesNothing) {
 
 using HardPathDeathTest = HardPathTest;
 
-// MaxHardPolygons 700: 699 entries, and the 700th is fatal (code 0, which a
-// fatal report turns into exit status 1).
+// MaxHardPolygons 700: 699 entries, and the 700th is fatal with exit code 4:
+// the program ends on a failure, not as a success.
 TEST_F(HardPathDeathTest, TheListHoldsOneLessThanItsLimit) {
     u16 h = OpenView();
     PolygonNode node{};
@@ -151,11 +155,81 @@ TEST_F(HardPathDeathTest, TheListHoldsOneLessThanItsLimit) {
             dup2(2, 1);
             HardPath.Add(&node);
         },
-        ::testing::ExitedWithCode(1), "No more hard polygons. Increase MaxHardPolygons\n");
+        ::testing::ExitedWithCode(4), "No more hard polygons. Increase MaxHardPolygons\n");
     Warnings = -1;
     HardPath.Add(&node);
     EXPECT_EQ(NumHardPolygons, 699u);
     EXPECT_EQ(HardPolygonNext, HardPolygonPool + 699);
+}
+
+// The zones' walk as the list takes it: zones at 1000, 3000 and 5000, the
+// farthest in force. A polygon's material is its own type in a plain zone
+// (kind 7), the zone map's in another kind; a zone with a remap table drops
+// it, except a plain one (the rain's fog), which keeps its own type. Past the
+// nearest zone every polygon keeps its own type and the plain append takes
+// over.
+TEST_F(HardPathTest, TheZonesChooseTheMaterial) {
+    Texture *t = Tex(TEX_MAP1);
+    static u16 map[ZONE_MAP_TYPES];
+    for (u16 k = 0; k < ZONE_MAP_TYPES; ++k) map[k] = k;
+    map[TEX_MAP1] = TEX_FLAT;
+    static const u8 remap[256] = {};
+    struct Case {
+        u16 kind;
+        bool table;
+        float depth;
+        std::vector<u16> materials; // empty: dropped
+        i16 zone;
+    };
+    const Case cases[] = {
+        {7, false, 6000, {TEX_MAP1}, 2},  {2, false, 6000, {TEX_FLAT}, 2},
+        {2, true, 6000, {}, 2},           {7, true, 6000, {TEX_MAP1}, 2},
+        {2, false, 4000, {TEX_FLAT}, 1},  {2, false, 500, {TEX_MAP1}, -1},
+    };
+    for (const Case &c : cases) {
+        ASSERT_EQ(BeginViewPortPolygons(NO_HANDLE), 0);
+        HardPolygonNext = HardPolygonPool, NumHardPolygons = 0;
+        for (u16 z = 0; z < 3; ++z) {
+            RasterZoneDistances[z] = 1000 + 2000 * z;
+            RasterZoneKinds[z] = c.kind;
+            RasterZoneTables[z] = c.table ? remap : nullptr;
+            RasterZoneMaps[z] = nullptr;
+        }
+        RasterZoneMaps[c.kind < DEPTH_ZONES ? c.kind : 0] = map;
+        CurrentZone = 2;
+        CurrentRemapTable = RasterZoneTables[2];
+        PolygonRoutine = HardPath.AddQueued;
+        PolygonNode node{};
+        node.Texture = t;
+        node.MidDepth = c.depth;
+        PolygonRoutine(&node);
+        std::vector<u16> got;
+        for (u32 i = 0; i < NumHardPolygons; ++i) got.push_back(HardPolygonPool[i].Material);
+        EXPECT_EQ(got, c.materials) << c.kind << " " << c.table << " " << c.depth;
+        EXPECT_EQ(CurrentZone, c.zone) << c.depth;
+        EXPECT_EQ(PolygonRoutine, c.zone < 0 ? HardPath.Add : HardPath.AddQueued) << c.depth;
+        for (u16 z = 0; z < DEPTH_ZONES; ++z) RasterZoneMaps[z] = nullptr, RasterZoneTables[z] = nullptr;
+    }
+    CurrentZone = -1;
+    CurrentRemapTable = nullptr;
+    PolygonRoutine = nullptr;
+}
+
+// The mapped append takes the map's type and answers the count.
+TEST_F(HardPathTest, TheMappedAppendAnswersTheCount) {
+    ASSERT_EQ(BeginViewPortPolygons(NO_HANDLE), 0);
+    HardPolygonNext = HardPolygonPool, NumHardPolygons = 0;
+    u16 map[ZONE_MAP_TYPES];
+    for (u16 k = 0; k < ZONE_MAP_TYPES; ++k) map[k] = (u16)(ZONE_MAP_TYPES - 1 - k);
+    PolygonNode node{};
+    node.Texture = Tex(TEX_MAP2);
+    EXPECT_EQ(AddHardPolygonMapped(&node, map), 1);
+    EXPECT_EQ(AddHardPolygonMapped(&node, map), 2);
+    EXPECT_EQ(HardPolygonPool[1].Material, ZONE_MAP_TYPES - 1 - TEX_MAP2);
+    node.VertexCount = 5;
+    HeadlessClearConsole();
+    WListHardPolygons(HardPolygonPool, 2);
+    EXPECT_EQ(Console(), "0) 5 points for texture tex\n1) 5 points for texture tex\n");
 }
 
 } // namespace

@@ -17,9 +17,10 @@ TEST_F(RenderSupportTest, TheRasteriserChoice) {
     EXPECT_EQ(SelectSoftwareRender(), 0);
     EXPECT_EQ(SelectSoftwareRender(), 0xFFFF);
     EXPECT_EQ(RenderFlags, (u32)RENDER_SOFTWARE);
-    // There is no device path to go back to yet: the choice stands.
+    // The device path again: 0 when the rasteriser was selected, -1 once clear.
+    EXPECT_EQ(SelectHardwareRender(), 0);
+    EXPECT_EQ(RenderFlags, 0u);
     EXPECT_EQ(SelectHardwareRender(), -1);
-    EXPECT_EQ(RenderFlags, (u32)RENDER_SOFTWARE);
 }
 
 TEST_F(RenderSupportTest, TheFlagWordAnswersItsNewValue) {

@@ -339,8 +339,9 @@ TEST_F(ViewPortTest, CallersMayEmitPolygonsThemselves) {
     EXPECT_TRUE(Log.empty());
     EXPECT_EQ(DrawViewPortPolygons(h), 0);
     EXPECT_EQ(DrawnIds(), (std::vector<u8>{2, 1}));
-    EXPECT_EQ(HardScene.Begins, 1u);
-    EXPECT_EQ(HardScene.Ends, 1u);
+    // An 8-bit window has no device: no scene is opened on it.
+    EXPECT_EQ(HardScene.Begins, 0u);
+    EXPECT_EQ(HardScene.Ends, 0u);
     // The object list of another viewport's handle, on its own.
     Instance(Script{{Quad(3, t, 10)}}, 4);
     ResetFrameLists();

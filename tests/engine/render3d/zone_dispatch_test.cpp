@@ -276,12 +276,12 @@ TEST_F(Dispatch16Test, TheEnginesRasteriserTakesThe16BitRoutinesOverTheDevicesLi
 TEST_F(Dispatch16Test, ADevicePortListsPolygonsWhenTheyAreEmitted) {
     Instance(Script{{Quad(1, Tex(TEX_FLAT), 100), Quad(2, Tex(TEX_MAP1), 200)}});
     u16 plain = OpenView();
-    EXPECT_FALSE(ViewPortPointer(plain)->Flags & VPF_3D_DEVICE);
+    EXPECT_FALSE(ViewPortPointer(plain)->Flags & VPF_ZBUFFER);
     EXPECT_EQ(ViewPortPointer(plain)->AddPolygon, AddPolygonToTree);
-    WindowPointer(window)->Flags |= WF_3D_DEVICE;
-    u16 h = OpenView(VPF_3D_DEVICE);
+    WindowPointer(window)->Flags |= WF_ZBUFFER;
+    u16 h = OpenView(VPF_ZBUFFER);
     ViewPort *vp = ViewPortPointer(h);
-    EXPECT_TRUE(vp->Flags & VPF_3D_DEVICE);
+    EXPECT_TRUE(vp->Flags & VPF_ZBUFFER);
     EXPECT_EQ(vp->AddPolygon, AddPolygonToList);
     ASSERT_EQ(UpdateViewPort(h), 0);
     ASSERT_EQ(NumHardPolygons, 2u);

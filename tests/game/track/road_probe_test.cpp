@@ -89,7 +89,15 @@ TEST_F(RoadProbeTest, TheCircuitMeasuresAsItsRoadFile) {
     memcpy(file, RoadEdges, sizeof file);
     memset(RoadEdges, 0, sizeof RoadEdges);
     ASSERT_EQ(OpenCentreLineSpline(), 0);
+    Shown();
     ASSERT_EQ(OpenRacingLineSpline(1), 0);
+    EXPECT_EQ(Shown(), "");
+    // The racing line's heights come from the ground under it (the file's are 0).
+    for (i32 i = 0; i < model.N; ++i) {
+        const i32 y = model.centre[i].Y, next = model.centre[(i + 1) % model.N].Y;
+        if (y == next) EXPECT_EQ(TrackSections[i].RacingPoint.Y, y) << i;
+        EXPECT_NEAR(TrackSections[i].RacingPoint.Y, y, 1) << i;
+    }
     BuildRoadData();
     for (i32 i = 0; i < model.N; ++i) {
         const RoadEdgeRow &r = RoadEdges[i], &f = file[i];
@@ -121,6 +129,10 @@ TEST_F(RoadProbeTest, EveryBoxOfAShortTrackIsTested) {
     EXPECT_EQ(r.LeftBarrier, -2000);
     EXPECT_EQ(r.LeftEdge, -700);
     EXPECT_EQ(r.RightEdge, 700);
+    for (i16 outside : {-1, 10, 32767}) {
+        const RoadEdgeRow none = Probe(outside);
+        EXPECT_EQ(none.LeftEdge | none.RightEdge | none.LeftBarrier | none.RightBarrier, 0) << outside;
+    }
 }
 
 TEST_F(RoadProbeTest, TheRulesOfEdgesAndBarriers) {

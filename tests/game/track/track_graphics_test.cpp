@@ -3,16 +3,25 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include "engine/core/keys.h"
+#include "engine/display2d/font.h"
+#include "engine/display2d/layer2d.h"
 #include "engine/display2d/palette.h"
+#include "engine/display2d/window.h"
 #include "engine/world3d/layer3d.h"
 #include "engine/world3d/ram_object.h"
 #include "engine/world3d/tcoord_pool.h"
+#include "engine/world3d/texture.h"
+#include "platform/host/headless/headless.h"
 #include "game/presentation/camera_control.h"
 #include "game/shell/game_cfg.h"
+#include "game/shell/game_settings.h"
 #include "game/track/text_lines.h"
 #include "game/track/track_graphics.h"
 #include "game/track/track_records.h"
 #include "tests/game/track/track_world_fixture.h"
+#include "tools/datagen/config2d.h"
+#include "tools/datagen/font_files.h"
 #include "tools/datagen/game_palette.h"
 
 namespace {
@@ -113,6 +122,72 @@ TEST_F(TrackGraphicsTest, PalettesComeFromDataPaths) {
     std::string longPattern(400, 'a');
     MakeDataPath(path, longPattern.c_str());
     EXPECT_EQ(strlen(path), DATA_PATH_BYTES - 1);
+}
+
+TEST_F(TrackGraphicsTest, AShownTextIsDrawnALineAtATimeAndWaitsForAKey) {
+    ASSERT_TRUE(WritePaletteFiles(dir));
+    ASSERT_TRUE(WriteFontFiles(dir));
+    ASSERT_TRUE(WriteConfig2dDat(dir));
+    const u16 window = OpenWindow(64, 32, 8, 0, 0);
+    ASSERT_NE(window, NO_HANDLE);
+    ASSERT_EQ(Open2d("config2d.dat"), 0);
+    SetCurrentPalette(OpenPalette(nullptr));
+    ASSERT_EQ(LoadPalette("z/misc/palette.pal"), 0);
+    Font4x7 = OpenFont(FONT_SMALL8, NO_HANDLE, 0);
+    ASSERT_NE(Font4x7, NO_HANDLE);
+    const i32 height = CharCellHeight('A', Font4x7);
+    ASSERT_GT(height, 0);
+    ASSERT_LT(3 * height, 32);
+    HeadlessConsoleInput("y");
+    HeadlessPressKey(SC_Y);
+    EXPECT_NE(ShowTextAndWait("II\n\nI", window), 0xFFFF);
+    // Ink on the first and third lines only.
+    const u8 *pixels = WindowPixels(window);
+    auto inked = [&](i32 line) {
+        for (i32 y = line * height; y < (line + 1) * height; ++y)
+            for (i32 x = 0; x < 64; ++x)
+                if (pixels[y * 64 + x]) return true;
+        return false;
+    };
+    EXPECT_TRUE(inked(0));
+    EXPECT_FALSE(inked(1));
+    EXPECT_TRUE(inked(2));
+    CloseFont(Font4x7);
+    Font4x7 = 0xFFFF;
+    Close2d();
+    CloseWindow(window);
+}
+
+TEST_F(TrackGraphicsTest, TheTracksTexturesAndGroupsAreFreedWithTheirReports) {
+    ASSERT_EQ(Open3d(30000, 12000, 3000, 1200, 1512, 2000, -1, 2500, 10000, -1, nullptr), 0);
+    WriteFile("t.tex", "one\nTEX_FLAT\n7\n");
+    WriteFile("u.tex", "two\nTEX_FLAT\n8\n");
+    ASSERT_EQ(ReadTextures("t.tex", 3, 0), 0);
+    ASSERT_EQ(ReadTextures("u.tex", 2, 0), 0);
+    GameConfig.Debug = 1;
+    Shown();
+    FreeTrackTextures();
+    EXPECT_EQ(Shown(), "Freeing track textures\nFreeing temp textures\nBikeBitmapGroup was ERR\n"
+                       "TrackBitmapGroup was ERR\n");
+    EXPECT_EQ(FindTexture("one"), nullptr);
+    EXPECT_EQ(FindTexture("two"), nullptr);
+    GameConfig.Debug = 0;
+    FreeTrackTextures();
+    EXPECT_EQ(Shown(), "BikeBitmapGroup was ERR\nTrackBitmapGroup was ERR\n");
+}
+
+TEST_F(TrackGraphicsTest, TheRendererIsChosenBySettings) {
+    ASSERT_EQ(Open3d(30000, 12000, 3000, 1200, 1512, 2000, -1, 2500, 10000, -1, nullptr), 0);
+    GameConfig.UseQenRender = 1;
+    GameConfig.Debug = 1;
+    Shown();
+    SetUpRender();
+    EXPECT_EQ(Shown(), "QenRender\n");
+    EXPECT_TRUE(RenderFlags & RENDER_SOFTWARE);
+    GameConfig.UseQenRender = 0;
+    GameConfig.Debug = 0;
+    SetUpRender();
+    EXPECT_EQ(Shown(), "*** TEXTURES TO VRAM..\n");
 }
 
 TEST(TextLines, CopyLineCutsToTheCapacity) {
