@@ -41,13 +41,6 @@ void CarFinishRace(u16 car, u16 first);
 void GetRaceResults(EventResultRecord *results);
 i16 FinishRaceQuickly();
 void ImposeStopGoPenalty(u16 car);
-// The pass's end code: 0 goes on.
-i16 HandleRaceKeys();
-i16 DemoRaceKeys();
-// The pause menu's result; the hook (tests) runs inside it, as the menu's own
-// loop would, and may move the clock on.
-i16 InGameMenuLoop(u16 window);
-extern void (*InGameMenuHook)();
 
 // Race 5: the computer drivers, collisions and damage.
 void RunAllAICars();

@@ -4,6 +4,7 @@
 // the real one will, so tests read the same fields.
 #include "game/race/pending_rules.h"
 #include <cstdio>
+#include "engine/core/keys.h"
 #include "game/presentation/pending_present.h"
 #include "game/race/race_state.h"
 #include "game/shell/message_texts.h"
@@ -35,7 +36,13 @@ void ShowDemoEndingMessage(u16 car) {
 void SetLapTimeDisplay(u16, i32) {}
 void ShowPitStopMessage(u16) {}
 void CycleDisplayPanelStatus(CameraControl *) {}
-i16 AskYesNo(const char *) { return 1; }
+// Answers from the keys already typed: Y is yes, anything else no.
+i16 AskYesNo(const char *) {
+    i16 answer = 0;
+    while (KeyHit())
+        if ((GetKey() & 0xFF) == 21) answer = 1;
+    return answer;
+}
 void FadeRaceScreenOut(i16) {}
 bool ScreenFadeRunning() { return false; }
 

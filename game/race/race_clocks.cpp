@@ -12,6 +12,7 @@
 #include "game/race/pending_rules.h"
 #include "game/race/race_globals.h"
 #include "game/race/race_hash.h"
+#include "game/race/race_keys.h"
 #include "game/race/race_load.h"
 #include "game/race/race_random.h"
 #include "game/race/race_rules.h"
@@ -77,6 +78,7 @@ void SetRaceDefaults() {
     ScreenshotRequest = 0;
     ScreenSequenceOn = 0;
     PlayBackPlaying = 0;
+    HelpAvailable = 0;
 }
 
 void InitRaceVars() {

@@ -18,6 +18,7 @@
 #include "game/race/driver_assists.h"
 #include "game/race/pending_race.h"
 #include "game/race/race_globals.h"
+#include "game/race/race_keys.h"
 #include "game/race/race_random.h"
 #include "game/race/race_state.h"
 #include "game/shell/game_cfg.h"
