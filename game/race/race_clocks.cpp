@@ -18,7 +18,11 @@
 #include "game/race/race_rules.h"
 #include "game/race/race_state.h"
 #include "game/race/section_occupancy.h"
+#include "game/shell/game_cfg.h"
+#include "game/shell/game_main.h"
 #include "game/shell/game_settings.h"
+#include "game/race/car_model.h"
+#include "game/race/car_setup.h"
 #include "game/track/car_track.h"
 #include "game/track/pending_track3.h"
 #include "game/track/track_records.h"
@@ -321,3 +325,31 @@ u16 CarAtRacePosition(i16 position) {
 }
 
 i16 FinishRaceQuickly() { return 0; }
+
+void SaveUserCarSetups(bool save) {
+    const i16 slots[2] = {(i16)MyCar, (i16)MyCar2};
+    if (save) {
+        for (u16 p = 0; p < 2; ++p) {
+            const i16 car = GameConfig.PlayerCars[slots[p]];
+            if (CarIsValid(car)) GameConfig.ManualGearBox[p] = !CarTable[car]->AutoGearFlag;
+        }
+        SaveGameConfig(BasePath, &GameConfig);
+        return;
+    }
+    LoadGameConfig(BasePath, &GameConfig);
+    LoadPlayerCarSetups();
+    for (u16 p = 0; p < 2; ++p) {
+        const i16 car = GameConfig.PlayerCars[slots[p]];
+        if (!CarIsValid(car) || CarTable[car]->CarType != CAR_USER) continue;
+        CarLinkSet &l = CarLinks[car];
+        if (!l.setup || !l.defaults || !l.model) continue;
+        CopyCarSetup(&PlayerSetUps[slots[p]], l.defaults);
+        CopyCarSetup(&PlayerSetUps[slots[p]], l.setup);
+        CarTable[car]->AutoGearFlag = !GameConfig.ManualGearBox[p];
+        l.setup->AutoGear = CarTable[car]->AutoGearFlag;
+        // The model starts again from the set-up where the car stands.
+        const i16 heading = l.model->yag;
+        InitCarModel(l.model, l.setup);
+        l.model->yag = heading;
+    }
+}

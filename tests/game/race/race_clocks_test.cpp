@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <cstring>
 #include "game/presentation/pending_present.h"
+#include "game/race/car_model.h"
+#include "game/race/car_setup.h"
 #include "game/race/cars.h"
 #include "game/race/pending_race.h"
 #include "game/race/race_globals.h"
@@ -358,6 +360,30 @@ TEST_F(ClocksTest, AScriptedRaceOfFourCars) {
     }
     EXPECT_EQ(RaceVars.WinnerPlayer, 1);
     ReplayMode = 0;
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ClocksTest, UserSetUpsSavedAndReadBack) {
+    OpenSession(2, 0x1, 2);
+    GameConfig.PlayerCars[MyCar] = 0;
+    GameConfig.Players = 1;
+    CarTable[0]->AutoGearFlag = 0;
+    SaveUserCarSetups(true);
+    EXPECT_EQ(GameConfig.ManualGearBox[0], 1);
+    // Changed in memory only: reading back takes the saved settings.
+    GameConfig.ManualGearBox[0] = 0;
+    CarTable[0]->AutoGearFlag = 1;
+    CarLinks[0].setup->AutoGear = 1;
+    CarLinks[0].model->yag = 1234;
+    SaveUserCarSetups(false);
+    EXPECT_EQ(GameConfig.ManualGearBox[0], 1);
+    EXPECT_EQ(CarTable[0]->AutoGearFlag, 0);
+    EXPECT_EQ(CarLinks[0].setup->AutoGear, 0);
+    EXPECT_EQ(CarLinks[0].model->AutoGear, 0);
+    EXPECT_EQ(CarLinks[0].model->yag, 1234);  // the heading is kept
 }
 
 } // namespace
