@@ -17,6 +17,7 @@
 #include <vector>
 #include "engine/core/keys.h"
 #include "game/race/command_switches.h"
+#include "game/race/controls.h"
 #include "game/race/race_hash.h"
 #include "game/race/race_load.h"
 #include "game/race/race_state.h"
@@ -125,6 +126,9 @@ int main(int argc, char **argv) {
     HeadlessSetStarvedHandler([](const char *) { HeadlessPressKey(SC_SPACE); });
     OpenGame(); // a failed start ends the program
     ReadTrackList();
+    // The players' bindings and the saved calibrations, as the game's event does.
+    SetDefaultControls();
+    ApplyControlSettings();
     if (!o.human) GameConfig.Flags |= GCF_DEMO_RUN;
     for (const char *s : o.switches) ParseCommandSwitches(s, &GameConfig, 1);
     GameConfig.Flags &= ~GCF_NO_VALID_RESULTS;
