@@ -317,8 +317,9 @@ void ResolveGearShift(u16 car) {
     if (CarLinks[car].model) CarLinks[car].model->AutoGear = c->AutoGearFlag;
 }
 
-i16 CheckJoysticks(u16 *joy1Used, u16 *joy2Used, u16 *joy1Axes, u16 *joy2Axes) {
-    u16 used[2] = {}, axes[2] = {};
+namespace {
+void JoystickUse(u16 used[2], u16 axes[2]) {
+    used[0] = used[1] = axes[0] = axes[1] = 0;
     for (const auto &set : LiveControls)
         for (const ControlBinding &b : set) {
             if (b.device != CTRL_JOY && b.device != CTRL_GRAVIS) continue;
@@ -326,6 +327,12 @@ i16 CheckJoysticks(u16 *joy1Used, u16 *joy2Used, u16 *joy1Axes, u16 *joy2Axes) {
             used[j] = 1;
             if (b.direction <= CDIR_DOWN) axes[j] = 1;
         }
+}
+} // namespace
+
+i16 CheckJoysticks(u16 *joy1Used, u16 *joy2Used, u16 *joy1Axes, u16 *joy2Axes) {
+    u16 used[2], axes[2];
+    JoystickUse(used, axes);
     if (joy1Used) *joy1Used = used[0];
     if (joy2Used) *joy2Used = used[1];
     if (joy1Axes) *joy1Axes = axes[0];
@@ -350,8 +357,8 @@ i16 CheckJoystickCalibrations() {
 }
 
 void ReadJoysticks() {
-    u16 axes[2] = {};
-    CheckJoysticks(nullptr, nullptr, &axes[0], &axes[1]);
+    u16 used[2], axes[2];
+    JoystickUse(used, axes);
     i32 x, y;
     u32 bits = 0;
     if (axes[0]) bits |= ReadJoystick1(&x, &y) & 0x0F;

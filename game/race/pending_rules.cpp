@@ -5,6 +5,7 @@
 #include "game/race/pending_rules.h"
 #include <cstdio>
 #include "engine/core/keys.h"
+#include "game/presentation/camera_control.h"
 #include "game/presentation/pending_present.h"
 #include "game/race/race_state.h"
 #include "game/shell/message_texts.h"
@@ -48,7 +49,7 @@ bool ScreenFadeRunning() { return false; }
 
 void NextCameraView(CameraControl *) {}
 void SetCameraView(CameraControl *, u16) {}
-void SetCameraCar(CameraControl *, u16) {}
+void SetCameraCar(CameraControl *camera, u16 car) { camera->FollowedCar = car; }
 void SwingCamera(CameraControl *, u16) {}
 void CheckBonusChaseEnabling(u16) {}
 

@@ -242,8 +242,16 @@ i16 InGameMenuLoop(u16 window) {
     for (;;) {
         if (InGameMenuHook) InGameMenuHook();
         RaceWindowMaintenance(&WindowInactive);
+        // An inactive window takes no choice; only a continue already typed
+        // goes on, and the rest of the keys are dropped.
         if (WindowInactive) {
-            if (choice == 3) return 0;
+            while (KeyHit()) {
+                const u8 scan = (u8)(GetKey() & 0xFF);
+                if (scan == SC_SPACE || scan == SC_ENTER) {
+                    ResumeAllSfx();
+                    return 0;
+                }
+            }
             continue;
         }
         i16 key = 0;

@@ -339,6 +339,10 @@ TEST_F(ControlsTest, CheckJoysticksFlagsAndReport) {
     GameConfig.Debug = 0;
     EXPECT_EQ(CheckJoysticks(&used1, &used2, &axes1, &axes2), 0);
     EXPECT_EQ(Shown().find("Real joysticks"), std::string::npos);
+    // The frame's poll reads them without a word.
+    GameConfig.Debug = 1;
+    ReadJoysticks();
+    EXPECT_EQ(Shown().find("Real joysticks"), std::string::npos);
 }
 
 TEST_F(ControlsTest, CalibrationCheck) {

@@ -122,6 +122,31 @@ TEST_F(RaceKeysTest, SplitScreenChoosesTheCameraByShift) {
     SplitScreen = 0;
 }
 
+TEST_F(RaceKeysTest, NextCarKeys) {
+    GridStartMode = 0;
+    struct Case {
+        u16 split;
+        u8 held;  // a modifier held, 0 none
+        u8 scan;
+        u16 camera, from, to;
+    } cases[] = {
+        {0, 0, 88, 0, 0, 1},    {0, 0, 87, 0, 0, 2},     {0, 0x1D, 88, 0, 2, 0},  // Ctrl: own car
+        {1, 0, 88, 0, 0, 0},    {1, 0, 88, 1, 1, 1},     // split screen without Shift: nothing
+        {1, 0x36, 88, 1, 1, 2}, {1, 0x2A, 87, 0, 0, 2},
+    };
+    for (const Case &k : cases) {
+        SplitScreen = k.split;
+        CameraControls[0]->FollowedCar = CameraControls[1]->FollowedCar = k.from;
+        CameraControls[1]->FollowedCar = k.from;
+        if (k.held) HeadlessPressKey(k.held);
+        Type(k.scan);
+        HandleRaceKeys();
+        if (k.held) HeadlessReleaseKey(k.held);
+        EXPECT_EQ(CameraControls[k.camera]->FollowedCar, k.to) << (int)k.scan << " split " << k.split;
+    }
+    SplitScreen = 0;
+}
+
 TEST_F(RaceKeysTest, HumanCarTogglesOutsideAReplayOnly) {
     struct Case {
         u8 scan;
