@@ -23,6 +23,7 @@
 #include "game/presentation/camera_dump.h"
 #include "game/presentation/camera_control.h"
 #include "game/race/command_switches.h"
+#include "game/race/controls.h"
 #include "game/race/race_hash.h"
 #include "game/race/race_load.h"
 #include "game/race/race_state.h"
@@ -160,6 +161,9 @@ int main(int argc, char **argv) {
     HeadlessSetStarvedHandler([](const char *) { HeadlessPressKey(SC_SPACE); });
     OpenGame(); // a failed start ends the program
     ReadTrackList();
+    // The players' bindings and the saved calibrations, as the game's event does.
+    SetDefaultControls();
+    ApplyControlSettings();
     if (!o.human) GameConfig.Flags |= GCF_DEMO_RUN;
     for (const char *s : o.switches) ParseCommandSwitches(s, &GameConfig, 1);
     if (o.bonus) GameConfig.Flags |= GCF_BONUS_MODE;

@@ -16,6 +16,7 @@
 #include "game/race/car_geometry.h"
 #include "game/race/car_model.h"
 #include "game/race/cars.h"
+#include "game/race/race_keys.h"
 #include "game/race/race_globals.h"
 #include "game/race/race_load.h"
 #include "game/race/race_loop.h"
@@ -343,7 +344,7 @@ void UpdateRaceCamera(CameraControl *camera) {
         camera->CameraSection = (u16)c->TrackSection;
     }
 
-    if ((f & VF_TV_ZOOM) && !InGameMenuActive && !TrackCamIsPanning(c->TrackSection)) {
+    if ((f & VF_TV_ZOOM) && !InGameMenuActive && !TrackCamIsPanning(camera)) {
         const i64 dx = (i64)c->xp - camera->Eye[0], dy = (i64)c->yp - camera->Eye[1],
                   dz = (i64)c->zp - camera->Eye[2];
         const u64 d = SquareRoot((unsigned __int128)(dx * dx) + (unsigned __int128)(dy * dy) +

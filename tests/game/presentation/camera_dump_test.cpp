@@ -10,6 +10,7 @@
 #include "game/presentation/game_views.h"
 #include "game/presentation/pending_present.h"
 #include "game/presentation/race_camera.h"
+#include "game/race/race_keys.h"
 #include "game/race/cars.h"
 #include "game/race/race_state.h"
 #include "game/track/track_geometry.h"

@@ -10,6 +10,8 @@
 #include "game/race/cars.h"
 #include "game/race/pending_race.h"
 #include "game/race/race_hash.h"
+#include "game/race/race_keys.h"
+#include "game/race/race_rules.h"
 #include "game/race/race_load.h"
 #include "game/race/race_globals.h"
 #include "game/race/race_state.h"
@@ -197,6 +199,8 @@ TEST_F(RaceRunTest, TimeInThePauseMenuIsNotRaceTime) {
     InGameMenuHook = [] {
         ++menus;
         HeadlessAdvance(5000000);
+        HeadlessSetActive(true);
+        HeadlessPressKey(SC_SPACE);  // continue
     };
     ASSERT_EQ(Race(6, {4}, [](i32 pass, bool) {
                   if (pass == 3) HeadlessSetActive(false);
