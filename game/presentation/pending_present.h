@@ -29,6 +29,11 @@ struct MessageSlot {
 };
 extern MessageSlot MessageSlots[24];
 void ShowMessage(u16 slot, const char *text, i16 priority);
+// The car's fuel warning and the start of a jump-start penalty's count; each
+// call counted for the tests.
+void ShowFuelWarning(u16 car);
+void StartPenaltyCountdown(u16 car);
+extern u32 FuelWarningCalls, PenaltyCountdownCalls;
 void PostMessage(u16 slot, const char *text, i16 priority);
 void ShowMessageToAll(const char *text, i16 priority);
 void ShowCarAheadName(u16 slot, u16 car);

@@ -66,3 +66,7 @@ void OpenFaringWindow() {}
 void CloseFaringWindow() {}
 void StartLoadingDisplay() {}
 void StopLoadingDisplay() {}
+
+u32 FuelWarningCalls, PenaltyCountdownCalls;
+void ShowFuelWarning(u16) { ++FuelWarningCalls; }
+void StartPenaltyCountdown(u16) { ++PenaltyCountdownCalls; }

@@ -206,6 +206,7 @@ struct CarLinkSet {
     CarSetup *setup;     // the working set-up
     CarSetup *defaults;  // the default set-up
     u8 *steerTable;      // STEER_TABLE_BYTES
+    i32 *gripTable;      // the handling model's grip demand, GRIP_TABLE_BYTES
     void *refresh;       // the replay's refresh record
     void *playBackInput; // the replay's input ring (human cars)
 };

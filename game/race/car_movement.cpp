@@ -13,6 +13,7 @@
 #include "game/race/car_objects.h"
 #include "game/race/cars.h"
 #include "game/race/driver_assists.h"
+#include "game/race/model.h"
 #include "game/race/pending_present1.h"
 #include "game/race/pending_race.h"
 #include "game/race/race_globals.h"

@@ -9,6 +9,7 @@
 #include "game/race/car_objects.h"
 #include "game/race/car_offsets.h"
 #include "game/race/car_setup.h"
+#include "game/race/model.h"
 #include "game/race/model_files.h"
 #include "game/race/pending_present1.h"
 #include "game/race/pending_race.h"
@@ -32,12 +33,14 @@ void FreeBlock(void *block) {
 void FreeCar(u16 car) {
     CarLinkSet &l = CarLinks[car];
     FreeBlock(l.steerTable);
+    FreeBlock(l.gripTable);
     FreeBlock(l.model);
     FreeBlock(l.setup);
     FreeBlock(l.defaults);
     FreeBlock(CarTable[car]);
     CarTable[car] = nullptr;
     l.steerTable = nullptr;
+    l.gripTable = nullptr;
     l.model = nullptr;
     l.setup = l.defaults = nullptr;
 }
@@ -57,7 +60,8 @@ CarControl *AllocCarControl(u16 car, u16 kind) {
         l.setup = (CarSetup *)QMalloc(sizeof(CarSetup), "Space for MODEL setup");
         l.defaults = (CarSetup *)QMalloc(sizeof(CarSetup), "Space for MODEL defaults");
         l.steerTable = (u8 *)QMalloc(STEER_TABLE_BYTES, "SteerTbl for Model");
-        if (!l.model || !l.setup || !l.defaults || !l.steerTable) {
+        l.gripTable = (i32 *)QMalloc(GRIP_TABLE_BYTES, "Grip table for Model");
+        if (!l.model || !l.setup || !l.defaults || !l.steerTable || !l.gripTable) {
             FreeCar(car);
             return nullptr;
         }

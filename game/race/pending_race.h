@@ -6,10 +6,6 @@ struct CarControl;
 struct CarModel;
 struct CarSetup;
 
-// Race 3: the handling model's start values from the set-up.
-void InitCarModel(CarModel *model, CarSetup *setup);
-void ApplyGearMode(u16 car);
-void FinishCarModel(CarControl *car, CarModel *model);
 // Race 4: the car's race state at opening, and a pit stop started.
 void ResetCarRaceState(u16 car);
 void StartPitStop(u16 car, i32 wait);
@@ -17,9 +13,6 @@ void StartPitStop(u16 car, i32 wait);
 void PrepareDriverData(u16 car);
 // The driver's steering frames (the car movement step).
 void SetDriverSteerFrames(u16 car);
-
-// Race 3: the handling model's step (the stand-in writes the position back).
-void StepCarModel(u16 car, CarModel *model);
 
 // Race 4: race variables, clocks, laps, order, results and the keys.
 struct EventResultRecord;
@@ -80,6 +73,9 @@ extern i32 AICornerFactor;
 // Tools 1: the debug overlay.
 void DrawDebugOverlay();
 void ClearDebugText();
+
+// Race 5 too: a spin by contact side (1 turns with positive steering).
+void StartSideSpin(u16 car, u16 side, i32 amount);
 
 // Race 5 too: the crash controls and the spin of a crashing car.
 void CrashControls(u16 car);

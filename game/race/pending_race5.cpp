@@ -59,3 +59,11 @@ void CarImpact(u16 car, u16 side, u16 kind, i32 speedDifference, u16 other) {
     if (CarImpactCallCount < 64)
         CarImpactCalls[CarImpactCallCount++] = CarImpactCall{car, side, kind, other, speedDifference};
 }
+
+void StartSideSpin(u16 car, u16 side, i32 amount) {
+    CarControl *c = car < MAX_CARS ? CarTable[car] : nullptr;
+    if (!c || c->KickTimer) return;
+    c->KickTimer = 8;
+    c->SpinTimer = 100;
+    c->SpinRate = (i16)(side ? amount : -amount);
+}

@@ -113,8 +113,8 @@ GlobalInfoRecord GeneratedGlobalInfo() {
     strcpy(r.CockpitWheelName1, "ckwheel1");
     strcpy(r.CockpitWheelName2, "ckwheel2");
     strcpy(r.CockpitWheelName3, "ckwheel3");
-    // A positive engine power factor; the handling model's tuning replaces it.
-    r.EngineTorque = 100;
+    // The engine power factor the generated torque curve is tuned for.
+    r.EngineTorque = 20;
     FontName(r.FullLanguageFont1Name, sizeof r.FullLanguageFont1Name, FONT_SMALL8);
     FontName(r.FullLanguageFont2Name, sizeof r.FullLanguageFont2Name, FONT_WIDE16);
     return r;
