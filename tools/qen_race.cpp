@@ -8,7 +8,12 @@
 //   --draw            draw every frame
 //   --human           player 1's car is driven by the player (otherwise every
 //                     car is a computer car)
+//   --data DIR        the data set (as the first argument)
+//   --cars N, --laps N  as /cN and /LN; with --laps and no --frames the run
+//                     lasts until the race ends
+//   --seed S          the race's random seed
 //   /switch           the event's command-line switches
+// After the race the result lines follow, a line per position.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -19,6 +24,7 @@
 #include "game/race/command_switches.h"
 #include "game/race/race_hash.h"
 #include "game/race/race_load.h"
+#include "game/race/result_lines.h"
 #include "game/race/race_state.h"
 #include "game/shell/game_settings.h"
 #include "game/shell/game_main.h"
@@ -32,7 +38,10 @@ struct Options {
     i32 frames = 500;
     std::vector<u32> ticks{4};
     bool hash = false, blocks = false, replay = false;
-    bool draw = false, human = false;
+    bool draw = false, human = false, framesGiven = false, lapsGiven = false;
+    bool seedGiven = false;
+    u32 seed = 0;
+    std::string cars, laps;
     std::vector<const char *> switches;
 };
 
@@ -41,6 +50,7 @@ struct RunState {
     i32 passes = 0;
     u32 stepped = 0;
     size_t tick = 0;
+    ResultLineSet results;
 };
 RunState R;
 
@@ -50,6 +60,7 @@ void AdvanceTicks() {
 }
 
 i32 PassDone(bool stepped) {
+    TakeResultLines(&R.results);
     if (stepped) {
         ++R.stepped;
         if (R.o.hash)
@@ -61,7 +72,7 @@ i32 PassDone(bool stepped) {
             for (u32 k = 0; k < n && k < std::size(list); ++k) printf("  %s %08x\n", list[k].name, list[k].crc);
         }
     }
-    if (++R.passes >= R.o.frames) return 1;
+    if (++R.passes >= R.o.frames && R.o.frames > 0) return 1;
     AdvanceTicks();
     return 0;
 }
@@ -81,7 +92,7 @@ bool ParseTicks(const char *text, std::vector<u32> *out) {
 
 int Usage() {
     fprintf(stderr, "usage: qen_race DIR [--frames N] [--ticks a,b,...] [--hash[=blocks|=replay]] "
-                    "[--draw] [--human] [/switch ...]\n");
+                    "[--draw] [--human] [--data DIR] [--cars N] [--laps N] [--seed S] [/switch ...]\n");
     return 2;
 }
 
@@ -93,7 +104,18 @@ int main(int argc, char **argv) {
         const std::string a = argv[k];
         if (a == "--frames" && k + 1 < argc) {
             o.frames = atoi(argv[++k]);
+            o.framesGiven = true;
             if (o.frames < 1) return Usage();
+        } else if (a == "--data" && k + 1 < argc) {
+            o.dir = argv[++k];
+        } else if (a == "--cars" && k + 1 < argc) {
+            o.cars = std::string("/c") + argv[++k];
+        } else if (a == "--laps" && k + 1 < argc) {
+            o.laps = std::string("/L") + argv[++k];
+            o.lapsGiven = true;
+        } else if (a == "--seed" && k + 1 < argc) {
+            o.seed = (u32)strtoul(argv[++k], nullptr, 10);
+            o.seedGiven = true;
         } else if (a == "--ticks" && k + 1 < argc) {
             if (!ParseTicks(argv[++k], &o.ticks)) return Usage();
         } else if (a == "--hash") {
@@ -126,12 +148,23 @@ int main(int argc, char **argv) {
     OpenGame(); // a failed start ends the program
     ReadTrackList();
     if (!o.human) GameConfig.Flags |= GCF_DEMO_RUN;
+    if (!o.cars.empty()) ParseCommandSwitches(o.cars.c_str(), &GameConfig, 1);
+    if (!o.laps.empty()) ParseCommandSwitches(o.laps.c_str(), &GameConfig, 1);
     for (const char *s : o.switches) ParseCommandSwitches(s, &GameConfig, 1);
+    if (o.seedGiven) GameConfig.RandomSeed = o.seed;
+    if (o.lapsGiven) {
+        GameConfig.RaceType = 2;
+        GameConfig.NoReplayAfterRace = 1;
+        if (!o.framesGiven) o.frames = 0;
+    }
     GameConfig.Flags &= ~GCF_NO_VALID_RESULTS;
     RaceLoopHook = PassDone;
     RaceDrawFrames = o.draw ? 1 : 0;
     i16 result = RunGame(&GameConfig, nullptr, nullptr);
     if (GameConfig.Flags & GCF_NO_VALID_RESULTS) result = 1;
+    static char lines[MAX_CARS * 48];
+    FormatResultLines(&R.results, lines, sizeof lines);
+    fputs(lines, stdout);
     printf("frames %d result %d\n", RaceFramesRun, result);
     fflush(stdout);
     CloseGame();

@@ -13,6 +13,7 @@
 #include "game/race/race_state.h"
 #include "game/shell/game_settings.h"
 #include "game/shell/info_records.h"
+#include "game/shell/message_texts.h"
 #include "game/shell/pending_shell.h"
 #include "game/shell/text_numbers.h"
 

@@ -4,7 +4,10 @@
 #include <cstring>
 #include "engine/core/keys.h"
 #include "game/presentation/pending_present.h"
+#include "game/race/ai_drive.h"
+#include "game/race/ai_speed.h"
 #include "game/race/car_attitude.h"
+#include "game/race/pending_track3.h"
 #include "game/race/car_movement.h"
 #include "game/race/cars.h"
 #include "game/race/grid.h"
@@ -64,10 +67,17 @@ void InitRaceCarVars() {
     }
     memset(MessageSlots, 0, sizeof MessageSlots);
     FillSectionOccupancy();
+    SetAIMaxSpeeds();
+    ResetBestLaps();
+    for (i16 car = 0; car < NumCars; ++car)
+        if (CarIsValid(car)) PitStrategy((u16)car, 0, 0);
 }
 
 i16 UpdateRaceTimers(EventResultRecord *) {
-    if (!StartGo) UpdateStartLights();
+    if (!StartGo) {
+        UpdateStartLights();
+        if (StartGo) RaceStartClock = RaceClock;
+    }
     return 0;
 }
 

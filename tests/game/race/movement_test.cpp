@@ -109,15 +109,15 @@ TEST_F(MovementTest, APausedPassPosesTheCarsAndKeepsTheTable) {
     });
 }
 
-TEST_F(MovementTest, AReversingCarsOdometerGrowsByTheDistance) {
-    StandInDriveSpeed = -1000;
+TEST_F(MovementTest, ACarsOdometerGrowsByTheDistanceOfItsSpeed) {
     i32 last = -1, grew = 0;
-    ASSERT_EQ(Race(40, {4, 6},
+    ASSERT_EQ(Race(200, {4, 6},
                    [&](i32, bool stepped) {
                        if (!stepped) return;
                        const CarControl *c = CarTable[2];
                        if (last >= 0 && c->speed) {
-                           EXPECT_EQ(c->Odometer - last, FrameTicks * 1000 / 264);
+                           const i32 moved = FrameTicks * c->speed / 264;
+                           EXPECT_EQ(c->Odometer - last, moved < 0 ? -moved : moved);
                            ++grew;
                        }
                        last = c->Odometer;

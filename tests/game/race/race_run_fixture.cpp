@@ -35,7 +35,6 @@ void RaceRunTest::TearDown() {
     RaceLoopHook = nullptr;
     InGameMenuHook = nullptr;
     RaceDrawFrames = 1;
-    StandInDriveSpeed = 2000;
     Running = nullptr;
     CloseGame();
     HeadlessSetStarvedHandler(nullptr);

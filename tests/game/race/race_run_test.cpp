@@ -133,9 +133,10 @@ TEST_F(RaceRunTest, OddTicksArePairedThroughTheCarryAndTheClockSetsTheRandomInde
 }
 
 TEST_F(RaceRunTest, TheRandomIndexAtEachStepIsTheClocksLowBits) {
-    // The computer cars draw nothing yet, so the index is the clock's.
+    // Each step starts the index at the clock's low bits and the computer
+    // cars draw a few numbers from there; an index left running would drift.
     ASSERT_EQ(Race(300, {7, 9, 10}), 0);
-    for (const SteppedFrame &f : frames) EXPECT_EQ(f.randomIndex, f.clock & 1023);
+    for (const SteppedFrame &f : frames) EXPECT_LT((f.randomIndex - (f.clock & 1023)) & 1023, 64u) << f.clock;
     EXPECT_GT(frames.back().clock, 1024u);
 }
 
