@@ -209,6 +209,8 @@ TEST_F(RaceRunTest, BlocksAreListedInOrderAndTheReplayFormLeavesOutExemptOnes) {
     ASSERT_EQ(Race(3, {4},
                    [&](i32 pass, bool) {
                        if (pass == 1) {
+                           // Only this test's blocks: the race's own would lengthen the list.
+                           ClearRaceStateBlocks();
                            AddRaceStateBlock("shared", shared, sizeof shared, 0);
                            AddRaceStateBlock("laps", lapTable, sizeof lapTable, RaceBlockReplayExempt);
                        }
