@@ -159,6 +159,7 @@ int main(int argc, char **argv) {
     }
     GameConfig.Flags &= ~GCF_NO_VALID_RESULTS;
     RaceLoopHook = PassDone;
+    RaceLoopStartHook = AdvanceTicks;
     RaceDrawFrames = o.draw ? 1 : 0;
     i16 result = RunGame(&GameConfig, nullptr, nullptr);
     if (GameConfig.Flags & GCF_NO_VALID_RESULTS) result = 1;

@@ -11,6 +11,7 @@
 #include "game/race/pending_present1.h"
 #include "game/race/pending_race.h"
 #include "game/race/pending_track3.h"
+#include "game/track/pending_track3_debris.h"
 #include "game/race/race_globals.h"
 #include "game/race/race_hash.h"
 #include "game/race/race_random.h"
@@ -25,9 +26,8 @@
 #include "game/track/track_records.h"
 #include "game/track/track_geometry.h"
 
-CarBoxRecord CarBoxes[MAX_CARS];
+CarBox CarBoxes[MAX_CARS];
 CarContactState CarContacts;
-u32 CarDebrisCount;
 
 namespace {
 i32 AbsI(i32 v) { return v < 0 ? -v : v; }
@@ -44,27 +44,19 @@ void PointInFrame(const CarControl *a, const CarControl *b, i32 s, i32 t, i32 *x
     *z = (i32)((u32)oz + (u32)t);
 }
 
-void SpawnDebris(u16 car, u16 part) {
+// A wing lost flies off from the middle of the box's edge it spanned.
+void SpawnWing(u16 car, u16 wing) {
     CarControl *c = CarTable[car];
-    i32 p[4] = {c->xp, c->yp, c->zp, 0};
-    if (part >= 6 && part <= 9) {
-        p[0] = c->WheelPos[part - 6][0];
-        p[1] = c->WheelPos[part - 6][1];
-        p[2] = c->WheelPos[part - 6][2];
-    } else {
-        i32 a[3], b[3];
-        CarCornerPoint(car, part == 2 ? 0 : 2, a);
-        CarCornerPoint(car, part == 2 ? 1 : 3, b);
-        p[0] = (i32)(((i64)a[0] + b[0]) / 2);
-        p[2] = (i32)(((i64)a[2] + b[2]) / 2);
-    }
-    SpawnTempSmallObject(c, p, part, nullptr, c->TrackSection);
-    ++CarDebrisCount;
+    i32 left[3], right[3], at[4] = {0, 0, 0, 0};
+    CarCornerPoint(car, wing == 0 ? CORNER_FRONT_LEFT : CORNER_REAR_LEFT, left);
+    CarCornerPoint(car, wing == 0 ? CORNER_FRONT_RIGHT : CORNER_REAR_RIGHT, right);
+    for (u16 a = 0; a < 3; ++a) at[a] = (i32)(((i64)left[a] + right[a]) / 2);
+    SpawnTempSmallObject(c, at, (i16)(2 + wing), nullptr, c->TrackSection);
 }
 
 void DamageWheel(u16 car, u16 wheel, i32 amount) {
     if (amount <= 0) return;
-    if (PartLost(car, (u16)(6 + wheel), amount)) SpawnDebris(car, (u16)(6 + wheel));
+    PartLost(car, (u16)(6 + wheel), amount);
     const i32 smoke = WheelSmokeTimer[car][wheel] + amount + 100;
     WheelSmokeTimer[car][wheel] = (i16)(smoke > 32767 ? 32767 : smoke);
 }
@@ -77,7 +69,7 @@ void DamageWing(u16 car, u16 wing, i32 amount) {
     const bool wasLost = word >= 100;
     const i32 total = word + amount;
     word = (i16)(total > 32767 ? 32767 : total);
-    if (!wasLost && word >= 100) SpawnDebris(car, (u16)(2 + wing));
+    if (!wasLost && word >= 100) SpawnWing(car, wing);
 }
 
 // The leading racing human car, 0xFFFF when none races.
@@ -101,9 +93,9 @@ bool AnyCarFinished() {
 }
 } // namespace
 
-void BuildCarBox(CarBoxRecord *box, i32 width, i32 length) {
-    box->width = width;
-    box->length = length;
+void BuildCarBox(CarBox *box, i32 width, i32 length) {
+    box->Width = width;
+    box->Length = length;
     const i64 halfL = length / 2, halfW = width / 2;
     for (u32 k = 0; k < CAR_BOX_SECTORS; ++k) {
         const i64 c = Cos((i32)(k * 64)), s = Sin((i32)(k * 64));
@@ -111,15 +103,14 @@ void BuildCarBox(CarBoxRecord *box, i32 width, i32 length) {
         const i64 byWidth = s ? halfW * 65536 / AbsL(s) : -1;
         const bool lengthEdge = byWidth < 0 || (byLength >= 0 && byLength <= byWidth);
         const i64 d = lengthEdge ? byLength : byWidth;
-        box->edge[k] = (u16)(d > 0xFFFF ? 0xFFFF : d);
-        box->side[k] = lengthEdge ? (c > 0 ? 0 : 2048) : (s > 0 ? 1024 : 3072);
+        box->EdgeDistance[k] = (u16)(d > 0xFFFF ? 0xFFFF : d);
+        box->EdgeSide[k] = lengthEdge ? (c > 0 ? 0 : 2048) : (s > 0 ? 1024 : 3072);
     }
 }
 
 i16 AllocCarBoxes() {
     memset(CarBoxes, 0, sizeof CarBoxes);
     memset(&CarContacts, 0, sizeof CarContacts);
-    CarDebrisCount = 0;
     for (i16 car = 0; car < NumCars; ++car) {
         i32 width = 400, length = 1000;
         if (CarTable[car]) {
@@ -150,44 +141,25 @@ bool DistanceToCarBox(u16 car, const i32 point[3], i32 *outDistance, u16 *outSid
     }
     const i32 angle = ((i32)direction - c->angleY) & 0xFFF;
     const u32 sector = (u32)(((angle - 32) & 0xFC0) >> 6);
-    if (outDistance) *outDistance = Distance2D(c->xp, c->zp, point[0], point[2]) - CarBoxes[car].edge[sector];
-    if (outSide) *outSide = CarBoxes[car].side[sector];
+    if (outDistance) *outDistance = Distance2D(c->xp, c->zp, point[0], point[2]) - CarBoxes[car].EdgeDistance[sector];
+    if (outSide) *outSide = CarBoxes[car].EdgeSide[sector];
     return true;
 }
 
 void CarBoxEdgePoint(u16 car, i32 angle, i32 extra, i32 *outX, i32 *outZ) {
     const CarControl *c = CarTable[car];
     const u32 sector = (u32)((angle & 0xFFF) >> 6);
-    const i64 d = (i64)CarBoxes[car].edge[sector] + extra;
+    const i64 d = (i64)CarBoxes[car].EdgeDistance[sector] + extra;
     const i32 h = c->angleY + angle;
     *outX = (i32)(-(d * Sin(h)) >> 16);
     *outZ = (i32)((d * Cos(h)) >> 16);
 }
 
-void CarCornerPoint(u16 car, u16 corner, i32 out[3]) {
-    const CarControl *c = CarTable[car];
-    i32 s = (corner & 1) ? CarBoxes[car].width / 2 : -CarBoxes[car].width / 2;
-    i32 t = (corner & 2) ? -CarBoxes[car].length / 2 : CarBoxes[car].length / 2;
-    RotateXZ(c->angleY, &s, &t);
-    out[0] = (i32)((u32)c->xp + (u32)s);
-    out[1] = c->yp;
-    out[2] = (i32)((u32)c->zp + (u32)t);
-}
-
-bool PointBesideCar(u16 car, const i32 point[3], u16 *side) {
-    const CarControl *c = CarTable[car];
-    i32 s = (i32)((u32)point[0] - (u32)c->xp), t = (i32)((u32)point[2] - (u32)c->zp);
-    RotateXZ(-(i32)c->angleY, &s, &t);
-    const i32 half = CarBoxes[car].length / 2;
-    if (side) *side = t > half ? 0 : t < -half ? 2 : (s > 0 ? 1 : 3);
-    return t >= -half && t <= half;
-}
-
 void TestCarPair(u16 a, u16 b) {
     const CarControl *ca = CarTable[a], *cb = CarTable[b];
     if (AbsI((i32)((u32)cb->xp - (u32)ca->xp)) > 500 || AbsI((i32)((u32)cb->zp - (u32)ca->zp)) > 500) return;
-    const i32 hw = CarBoxes[a].width / 2, hl = CarBoxes[a].length / 2;
-    const i32 bw = CarBoxes[b].width / 2, bl = CarBoxes[b].length / 2;
+    const i32 hw = CarBoxes[a].Width / 2, hl = CarBoxes[a].Length / 2;
+    const i32 bw = CarBoxes[b].Width / 2, bl = CarBoxes[b].Length / 2;
     struct P {
         i32 s, t;
         u8 bit;

@@ -6,13 +6,15 @@
 
 constexpr u32 CAR_BOX_SECTORS = 64;
 
-struct CarBoxRecord {
-    i32 width, length;
-    u16 edge[CAR_BOX_SECTORS];
-    u16 side[CAR_BOX_SECTORS];
+// Each car's collision box, built at load time: its width and length, and the
+// distance to its edge and the edge's outward side in 64 directions.
+struct CarBox {
+    i32 Width, Length;
+    u16 EdgeDistance[CAR_BOX_SECTORS];
+    u16 EdgeSide[CAR_BOX_SECTORS];
 };
-static_assert(sizeof(CarBoxRecord) == 264);
-extern CarBoxRecord CarBoxes[MAX_CARS];
+static_assert(sizeof(CarBox) == 264);
+extern CarBox CarBoxes[MAX_CARS];
 
 // The contact tables of the frame.
 struct CarContactState {
@@ -41,16 +43,11 @@ enum : u8 {
 enum : u16 { ROLL_LEFT = 0x1, ROLL_RIGHT = 0x2, ROLL_SPIN = 0x4, ROLL_TRACK_MOVED = 0x20, ROLL_CAR_MOVED = 0x40 };
 
 // The box of a width x length outline.
-void BuildCarBox(CarBoxRecord *box, i32 width, i32 length);
+void BuildCarBox(CarBox *box, i32 width, i32 length);
 i16 AllocCarBoxes();
 void FreeCarBoxes();
 bool DistanceToCarBox(u16 car, const i32 point[3], i32 *outDistance, u16 *outSide, bool aheadOnly);
 void CarBoxEdgePoint(u16 car, i32 angle, i32 extra, i32 *outX, i32 *outZ);
-// The world position of a box corner: 0 front left, 1 front right, 2 rear left, 3 rear right.
-void CarCornerPoint(u16 car, u16 corner, i32 out[3]);
-// Whether the point lies beside the car (ahead of its rear corners, behind
-// its front) and, in *side, where: 0 front, 1 right, 2 rear, 3 left.
-bool PointBesideCar(u16 car, const i32 point[3], u16 *side);
 
 void TestCarPair(u16 a, u16 b);
 void TestAllCarPairs();
@@ -75,5 +72,3 @@ void CarCollisionResponse(u16 car, bool reset);
 // calls them.
 void ImpactSpeedChange(u16 car, i32 factor, i32 threshold);
 void ImpactReversal(u16 car);
-// Debris spawned at lost parts (tests count them).
-extern u32 CarDebrisCount;

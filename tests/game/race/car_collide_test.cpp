@@ -12,6 +12,7 @@
 #include "game/race/race_random.h"
 #include "game/race/race_state.h"
 #include "game/shell/game_settings.h"
+#include "game/track/pending_track3_debris.h"
 #include "tests/game/race/race_fixture.h"
 
 namespace {
@@ -25,7 +26,7 @@ class CollideTest : public RaceTest {
         InitRandom(7);
         FrameTicks = 2;
         memset(&CarContacts, 0, sizeof CarContacts);
-        CarDebrisCount = 0;
+        SpawnedSmallObjectCount = 0;
     }
     void Cars(i16 n, u32 humans = 0) {
         MakeCars(n, humans);
@@ -42,7 +43,7 @@ class CollideTest : public RaceTest {
 };
 
 TEST_F(CollideTest, TheEdgeTableOfABoxMeetsItsSidesAndEnds) {
-    CarBoxRecord box;
+    CarBox box;
     BuildCarBox(&box, 400, 1000);
     struct Case {
         u32 k;
@@ -56,8 +57,8 @@ TEST_F(CollideTest, TheEdgeTableOfABoxMeetsItsSidesAndEnds) {
         {1, 502, 0},     {63, 502, 0},    {31, 502, 2048},
     };
     for (const Case &c : cases) {
-        EXPECT_EQ(box.edge[c.k], c.edge) << c.k;
-        EXPECT_EQ(box.side[c.k], c.side) << c.k;
+        EXPECT_EQ(box.EdgeDistance[c.k], c.edge) << c.k;
+        EXPECT_EQ(box.EdgeSide[c.k], c.side) << c.k;
     }
 }
 
@@ -196,7 +197,7 @@ TEST_F(CollideTest, DamageNeedsFatalDamageAndPartsHoldAtAHundred) {
     DamageCarParts(0, 70, 0, 0, 0, 0, 0);
     DamageCarParts(0, 70, 0, 0, 0, 0, 0);
     EXPECT_EQ(CarTable[0]->PartDamage[2][0], 100);
-    EXPECT_EQ(CarDebrisCount, 1u);
+    EXPECT_EQ(SpawnedSmallObjectCount, 1u);
     EXPECT_EQ(WheelSmokeTimer[0][0], 3 * 170);
 }
 
