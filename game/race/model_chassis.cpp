@@ -104,8 +104,9 @@ void SteeringAndWheelAngle(CarControl *c, CarModel *m) {
         m->KickTimer = 0;
         steering = MW.steer + m->KickSteer;
     }
-    steering = ClampInt((i64)steering * perc / 2047, -2047, 2047);
-    c->ModelSteer = (i16)-steering;
+    // What the grip allows is reported to the driver aids; the wheels take
+    // the driver's steering and slide when it asks too much.
+    c->ModelSteer = (i16)-ClampInt((i64)steering * perc / 2047, -2047, 2047);
     if (CurrentTrackInformation.Camber) {
         // A word nothing has filled means a level road.
         const i32 word = c->RoadCamber ? c->RoadCamber : 2048;

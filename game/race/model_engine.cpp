@@ -14,7 +14,6 @@
 #include "game/shell/game_settings.h"
 #include "game/shell/info_records.h"
 #include "game/shell/message_texts.h"
-#include "game/shell/pending_shell.h"
 #include "game/shell/text_numbers.h"
 
 namespace {
@@ -121,7 +120,7 @@ void GearChangeStep(CarControl *c, CarModel *m, i32 forward, i32 throttle, i32 s
         }
     }
     if (m->AutoGear && g >= 0) {
-        const i32 sel = g > 0 ? g - 1 : 0;
+        const i32 sel = ClampInt(m->gr_sel, 0, 5);
         if (forward > m->GrChgUpSpds[sel] && g < 6) {
             ++g;
         } else if (forward < m->GrChgDnSpds[sel] && g >= 2 && !m->GearChanged) {

@@ -27,13 +27,11 @@ void CarFrameSpeeds(const CarModel *m) {
     MW.lateral = ClampI32((co * m->xv + s * m->zv) >> 16);
 }
 
-void StartSpinToSide(u16 car, i32 steering, i32 amount) {
-    u16 side;
-    if (AbsI32(steering) < 10)
-        side = (u16)Random(2);
-    else
-        side = steering > 0;
-    StartSideSpin(car, side, amount);
+// The side a spin turns to: the steering's (1 for positive), or a draw when
+// the wheel is nearly straight, taken before the spin's amount.
+u16 SpinSide(i32 steering) {
+    if (AbsI32(steering) < 10) return (u16)Random(2);
+    return steering > 0;
 }
 
 void OffRoadRules(CarControl *c, CarModel *m) {
@@ -62,11 +60,13 @@ void OffRoadRules(CarControl *c, CarModel *m) {
     if (m->TDirtDir > 100 && est > 2280 && (i32)Random(2000) < MW.throttle + 100 &&
         m->gear != GEAR_REVERSE && !spinning) {
         m->TDirtDir = 0;
+        const u16 side = SpinSide(MW.steer);
         const i32 amount = ((i32)Random(est / 2280) + 10) * n;
-        StartSpinToSide(c->CarIndex, MW.steer, amount);
+        StartSideSpin(c->CarIndex, side, amount);
     } else if (g == 4 && est >= 2281 && !spinning) {
+        const u16 side = SpinSide(MW.steer);
         const i32 amount = (i32)Random(23) * 4 + 40;
-        StartSpinToSide(c->CarIndex, MW.steer, amount);
+        StartSideSpin(c->CarIndex, side, amount);
         m->TDirtDir = 0;
     }
 }

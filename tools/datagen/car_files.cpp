@@ -370,6 +370,15 @@ bool WriteCarFiles(const std::string &directory) {
         fclose(f);
         ok = WriteText(setup, kept);
     }
+    // The same set-up and the default one as the 92-byte images a network
+    // race exchanges: the seeds of the handling model's fuzz target.
+    CarSetup defaults;
+    memset(&defaults, 0, sizeof defaults);
+    SetDefaultCarSetup(&defaults);
+    defaults.AutoGear = 1;
+    circuit.AutoGear = 1;
+    ok = ok && WriteText(directory + "/setups/circuit.img", std::string((const char *)&circuit, sizeof circuit));
+    ok = ok && WriteText(directory + "/setups/default.img", std::string((const char *)&defaults, sizeof defaults));
     return ok;
 }
 

@@ -113,7 +113,7 @@ TEST_F(ModelDrive, BrakingFrom150MphStopsTheCarLockingTheFronts) {
 
 TEST_F(ModelDrive, ConstantSteerSettlesIntoACircleThatTightensWithTheSteer) {
     double last = 1e30;
-    for (i16 steer : {-300, -600, -1200, 1200}) {
+    for (i16 steer : {-50, -100, -200, 200}) {
         OpenModelCars(1, 1);
         CarModel *m = Model();
         m->gear = 2;

@@ -247,4 +247,26 @@ TEST_F(ModelImpact, EachOffRoadRuleNeedsItsSwitch) {
     EXPECT_EQ(spins.dirt, none.dirt);
 }
 
+TEST_F(ModelImpact, AGrassSpinTurnsToTheSteeringsSide) {
+    GameConfig.RFlagSpinOffRoad = 1;
+    struct Case {
+        i16 steer;
+        i32 sign;
+    } cases[] = {{-500, 1}, {500, -1}, {0, 0}};
+    for (const Case &k : cases) {
+        OpenModelCars(1, 1);
+        Surfaces(2, 2, 2, 2);
+        Moving(0, 0, 4000);
+        Car()->speed = (i16)(4000 * 49 / 64);
+        Drive(2000, 0, k.steer);
+        Step(4);
+        const i32 rate = Car()->SpinRate;
+        EXPECT_EQ(Car()->SpinTimer, 100) << k.steer;
+        EXPECT_EQ(Car()->KickTimer, 8);
+        EXPECT_GE(std::abs(rate), 40);
+        EXPECT_LE(std::abs(rate), 128);
+        if (k.sign) EXPECT_EQ(rate > 0 ? 1 : -1, k.sign) << k.steer;
+    }
+}
+
 } // namespace

@@ -221,4 +221,52 @@ TEST_F(ModelStep, WornFrontTyresHalveTheFrontGrip) {
     }
 }
 
+TEST_F(ModelStep, AJumpStartIsPenalisedOnceAndTheSwitchHoldsTheCar) {
+    for (u8 noPenalty : {0, 1}) {
+        GameConfig.NoPenaltyForJumpStarts[0] = noPenalty;
+        OpenModelCars(1, 1);
+        RaceStarted = 0;
+        PenaltyCountdownCalls = 0;
+        CarModel *m = Model();
+        m->gear = 1;
+        m->zv = 2000;
+        m->fzv = m->mass * 2000;
+        Car()->HandBrakeFlag = 0;
+        Drive(4095, 0, 0);
+        Step(4);
+        Step(4);
+        if (noPenalty) {
+            EXPECT_EQ(Car()->HandBrakeFlag, 1);
+            EXPECT_EQ(Car()->PenaltyBits, 0);
+            EXPECT_EQ(PenaltyCountdownCalls, 0u);
+        } else {
+            EXPECT_EQ(Car()->PenaltyBits, 1);
+            EXPECT_GE(Car()->StopGoServeTime, 1000);
+            EXPECT_LE(Car()->StopGoServeTime, 2400);
+            EXPECT_EQ(Car()->PitPenaltyTimer, 1000);
+            EXPECT_EQ(PenaltyCountdownCalls, 1u);
+        }
+        RaceStarted = 1;
+    }
+    GameConfig.NoPenaltyForJumpStarts[0] = 0;
+}
+
+TEST_F(ModelStep, AStandingOverheatedCarWithABadRadiatorIsWarned) {
+    GameConfig.RFlagEngineTemperature = GameConfig.RFlagDamageRadiator = 1;
+    struct Case {
+        float temperature;
+        i32 radiator;
+        bool shown;
+    } cases[] = {{195.0f, 3001, true}, {189.0f, 3001, false}, {195.0f, 3000, false}};
+    for (const Case &k : cases) {
+        OpenModelCars(1, 1);
+        memset(MessageSlots, 0, sizeof MessageSlots);
+        Model()->EngineTemp = k.temperature;
+        Model()->RadiatorDamage = k.radiator;
+        Drive(0, 4095, 0);
+        Step(4);
+        EXPECT_EQ(MessageSlots[0].TimeLeft != 0, k.shown) << k.temperature << " " << k.radiator;
+    }
+}
+
 } // namespace
