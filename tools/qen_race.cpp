@@ -12,6 +12,8 @@
 //   --cars N, --laps N  as /cN and /LN; with --laps and no --frames the run
 //                     lasts until the race ends
 //   --seed S          the race's random seed
+//   --bonus           bonus mode: arrows are placed round the track
+//   --report          a line of the race world's counts every 100 race ticks
 //   /switch           the event's command-line switches
 // After the race the result lines follow, a line per position.
 #include <cstdio>
@@ -28,6 +30,7 @@
 #include "game/race/race_state.h"
 #include "game/shell/game_settings.h"
 #include "game/shell/game_main.h"
+#include "game/track/race_world.h"
 #include "game/track/track_list.h"
 #include "platform/host/headless/headless.h"
 
@@ -39,6 +42,7 @@ struct Options {
     std::vector<u32> ticks{4};
     bool hash = false, blocks = false, replay = false;
     bool draw = false, human = false, framesGiven = false, lapsGiven = false;
+    bool bonus = false, report = false;
     bool seedGiven = false;
     u32 seed = 0;
     std::string cars, laps;
@@ -51,6 +55,7 @@ struct RunState {
     u32 stepped = 0;
     size_t tick = 0;
     ResultLineSet results;
+    u32 reported = 0xFFFFFFFF;  // the last hundred of race ticks reported
 };
 RunState R;
 
@@ -70,6 +75,12 @@ i32 PassDone(bool stepped) {
             RaceStateBlockCrc list[4 + MAX_RACE_STATE_BLOCKS];
             const u32 n = RaceStateBlockCrcs(list, std::size(list), R.o.replay);
             for (u32 k = 0; k < n && k < std::size(list); ++k) printf("  %s %08x\n", list[k].name, list[k].crc);
+        }
+        // Arrows placed, not collected: collecting needs a racing user car.
+        if (R.o.report && RaceClock / 100 != R.reported) {
+            R.reported = RaceClock / 100;
+            printf("t %u rain %u skids %u hits %u bonus %u\n", RaceClock, RainLevel, SkidPointsLaid, AnimHitCount,
+                   BonusArrowsPlaced);
         }
     }
     if (++R.passes >= R.o.frames && R.o.frames > 0) return 1;
@@ -92,7 +103,8 @@ bool ParseTicks(const char *text, std::vector<u32> *out) {
 
 int Usage() {
     fprintf(stderr, "usage: qen_race DIR [--frames N] [--ticks a,b,...] [--hash[=blocks|=replay]] "
-                    "[--draw] [--human] [--data DIR] [--cars N] [--laps N] [--seed S] [/switch ...]\n");
+                    "[--draw] [--human] [--bonus] [--report] [--data DIR] [--cars N] [--laps N] [--seed S] "
+                    "[/switch ...]\n");
     return 2;
 }
 
@@ -128,6 +140,10 @@ int main(int argc, char **argv) {
             o.draw = true;
         } else if (a == "--human") {
             o.human = true;
+        } else if (a == "--bonus") {
+            o.bonus = true;
+        } else if (a == "--report") {
+            o.report = true;
         } else if (a[0] == '/') {
             o.switches.push_back(argv[k]);
         } else if (!o.dir && a[0] != '-') {
@@ -157,6 +173,7 @@ int main(int argc, char **argv) {
         GameConfig.NoReplayAfterRace = 1;
         if (!o.framesGiven) o.frames = 0;
     }
+    if (o.bonus) GameConfig.Flags |= GCF_BONUS_MODE;
     GameConfig.Flags &= ~GCF_NO_VALID_RESULTS;
     RaceLoopHook = PassDone;
     RaceLoopStartHook = AdvanceTicks;

@@ -9,7 +9,7 @@
 #include "game/race/ai_speed.h"
 #include "game/race/car_geometry.h"
 #include "game/race/cars.h"
-#include "game/race/pending_track3.h"
+#include "game/track/start_lights.h"
 #include "game/race/race_globals.h"
 #include "game/race/race_state.h"
 #include "game/race/section_occupancy.h"

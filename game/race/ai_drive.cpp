@@ -12,7 +12,7 @@
 #include "game/race/cars.h"
 #include "game/race/pending_present1.h"
 #include "game/race/pending_race.h"
-#include "game/race/pending_track3.h"
+#include "game/track/start_lights.h"
 #include "game/race/pit_paths.h"
 #include "game/race/race_globals.h"
 #include "game/race/race_random.h"

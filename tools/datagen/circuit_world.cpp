@@ -7,6 +7,7 @@
 #include <cstring>
 #include "engine/core/crc32.h"
 #include "game/track/track_cameras.h"
+#include "tools/datagen/circuit_anim.h"
 #include "tools/datagen/datagen.h"
 #include "tools/datagen/game_palette.h"
 
@@ -326,8 +327,9 @@ bool WriteCircuitWorld(const std::string &track, const CircuitModel &c) {
     shapes += Block("post", "post0", 40, 600, 40);
     shapes += Banner("banner0");
     shapes += Banner("banner1");
+    shapes += CircuitAnimShapes();
     const std::string sky = "; The sky dome.\nskydm0\nTEX_FLAT\n" + std::to_string(GamePaletteIndex(GR_SKY, 12)) + "\n";
-    return WriteText(track + "circuit.tex", Textures()) && WriteText(track + "skydome.tex", sky) &&
-           WriteText(track + "circuit.obs", shapes) && WriteText(track + "circuit.trk", Instances(c)) &&
-           WriteText(track + "circuit.cdf", Boxes(c)) && WriteCameras(track + "cameras.bin", c);
+    return WriteText(track + "circuit.tex", Textures() + CircuitAnimTextures()) && WriteText(track + "skydome.tex", sky) &&
+           WriteText(track + "circuit.obs", shapes) && WriteText(track + "circuit.trk", Instances(c) + CircuitAnimInstances(c)) &&
+           WriteText(track + "circuit.cdf", Boxes(c) + CircuitAnimBoxes(c)) && WriteCameras(track + "cameras.bin", c);
 }

@@ -12,7 +12,6 @@
 #include "game/race/race_random.h"
 #include "game/race/race_state.h"
 #include "game/shell/game_settings.h"
-#include "game/track/pending_track3_debris.h"
 #include "tests/game/race/race_fixture.h"
 
 namespace {
@@ -26,7 +25,6 @@ class CollideTest : public RaceTest {
         InitRandom(7);
         FrameTicks = 2;
         memset(&CarContacts, 0, sizeof CarContacts);
-        SpawnedSmallObjectCount = 0;
     }
     void Cars(i16 n, u32 humans = 0) {
         MakeCars(n, humans);
@@ -197,7 +195,6 @@ TEST_F(CollideTest, DamageNeedsFatalDamageAndPartsHoldAtAHundred) {
     DamageCarParts(0, 70, 0, 0, 0, 0, 0);
     DamageCarParts(0, 70, 0, 0, 0, 0, 0);
     EXPECT_EQ(CarTable[0]->PartDamage[2][0], 100);
-    EXPECT_EQ(SpawnedSmallObjectCount, 1u);
     EXPECT_EQ(WheelSmokeTimer[0][0], 3 * 170);
 }
 

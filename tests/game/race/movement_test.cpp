@@ -116,6 +116,8 @@ TEST_F(MovementTest, APausedPassPosesTheCarsAndKeepsTheTable) {
 }
 
 TEST_F(MovementTest, ACarsOdometerGrowsByTheDistanceOfItsSpeed) {
+    // The grid leaves at the quick start's signal, 200 ticks in.
+    GameConfig.Flags |= GCF_QUICK_START;
     i32 last = -1, grew = 0;
     ASSERT_EQ(Race(200, {4, 6},
                    [&](i32, bool stepped) {

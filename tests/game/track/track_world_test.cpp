@@ -54,7 +54,7 @@ TEST_F(TrackLoadTest, TheGeneratedCircuitLoadsEndToEnd) {
         EXPECT_EQ(memcmp(&TrackSections[i].RacingPoint, &model.sections[i].RacingPoint, sizeof(SplinePoint)), 0);
     }
     EXPECT_EQ(TrackHasCollisionFile, 1);
-    EXPECT_EQ(BoxCount(TrackCollisionHandle), 235u);
+    EXPECT_EQ(BoxCount(TrackCollisionHandle), 236u);
     ASSERT_EQ(TrackCameras.Count, 12);
     for (i32 s = 0; s < 110; ++s) EXPECT_EQ(TrackCameras.SectionCamera[s], ExpectedCamera(s)) << s;
     EXPECT_EQ(TrackCameras.Kind[11], 1);
