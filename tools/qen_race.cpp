@@ -24,6 +24,7 @@
 #include <vector>
 #include "engine/core/keys.h"
 #include "game/race/command_switches.h"
+#include "game/race/controls.h"
 #include "game/race/race_hash.h"
 #include "game/race/race_load.h"
 #include "game/race/result_lines.h"
@@ -163,6 +164,9 @@ int main(int argc, char **argv) {
     HeadlessSetStarvedHandler([](const char *) { HeadlessPressKey(SC_SPACE); });
     OpenGame(); // a failed start ends the program
     ReadTrackList();
+    // The players' bindings and the saved calibrations, as the game's event does.
+    SetDefaultControls();
+    ApplyControlSettings();
     if (!o.human) GameConfig.Flags |= GCF_DEMO_RUN;
     if (!o.cars.empty()) ParseCommandSwitches(o.cars.c_str(), &GameConfig, 1);
     if (!o.laps.empty()) ParseCommandSwitches(o.laps.c_str(), &GameConfig, 1);

@@ -335,6 +335,19 @@ void PitStrategy(u16 car, u16 mode, u16 planned) {
     }
 }
 
+void ReviewPitPlan(u16 car, u16 reason) {
+    if (CarIsValid((i16)car)) PitStrategy(car, reason, (u16)CarTable[car]->PitStopsPlanned);
+}
+
+void InitDriverStates() {
+    for (i16 car = 0; car < NumCars; ++car) {
+        AICarState &st = AICarStates[car];
+        st.action = AI_CLEAR;
+        st.cap = -1;
+        st.lateral = CarTable[car] ? (i16)ClampValue(CarTable[car]->SectionX, 32767) : 0;
+    }
+}
+
 void PitLaneTarget(u16 car) {
     CarControl *c = CarTable[car];
     if (PitLineSpline == NO_HANDLE) return;

@@ -16,6 +16,10 @@ void HeadForTarget(u16 car);
 void MoveAICar(u16 car);
 bool KeepInsideBarriers(u16 car);
 void PitStrategy(u16 car, u16 mode, u16 planned);
+// The plan looked at again: 1 after a stop, 2 after a lap.
+void ReviewPitPlan(u16 car, u16 reason);
+// Each computer driver's decision state at the start of a race.
+void InitDriverStates();
 i16 ResetBestLaps();
 void PrepareDriverData(u16 car);
 // Racing-line sections ahead within 56 of the car's own (at most 255).

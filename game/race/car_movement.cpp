@@ -223,7 +223,7 @@ void MoveAllCars() {
         if (c->TrackSection != c->LastSection && M.wasRacing[car]) {
             for (i32 q = 0; q < 4; ++q)
                 if (c->TrackSection == sections * q / 4) ShowSplitTime(car, c->TrackSection);
-            if (c->TrackSection == 0) PitStrategy(car, 2, 0);
+            if (c->TrackSection == 0) ReviewPitPlan(car, 2);
         }
     }
 }

@@ -30,18 +30,6 @@ void CarFinishRace(u16 car, u16 first);
 void GetRaceResults(EventResultRecord *results);
 i16 FinishRaceQuickly();
 void ImposeStopGoPenalty(u16 car);
-void PollCarControls(u16 car);
-void ResolveGearShift(u16 car);
-void ReadJoysticks();
-// The count of joysticks found not calibrated (each reported).
-i16 CheckJoysticks();
-// The pass's end code: 0 goes on.
-i16 HandleRaceKeys();
-i16 DemoRaceKeys();
-// The pause menu's result; the hook (tests) runs inside it, as the menu's own
-// loop would, and may move the clock on.
-i16 InGameMenuLoop(u16 window);
-extern void (*InGameMenuHook)();
 
 // Tools 1: the debug overlay.
 void DrawDebugOverlay();

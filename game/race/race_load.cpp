@@ -24,6 +24,8 @@
 #include "game/presentation/pending_present.h"
 #include "game/race/pending_present1.h"
 #include "game/race/car_model.h"
+#include "game/race/controls.h"
+#include "game/race/race_rules.h"
 #include "game/race/cars.h"
 #include "game/race/pending_race.h"
 #include "game/race/race_globals.h"
@@ -52,6 +54,7 @@
 #include "game/track/track_list.h"
 #include "game/track/track_records.h"
 #include "game/track/track_splines.h"
+#include "platform/net_pipes.h"
 
 u16 TrackBitmaps[TRACK_BITMAPS] = {NO_HANDLE, NO_HANDLE, NO_HANDLE, NO_HANDLE, NO_HANDLE};
 i16 DrawDistance;
@@ -64,7 +67,6 @@ constexpr u8 SEPARATOR = 92;
 struct LoadState {
     char startDirectory[SHELL_NAME_BYTES];
     char captions[2][128];
-    RaceResultsRecord raceResults;
 };
 LoadState S;
 
@@ -353,7 +355,7 @@ i16 LoadGame(GameConfigRecord *config, u16 replayMode, EventResultRecord *result
     FadeScreenOut(16);
     LoadTrackPalette();
     LoadFadeTable();
-    if (CheckJoysticks()) failed = true;
+    if (CheckJoystickCalibrations()) failed = true;
 
     Printf("LoadGame( Track %d )\n", config->Track);
     if (OpenTrack(config, 1) == -1) failed = true;
@@ -436,7 +438,7 @@ i16 LoadGame(GameConfigRecord *config, u16 replayMode, EventResultRecord *result
         }
     }
     Printf("SaveRaceResultsFile() ");
-    SaveRaceResultsFile(BasePath, &S.raceResults);
+    SaveRaceResultsFile(BasePath, &RaceResults);
     FreeRaceWorld();
     Printf("UnloadGame() ");
     UnloadGame();

@@ -13,10 +13,12 @@
 #include "game/presentation/pending_present.h"
 #include "game/race/car_geometry.h"
 #include "game/race/car_movement.h"
+#include "game/race/controls.h"
 #include "game/race/cars.h"
 #include "game/race/driver_assists.h"
 #include "game/race/pending_race.h"
 #include "game/race/race_globals.h"
+#include "game/race/race_keys.h"
 #include "game/race/race_random.h"
 #include "game/race/race_state.h"
 #include "game/shell/game_cfg.h"
@@ -25,6 +27,7 @@
 #include "game/track/car_track.h"
 #include "game/track/race_world.h"
 #include "platform/platform.h"
+#include "platform/net_pipes.h"
 
 namespace {
 
@@ -334,7 +337,9 @@ i32 RaceLoop(EventResultRecord *results) {
 
         RaceWindowMaintenance(&WindowInactive);
         u16 mouseX, mouseY;
-        ReadMouseMotion(&mouseX, &mouseY);
+        RaceMouseButtons = ReadMouseMotion(&mouseX, &mouseY);
+        RaceMouseDX = (i16)mouseX;
+        RaceMouseDY = (i16)mouseY;
         const bool wasInactive = WindowInactive != 0;
 
         UpdateKeyTable();

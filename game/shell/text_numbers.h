@@ -19,6 +19,23 @@ enum : u16 {
     // 420..459: the race's messages, panels and menus.
     TEXT_DCONFIRM_SECOND_LINE = 452,
     // 460..479: race rules, their messages and menu items.
+    TEXT_PIT_SPEEDING = 460,
+    TEXT_SHORTCUT = 461,
+    TEXT_PIT = 462,
+    TEXT_STOP_GO = 463,
+    TEXT_PENALTY_SERVED = 464,
+    TEXT_PENALTY_NOT_SERVED = 465,
+    TEXT_STEER_LINEARITY = 466,  // "d": the linearity in percent
+    TEXT_AUTO_BRAKE = 467,
+    TEXT_STEER_ASSIST = 468,
+    TEXT_HELP = 469,
+    TEXT_AUTOMATIC = 470,
+    TEXT_MANUAL = 471,
+    TEXT_MENU_REPLAY = 472,
+    TEXT_MENU_CONTINUE = 473,
+    TEXT_MENU_QUIT_RACE = 474,
+    TEXT_MENU_QUIT_SESSION = 475,
+    TEXT_QUIT_QUESTION = 476,
     TEXT_STATIONARY_WARNING = 479, // after the player's name, to all, while the car stands too long
     // 480..481: loading captions.
     TEXT_BEST_LAP_LABEL = 480,

@@ -98,6 +98,14 @@ GameConfigRecord GeneratedGameConfig() {
     r.PlayerCars[8] = (i16)(r.Vehicles - 1);
     r.PlayerCars[9] = (i16)(r.Vehicles - 2);
     r.RandomSeed = 12345;
+    // Player 1 drives with keys: comma and full stop steer, A throttle, Z
+    // brake, P and L shift, M looks back, left Ctrl changes tyres.
+    r.Controls[0] = 3;
+    const i16 keys[8] = {51, 52, 30, 44, 25, 38, 50, 29};
+    for (i16 k = 0; k < 8; ++k) {
+        r.UserControls1[4 * k] = 2;  // a key, read as a button
+        r.UserControls1[4 * k + 2] = keys[k];
+    }
     r.CheckSum = GameConfigCrc(&r);
     return r;
 }

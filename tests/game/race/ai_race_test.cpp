@@ -109,6 +109,7 @@ TEST_F(AIRaceTest, DISABLED_Trace) {
         if (!stepped || pass % 100) return;
         for (i16 car : {0, 5, 23}) {
             const CarControl *c = CarTable[car];
+            printf("hb %d rate %d started %d go %d ", c->HandBrakeFlag, c->AutoRate, RaceStarted, StartGo);
             printf("p%d car %d sec %d dist %d x %d spd %d tgt %d ang %d head %d act %d %s| rd %d flags %x ai %x tp %d,%d pos %d,%d\n", pass, car, c->TrackSection, c->SectionDist, c->SectionX, c->speed,
                    c->TargetSpeed, c->angleY, TrackSections[c->TrackSection].Heading, AICarStates[car].action,
                    AICarStates[car].status, c->RaceDistance, c->Flags, c->AIFlags, c->TargetPoint[0], c->TargetPoint[1], c->xp, c->zp);

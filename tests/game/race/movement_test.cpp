@@ -77,6 +77,7 @@ void Stand(u16 car, i16 section, i32 t) {
 TEST_F(MovementTest, EveryFrameEachCarIsInTheTableOnceAndOnTheGround) {
     i32 checked = 0, moved = 0;
     i16 firstSection = -1;
+    GameConfig.Laps = 100;  // the cars go round without the race ending
     ASSERT_EQ(Race(2000, {4, 6},
                    [&](i32 pass, bool stepped) {
                        if (!stepped) return;

@@ -9,6 +9,7 @@
 #include "game/race/race_random.h"
 #include "game/race/race_state.h"
 #include "game/race/pending_race.h"
+#include "game/race/race_keys.h"
 #include "game/shell/game_main.h"
 #include "game/shell/game_settings.h"
 #include "game/track/track_list.h"

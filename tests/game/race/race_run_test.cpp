@@ -1,6 +1,8 @@
 // A race event loaded, run and unloaded in the process: its trace, its
 // memory, its failures, the ticks of its frames and its state hash.
 #include <gtest/gtest.h>
+#include <set>
+#include <string>
 #include <cstdio>
 #include <cctype>
 #include <cstring>
@@ -10,6 +12,8 @@
 #include "game/race/cars.h"
 #include "game/race/pending_race.h"
 #include "game/race/race_hash.h"
+#include "game/race/race_keys.h"
+#include "game/race/race_rules.h"
 #include "game/race/race_load.h"
 #include "game/race/race_globals.h"
 #include "game/race/race_state.h"
@@ -198,6 +202,8 @@ TEST_F(RaceRunTest, TimeInThePauseMenuIsNotRaceTime) {
     InGameMenuHook = [] {
         ++menus;
         HeadlessAdvance(5000000);
+        HeadlessSetActive(true);
+        HeadlessPressKey(SC_SPACE);  // continue
     };
     ASSERT_EQ(Race(6, {4}, [](i32 pass, bool) {
                   if (pass == 3) HeadlessSetActive(false);
@@ -298,8 +304,6 @@ TEST_F(RaceRunTest, BlocksAreListedInOrderAndTheReplayFormLeavesOutExemptOnes) {
     ASSERT_EQ(Race(3, {4},
                    [&](i32 pass, bool) {
                        if (pass == 1) {
-                           // Only this test's blocks: the race's own would lengthen the list.
-                           ClearRaceStateBlocks();
                            AddRaceStateBlock("shared", shared, sizeof shared, 0);
                            AddRaceStateBlock("laps", lapTable, sizeof lapTable, RaceBlockReplayExempt);
                        }
@@ -321,11 +325,17 @@ TEST_F(RaceRunTest, BlocksAreListedInOrderAndTheReplayFormLeavesOutExemptOnes) {
                        weather.WeatherClock--;
                    }),
               0);
-    // The demo run's flag lies above bonus mode's, so the arrows are made too.
-    const char *names[] = {"header",  "cars",       "models", "occupancy", "start", "weather",
-                           "effects", "animations", "bonus",  "shared",    "laps"};
-    ASSERT_EQ(blocks.size(), 11u);
-    for (size_t k = 0; k < 11; ++k) EXPECT_STREQ(blocks[k].name, names[k]);
+    // The race's own four, the blocks its parts register at loading (the
+    // world's, the rules', the drivers'), then the test's two.
+    ASSERT_GE(blocks.size(), 6u);
+    const char *first[] = {"header", "cars", "models", "occupancy"};
+    for (size_t k = 0; k < 4; ++k) EXPECT_STREQ(blocks[k].name, first[k]);
+    EXPECT_STREQ(blocks[blocks.size() - 2].name, "shared");
+    EXPECT_STREQ(blocks.back().name, "laps");
+    std::set<std::string> names;
+    for (const RaceStateBlockCrc &b : blocks) names.insert(b.name);
+    for (const char *name : {"weather", "animations", "RaceVars", "LapTimes", "AICarStates", "CarContacts"})
+        EXPECT_TRUE(names.count(name)) << name;
     EXPECT_NE(full, replay);
     EXPECT_NE(full, fullWithout);
 }

@@ -279,8 +279,8 @@ TEST_F(GameMainTest, TheControlSetsAreCopiedLive) {
     GameConfig.UserControls1[0] = 3;
     GameConfig.UserControls2[31] = 7;
     ApplyControlSettings();
-    EXPECT_EQ(LiveControls[0][0], 3);
-    EXPECT_EQ(LiveControls[1][31], 7);
+    EXPECT_EQ(LiveControls[0][0].device, 3);
+    EXPECT_EQ(LiveControls[1][7].direction, 7);
 }
 
 TEST_F(GameMainTest, TheJoystickTimeOutIsTheLargerSettingOrTheCalibrationsRange) {

@@ -1,0 +1,42 @@
+// Routines of later work that the race's rules, clocks and keys call before
+// they arrive: the messages and the lap-time display (Present 2), the
+// cameras and the bonus chase (Present 1), the replay (Present 3), the
+// computer drivers (Race 5) and the start sequence (Track 3).
+#pragma once
+#include "engine/core/qtypes.h"
+
+struct CameraControl;
+
+// Present 2: the race's posted messages, the display panel, the overlay menu.
+void ShowPenaltyMessage(u16 car);
+void ShowRetiredMessage(u16 car);
+void ShowWinnerMessage(u16 car);
+void ShowFinishedMessage(u16 car);
+void ShowSessionOverMessage(u16 car);
+void ShowTimedLapMessage(u16 car);
+void ShowLapRecordMessage(u16 car);
+void ShowDemoEndingMessage(u16 car);
+void SetLapTimeDisplay(u16 car, i32 lap);
+void ShowPitStopMessage(u16 car);
+void CycleDisplayPanelStatus(CameraControl *camera);
+// 1 yes, 0 no.
+i16 AskYesNo(const char *question);
+// Fades: a fade out started over the steps, and whether any fade runs.
+void FadeRaceScreenOut(i16 steps);
+bool ScreenFadeRunning();
+
+// Present 1: the cameras.
+void NextCameraView(CameraControl *camera);
+void SetCameraView(CameraControl *camera, u16 view);
+void SetCameraCar(CameraControl *camera, u16 car);
+void SwingCamera(CameraControl *camera, u16 swing);
+void CheckBonusChaseEnabling(u16 car);
+
+// Present 3: the replay.
+void StartPlayBack(u16 mode, i16 car);
+void ResetPlayBack();
+void SetReplayCameras(u32 flags);
+
+// Race 5: the computer drivers.
+
+// Track 3: the start sequence over (a line crossed before it jumped the start).
