@@ -31,7 +31,11 @@ class AIRaceTest : public RaceRunTest {
 
 TEST_F(AIRaceTest, TwentyFourCarsGoRoundInsideTheirBarriersAndOvertake) {
     Field("/c24", 42);
+    ParseCommandSwitches("/L3", &GameConfig, 1);
+    GameConfig.RaceType = 2;
     i32 overtakes = 0, broken = 0, passes = 0;
+    i16 laps[MAX_CARS] = {};
+    u32 flags[MAX_CARS] = {};
     i64 lastProgress[MAX_CARS] = {};
     u8 lastTarget[MAX_CARS] = {};
     u32 lastFlags[MAX_CARS] = {};
@@ -39,7 +43,7 @@ TEST_F(AIRaceTest, TwentyFourCarsGoRoundInsideTheirBarriersAndOvertake) {
     i32 endDistance[MAX_CARS] = {};
     u64 allocatedAfterFirst = 0;
     char why[160];
-    ASSERT_EQ(Race(6000, {2},
+    ASSERT_EQ(Race(30000, {2},
                    [&](i32 pass, bool stepped) {
                        if (!stepped) return;
                        if (pass == 2) allocatedAfterFirst = QMallocUsage();
@@ -56,6 +60,8 @@ TEST_F(AIRaceTest, TwentyFourCarsGoRoundInsideTheirBarriersAndOvertake) {
                            const bool started = (c->AIFlags & 0x2) && !(lastFlags[car] & 0x2);
                            if (started || ((c->AIFlags & 0x2) && c->OvertakeTarget != lastTarget[car])) ++overtakes;
                            lastFlags[car] = c->AIFlags;
+                           laps[car] = c->Lap;
+                           flags[car] = c->Flags;
                            lastTarget[car] = c->OvertakeTarget;
                        }
                        if (pass > 2) EXPECT_EQ(QMallocUsage(), allocatedAfterFirst) << pass;
@@ -73,8 +79,11 @@ TEST_F(AIRaceTest, TwentyFourCarsGoRoundInsideTheirBarriersAndOvertake) {
               0);
     EXPECT_GT(passes, 0);
     RecordProperty("overtakes", overtakes);
-    // A minute of racing: every car has gone at least half a lap.
-    for (i16 car = 0; car < 24; ++car) EXPECT_GT(endDistance[car], NumSections() / 2) << car;
+    // The race ended by itself when the winner finished; every car still in
+    // it had done a lap by then.
+    EXPECT_LT(loopFrames, 30000);
+    for (i16 car = 0; car < 24; ++car)
+        if (!(flags[car] & CF_RETIRED)) EXPECT_GE(laps[car], 1) << car;
 }
 
 TEST_F(AIRaceTest, TwoRunsHashAlikeForEachScheduleAndSeedsDiffer) {
