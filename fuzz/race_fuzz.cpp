@@ -14,6 +14,7 @@
 #include <unistd.h>
 #include "engine/core/keys.h"
 #include "fuzz/fuzz_support.h"
+#include "game/race/race_load.h"
 #include "game/race/race_state.h"
 #include "game/shell/game_main.h"
 #include "game/shell/game_settings.h"
