@@ -26,6 +26,10 @@
 namespace {
 
 GameConfigRecord Base;
+// The generated data set's folder: the game reads it from the working folder,
+// the fuzzer its corpus from its own.
+char DataDir[] = "/tmp/qenracefuzz.XXXXXX";
+char FuzzDir[4096];
 u32 Ticks[8];
 i32 Passes;
 
@@ -44,12 +48,13 @@ i32 Hook(bool stepped) {
 
 extern "C" int LLVMFuzzerInitialize(int *, char ***) {
     setenv("QEN_HOST", "headless", 1);
-    char dir[] = "/tmp/qenracefuzz.XXXXXX";
-    if (!mkdtemp(dir) || !GenerateDataSet(dir) || chdir(dir) != 0) abort();
+    if (!getcwd(FuzzDir, sizeof FuzzDir) || !mkdtemp(DataDir) || !GenerateDataSet(DataDir) || chdir(DataDir) != 0)
+        abort();
     HeadlessSetStarvedHandler([](const char *) { HeadlessPressKey(SC_SPACE); });
     OpenGame();
     ReadTrackList();
     Base = GameConfig;
+    if (chdir(FuzzDir) != 0) abort();
     return 0;
 }
 
@@ -64,7 +69,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     GameConfig.RaceType = (i16)(b[2] % 3);
     GameConfig.Difficulty = (i16)(i8)b[3];
     for (u32 k = 0; k < 24; ++k) GameConfig.Positions[k] = (i16)(b[4 + k] % GameConfig.Vehicles);
-    for (u32 k = 0; k < 16; ++k) GameConfig.ModelTypes[k] = (i16)(b[28 + k] % 20);
+    // Model types among the two the data set's cars have shapes for; a car
+    // without shapes is a fatal report of the loader, not the race's.
+    for (u32 k = 0; k < 16; ++k) GameConfig.ModelTypes[k] = (i16)(b[28 + k] & 1 ? Base.ModelTypes[1] : Base.ModelTypes[0]);
     memcpy(&GameConfig.RandomSeed, b + 44, 4);
     GameConfig.RFlagDamageFatal = b[48] & 1;
     GameConfig.RFlagSpinOffRoad = (b[48] >> 1) & 1;
@@ -74,7 +81,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     Passes = 0;
     RaceLoopHook = Hook;
     RaceDrawFrames = 0;
+    if (chdir(DataDir) != 0) abort();
     RunGame(&GameConfig, nullptr, nullptr);
     RaceLoopHook = nullptr;
+    if (chdir(FuzzDir) != 0) abort();
     return 0;
 }
