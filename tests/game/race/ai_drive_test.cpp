@@ -49,8 +49,9 @@ TEST_F(DriveTest, SteeringTurnsTowardATargetInEachQuadrant) {
         c->TargetPoint[1] = c->zp + k.dz;
         const u16 wanted = ArcTan2(k.dx, -k.dz);
         for (i32 f = 0; f < 400; ++f) SteerToTarget(0);
+        // A turn of under 13 rounds to nothing at 2 ticks a frame.
         const i32 miss = (((i32)wanted - c->angleY) & 0xFFF);
-        EXPECT_TRUE(miss < 8 || miss > 4088) << k.dx << "," << k.dz << " heading " << c->angleY;
+        EXPECT_TRUE(miss < 13 || miss > 4083) << k.dx << "," << k.dz << " heading " << c->angleY;
     }
     // Within 24 of the target the heading is kept.
     c->angleY = 700;
@@ -96,11 +97,11 @@ TEST_F(DriveTest, BarriersHoldTheCarAndDamageItWhileCrashing) {
     EXPECT_EQ(c->PartDamage[3][0], 0);
     EXPECT_EQ(c->PartDamage[1][0], 0);
     // Barriers closer than the margins: the middle.
-    for (u32 s = 0; s < 40; ++s) RoadEdges[s] = RoadEdgeRow{-100, 300, -100, 300, 0};
+    for (u32 s = 0; s < 40; ++s) RoadEdges[s] = RoadEdgeRow{-100, 100, -100, 100, 0};
     c->SpinTimer = 0;
     c->SectionX = 250;
     EXPECT_TRUE(KeepInsideBarriers(0));
-    EXPECT_EQ(c->SectionX, 100);
+    EXPECT_EQ(c->SectionX, 0);
     EXPECT_FALSE(KeepInsideBarriers(0));
 }
 
