@@ -8,7 +8,8 @@
 // which the two agree printed. Each depth leaves its first frame in sceneN.png and
 // is checked: the frame is not of one colour, the cube and the ball stand out
 // from the background, no pixel of the top row (sky) or the bottom row
-// (ground) keeps the port's clear colour, frames after the first take no
+// (ground) keeps the port's clear colour, no frame shows a ground or mesh
+// colour in the sky above the ring's top, frames after the first take no
 // memory, and closing down reports no leak. In a real window (QEN_HOST=sdl)
 // each depth turns until Escape or closing the window. Run it in a directory
 // holding the generated data set.
@@ -103,9 +104,14 @@ void CompareWithRasteriser(u16 window, u16 view, const RgbImage &device) {
     const PictureMatch m = ComparePictures(device, soft, 16);
     printf("smoke_scene: the device and the engine's rasteriser agree on %.1f%% of the pixels\n",
            100.0 * m.inPlace);
-    // The horizon's bands are drawn by the rasteriser's column converters,
-    // which the device draws as plain textured polygons: they part there.
-    Check(m.inPlace >= 0.80, "the device's first frame is mostly the rasteriser's");
+    // They part in two places, about a tenth of the frame between them. The
+    // rasteriser draws the horizon's bands column by column, a texel column
+    // to each pixel column and lifted by the horizon's tables; the device
+    // draws them as the textured quads they are, with their own coordinates.
+    // And the device maps textures in perspective when Perspective is set,
+    // where the rasteriser maps the landscape's cells along their rows: seen
+    // edge on, a cell's stripes fall on other rows.
+    Check(m.inPlace >= 0.87, "the device's first frame is mostly the rasteriser's");
 }
 
 // The frames of one depth: the first checked and saved, the rest drawn and
@@ -114,6 +120,7 @@ void Turn(u16 bits, u16 window, u16 view) {
     ViewPort *vp = ViewPortPointer(view);
     const std::string depth = std::to_string(bits) + " bits";
     u64 calls = 0;
+    i64 groundInSky = 0;
     u32 k = 0;
     for (;; ++k) {
         PlaceSmokeCamera(vp, SmokeOnWindow() ? k : k * HEADLESS_STEP);
@@ -142,9 +149,13 @@ void Turn(u16 bits, u16 window, u16 view) {
             Check(RowWithout(window, HEIGHT - 1, background),
                   "no clear-colour pixel in the bottom row (ground) at " + depth);
         }
+        const i64 wrong = GroundAboveRing(vp, window);
+        groundInSky = wrong < 0 || groundInSky < 0 ? -1 : groundInSky + wrong;
         DumpWindow(window);
         if (SmokeOnWindow() ? StopAsked() : (k + 1) * HEADLESS_STEP >= SMOKE_FRAMES_PER_TURN) break;
     }
+    Check(groundInSky == 0, "no ground or mesh colour above the ring's top in " +
+                                std::to_string(k + 1) + " frames at " + depth);
     if (k > 0) Check(QMallocCalls() == calls, "frames after the first take no memory at " + depth);
 }
 
