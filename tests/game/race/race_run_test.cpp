@@ -241,6 +241,9 @@ TEST_F(RaceRunTest, APassLeftPausedByTheReplaysEndIsNotCounted) {
     static i32 played, menus;
     played = menus = 0;
     GameConfig.Flags &= ~GCF_DEMO_RUN;  // a demo run gives the menu no time
+    // A practice session: the cars move from the first pass, with no start
+    // lights to wait for.
+    GameConfig.RaceType = 0;
     PlayBackFrameHook = [](u16) -> i16 {
         if (++played < 3) return 0;
         PlayBackActive = 0;
