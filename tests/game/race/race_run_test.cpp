@@ -273,7 +273,8 @@ TEST_F(RaceRunTest, APassLeftPausedByTheReplaysEndIsNotCounted) {
     EXPECT_EQ(seen[5].paused, 1);
     EXPECT_EQ(seen[5].clock, seen[4].clock);
     EXPECT_EQ(seen[5].x, seen[4].x);
-    EXPECT_EQ(seen[5].occupancy, 8);
+    EXPECT_EQ(seen[5].occupancy, seen[4].occupancy);
+    EXPECT_GT(seen[5].occupancy, 0);
     EXPECT_EQ(seen[6].paused, 0);
     EXPECT_NE(seen[6].clock, seen[5].clock);
     // Passes 1, 2 and 6 to 9: not the two replayed nor the paused one.
