@@ -25,6 +25,7 @@ class CollideTest : public RaceTest {
         InitRandom(7);
         FrameTicks = 2;
         memset(&CarContacts, 0, sizeof CarContacts);
+        memset(WheelSmokeTimer, 0, sizeof WheelSmokeTimer);
     }
     void Cars(i16 n, u32 humans = 0) {
         MakeCars(n, humans);
