@@ -10,9 +10,14 @@
 //                     car is a computer car)
 //   --camera-dump FILE  draw every frame and write camera 1's state to FILE,
 //                     a line a frame
+//   --data DIR        the data set (as the first argument)
+//   --cars N, --laps N  as /cN and /LN; with --laps and no --frames the run
+//                     lasts until the race ends
+//   --seed S          the race's random seed
 //   --bonus           bonus mode: arrows are placed round the track
 //   --report          a line of the race world's counts every 100 race ticks
 //   /switch           the event's command-line switches
+// After the race the result lines follow, a line per position.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -26,6 +31,7 @@
 #include "game/race/controls.h"
 #include "game/race/race_hash.h"
 #include "game/race/race_load.h"
+#include "game/race/result_lines.h"
 #include "game/race/race_state.h"
 #include "game/shell/game_settings.h"
 #include "game/shell/game_main.h"
@@ -40,7 +46,11 @@ struct Options {
     i32 frames = 500;
     std::vector<u32> ticks{4};
     bool hash = false, blocks = false, replay = false;
-    bool draw = false, human = false, bonus = false, report = false;
+    bool draw = false, human = false, framesGiven = false, lapsGiven = false;
+    bool bonus = false, report = false;
+    bool seedGiven = false;
+    u32 seed = 0;
+    std::string cars, laps;
     const char *cameraDump = nullptr;
     std::vector<const char *> switches;
 };
@@ -51,6 +61,7 @@ struct RunState {
     u32 stepped = 0;
     size_t tick = 0;
     FILE *cameraDump = nullptr;
+    ResultLineSet results;
     u32 reported = 0xFFFFFFFF;  // the last hundred of race ticks reported
 };
 RunState R;
@@ -61,6 +72,7 @@ void AdvanceTicks() {
 }
 
 i32 PassDone(bool stepped) {
+    TakeResultLines(&R.results);
     if (stepped) {
         ++R.stepped;
         if (R.o.hash)
@@ -83,7 +95,7 @@ i32 PassDone(bool stepped) {
         FormatCameraDumpLine(line, sizeof line, (u32)R.passes + 1, CameraControls[0]);
         fputs(line, R.cameraDump);
     }
-    if (++R.passes >= R.o.frames) return 1;
+    if (++R.passes >= R.o.frames && R.o.frames > 0) return 1;
     AdvanceTicks();
     return 0;
 }
@@ -103,7 +115,8 @@ bool ParseTicks(const char *text, std::vector<u32> *out) {
 
 int Usage() {
     fprintf(stderr, "usage: qen_race DIR [--frames N] [--ticks a,b,...] [--hash[=blocks|=replay]] "
-                    "[--draw] [--human] [--camera-dump FILE] [--bonus] [--report] [/switch ...]\n");
+                    "[--draw] [--human] [--camera-dump FILE] [--bonus] [--report] [--data DIR] [--cars N] "
+                    "[--laps N] [--seed S] [/switch ...]\n");
     return 2;
 }
 
@@ -115,7 +128,18 @@ int main(int argc, char **argv) {
         const std::string a = argv[k];
         if (a == "--frames" && k + 1 < argc) {
             o.frames = atoi(argv[++k]);
+            o.framesGiven = true;
             if (o.frames < 1) return Usage();
+        } else if (a == "--data" && k + 1 < argc) {
+            o.dir = argv[++k];
+        } else if (a == "--cars" && k + 1 < argc) {
+            o.cars = std::string("/c") + argv[++k];
+        } else if (a == "--laps" && k + 1 < argc) {
+            o.laps = std::string("/L") + argv[++k];
+            o.lapsGiven = true;
+        } else if (a == "--seed" && k + 1 < argc) {
+            o.seed = (u32)strtoul(argv[++k], nullptr, 10);
+            o.seedGiven = true;
         } else if (a == "--ticks" && k + 1 < argc) {
             if (!ParseTicks(argv[++k], &o.ticks)) return Usage();
         } else if (a == "--hash") {
@@ -165,7 +189,15 @@ int main(int argc, char **argv) {
     SetDefaultControls();
     ApplyControlSettings();
     if (!o.human) GameConfig.Flags |= GCF_DEMO_RUN;
+    if (!o.cars.empty()) ParseCommandSwitches(o.cars.c_str(), &GameConfig, 1);
+    if (!o.laps.empty()) ParseCommandSwitches(o.laps.c_str(), &GameConfig, 1);
     for (const char *s : o.switches) ParseCommandSwitches(s, &GameConfig, 1);
+    if (o.seedGiven) GameConfig.RandomSeed = o.seed;
+    if (o.lapsGiven) {
+        GameConfig.RaceType = 2;
+        GameConfig.NoReplayAfterRace = 1;
+        if (!o.framesGiven) o.frames = 0;
+    }
     if (o.bonus) GameConfig.Flags |= GCF_BONUS_MODE;
     GameConfig.Flags &= ~GCF_NO_VALID_RESULTS;
     RaceLoopHook = PassDone;
@@ -173,6 +205,9 @@ int main(int argc, char **argv) {
     RaceDrawFrames = o.draw ? 1 : 0;
     i16 result = RunGame(&GameConfig, nullptr, nullptr);
     if (GameConfig.Flags & GCF_NO_VALID_RESULTS) result = 1;
+    static char lines[MAX_CARS * 48];
+    FormatResultLines(&R.results, lines, sizeof lines);
+    fputs(lines, stdout);
     printf("frames %d result %d\n", RaceFramesRun, result);
     fflush(stdout);
     if (R.cameraDump) fclose(R.cameraDump);

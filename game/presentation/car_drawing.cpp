@@ -12,6 +12,7 @@
 #include "game/presentation/racing_line_markers.h"
 #include "game/race/car_objects.h"
 #include "game/race/car_geometry.h"
+#include "game/race/car_collide.h"
 #include "game/race/cars.h"
 #include "game/race/race_globals.h"
 #include "game/shell/game_settings.h"

@@ -15,6 +15,7 @@
 #include "game/presentation/pending_present.h"
 #include "game/race/car_geometry.h"
 #include "game/race/car_model.h"
+#include "game/race/car_collide.h"
 #include "game/race/cars.h"
 #include "game/race/race_keys.h"
 #include "game/race/race_globals.h"

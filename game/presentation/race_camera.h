@@ -37,9 +37,7 @@ i32 ScaleByTrig(i32 trig, i32 value);
 void CarHelpStep(CameraControl *camera);
 void LayoutMessagesAndPanel(CameraControl *camera);
 void LayoutPanel(CameraControl *camera);
-u16 CarIsCrashing(u16 car);
 // The status message shown when a camera takes up a car.
 void ShowCarNameMessage(u16 car);
 void ShowCarFinishedMessage(u16 car);
 void ShowSessionOverMessage(u16 car);
-u16 CarCrashTimeOverrun(u16 car);

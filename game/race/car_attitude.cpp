@@ -1,4 +1,5 @@
 // Track position, wheel ground probes and the car's attitude.
+#include "game/race/car_collide.h"
 #include "game/race/car_attitude.h"
 #include "engine/core/error.h"
 #include "engine/core/trig.h"

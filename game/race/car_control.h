@@ -192,8 +192,16 @@ struct CarControl {
     u8 Pad13;
     u16 BonusBlock[4];
 
+    // The computer driver's speed words.
+    u16 SpeedMph;
+    i32 AISpeedFactor;  // 16.16, 100.0 leaves the target unchanged
+    i32 AIStartLane;
+    i16 OffRoadTimer, AIGear, AIRpm;
+    i16 SpeedHistory[16];
+    i16 Curvature;
+
     // Room for words later work names; the record never grows or reorders.
-    u8 Reserved[142];
+    u8 Reserved[92];
 };
 static_assert(sizeof(CarControl) == 812);
 static_assert(std::has_unique_object_representations_v<CarControl>);

@@ -1,6 +1,7 @@
 // Car gaps, headings and the small per-frame helpers.
 #include "game/race/car_geometry.h"
 #include "engine/core/trig.h"
+#include "game/race/car_collide.h"
 #include "game/race/car_model.h"
 #include "game/race/pending_race.h"
 #include "game/race/cars.h"

@@ -1,4 +1,7 @@
 // The car movement step.
+#include "game/race/car_collide.h"
+#include "game/race/ai_decide.h"
+#include "game/race/ai_drive.h"
 #include "game/race/car_movement.h"
 #include <cstdio>
 #include "engine/core/error.h"
@@ -245,7 +248,7 @@ void UpdateCars() {
         if (!CarIsValid(n) || CarTable[n]->CarType != CAR_USER) continue;
         CarControl *c = CarTable[n];
         i32 distance = 0;
-        const u16 ahead = FindCarInRange((u16)n, 5, 100, &distance);
+        const u16 ahead = FindCarInRange((u16)n, 5, true, &distance, false, 100, true);
         if (ahead != 0xFFFF && CarIsValid((i16)ahead)) {
             const CarControl *a = CarTable[ahead];
             c->CarAheadFlag = 1;

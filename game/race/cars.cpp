@@ -1,4 +1,5 @@
 // Car records: allocation, opening and closing, validity and players.
+#include "game/race/ai_drive.h"
 #include "game/race/cars.h"
 #include <cstring>
 #include "engine/core/error.h"

@@ -1,4 +1,5 @@
 // Command-line switches of the event's set-up.
+#include "game/race/ai_speed.h"
 #include "game/race/command_switches.h"
 #include "game/race/car_setup.h"
 #include "game/race/grid.h"

@@ -2,6 +2,7 @@
 // their driver rules, and the simplified step that slides a car off a wall.
 #include <cstring>
 #include "engine/core/trig.h"
+#include "game/race/car_collide.h"
 #include "game/race/car_control.h"
 #include "game/race/cars.h"
 #include "game/race/model.h"

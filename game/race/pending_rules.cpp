@@ -50,8 +50,3 @@ void StartPlayBack(u16, i16) {}
 void ResetPlayBack() {}
 void SetReplayCameras(u32) {}
 
-void InitDriverStates() {}
-void ResetBestLaps() {}
-void SetAIMaxSpeeds() {}
-void PitStrategy(u16) {}
-

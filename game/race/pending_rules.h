@@ -33,10 +33,6 @@ void ResetPlayBack();
 void SetReplayCameras(u32 flags);
 
 // Race 5: the computer drivers.
-void InitDriverStates();
-void ResetBestLaps();
-void SetAIMaxSpeeds();
-void PitStrategy(u16 car);
 
 // The start sequence over (a line crossed before it jumped the start).
 #include "game/track/start_lights.h"

@@ -4,6 +4,9 @@
 #include <cstring>
 #include "engine/core/error.h"
 #include "game/presentation/pending_present.h"
+#include "game/race/ai_drive.h"
+#include "game/race/ai_speed.h"
+#include "game/race/model.h"
 #include "game/race/car_attitude.h"
 #include "game/race/car_movement.h"
 #include "game/race/cars.h"
@@ -25,7 +28,10 @@
 #include "game/race/car_model.h"
 #include "game/race/car_setup.h"
 #include "game/track/car_track.h"
+#include "game/track/race_bonus.h"
 #include "game/track/race_world.h"
+#include "game/track/start_lights.h"
+#include "game/track/weather.h"
 #include "game/track/track_records.h"
 
 RaceRulesVars RaceVars;
@@ -123,6 +129,9 @@ void InitRaceCarVars() {
         SetCarWheelFrames((u16)car);
     }
     SetAIMaxSpeeds();
+    ResetBestLaps();
+    for (i16 car = 0; car < NumCars; ++car)
+        if (CarIsValid(car)) PitStrategy((u16)car, 0, 0);
     memset(MessageSlots, 0, sizeof MessageSlots);
     memset(LapTimes, 0, sizeof LapTimes);
     for (i16 car = 0; car < NumCars; ++car) {

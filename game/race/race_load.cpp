@@ -1,4 +1,6 @@
 // Loading, running and unloading a race event.
+#include "game/race/ai_drive.h"
+#include "game/race/car_collide.h"
 #include "game/race/race_load.h"
 #include <cctype>
 #include <cstdio>
@@ -370,6 +372,7 @@ i16 LoadGame(GameConfigRecord *config, u16 replayMode, EventResultRecord *result
     ReadHelp();
     if (LoadRoadData() != 0) Error(ERR_MINOR, EC_FILES, "No Datum File, creating one\n");
     ResetCarMovement();
+    ResetAIDrivers();
     memset(PendingPenaltyTimer, 0, sizeof PendingPenaltyTimer);
     InitRaceVars();
     PlayerCheck();

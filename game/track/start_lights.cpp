@@ -70,7 +70,8 @@ i16 StartLightsLit(u8 *goOut) {
 void UpdateStartLights() {
     u8 go = 0;
     const i16 lit = StartLightsLit(&go);
-    if (go) {
+    // The signal is given once; the race calls this every frame.
+    if (go && !RaceStarted) {
         StartGo = 1;
         RaceStartClock = RaceClock;
         RaceStarted = 1;

@@ -16,6 +16,7 @@
 #include "game/race/car_control.h"
 #include "game/race/car_offsets.h"
 #include "game/race/cars.h"
+#include "game/race/car_collide.h"
 #include "game/race/pending_race.h"
 #include "game/race/race_globals.h"
 #include "game/race/race_hash.h"

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
+#include "game/race/car_collide.h"
 #include "game/race/car_geometry.h"
 #include "game/race/cars.h"
 #include "game/race/pending_race.h"

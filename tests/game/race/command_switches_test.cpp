@@ -5,6 +5,7 @@
 #include <cstring>
 #include <vector>
 #include "game/race/car_setup.h"
+#include "game/race/ai_speed.h"
 #include "game/race/command_switches.h"
 #include "game/race/pending_race.h"
 #include "game/race/race_globals.h"

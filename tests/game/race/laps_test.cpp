@@ -3,6 +3,7 @@
 // count, wrong-way driving, shortcuts, the jumped start, the finish, pit-lane
 // speeding, entering and leaving the lane, pit stops and stop-and-go.
 #include <gtest/gtest.h>
+#include "game/track/start_lights.h"
 #include <cstring>
 #include "game/presentation/pending_present.h"
 #include "game/race/cars.h"
@@ -156,6 +157,7 @@ TEST_F(LapsTest, ACrossingBeforeTheStartRetires) {
     StartCountdown = 30000;
     BeforeLine(0);
     RaceStarted = 0;
+    InitStartSequence();  // the lights still to go out
     Frame({200});
     EXPECT_NE(CarTable[0]->Flags & CF_FINISHED, 0u);
     EXPECT_NE(CarTable[0]->Flags & CF_RETIRED, 0u);

@@ -59,6 +59,8 @@ TEST_F(ModelLap, APursuitDriverGetsRoundTheCircuitOnTheRoad) {
                   ASSERT_GE(car, 0);
                   CarControl *c = CarTable[car];
                   RaceStarted = 1;
+                  // The field leaves with it, not left parked in its way.
+                  for (i16 other = 0; other < NumCars; ++other) CarTable[other]->HandBrakeFlag = 0;
                   c->UpGearFlag = 1;
                   i16 last = c->TrackSection;
                   order.push_back(last);

@@ -17,6 +17,8 @@ class ModelRace : public RaceRunTest {
     // and the car's best speed noted on every pass.
     void HumanRace(i32 passes) {
         GameConfig.Flags &= ~GCF_DEMO_RUN;
+        // The lights go out 200 ticks in.
+        GameConfig.Flags |= GCF_QUICK_START;
         gearboxes.clear();
         best = 0;
         ASSERT_EQ(Race(passes, {4}, [&](i32 pass, bool) {

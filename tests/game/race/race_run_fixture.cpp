@@ -36,10 +36,10 @@ void RaceRunTest::SetUp() {
 void RaceRunTest::TearDown() {
     RaceLoopHook = nullptr;
     RaceLoopStartHook = nullptr;
+    atStart = nullptr;
     InGameMenuHook = nullptr;
     PlayBackFrameHook = nullptr;
     RaceDrawFrames = 1;
-    StandInDriveSpeed = 2000;
     Running = nullptr;
     CloseGame();
     HeadlessSetStarvedHandler(nullptr);
@@ -66,6 +66,7 @@ i32 RaceRunTest::Hook(bool stepped) {
 
 void RaceRunTest::Advance() {
     RaceRunTest &t = *Running;
+    if (t.next == 0 && t.atStart) t.atStart();
     HeadlessAdvance((u64)t.schedule[t.next++ % t.schedule.size()] * 10000);
 }
 
@@ -83,5 +84,6 @@ i16 RaceRunTest::Race(i32 count, std::vector<u32> ticks, std::function<void(i32,
     loopFrames = RaceFramesRun;
     RaceLoopHook = nullptr;
     RaceLoopStartHook = nullptr;
+    atStart = nullptr;
     return (GameConfig.Flags & GCF_NO_VALID_RESULTS) ? 1 : result;
 }

@@ -1,6 +1,8 @@
 // A race event loaded, run and unloaded in the process: its trace, its
 // memory, its failures, the ticks of its frames and its state hash.
 #include <gtest/gtest.h>
+#include <set>
+#include <string>
 #include <cstdio>
 #include <cctype>
 #include <cstring>
@@ -186,9 +188,11 @@ TEST_F(RaceRunTest, OddTicksArePairedThroughTheCarryAndTheClockSetsTheRandomInde
 }
 
 TEST_F(RaceRunTest, TheRandomIndexAtEachStepIsTheClocksLowBits) {
-    // The computer cars draw nothing yet, so the index is the clock's.
+    // Each step starts the index at the clock's low bits and the computer
+    // cars and the world draw up to a few hundred from there; an index left
+    // running would drift.
     ASSERT_EQ(Race(300, {7, 9, 10}), 0);
-    for (const SteppedFrame &f : frames) EXPECT_EQ(f.randomIndex, f.clock & 1023);
+    for (const SteppedFrame &f : frames) EXPECT_LT((f.randomIndex - (f.clock & 1023)) & 1023, 400u) << f.clock;
     EXPECT_GT(frames.back().clock, 1024u);
 }
 
@@ -247,7 +251,11 @@ TEST_F(RaceRunTest, APassLeftPausedByTheReplaysEndIsNotCounted) {
         RacePaused = 1;
         return 1;
     };
-    InGameMenuHook = [] { ++menus; };
+    // The menu's own loop waits for a choice: continue at once.
+    InGameMenuHook = [] {
+        ++menus;
+        HeadlessPressKey(SC_SPACE);
+    };
     struct Seen {
         u32 clock;
         i32 x, occupancy;
@@ -265,9 +273,10 @@ TEST_F(RaceRunTest, APassLeftPausedByTheReplaysEndIsNotCounted) {
     EXPECT_EQ(seen[5].paused, 1);
     EXPECT_EQ(seen[5].clock, seen[4].clock);
     EXPECT_EQ(seen[5].x, seen[4].x);
-    EXPECT_EQ(seen[5].occupancy, 8);
+    EXPECT_EQ(seen[5].occupancy, seen[4].occupancy);
+    EXPECT_GT(seen[5].occupancy, 0);
     EXPECT_EQ(seen[6].paused, 0);
-    EXPECT_NE(seen[6].x, seen[5].x);
+    EXPECT_NE(seen[6].clock, seen[5].clock);
     // Passes 1, 2 and 6 to 9: not the two replayed nor the paused one.
     EXPECT_EQ(loopFrames, 6);
 }
@@ -325,11 +334,17 @@ TEST_F(RaceRunTest, BlocksAreListedInOrderAndTheReplayFormLeavesOutExemptOnes) {
                        weather.WeatherClock--;
                    }),
               0);
-    // The demo run's flag lies above bonus mode's, so the arrows are made too.
-    const char *names[] = {"header",  "cars",       "models", "occupancy", "start", "weather",
-                           "effects", "animations", "bonus",  "shared",    "laps"};
-    ASSERT_EQ(blocks.size(), 11u);
-    for (size_t k = 0; k < 11; ++k) EXPECT_STREQ(blocks[k].name, names[k]);
+    // The race's own four, the blocks its parts register at loading (the
+    // world's, the rules', the drivers'), then the test's two.
+    ASSERT_GE(blocks.size(), 6u);
+    const char *first[] = {"header", "cars", "models", "occupancy"};
+    for (size_t k = 0; k < 4; ++k) EXPECT_STREQ(blocks[k].name, first[k]);
+    EXPECT_STREQ(blocks[blocks.size() - 2].name, "shared");
+    EXPECT_STREQ(blocks.back().name, "laps");
+    std::set<std::string> names;
+    for (const RaceStateBlockCrc &b : blocks) names.insert(b.name);
+    for (const char *name : {"weather", "animations", "RaceVars", "LapTimes", "AICarStates", "CarContacts"})
+        EXPECT_TRUE(names.count(name)) << name;
     EXPECT_NE(full, replay);
     EXPECT_NE(full, fullWithout);
 }

@@ -1,5 +1,6 @@
 // The scripted session fixture.
 #include "tests/game/race/session_script.h"
+#include "game/track/start_lights.h"
 #include <cstring>
 #include "game/presentation/pending_present.h"
 #include "game/race/cars.h"
@@ -45,6 +46,8 @@ void SessionTest::OpenSession(i16 count, u32 humanMask, i16 raceType) {
     ClearRaceStateBlocks();
     InitRaceVars();
     RaceStarted = 1;
+    // The lights are out already: a sequence of no length is over at any clock.
+    const_cast<StartSequence &>(CurrentStartSequence()) = StartSequence{};
     for (i16 car = 0; car < count; ++car) {
         CarControl *c = CarTable[car];
         c->PlayerNum = (u16)car;
