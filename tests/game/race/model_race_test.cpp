@@ -7,6 +7,7 @@
 #include "game/race/race_globals.h"
 #include "game/race/race_hash.h"
 #include "game/shell/game_settings.h"
+#include "platform/host/headless/headless.h"
 #include "tests/game/race/race_run_fixture.h"
 
 namespace {
@@ -25,12 +26,14 @@ class ModelRace : public RaceRunTest {
                       const i16 car = PlayerCar[0];
                       if (car < 0 || !CarTable[car] || !CarLinks[car].model) return;
                       CarControl *c = CarTable[car];
-                      c->throttle = 4095;
+                      // The player's bindings (preset 3) take the throttle from A.
+                      if (pass == 1) HeadlessPressKey(0x1E);
                       c->UpGearFlag = pass == 3;
                       gearboxes.push_back(CarLinks[car].model->AutoGear);
                       if (c->speed > best) best = c->speed;
                   }),
                   0);
+        HeadlessReleaseKey(0x1E);
     }
     std::vector<u16> gearboxes;
     i32 best = 0;
