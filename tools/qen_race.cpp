@@ -150,6 +150,7 @@ int main(int argc, char **argv) {
     for (const char *s : o.switches) ParseCommandSwitches(s, &GameConfig, 1);
     GameConfig.Flags &= ~GCF_NO_VALID_RESULTS;
     RaceLoopHook = PassDone;
+    RaceLoopStartHook = AdvanceTicks;
     RaceDrawFrames = o.draw ? 1 : 0;
     i16 result = RunGame(&GameConfig, nullptr, nullptr);
     if (GameConfig.Flags & GCF_NO_VALID_RESULTS) result = 1;

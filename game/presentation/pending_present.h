@@ -41,8 +41,26 @@ void UpdateKeyTable();
 bool KeyNewlyPressed(u8 scan);
 void FormatLapTime(u32 clocks, char *out);
 i16 ReadHelp();
+// A track's best lap as its ".lap" file holds it; Used bit 0 when there is one.
+struct BestLapRecord {
+    u8 Used, Model, Difficulty, Track;
+    u32 LapClocks, LapClocksAgain;
+    u32 Splits[3];
+    char Name[48];
+    u32 Crc;
+};
+static_assert(sizeof(BestLapRecord) == 76);
+constexpr u32 BEST_LAP_TRACKS = 17;
+extern BestLapRecord TrackBestLaps[BEST_LAP_TRACKS];
 void LoadBestLaps();
 void SaveBestLaps();
+// The loading picture's path, and the picture shown with the race's captions.
+void LoadingPicPath(char *out);
+void ShowCaptionedPicture(const char *path, u16 window);
+void FadeScreenIn(i16 speed);
+void FadeScreenOut(i16 speed);
+// Locks and unlocks the window's surface once.
+void RelockPortSurface(u16 window);
 void StepScreenFade();
 void StartPaletteFade(i16 steps);
 void FadeRaceScreenIn(i16 speed);
@@ -58,8 +76,10 @@ i16 AllocPlayBack();
 void FreePlayBack();
 i16 LoadPlayBackFile(const char *name);
 i16 ReadPlayBackHeader(const char *name, struct GameConfigRecord *config);
-// Plays one replay frame for the car; 1 when that ended the replay.
+// Plays one replay frame for the car; 1 when that ended the replay. The
+// stand-in plays nothing: a test's callback, when set, plays in its place.
 i16 PlayBackFrame(u16 car);
+extern i16 (*PlayBackFrameHook)(u16 car);
 void RecordPlayBackFrame(u16 car);
 void UpdateCarSounds();
 void UpdatePassBySounds(CameraControl *camera);

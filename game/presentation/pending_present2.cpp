@@ -6,6 +6,8 @@
 #include "game/presentation/pending_present.h"
 #include "game/race/cars.h"
 #include "game/race/race_globals.h"
+#include "game/track/text_lines.h"
+#include "platform/display.h"
 
 MessageSlot MessageSlots[24];
 
@@ -57,8 +59,19 @@ void FormatLapTime(u32 clocks, char *out) {
 }
 
 i16 ReadHelp() { return 0; }
+// Nothing is read: a track has a best lap only when a test puts one here.
+BestLapRecord TrackBestLaps[BEST_LAP_TRACKS];
 void LoadBestLaps() {}
 void SaveBestLaps() {}
+void LoadingPicPath(char *out) { MakeDataPath(out, "z OW pics demo loading.bif"); }
+void ShowCaptionedPicture(const char *, u16) {}
+void FadeScreenIn(i16) {}
+void FadeScreenOut(i16) {}
+
+void RelockPortSurface(u16 window) {
+    if (LockWindow(window) == 0) UnlockWindow(window);
+}
+
 void StepScreenFade() {}
 void StartPaletteFade(i16) {}
 void FadeRaceScreenIn(i16) {}

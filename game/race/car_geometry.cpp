@@ -2,11 +2,13 @@
 #include "game/race/car_geometry.h"
 #include "engine/core/trig.h"
 #include "game/race/car_model.h"
+#include "game/race/pending_race.h"
 #include "game/race/cars.h"
 #include "game/race/race_globals.h"
 #include "game/race/race_state.h"
 #include "game/race/track_place.h"
 #include "game/track/ground.h"
+#include "game/track/pending_track3_debris.h"
 #include "game/track/road_data.h"
 #include "game/track/track_geometry.h"
 #include "game/track/track_records.h"
@@ -161,7 +163,20 @@ bool PartLost(u16 car, u16 part, i32 amount) {
     if (!damage || *damage >= 100) return false;
     const i32 total = *damage + (amount > 0 ? amount : 0);
     *damage = (i16)(total > 100 ? 100 : total);
-    return *damage >= 100;
+    if (*damage < 100) return false;
+    // The part flies off: a wheel from where it stood, a wing from the middle
+    // of the box's edge it spanned.
+    i32 at[4] = {0, 0, 0, 0};
+    if (part >= 6) {
+        for (u16 a = 0; a < 3; ++a) at[a] = c->WheelPos[part - 6][a];
+    } else {
+        i32 left[3], right[3];
+        CarCornerPoint(car, part == 2 ? CORNER_FRONT_LEFT : CORNER_REAR_LEFT, left);
+        CarCornerPoint(car, part == 2 ? CORNER_FRONT_RIGHT : CORNER_REAR_RIGHT, right);
+        for (u16 a = 0; a < 3; ++a) at[a] = (i32)(((i64)left[a] + right[a]) / 2);
+    }
+    SpawnTempSmallObject(c, at, (i16)part, nullptr, c->TrackSection);
+    return true;
 }
 
 i16 NearestOfFourSections(i16 section, const i32 point[3]) {
@@ -191,4 +206,40 @@ i32 SteeringLockFactor(u16 car) {
     i32 fade = 10000 - 4 * (c->speed < 0 ? -c->speed : c->speed);
     if (fade < 0) fade = 0;
     return 4096 - term * fade / 10000;
+}
+
+void CarCornerPoint(u16 car, u16 corner, i32 out[3]) {
+    const CarControl *c = CarTable[car];
+    const CarBox &box = CarBoxes[car];
+    i32 x = (corner & 1) ? box.Width / 2 : -(box.Width / 2);
+    i32 z = (corner & 2) ? -(box.Length / 2) : box.Length / 2;
+    RotateXZ(c->angleY, &x, &z);
+    out[0] = (i32)((i64)c->xp + x);
+    out[1] = c->yp;
+    out[2] = (i32)((i64)c->zp + z);
+}
+
+void CarCornerPointF(u16 car, u16 corner, float out[3]) {
+    i32 p[3];
+    CarCornerPoint(car, corner, p);
+    IntToFloatVector(p, out);
+}
+
+bool PointBesideCar(u16 car, const i32 point[3], u16 *side) {
+    const CarControl *c = CarTable[car];
+    const CarBox &box = CarBoxes[car];
+    // The point in the car's own frame: x to its right, z ahead.
+    i64 dx = (i64)point[0] - c->xp, dz = (i64)point[2] - c->zp;
+    const i64 cs = Cos(c->angleY), sn = Sin(c->angleY);
+    const i64 x = (cs * dx + sn * dz) >> 16;
+    const i64 z = (cs * dz - sn * dx) >> 16;
+    u16 where;
+    if (z > box.Length / 2)
+        where = 0;
+    else if (z < -(box.Length / 2))
+        where = 2;
+    else
+        where = x >= 0 ? 1 : 3;
+    if (side) *side = where;
+    return where == 1 || where == 3;
 }

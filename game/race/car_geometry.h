@@ -44,3 +44,13 @@ i16 NearestOfFourSections(i16 section, const i32 point[3]);
 u16 WheelFrameByAngle(i16 word);
 // 4096 less the steering's share, which fades out by 2500 of speed.
 i32 SteeringLockFactor(u16 car);
+// Corners of the car's box: front left, front right, rear left, rear right.
+enum : u16 { CORNER_FRONT_LEFT, CORNER_FRONT_RIGHT, CORNER_REAR_LEFT, CORNER_REAR_RIGHT };
+// The world position of a corner of the car's box, turned with the car's
+// heading, at the car's height; and the same as floats.
+void CarCornerPoint(u16 car, u16 corner, i32 out[3]);
+void CarCornerPointF(u16 car, u16 corner, float out[3]);
+// Where a world point lies by the car's box: 0 ahead of its front, 2 behind
+// its rear, else 1 on its right or 3 on its left. True for 1 and 3: the point
+// is beside the car.
+bool PointBesideCar(u16 car, const i32 point[3], u16 *side);

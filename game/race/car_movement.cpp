@@ -19,6 +19,9 @@
 #include "game/race/race_state.h"
 #include "game/race/section_occupancy.h"
 #include "game/shell/game_settings.h"
+#include "game/shell/message_texts.h"
+#include "game/shell/pending_shell.h"
+#include "game/shell/text_numbers.h"
 #include "game/track/car_track.h"
 #include "game/track/pending_track3.h"
 #include "game/track/track_records.h"
@@ -72,7 +75,7 @@ void StationaryCheck(u16 car) {
     c->StoppedCount += FrameTicks;
     if (c->StoppedCount >= limit - 1000) {
         char text[96];
-        snprintf(text, sizeof text, "%s %s", PlayerDisplayName(car), "");
+        snprintf(text, sizeof text, "%s %s", PlayerDisplayName(car), GameText(TEXT_STATIONARY_WARNING));
         ShowMessageToAll(text, 13);
     }
     if (c->StoppedCount >= limit) c->Flags2 |= CF2_OUT_OF_RACE;

@@ -56,6 +56,14 @@ extern void (*InGameMenuHook)();
 void RunAllAICars();
 void AIDriveCar(u16 car, u16 number);
 extern i32 StandInDriveSpeed;
+// Each car's collision box, built at load time: its width and length, and the
+// distance to its edge and the edge's side in 64 directions.
+struct CarBox {
+    i32 Width, Length;
+    u16 EdgeDistance[64];
+    u16 EdgeSide[64];
+};
+extern CarBox CarBoxes[24];
 i32 CalcCarTargetSpeed(u16 car);
 void DoCarCollisions();
 void TrackCollisionResponse(u16 car);

@@ -50,7 +50,12 @@ void CrashTimerStep(u16) {}
 void StartCrashTimer(u16 car) { CarTable[car]->Flags |= CF_CRASH_TIMER; }
 u16 FindCarInRange(u16, i16, i32, i32 *) { return 0xFFFF; }
 void ReviewPitPlan(u16, u16) {}
-i16 AllocCarBoxes() { return 0; }
+// Every box as a body 400 wide and 1000 long gives; no edge table yet.
+CarBox CarBoxes[24];
+i16 AllocCarBoxes() {
+    for (CarBox &box : CarBoxes) box = CarBox{440, 1000, {}, {}};
+    return 0;
+}
 void FreeCarBoxes() {}
 void CrashControls(u16) {}
 void CarSpinStep(u16) {}

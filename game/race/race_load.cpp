@@ -43,6 +43,7 @@
 #include "game/track/track_load.h"
 #include "game/track/pending_track3.h"
 #include "game/track/road_data.h"
+#include "game/track/text_lines.h"
 #include "game/track/track_files.h"
 #include "game/track/track_graphics.h"
 #include "game/track/track_list.h"
@@ -78,12 +79,29 @@ bool InDirectory(char *out, const char *directory, const char *file) {
 }
 
 void Captions() {
-    // The best lap's line needs the best laps, which are not kept yet.
+    // Line 1, the event's title; BestLapCaption writes line 2 after it.
     S.captions[1][0] = 0;
     FormatGameText(S.captions[0], sizeof S.captions[0], TEXT_EVENT_TITLE, "sdd",
                    TrackRealName(GameConfig.Track), StartCountdown / 6000, (int)NumRaceLaps);
     for (char *line : {S.captions[0], S.captions[1]})
         for (char *p = line; *p; ++p) *p = (char)toupper((unsigned char)*p);
+}
+
+// Line 2: the track's best lap, when it has one.
+void BestLapCaption() {
+    char *line = S.captions[1];
+    line[0] = 0;
+    const i16 track = GameConfig.Track;
+    if (track < 0 || (u32)track >= BEST_LAP_TRACKS || !(TrackBestLaps[track].Used & 1)) return;
+    const BestLapRecord &best = TrackBestLaps[track];
+    // A name may fill its whole field.
+    char name[sizeof best.Name + 1];
+    memcpy(name, best.Name, sizeof best.Name);
+    name[sizeof best.Name] = 0;
+    char time[32] = "";
+    FormatLapTime(best.LapClocks, time);
+    snprintf(line, sizeof S.captions[1], "%s: %s %s", GameText(TEXT_BEST_LAP_LABEL), name, time);
+    for (char *p = line; *p; ++p) *p = (char)toupper((unsigned char)*p);
 }
 
 // Closes every handle the track's loading opened; safe on a partial load.
@@ -153,6 +171,8 @@ void StoreDrawDistance(GameConfigRecord *config) {
     if (DrawDistance && slot >= 0) config->ViewSections[slot] = DrawDistance;
 }
 
+const char *LoadingCaption(u16 line) { return line < 2 ? S.captions[line] : ""; }
+
 bool ReplayPath(const char *name, char *out, u32 bytes) {
     char own[REPLAY_NAME_BYTES];
     memcpy(own, name, REPLAY_NAME_BYTES - 1);
@@ -183,12 +203,18 @@ i16 OpenTrack(GameConfigRecord *config, u16 full) {
     const bool noInformation = LoadTrackInformation() < 0;
     LoadBestLaps();
     Captions();
+    BestLapCaption();
     const u16 port = OpenSpritePort(0, 0, 640, 480, CurrentWindowNumber);
     OpenLoadingBar(8, "loading.fff", 7, LoadingBarCallback);
     if (config->Debug) Printf("\nDemo Mode = %d Replay Mode = %d\n", DemoMode, ReplayMode);
     Printf("UCS ");
     Printf("ILR ");
     StartLoadingDisplay();
+    char picture[DATA_PATH_BYTES];
+    LoadingPicPath(picture);
+    Printf("SSC\"%s\" ", picture);
+    ShowCaptionedPicture(picture, CurrentWindowNumber);
+    FadeScreenIn(16);
     AllocCameraControls();
     StepLoadingBar();
 
@@ -253,6 +279,7 @@ i16 OpenTrack(GameConfigRecord *config, u16 full) {
     CloseLoadingBar();
     if (port != NO_HANDLE) CloseSpritePort(port);
     StopLoadingDisplay();
+    FadeScreenOut(16);
     BackToStart();
     return noInformation ? -1 : 0;
 }
@@ -320,6 +347,7 @@ i16 LoadGame(GameConfigRecord *config, u16 replayMode, EventResultRecord *result
         SpritePortOn();
         SetSpritePortNoClear();
     }
+    FadeScreenOut(16);
     LoadTrackPalette();
     LoadFadeTable();
     if (CheckJoysticks()) failed = true;
@@ -377,6 +405,7 @@ i16 LoadGame(GameConfigRecord *config, u16 replayMode, EventResultRecord *result
         for (u16 k = 0; k < 2; ++k) {
             ClearWindow(RaceWindow);
             DumpWindow(RaceWindow);
+            RelockPortSurface(RaceWindow);
         }
         RaceFramesRun = RaceLoop(results);
         SetDefaultScreenResolution();

@@ -28,6 +28,9 @@ void UnloadGame();
 // The replay file's path from its 64-byte name (one with no NUL is its
 // first 63 characters); false when the path does not fit.
 bool ReplayPath(const char *name, char *out, u32 bytes);
+// The loading picture's caption lines as the last load composed them: 0 the
+// event's title, 1 the track's best lap (empty without one), upper case.
+const char *LoadingCaption(u16 line);
 
 // The settings' view-section word that keeps the draw distance for a player
 // count and track: -1 outside 1..2 players and tracks 0..16.

@@ -85,6 +85,11 @@ void PositionMessages(CameraControl *camera, u16 slot) {
     }
 }
 
+// A player's display panel is on (player 2's counts with split screen).
+bool PanelShown() {
+    return GameConfig.DisplayPanelStatus[0] || (SplitScreen && GameConfig.DisplayPanelStatus[1]);
+}
+
 void PerCarTimers() {
     for (i16 car = 0; car < NumCars; ++car) {
         if (!CarIsValid(car)) continue;
@@ -318,6 +323,7 @@ i32 RaceLoop(EventResultRecord *results) {
     }
     if (!PlayBackPlaying) L.lastStepped = ReadTimer();
     ApplyDetailLevel();
+    if (RaceLoopStartHook) RaceLoopStartHook();
 
     for (;;) {
         const u32 now = ReadTimer();
@@ -386,6 +392,7 @@ i32 RaceLoop(EventResultRecord *results) {
         // A dump is of the picture just drawn: the buffer to be drawn next is
         // blank until then.
         if (!InGameMenuActive && RaceDrawFrames) {
+            if (PanelShown()) RelockPortSurface(RaceWindow);
             DrawRaceFrame();
             ScreenDumps();
             DumpWindow(RaceWindow);

@@ -35,6 +35,7 @@ u16 IsHost;
 i16 ReplayCaptionTimer;
 i16 PendingPenaltyTimer[MAX_CARS];
 RaceLoopHookRoutine RaceLoopHook;
+RaceLoopStartRoutine RaceLoopStartHook;
 u16 RaceDrawFrames = 1;
 u16 SteppedRandomIndex;
 
@@ -65,6 +66,7 @@ void ResetRaceState() {
     ReplayCaptionTimer = 0;
     memset(PendingPenaltyTimer, 0, sizeof PendingPenaltyTimer);
     RaceLoopHook = nullptr;
+    RaceLoopStartHook = nullptr;
     RaceDrawFrames = 1;
     SteppedRandomIndex = 0;
 }

@@ -47,6 +47,11 @@ extern i16 PendingPenaltyTimer[MAX_CARS];
 typedef i32 (*RaceLoopHookRoutine)(bool stepped);
 extern RaceLoopHookRoutine RaceLoopHook;
 extern u16 RaceDrawFrames;
+// Runs once (null in the game) when the loop has taken its starting time,
+// before the first pass: a driver of a virtual clock moves it on here as it
+// does between passes, so the first frame too is as long as it says.
+typedef void (*RaceLoopStartRoutine)();
+extern RaceLoopStartRoutine RaceLoopStartHook;
 // The race random index as the last world step left it (the hash reads it;
 // drawing draws numbers too).
 extern u16 SteppedRandomIndex;

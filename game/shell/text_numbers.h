@@ -19,6 +19,7 @@ enum : u16 {
     // 420..459: the race's messages, panels and menus.
     TEXT_DCONFIRM_SECOND_LINE = 452,
     // 460..479: race rules, their messages and menu items.
+    TEXT_STATIONARY_WARNING = 479, // after the player's name, to all, while the car stands too long
     // 480..481: loading captions.
     TEXT_BEST_LAP_LABEL = 480,
     TEXT_EVENT_TITLE = 481, // "sdd": the track, the time limit in minutes, the lap count

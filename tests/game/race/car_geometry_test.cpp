@@ -5,8 +5,10 @@
 #include <string>
 #include "game/race/car_geometry.h"
 #include "game/race/cars.h"
+#include "game/race/pending_race.h"
 #include "game/race/track_place.h"
 #include "game/track/ground.h"
+#include "game/track/pending_track3_debris.h"
 #include "game/track/road_data.h"
 #include "game/track/track_records.h"
 #include "tests/game/race/race_run_fixture.h"
@@ -83,6 +85,39 @@ TEST_F(GeometryTest, APartIsLostOnceAtAHundred) {
     });
 }
 
+// One piece of debris per lost part: a wheel where it stood, a wing at the
+// middle of its edge of the box.
+TEST_F(GeometryTest, ALostPartLeavesOnePieceOfDebrisWhereItWas) {
+    InWorld([] {
+        CarControl *c = CarTable[4];
+        SpawnedSmallObjectCount = 0;
+        EXPECT_FALSE(PartLost(4, 7, 99));
+        EXPECT_EQ(SpawnedSmallObjectCount, 0u);
+        EXPECT_TRUE(PartLost(4, 7, 1));
+        EXPECT_FALSE(PartLost(4, 7, 50));
+        ASSERT_EQ(SpawnedSmallObjectCount, 1u);
+        const SpawnedSmallObject &wheel = SpawnedSmallObjects[0];
+        EXPECT_EQ(wheel.car, c);
+        EXPECT_EQ(wheel.part, 7);
+        EXPECT_EQ(wheel.section, c->TrackSection);
+        for (u16 a = 0; a < 3; ++a) EXPECT_EQ(wheel.point[a], c->WheelPos[1][a]) << a;
+
+        struct Wing {
+            u16 part, left, right;
+        };
+        for (Wing w : {Wing{2, CORNER_FRONT_LEFT, CORNER_FRONT_RIGHT}, Wing{3, CORNER_REAR_LEFT, CORNER_REAR_RIGHT}}) {
+            SpawnedSmallObjectCount = 0;
+            EXPECT_TRUE(PartLost(4, w.part, 100));
+            ASSERT_EQ(SpawnedSmallObjectCount, 1u);
+            i32 l[3], r[3];
+            CarCornerPoint(4, w.left, l);
+            CarCornerPoint(4, w.right, r);
+            for (u16 a = 0; a < 3; ++a) EXPECT_EQ(SpawnedSmallObjects[0].point[a], (l[a] + r[a]) / 2) << w.part;
+        }
+        SpawnedSmallObjectCount = 0;
+    });
+}
+
 TEST_F(GeometryTest, TheNearestOfFourSectionsLooksOneBackAndTwoOn) {
     InWorld([] {
         i32 p[3];
@@ -128,6 +163,66 @@ TEST(SteeringLock, FadesOutWithSpeed) {
         EXPECT_EQ(SteeringLockFactor(0), c.factor) << c.modelSteer << " " << c.steer << " " << c.speed;
     }
     CarTable[0] = saved;
+}
+
+// The box's corners and the sides of it, with the car square to the axes
+// (both ways round) so the expected points are plain sums.
+TEST_F(GeometryTest, TheBoxCornersTurnWithTheCarAndAPointBesideItIsOnOneSide) {
+    InWorld([] {
+        CarControl *c = CarTable[2];
+        const i32 w = CarBoxes[2].Width / 2, l = CarBoxes[2].Length / 2;
+        ASSERT_GT(w, 0);
+        ASSERT_GT(l, w);
+        c->xp = 10000, c->yp = 500, c->zp = 20000;
+        struct Corner {
+            i16 heading;
+            u16 corner;
+            i32 x, z;
+        };
+        // Heading 0 faces +z with its right at +x; a quarter turn faces -x
+        // with its right at +z.
+        const Corner corners[] = {
+            {0, CORNER_FRONT_LEFT, -w, l},     {0, CORNER_FRONT_RIGHT, w, l},
+            {0, CORNER_REAR_LEFT, -w, -l},     {0, CORNER_REAR_RIGHT, w, -l},
+            {1024, CORNER_FRONT_LEFT, -l, -w}, {1024, CORNER_FRONT_RIGHT, -l, w},
+            {1024, CORNER_REAR_LEFT, l, -w},   {1024, CORNER_REAR_RIGHT, l, w},
+        };
+        for (const Corner &k : corners) {
+            c->angleY = k.heading;
+            i32 p[3];
+            float f[3];
+            CarCornerPoint(2, k.corner, p);
+            CarCornerPointF(2, k.corner, f);
+            EXPECT_NEAR(p[0], 10000 + k.x, 1) << k.heading << " corner " << k.corner;
+            EXPECT_EQ(p[1], 500);
+            EXPECT_NEAR(p[2], 20000 + k.z, 1) << k.heading << " corner " << k.corner;
+            for (u16 a = 0; a < 3; ++a) EXPECT_EQ(f[a], (float)p[a]);
+        }
+        struct Place {
+            i16 heading;
+            i32 dx, dz;
+            u16 side;
+        };
+        const Place places[] = {
+            {0, 0, l + 10, 0},       {0, 0, -l - 10, 2},      {0, w + 50, 0, 1},     {0, -w - 50, 0, 3},
+            {0, 90000, l - 10, 1},   {0, -5, -l + 10, 3},     {0, 3, l + 400, 0},    {1024, -l - 10, 0, 0},
+            {1024, l + 10, 5, 2},    {1024, 0, w + 50, 1},    {1024, 20, -w - 50, 3},
+            {2048, 0, l + 10, 2},    {2048, w + 50, 0, 3},
+        };
+        for (const Place &k : places) {
+            c->angleY = k.heading;
+            const i32 point[3] = {10000 + k.dx, 0, 20000 + k.dz};
+            u16 side = 99;
+            EXPECT_EQ(PointBesideCar(2, point, &side), k.side == 1 || k.side == 3) << k.dx << " " << k.dz;
+            EXPECT_EQ(side, k.side) << k.heading << ": " << k.dx << " " << k.dz;
+        }
+        // As far away as a point can be: no overflow.
+        const i32 far[3] = {INT32_MAX, 0, INT32_MIN};
+        u16 side = 99;
+        c->angleY = 333;
+        PointBesideCar(2, far, &side);
+        EXPECT_LT(side, 4);
+    });
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstring>
 #include "engine/core/trig.h"
+#include "game/presentation/pending_present.h"
 #include "game/race/car_attitude.h"
 #include "game/race/car_geometry.h"
 #include "game/race/car_movement.h"
@@ -16,6 +17,10 @@
 #include "game/race/race_state.h"
 #include "game/race/section_occupancy.h"
 #include "game/race/track_place.h"
+#include "game/shell/game_settings.h"
+#include "game/shell/message_texts.h"
+#include "game/shell/pending_shell.h"
+#include "game/shell/text_numbers.h"
 #include "game/track/ground.h"
 #include "game/track/track_geometry.h"
 #include "game/track/track_records.h"
@@ -124,6 +129,30 @@ TEST_F(MovementTest, AReversingCarsOdometerGrowsByTheDistance) {
                    }),
               0);
     EXPECT_GT(grew, 30);
+}
+
+// Standing still in a race: warned to all each frame from a thousand ticks
+// before the limit, put out at it. Every car here stands.
+TEST_F(MovementTest, AStationaryCarIsWarnedAThousandTicksAheadThenPutOut) {
+    StandInDriveSpeed = 0;
+    GameConfig.RaceType = 2;
+    GameConfig.RemoveStationaryPlayersCount = 1100;
+    i32 warned = 0, out = 0;
+    std::string text;
+    ASSERT_EQ(Race(115, {10},
+                   [&](i32 pass, bool) {
+                       const MessageSlot &m = MessageSlots[5];
+                       if (!warned && m.TimeLeft > 0 && m.Priority == 13) {
+                           warned = pass;
+                           text = m.Text;
+                       }
+                       if (!out && (CarTable[7]->Flags2 & CF2_OUT_OF_RACE)) out = pass;
+                   }),
+              0);
+    GameConfig.RemoveStationaryPlayersCount = 0;
+    EXPECT_EQ(warned, 10);  // 100 ticks stood
+    EXPECT_EQ(out, 110);    // 1100
+    EXPECT_EQ(text, std::string(PlayerDisplayName(7)) + " " + GameText(TEXT_STATIONARY_WARNING));
 }
 
 TEST(GroundProbe, AWheelMoveIsProbedInAtMostEightSubSteps) {

@@ -2,6 +2,7 @@
 #include "tests/game/race/race_run_fixture.h"
 #include "engine/core/keys.h"
 #include "engine/core/qmalloc.h"
+#include "game/presentation/pending_present.h"
 #include "game/race/command_switches.h"
 #include "game/race/race_hash.h"
 #include "game/race/race_load.h"
@@ -33,7 +34,9 @@ void RaceRunTest::SetUp() {
 
 void RaceRunTest::TearDown() {
     RaceLoopHook = nullptr;
+    RaceLoopStartHook = nullptr;
     InGameMenuHook = nullptr;
+    PlayBackFrameHook = nullptr;
     RaceDrawFrames = 1;
     StandInDriveSpeed = 2000;
     Running = nullptr;
@@ -56,20 +59,28 @@ i32 RaceRunTest::Hook(bool stepped) {
                                         RaceStateHash()});
     if (t.each) t.each(t.passes, stepped);
     if (t.passes >= t.limit) return 1;
-    HeadlessAdvance((u64)t.schedule[(size_t)(t.passes - 1) % t.schedule.size()] * 10000);
+    Advance();
     return 0;
+}
+
+void RaceRunTest::Advance() {
+    RaceRunTest &t = *Running;
+    HeadlessAdvance((u64)t.schedule[t.next++ % t.schedule.size()] * 10000);
 }
 
 i16 RaceRunTest::Race(i32 count, std::vector<u32> ticks, std::function<void(i32, bool)> after) {
     Running = this;
     frames.clear();
     passes = 0;
+    next = 0;
     limit = count;
     schedule = std::move(ticks);
     each = std::move(after);
     RaceLoopHook = Hook;
+    RaceLoopStartHook = Advance;
     const i16 result = RunGame(&GameConfig, nullptr, nullptr);
     loopFrames = RaceFramesRun;
     RaceLoopHook = nullptr;
+    RaceLoopStartHook = nullptr;
     return (GameConfig.Flags & GCF_NO_VALID_RESULTS) ? 1 : result;
 }

@@ -22,9 +22,9 @@ class RaceRunTest : public QenTest {
     void TearDown() override;
     // Everything the console has shown since the last call.
     std::string Shown();
-    // Runs one event of passes passes: before each pass after the first the
-    // clock moves on by the schedule's next entry (cycled); each runs after
-    // every pass with its number (1 up) and whether the world stepped.
+    // Runs one event of passes passes: before each pass the clock moves on by
+    // the schedule's next entry (cycled); each runs after every pass with its
+    // number (1 up) and whether the world stepped.
     i16 Race(i32 passes, std::vector<u32> schedule = {4},
              std::function<void(i32 pass, bool stepped)> each = {});
     // The frames the last Race stepped.
@@ -34,7 +34,9 @@ class RaceRunTest : public QenTest {
 
   private:
     static i32 Hook(bool stepped);
+    static void Advance();
     i32 passes = 0, limit = 0;
+    size_t next = 0;
     std::vector<u32> schedule;
     std::function<void(i32, bool)> each;
 };

@@ -2,6 +2,7 @@
 // memory, its failures, the ticks of its frames and its state hash.
 #include <gtest/gtest.h>
 #include <cstdio>
+#include <cctype>
 #include <cstring>
 #include "engine/core/keys.h"
 #include "engine/core/qmalloc.h"
@@ -12,8 +13,12 @@
 #include "game/race/race_load.h"
 #include "game/race/race_globals.h"
 #include "game/race/race_state.h"
+#include "game/race/section_occupancy.h"
 #include "game/shell/game_cfg.h"
 #include "game/shell/game_settings.h"
+#include "game/shell/message_texts.h"
+#include "game/shell/pending_shell.h"
+#include "game/shell/text_numbers.h"
 #include "platform/host/headless/headless.h"
 #include "tests/game/race/race_run_fixture.h"
 
@@ -40,7 +45,8 @@ std::vector<u32> Hashes(const std::vector<SteppedFrame> &frames) {
 TEST_F(RaceRunTest, LoadsInItsTracedOrderAndGivesEveryByteBack) {
     ASSERT_EQ(Race(5), 0);
     const std::string shown = Shown();
-    const std::vector<std::string> trace = {"LoadGame( Track 0 )\n", "OpenCars\n", "InitRaceCarVars\n",
+    const std::vector<std::string> trace = {"LoadGame( Track 0 )\n", "UCS ", "ILR ", "SSC\"",
+                                            "loading.bif\" ",      "OpenCars\n", "InitRaceCarVars\n",
                                             "InitCamera() ",        "RaceLoop()\n", "UnloadGame() ",
                                             "SetTimerFrequency() "};
     for (size_t p : Positions(shown, trace)) EXPECT_NE(p, std::string::npos) << shown;
@@ -48,6 +54,39 @@ TEST_F(RaceRunTest, LoadsInItsTracedOrderAndGivesEveryByteBack) {
     EXPECT_EQ(loopFrames, 5);
     EXPECT_EQ(QMallocUsage(), baseline);
     EXPECT_EQ(CarsSetUpFlag, 0u);
+}
+
+std::string Upper(std::string text) {
+    for (char &c : text) c = (char)toupper((unsigned char)c);
+    return text;
+}
+
+TEST_F(RaceRunTest, TheLoadingCaptionsNameTheTracksBestLapWhenItHasOne) {
+    BestLapRecord &best = TrackBestLaps[0];
+    best = BestLapRecord{};
+    ASSERT_EQ(Race(1), 0);
+    EXPECT_STREQ(LoadingCaption(1), "");
+    for (const char *p = LoadingCaption(0); *p; ++p) EXPECT_FALSE(islower((unsigned char)*p)) << LoadingCaption(0);
+
+    best.Used = 1;
+    best.LapClocks = 8345;
+    strcpy(best.Name, "Ann Lee");
+    char time[32] = "";
+    FormatLapTime(8345, time);
+    ASSERT_EQ(Race(1), 0);
+    EXPECT_EQ(LoadingCaption(1), Upper(std::string(GameText(TEXT_BEST_LAP_LABEL)) + ": Ann Lee " + time));
+
+    // A name that fills its field ends where the field does.
+    memset(best.Name, 'z', sizeof best.Name);
+    ASSERT_EQ(Race(1), 0);
+    EXPECT_NE(std::string(LoadingCaption(1)).find(": " + std::string(48, 'Z') + " " + Upper(time)), std::string::npos)
+        << LoadingCaption(1);
+    // Another track's lap, or a record not in use, is no best lap here.
+    best.Used = 0;
+    TrackBestLaps[1] = BestLapRecord{1, 0, 0, 1, 100, 100, {}, "Bo", 0};
+    ASSERT_EQ(Race(1), 0);
+    EXPECT_STREQ(LoadingCaption(1), "");
+    best = TrackBestLaps[1] = BestLapRecord{};
 }
 
 TEST_F(RaceRunTest, ASecondRaceInTheProcessHashesAsTheFirst) {
@@ -105,7 +144,8 @@ TEST_F(RaceRunTest, ReplayNamesWithoutANulAreCutTo63Characters) {
     EXPECT_FALSE(ReplayPath(name, path, 20));
 }
 
-// The first pass follows the clock's reading at the loop's start (gap 0).
+// The first pass is as long as the time since the loop started; it has no
+// previous pass to rate itself against.
 TEST_F(RaceRunTest, FramesAreEvenTicksFromTwoToTen) {
     struct Case {
         u32 gap;
@@ -114,9 +154,11 @@ TEST_F(RaceRunTest, FramesAreEvenTicksFromTwoToTen) {
     for (Case c : {Case{1, 2, 100}, Case{25, 10, 4}, Case{0, 2, 100}, Case{6, 6, 16}, Case{10, 10, 10}}) {
         ASSERT_EQ(Race(4, {c.gap}), 0);
         ASSERT_EQ(frames.size(), 4u);
-        for (size_t k = 1; k < frames.size(); ++k) {
-            EXPECT_EQ(frames[k].ticks, c.ticks) << c.gap;
-            EXPECT_EQ(frames[k].framesPerSecond, c.fps) << c.gap;
+        for (size_t k = 0; k < frames.size(); ++k) {
+            EXPECT_EQ(frames[k].ticks, c.ticks) << c.gap << " frame " << k;
+            if (k > 0) {
+                EXPECT_EQ(frames[k].framesPerSecond, c.fps) << c.gap;
+            }
         }
     }
 }
@@ -124,10 +166,18 @@ TEST_F(RaceRunTest, FramesAreEvenTicksFromTwoToTen) {
 TEST_F(RaceRunTest, OddTicksArePairedThroughTheCarryAndTheClockSetsTheRandomIndex) {
     ASSERT_EQ(Race(7, {3}), 0);
     ASSERT_EQ(frames.size(), 7u);
-    const u16 ticks[] = {2, 2, 4, 2, 4, 2, 4};
-    const u32 clock[] = {2, 5, 8, 11, 14, 17, 20};
+    const u16 ticks[] = {2, 4, 2, 4, 2, 4, 2};
     for (size_t k = 0; k < 7; ++k) {
         EXPECT_EQ(frames[k].ticks, ticks[k]) << k;
+        EXPECT_EQ(frames[k].clock, 3 * (k + 1)) << k;
+        EXPECT_EQ(frames[k].randomIndex, frames[k].clock & 1023) << k;
+    }
+    // A schedule that is not all odd: the carry waits for the next odd frame.
+    ASSERT_EQ(Race(5, {3, 4, 5}), 0);
+    const u16 mixed[] = {2, 4, 6, 2, 4};
+    const u32 clock[] = {3, 7, 12, 15, 19};
+    for (size_t k = 0; k < 5; ++k) {
+        EXPECT_EQ(frames[k].ticks, mixed[k]) << k;
         EXPECT_EQ(frames[k].clock, clock[k]) << k;
     }
 }
@@ -174,6 +224,44 @@ TEST_F(RaceRunTest, AReplayKeepsItsTicksAndItsFramesAreNotCounted) {
     ASSERT_EQ(Race(6, {4}, [](i32 pass, bool) { PlayBackPlaying = pass >= 2 && pass < 4; }), 0);
     PlayBackPlaying = 0;
     EXPECT_EQ(frames.size(), 4u);
+}
+
+// Leaving a replay brings the live race back paused (the menu comes up on the
+// next pass): that pass moves nothing and, like the replay's, is not counted.
+TEST_F(RaceRunTest, APassLeftPausedByTheReplaysEndIsNotCounted) {
+    static i32 played, menus;
+    played = menus = 0;
+    GameConfig.Flags &= ~GCF_DEMO_RUN;  // a demo run gives the menu no time
+    PlayBackFrameHook = [](u16) -> i16 {
+        if (++played < 3) return 0;
+        PlayBackActive = 0;
+        InGameMenuActive = 1;
+        RacePaused = 1;
+        return 1;
+    };
+    InGameMenuHook = [] { ++menus; };
+    struct Seen {
+        u32 clock;
+        i32 x, occupancy;
+        u16 paused;
+    } seen[10]{};
+    ASSERT_EQ(Race(9, {4},
+                   [&](i32 pass, bool) {
+                       if (pass == 2) PlayBackActive = 1;
+                       seen[pass] = Seen{RaceClock, CarTable[3]->xp, OccupancyTotal(), RacePaused};
+                   }),
+              0);
+    PlayBackFrameHook = nullptr;
+    EXPECT_EQ(played, 3);
+    EXPECT_EQ(menus, 1);
+    EXPECT_EQ(seen[5].paused, 1);
+    EXPECT_EQ(seen[5].clock, seen[4].clock);
+    EXPECT_EQ(seen[5].x, seen[4].x);
+    EXPECT_EQ(seen[5].occupancy, 8);
+    EXPECT_EQ(seen[6].paused, 0);
+    EXPECT_NE(seen[6].x, seen[5].x);
+    // Passes 1, 2 and 6 to 9: not the two replayed nor the paused one.
+    EXPECT_EQ(loopFrames, 6);
 }
 
 TEST_F(RaceRunTest, DrawingLeavesTheHashLinesAlone) {

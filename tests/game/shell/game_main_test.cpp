@@ -91,7 +91,9 @@ TEST_F(GameMainTest, AMissingSettingsFileEndsTheStart) {
 TEST_F(GameMainTest, NoUsableScreenModeEndsTheStart) {
     const std::vector<HeadlessMode> no8bit = {{640, 480, 16, 0xF800, 0x07E0, 0x001F},
                                               {800, 600, 32, 0xFF0000, 0xFF00, 0xFF}};
-    EXPECT_FATAL_REPORT((HeadlessSetModes(no8bit), OpenGame()), 1, "No valid resolutions found\n");
+    // Without a 3D device the race needs an 8-bit mode for the engine's rasteriser.
+    EXPECT_FATAL_REPORT((HeadlessSetDevices({}), HeadlessSetModes(no8bit), OpenGame()), 1,
+                        "No valid resolutions found\n");
     EXPECT_FATAL_REPORT((HeadlessSetModes({}), OpenGame()), 1, "No valid resolutions found\n");
 }
 
