@@ -9,30 +9,15 @@
 #include "game/presentation/race_camera.h"
 #include "game/presentation/racing_line_markers.h"
 
-// Present 2: messages, HUD, help, fades and the loading display.
-struct MessageSlot {
-    i16 Priority;
-    u16 Pad;
-    i32 TimeLeft;
-    char Text[64];  // the first part's text
-};
-extern MessageSlot MessageSlots[24];
-void ShowMessage(u16 slot, const char *text, i16 priority);
-void PostMessage(u16 slot, const char *text, i16 priority);
-void ShowMessageToAll(const char *text, i16 priority);
-void ShowCarAheadName(u16 slot, u16 car);
-void ShowCarBehindName(u16 slot, u16 car);
-void ShowScreenSavedMessage(u16 slot);
-void ShowCarOutMessage(u16 car);
-// What the camera asked of the stand-ins: status 1 name, 2 finished, 3
-// session over, 4 out.
+#include "game/presentation/messages.h"
+
+// Present 2: the HUD, help, fades and the loading display.
+// What the camera asked of the stand-ins.
 struct PresentTwoCalls {
     u32 helpSteps, layouts;
-    u16 lastStatus, statusCar;
 };
 extern PresentTwoCalls PresentTwoCallLog;
 void ShowSplitTime(u16 car, i16 section);
-const char *PlayerDisplayName(u16 car);
 void HelpSpeedMessage();
 void DrawRaceHud(CameraControl *camera);
 void DrawCameraPanel(CameraControl *camera);

@@ -9,42 +9,7 @@
 #include "game/track/text_lines.h"
 #include "platform/display.h"
 
-MessageSlot MessageSlots[24];
-
-namespace {
-constexpr i32 MESSAGE_TICKS = 500;
-}
-
-void ShowMessage(u16 slot, const char *text, i16 priority) {
-    if (slot >= 24) return;
-    MessageSlot &m = MessageSlots[slot];
-    m.Priority = priority;
-    m.TimeLeft = MESSAGE_TICKS;
-    snprintf(m.Text, sizeof m.Text, "%s", text);
-}
-
-void PostMessage(u16 slot, const char *text, i16 priority) {
-    if (slot >= 24) return;
-    const MessageSlot &m = MessageSlots[slot];
-    if (m.TimeLeft > 0 && m.Priority > priority) return;
-    ShowMessage(slot, text, priority);
-}
-
-void ShowMessageToAll(const char *text, i16 priority) {
-    for (u16 slot = 0; slot < 24; ++slot) PostMessage(slot, text, priority);
-}
-
-void ShowCarAheadName(u16 slot, u16 car) { PostMessage(slot, PlayerDisplayName(car), 5); }
-void ShowCarBehindName(u16 slot, u16 car) { PostMessage(slot, PlayerDisplayName(car), 5); }
-void ShowScreenSavedMessage(u16 slot) { PostMessage(slot, "", 10); }
-void ShowCarOutMessage(u16 car) { PresentTwoCallLog.lastStatus = 4, PresentTwoCallLog.statusCar = car; }
 void ShowSplitTime(u16, i16) {}
-
-const char *PlayerDisplayName(u16 car) {
-    static char name[16];
-    snprintf(name, sizeof name, "CAR %u", (unsigned)car);
-    return name;
-}
 
 void HelpSpeedMessage() {}
 void DrawRaceHud(CameraControl *) {}
@@ -86,6 +51,3 @@ PresentTwoCalls PresentTwoCallLog;
 void CarHelpStep(CameraControl *) { ++PresentTwoCallLog.helpSteps; }
 void LayoutMessagesAndPanel(CameraControl *) { ++PresentTwoCallLog.layouts; }
 void LayoutPanel(CameraControl *) { ++PresentTwoCallLog.layouts; }
-void ShowCarNameMessage(u16 car) { PresentTwoCallLog.lastStatus = 1, PresentTwoCallLog.statusCar = car; }
-void ShowCarFinishedMessage(u16 car) { PresentTwoCallLog.lastStatus = 2, PresentTwoCallLog.statusCar = car; }
-void ShowSessionOverMessage(u16 car) { PresentTwoCallLog.lastStatus = 3, PresentTwoCallLog.statusCar = car; }

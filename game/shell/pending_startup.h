@@ -4,7 +4,6 @@
 #include "engine/core/qtypes.h"
 
 // Present 2: the race's messages, fonts and panel.
-void ClearMessageTimers();
 void ReloadHudFonts();
 void ResetPanelTitle();
 void ShowDemoPictures(u16 window, u16 intro);
