@@ -68,7 +68,7 @@ u16 NextViewWhere(u16 view, u32 wanted, u32 unwanted) {
         const u32 f = GameViews[v].Flags;
         if ((f & wanted) == wanted && !(f & unwanted)) return v;
     }
-    return view;
+    return WrapViewNumber(view);
 }
 
 bool SectionInWindow(i32 section, i32 low, i32 high) {

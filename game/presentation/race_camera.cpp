@@ -299,7 +299,7 @@ void StepCamera(CameraControl *camera) {
     if (!camera || !FollowedRecord(camera)) return;
     if (camera->ViewPort != NO_HANDLE) SetCurrentViewPort(camera->ViewPort);
     if (!PlayBackPlaying && camera->Demo) {
-        if (camera->DemoFrameCount++ > 100) {
+        if (++camera->DemoFrameCount > 100) {
             camera->DemoFrameCount = 0;
             SetCameraCar(camera, NextCarToWatch(camera->FollowedCar, true));
             if (DemoMode) NextCameraView(camera);
@@ -509,23 +509,16 @@ void NextCameraView(CameraControl *camera) {
     CarControl *c = FollowedRecord(camera);
     if (!c || (c->Flags & (CF_OUT_OF_CONTROL | CF_VIEW_LOCKED))) return;
     camera->ViewChangeState = 1;
-    u16 view = WrapViewNumber(c->PreferredView);
-    bool found = false;
-    if (DemoMode) {
-        // Random draws end only by luck; a table without a suitable view must
-        // not hold the camera for ever, so the draws are bounded and then the
-        // views are walked in turn.
-        for (u16 tries = 0; tries < NUM_GAME_VIEWS * 4 && !found; ++tries) {
-            const u16 v = (u16)CameraRandom(NUM_GAME_VIEWS);
-            if (ViewSuits(c, v)) view = v, found = true;
-        }
-    }
-    for (u16 tries = 1; tries <= NUM_GAME_VIEWS && !found; ++tries) {
-        const u16 v = (u16)((WrapViewNumber(c->PreferredView) + tries) % NUM_GAME_VIEWS);
-        if (ViewSuits(c, v)) view = v, found = true;
-    }
+    // Without a suitable view the search would never end: the view stays and
+    // nothing is drawn.
+    bool any = false;
+    for (u16 v = 0; v < NUM_GAME_VIEWS; ++v) any = any || ViewSuits(c, v);
     camera->ViewChangeState = 2;
-    if (!found) return;
+    if (!any) return;
+    u16 view = WrapViewNumber(c->PreferredView);
+    do {
+        view = DemoMode ? (u16)CameraRandom(NUM_GAME_VIEWS) : (u16)((view + 1) % NUM_GAME_VIEWS);
+    } while (!ViewSuits(c, view));
     c->Flags |= CF_VIEW_BY_KEY;
     if (ViewFlags(view) & VF_HELICAM) ResetCameraSwing(camera, 1);
     c->LookBack = 0xFFFF;

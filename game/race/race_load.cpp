@@ -300,6 +300,8 @@ void UnloadGame() {
     CloseTrackBitmaps();
     FreeAllRomObjects();
     DestroyAllRamObjects(0xFFFF);
+    // The markers went with the instances: the next race makes them again.
+    ForgetRacingLineMarkers();
     FreeTrackFiles();
     ClearRaceStateBlocks();
 }

@@ -56,7 +56,8 @@ void DrawValueBar(i32 x, i32 y, i32 value, i32 min, i32 max, i32 size, u32 colou
     if (value < min || value > max) {
         char text[16];
         snprintf(text, sizeof text, "%d", value);
-        DrawString(text, x, y, Font4x7, 0);
+        // The small font is the debug screens'; without it there is nothing to print with.
+        if (Font4x7 != 0xFFFF) DrawString(text, x, y, Font4x7, 0);
         return;
     }
     // An empty range has no share to draw.

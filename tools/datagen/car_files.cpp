@@ -172,6 +172,8 @@ std::vector<NamedSolid> SharedSolids() {
         s.push_back({left, SteeringWheel(-k), "owcockpit"});
         s.push_back({right, SteeringWheel(k), "owcockpit"});
     }
+    // Each car's dynamic shadow: the first's corners give the shadow outline.
+    for (i32 k = 0; k < 24; ++k) s.push_back({"SHADOWB" + std::to_string(k), Flat(40, 180), "owshadow"});
     return s;
 }
 

@@ -15,6 +15,7 @@
 #include "game/race/race_load.h"
 #include "game/race/race_random.h"
 #include "game/race/race_state.h"
+#include "game/shell/game_settings.h"
 #include "game/track/road_data.h"
 #include "game/track/track_geometry.h"
 #include "game/track/track_records.h"
@@ -286,10 +287,14 @@ TEST_F(CameraTest, NextViewIsBlockedByTheCarsFlagsWrapsAndGivesUpWithoutASuitabl
     EXPECT_EQ(camera.View, 2);
     // No selectable view at all: the view stays, stepping and in demo mode.
     for (GameView &g : GameViews) g.Flags &= ~VF_SELECTABLE;
+    SeedCameraRandom(5);
+    const u32 undrawn = CameraRandom(1000000);
     for (u16 demo : {0, 1}) {
         DemoMode = demo;
+        SeedCameraRandom(5);
         NextCameraView(&camera);
         EXPECT_EQ(camera.View, 2) << demo;
+        EXPECT_EQ(CameraRandom(1000000), undrawn) << demo;  // nothing was drawn
     }
     // One suitable view among many unsuitable draws is still found.
     GameViews[19].Flags |= VF_SELECTABLE;
@@ -310,7 +315,7 @@ TEST_F(CameraTest, DemoCameraChoicesLeaveTheRaceRandomTableAlone) {
 
 TEST_F(CameraTest, ADemoCameraChangesCarOnTheHundredAndFirstFrame) {
     camera.Demo = 1;
-    for (int i = 0; i < 101; ++i) StepCamera(&camera);
+    for (int i = 0; i < 100; ++i) StepCamera(&camera);
     EXPECT_EQ(camera.FollowedCar, 0);
     StepCamera(&camera);
     EXPECT_NE(camera.FollowedCar, 0);
@@ -374,6 +379,25 @@ TEST_F(CameraTest, AFullSplineTableIsFatal) {
             OpenFlyBySplines();
         },
         2, "Error opening fly by spline\n");
+}
+
+TEST_F(CameraTest, SplitScreenGivesEachPlayerHalfTheWindow) {
+    RaceViewWidth = 320, RaceViewHeight = 240;
+    struct Case {
+        u16 split, player;
+        std::vector<u16> rect;
+    };
+    for (const Case &k : {Case{0, 1, {0, 0, 320, 240}}, Case{1, 1, {0, 0, 320, 120}},
+                          Case{1, 2, {0, 120, 320, 120}}}) {
+        SplitScreen = k.split;
+        InitCamera(&camera, k.player, 0, 1, 0);
+        EXPECT_EQ(std::vector<u16>(camera.ViewPortRect, camera.ViewPortRect + 4), k.rect) << k.player;
+        EXPECT_EQ(camera.ViewPortFlags, GameConfig.WindowHeight > 240 ? 1028 : 4);
+        EXPECT_EQ(camera.Snap, 1);
+        EXPECT_EQ(camera.FollowedCar, 0);
+        EXPECT_EQ(camera.PanelSwitches[1], 1);
+    }
+    SplitScreen = 0;
 }
 
 }  // namespace

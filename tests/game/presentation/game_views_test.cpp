@@ -42,6 +42,7 @@ TEST_F(ViewsTest, SearchesFindTheNextViewWithTheFlagsOrStayWhereTheyStarted) {
     EXPECT_EQ(WrapViewNumber(200), 2);
     EXPECT_EQ(ViewFlags(200), ViewFlags(2));
     EXPECT_EQ(NextViewWithFlags(200, VF_SELECTABLE), 3);
+    EXPECT_EQ(NextViewWithFlags(200, VF_HELICAM), 2);  // no match: the start, wrapped
 }
 
 TEST_F(ViewsTest, TheProjectionDistanceSuitsTheScreenAndSurvivesBadSizes) {

@@ -97,6 +97,14 @@ TEST_F(UtilitiesTest, AMissingShadowShapeIsFatal) {
     EXPECT_FATAL(OpenDynamicShadows(), 7, "Could not find \"SHADOWB1\" for dynamic shadow 1\n");
 }
 
+TEST_F(UtilitiesTest, TheGeneratedCarShapesHoldEveryCarsShadow) {
+    ASSERT_NO_FATAL_FAILURE(OpenCarWorld());
+    MakeCars(24, 0);
+    OpenDynamicShadows();
+    for (RomObject *shape : DynamicShadowShapes) EXPECT_NE(shape, nullptr);
+    EXPECT_EQ(DynamicShadowOutlinePoints, 4);
+}
+
 TEST_F(UtilitiesTest, TheFirstShadowGivesTheOutline) {
     MakeCars(1, 0);
     OpenShapes("SHADOWB0\n3\n1,2,0\n3,4,0\n5,6,0\n1\n3\nNULL\nNULL\n0,1,2\n");
