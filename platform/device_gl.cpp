@@ -2,6 +2,8 @@
 // framebuffer and buffers, and a batch's command buffer decoded into draws.
 // The window's memory stays the picture: a scene's first batch sends the port
 // rectangle up, the scene's end reads it back in the window's format.
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <initializer_list>
 #include "engine/core/config.h"
@@ -17,12 +19,17 @@
 
 namespace {
 
+// The most vertices of a polygon the device widens (a clipped polygon has
+// far fewer); a larger one is drawn as it is.
+constexpr u32 MAX_WIDENED = 64;
+
 const char *const VERTEX_SHADER = R"(#version 330 core
 layout(location = 0) in vec4 position;
 layout(location = 1) in vec4 colour;
 layout(location = 2) in vec4 specular;
 layout(location = 3) in vec2 uv;
 uniform vec2 size;
+uniform int lines;
 flat out vec4 flatColour;
 noperspective out vec4 smoothColour;
 flat out vec3 flatSpecular;
@@ -31,10 +38,16 @@ noperspective out float fog;
 out vec2 perspectiveUv;
 noperspective out vec2 linearUv;
 void main() {
-    // A vertex lies on the centre of its pixel; rows go down from the first
-    // row of the framebuffer, as they do in memory.
+    // The engine's rasteriser takes a polygon's vertex at its whole pixel
+    // (truncated) and that pixel's top-left corner: rows a <= y < b of an
+    // edge from row a to row b are drawn, each sampled half a row in. A
+    // triangle on pixel corners covers the same rows under GL's pixel-centre
+    // rule and samples where the rasteriser does. A line joins the centres
+    // of its two whole pixels, as the rasteriser's outlines do. Rows go down
+    // from the first row of the framebuffer, as they do in memory.
     float w = 1.0 / position.w;
-    vec2 ndc = (position.xy + 0.5) / size * 2.0 - 1.0;
+    vec2 at = trunc(position.xy) + (lines != 0 ? 0.5 : 0.0);
+    vec2 ndc = at / size * 2.0 - 1.0;
     gl_Position = vec4(ndc * w, (position.z * 2.0 - 1.0) * w, w);
     flatColour = colour;
     smoothColour = colour;
@@ -78,10 +91,11 @@ void main() {
 )";
 
 enum Uniform { U_SIZE, U_TEXTURED, U_KEYED, U_GOURAUD, U_PERSPECTIVE, U_FOG_ON, U_ALPHA,
-               U_FOG_COLOUR, U_PICTURE, UNIFORMS };
+               U_FOG_COLOUR, U_PICTURE, U_LINES, UNIFORMS };
 const char *const UNIFORM_NAMES[UNIFORMS] = {"size",   "textured",         "keyed",
                                              "gouraud", "perspective",     "fogOn",
-                                             "alphaFromTexture", "fogColour", "picture"};
+                                             "alphaFromTexture", "fogColour", "picture",
+                                             "lines"};
 
 struct ContextState {
     u32 tried;  // the context was asked for once: success or failure stays
@@ -157,7 +171,9 @@ bool MakeWindowObjects(DeviceWindow *d) {
     d->Rgba = (u8 *)QMalloc(pixels ? pixels * 4 : 4, "Device picture");
     d->IndexCapacity = d->CommandBytes / 2;
     d->Indices = (u16 *)QMalloc(d->IndexCapacity * 2, "Device indices");
-    if (!d->Rgba || !d->Indices) return false;
+    d->Vertices = (ExecuteVertex *)QMalloc(DeviceVertexCapacity() * (u32)sizeof(ExecuteVertex),
+                                           "Device vertices");
+    if (!d->Rgba || !d->Indices || !d->Vertices) return false;
     gl.GenFramebuffers(1, &d->Framebuffer);
     gl.BindFramebuffer(GL_FRAMEBUFFER, d->Framebuffer);
     gl.GenTextures(1, &d->Colour);
@@ -307,13 +323,85 @@ void Apply(const Decoding &k) {
     }
 }
 
-void OnVertices(void *context, const ExecuteVertex *vertices, u32 count) {
+// The batch's vertices, already copied and widened by the first pass.
+void OnVertices(void *context, const ExecuteVertex *, u32 count) {
     auto *k = (Decoding *)context;
     if (count > DeviceVertexCapacity()) {
         k->failed = true;
         return;
     }
-    gl.BufferSubData(GL_ARRAY_BUFFER, 0, (GLsizeiptr)count * sizeof(ExecuteVertex), vertices);
+    gl.BufferSubData(GL_ARRAY_BUFFER, 0, (GLsizeiptr)count * sizeof(ExecuteVertex),
+                     k->d->Vertices);
+}
+
+// The engine's rasteriser draws a row from the column of its left edge to
+// the column of its right edge, both included, and spreads the row's values
+// over those columns and one more: a polygon is a column wider than GL's
+// pixel-centre rule makes it. The device draws each polygon with the
+// vertices of its right side moved one column right, which gives the same
+// columns and the same texels on upright edges. A vertex is on the right
+// side when no point of the outline on its row lies right of it (and some
+// lies left). Positions are the whole pixels the shader takes.
+struct Widening {
+    DeviceWindow *d;
+    u32 count;       // vertices copied
+    u32 first, last; // the polygon being gathered; last < first when none
+};
+
+inline float Whole(float f) {
+    return f >= 0.0f ? (float)(i64)f : -(float)(i64)-f;
+}
+
+void WidenPolygon(ExecuteVertex *v, u32 first, u32 last) {
+    if (last < first || last - first < 2) return;
+    const u32 n = last - first + 1;
+    for (u32 i = first; i <= last; ++i)
+        if (!std::isfinite(v[i].sx) || !std::isfinite(v[i].sy) || std::fabs(v[i].sx) > 1e7f ||
+            std::fabs(v[i].sy) > 1e7f)
+            return;
+    bool right[MAX_WIDENED];
+    if (n > MAX_WIDENED) return;
+    for (u32 i = 0; i < n; ++i) {
+        const float x = Whole(v[first + i].sx), y = Whole(v[first + i].sy);
+        float low = x, high = x;
+        for (u32 j = 0; j < n; ++j) {
+            const ExecuteVertex &a = v[first + j], &b = v[first + (j + 1) % n];
+            const float ax = Whole(a.sx), ay = Whole(a.sy), bx = Whole(b.sx), by = Whole(b.sy);
+            if (ay == by) {
+                if (ay != y) continue;
+                low = std::min({low, ax, bx}), high = std::max({high, ax, bx});
+            } else if ((y >= ay && y <= by) || (y >= by && y <= ay)) {
+                const float at = ax + (y - ay) * (bx - ax) / (by - ay);
+                low = std::min(low, at), high = std::max(high, at);
+            }
+        }
+        right[i] = x >= high && x > low;
+    }
+    for (u32 i = 0; i < n; ++i)
+        if (right[i]) v[first + i].sx = Whole(v[first + i].sx) + 1.0f;
+}
+
+void GatherVertices(void *context, const ExecuteVertex *vertices, u32 count) {
+    auto *w = (Widening *)context;
+    if (count > DeviceVertexCapacity()) return;
+    memcpy(w->d->Vertices, vertices, (size_t)count * sizeof(ExecuteVertex));
+    w->count = count;
+}
+
+// A polygon's triangles share its first vertex: (b, b + i + 1, b + i + 2).
+void GatherTriangles(void *context, const ExecuteTriangle *t, u32 count) {
+    auto *w = (Widening *)context;
+    for (u32 i = 0; i < count; ++i) {
+        const u32 top = std::max({t[i].v1, t[i].v2, t[i].v3});
+        if (top >= w->count) continue;
+        if (t[i].flags == TRIANGLE_START || t[i].v1 != w->first || w->last < w->first) {
+            WidenPolygon(w->d->Vertices, w->first, w->last);
+            w->first = t[i].v1;
+            w->last = top;
+        } else if (top > w->last) {
+            w->last = top;
+        }
+    }
 }
 
 void OnState(void *context, u32 state, u32 value) {
@@ -323,6 +411,7 @@ void OnState(void *context, u32 state, u32 value) {
 
 void Draw(Decoding *k, GLenum mode, u32 indices) {
     Apply(*k);
+    gl.Uniform1i(C.uniforms[U_LINES], mode == GL_LINES ? 1 : 0);
     gl.BufferSubData(GL_ELEMENT_ARRAY_BUFFER, (GLintptr)k->indexAt * 2, (GLsizeiptr)indices * 2,
                      k->d->Indices + k->indexAt);
     gl.DrawElements(mode, (GLsizei)indices, GL_UNSIGNED_SHORT, (void *)((uintptr_t)k->indexAt * 2));
@@ -422,7 +511,8 @@ void FreeDeviceWindow(DeviceWindow *d) {
         gl.DeleteBuffers(1, &d->IndexBuffer);
         gl.DeleteVertexArrays(1, &d->VertexArray);
     }
-    for (void *block : {(void *)d->Commands, (void *)d->Rgba, (void *)d->Indices})
+    for (void *block : {(void *)d->Commands, (void *)d->Rgba, (void *)d->Indices,
+                        (void *)d->Vertices})
         if (block) QFree(block);
     *d = DeviceWindow{};
 }
@@ -469,6 +559,10 @@ i32 WExecute(Window *window) {
         Upload(window, d);
         d->Uploaded = 1;
     }
+    Widening widening{d, 0, 1, 0};
+    DecodeExecuteBuffer(d->Commands, d->CommandBytes, d->Data,
+                        ExecuteSink{&widening, GatherVertices, nullptr, GatherTriangles, nullptr});
+    WidenPolygon(d->Vertices, widening.first, widening.last);
     Bind(d);
     Decoding k{d, {}, 0, false};
     k.s.values[STATE_SHADE_MODE] = SHADE_GOURAUD;

@@ -19,6 +19,7 @@ struct DeviceWindow {
     u8 *Rgba;     // the port rectangle on its way to and from the device
     u16 *Indices; // primitives as GL indices
     u32 IndexCapacity;
+    ExecuteVertex *Vertices; // the batch's vertices as they go up, vertex capacity long
     // The scene open on it.
     u32 InScene, Uploaded;
     i32 X0, Y0, X1, Y1;

@@ -103,9 +103,14 @@ void CompareWithRasteriser(u16 window, u16 view, const RgbImage &device) {
     const PictureMatch m = ComparePictures(device, soft, 16);
     printf("smoke_scene: the device and the engine's rasteriser agree on %.1f%% of the pixels\n",
            100.0 * m.inPlace);
-    // The horizon's bands are drawn by the rasteriser's column converters,
-    // which the device draws as plain textured polygons: they part there.
-    Check(m.inPlace >= 0.80, "the device's first frame is mostly the rasteriser's");
+    // They part in two places, about a tenth of the frame between them. The
+    // rasteriser draws the horizon's bands column by column, a texel column
+    // to each pixel column and lifted by the horizon's tables; the device
+    // draws them as the textured quads they are, with their own coordinates.
+    // And the device maps textures in perspective when Perspective is set,
+    // where the rasteriser maps the landscape's cells along their rows: seen
+    // edge on, a cell's stripes fall on other rows.
+    Check(m.inPlace >= 0.87, "the device's first frame is mostly the rasteriser's");
 }
 
 // The frames of one depth: the first checked and saved, the rest drawn and

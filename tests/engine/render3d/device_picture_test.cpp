@@ -78,10 +78,10 @@ TEST_P(DevicePictureTest, TheDeviceDrawsWhatTheRasteriserDraws) {
     printf("%s: %.4f in place, %u unmatched\n", Name().c_str(), m.inPlace, m.unmatched);
     EXPECT_TRUE(raster_test::MatchesGolden(device, Name()));
     // The landscape's cells are textured quads seen at a grazing angle: the
-    // device splits each into two triangles mapped on their own, the
-    // rasteriser maps the quad along its edges, so their texels part by a
-    // pixel or two along the seams. The objects agree.
-    EXPECT_GE(m.inPlace, 0.90);
+    // device maps them in perspective (Perspective is set), the rasteriser
+    // along their rows, so their stripes fall a row or two apart. The
+    // objects agree.
+    EXPECT_GE(m.inPlace, 0.93);
 }
 
 // After the first frame (which makes the window's framebuffer and buffers),

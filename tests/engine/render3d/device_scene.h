@@ -97,8 +97,9 @@ template <u16 BITS, i32 Z> class SceneTest : public DeviceTest {
         auto at = [](float x, float y, float z) {
             return Vertex(160 + x * 320 / z, 120 + y * 320 / z, z);
         };
-        // Its sides are kept off pixel centres: the rasteriser takes a span's
-        // right end in, the device leaves it out, and only there do they differ.
+        // Its sides are kept off whole pixels: along a sloping side the
+        // device's columns may part from the rasteriser's by one, and only
+        // there do they differ.
         std::vector<ScreenVertex> f = {at(60.7f, 100, 2000), at(200.7f, 100, 2000),
                                        at(200.7f, 100, 500), at(60.7f, 100, 500)};
         q.push_back({f, floor, 255});
@@ -197,12 +198,18 @@ template <u16 BITS, i32 Z> class SceneTest : public DeviceTest {
                 if (memcmp(&drawn[at], &background[at], bytes) != 0) ++changedOutside;
             }
         EXPECT_EQ(changedOutside, 0u);
-        // The overlap's interior: exactly the nearer quad's colour.
-        for (i32 y = 45; y < 58; ++y)
-            for (i32 x = 55; x < 78; ++x) {
-                const size_t at = (size_t)y * w->Pitch + (size_t)x * bytes;
-                ASSERT_EQ(memcmp(&drawn[at], &softBytes[at], bytes), 0) << x << "," << y;
-            }
+        // Pixels the two draw alike: the overlap's interior, exactly the
+        // nearer quad's colour; and the whole checker, its right column (a
+        // rasteriser's row ends inside it) and every texel column in place.
+        struct Box {
+            i32 x0, y0, x1, y1; // x1 and y1 not included
+        };
+        for (const Box &b : {Box{55, 45, 78, 58}, Box{20, 100, 85, 164}})
+            for (i32 y = b.y0; y < b.y1; ++y)
+                for (i32 x = b.x0; x < b.x1; ++x) {
+                    const size_t at = (size_t)y * w->Pitch + (size_t)x * bytes;
+                    ASSERT_EQ(memcmp(&drawn[at], &softBytes[at], bytes), 0) << x << "," << y;
+                }
         EXPECT_TRUE(raster_test::MatchesGolden(device, GoldenName()));
     }
     static std::string GoldenName() {
