@@ -9,7 +9,10 @@
 #include "game/presentation/race_camera.h"
 #include "game/presentation/racing_line_markers.h"
 
+#include "game/presentation/lap_time_text.h"
 #include "game/presentation/messages.h"
+#include "game/presentation/race_keys_table.h"
+#include "game/presentation/screen_fades.h"
 
 // Present 2: the HUD, help, fades and the loading display.
 // What the camera asked of the stand-ins.
@@ -17,14 +20,14 @@ struct PresentTwoCalls {
     u32 helpSteps, layouts;
 };
 extern PresentTwoCalls PresentTwoCallLog;
+void StepScreenFade();
+void StartRaceScreenFade(i16 speed);
+void FadeRaceScreenIn(i16 speed);
 void ShowSplitTime(u16 car, i16 section);
 void HelpSpeedMessage();
 void DrawRaceHud(CameraControl *camera);
 void DrawCameraPanel(CameraControl *camera);
 void InitPBPanel(u16 port);
-void UpdateKeyTable();
-bool KeyNewlyPressed(u8 scan);
-void FormatLapTime(u32 clocks, char *out);
 i16 ReadHelp();
 // A track's best lap as its ".lap" file holds it; Used bit 0 when there is one.
 struct BestLapRecord {
@@ -42,13 +45,8 @@ void SaveBestLaps();
 // The loading picture's path, and the picture shown with the race's captions.
 void LoadingPicPath(char *out);
 void ShowCaptionedPicture(const char *path, u16 window);
-void FadeScreenIn(i16 speed);
-void FadeScreenOut(i16 speed);
 // Locks and unlocks the window's surface once.
 void RelockPortSurface(u16 window);
-void StepScreenFade();
-void StartPaletteFade(i16 steps);
-void FadeRaceScreenIn(i16 speed);
 void OpenFaringWindow();
 void CloseFaringWindow();
 void StartLoadingDisplay();

@@ -11,17 +11,18 @@
 
 void ShowSplitTime(u16, i16) {}
 
+// The race loop's own fades: each step waits for the vertical blank, which
+// moves the clock the race's frame lengths are read from, and a drawn race
+// then steps otherwise than an undrawn one. Until the loop paces them outside
+// its timing, the race's palette is shown whole at once, without a wait.
+void StepScreenFade() {}
+void StartRaceScreenFade(i16) { ShowPaletteAtOnce(); }
+void FadeRaceScreenIn(i16) { ShowPaletteAtOnce(); }
+
 void HelpSpeedMessage() {}
 void DrawRaceHud(CameraControl *) {}
 void DrawCameraPanel(CameraControl *) {}
 void InitPBPanel(u16) {}
-void UpdateKeyTable() {}
-bool KeyNewlyPressed(u8) { return false; }
-
-void FormatLapTime(u32 clocks, char *out) {
-    snprintf(out, 16, "%u:%02u.%02u", (unsigned)(clocks / 6000), (unsigned)(clocks / 100 % 60),
-             (unsigned)(clocks % 100));
-}
 
 i16 ReadHelp() { return 0; }
 // Nothing is read: a track has a best lap only when a test puts one here.
@@ -30,16 +31,11 @@ void LoadBestLaps() {}
 void SaveBestLaps() {}
 void LoadingPicPath(char *out) { MakeDataPath(out, "z OW pics demo loading.bif"); }
 void ShowCaptionedPicture(const char *, u16) {}
-void FadeScreenIn(i16) {}
-void FadeScreenOut(i16) {}
 
 void RelockPortSurface(u16 window) {
     if (LockWindow(window) == 0) UnlockWindow(window);
 }
 
-void StepScreenFade() {}
-void StartPaletteFade(i16) {}
-void FadeRaceScreenIn(i16) {}
 void OpenFaringWindow() {}
 void CloseFaringWindow() {}
 void StartLoadingDisplay() {}
