@@ -13,6 +13,7 @@
 #include "game/presentation/messages.h"
 #include "game/presentation/race_keys_table.h"
 #include "game/presentation/screen_fades.h"
+#include "game/presentation/sound_effects.h"
 
 // Present 2: the HUD, help, fades and the loading display.
 // What the camera asked of the stand-ins.
@@ -55,6 +56,8 @@ void StopLoadingDisplay();
 // Present 3: replays and sounds.
 extern u16 PlayBackActive;
 extern u16 PlayBackPlaying;
+// Non-zero while a replay is driven by a command (held, stepped).
+extern u16 PlayBackCommand;
 i16 AllocPlayBack();
 void FreePlayBack();
 i16 LoadPlayBackFile(const char *name);
@@ -66,6 +69,3 @@ extern i16 (*PlayBackFrameHook)(u16 car);
 void RecordPlayBackFrame(u16 car);
 void UpdateCarSounds();
 void UpdatePassBySounds(CameraControl *camera);
-void PauseAllSfx();
-void ResumeAllSfx();
-void PlaySfx(u16 sound, u16 volume);

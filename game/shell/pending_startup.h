@@ -10,8 +10,6 @@ void ShowDemoPictures(u16 window, u16 intro);
 u16 LoadLocalFont(const char *name);
 
 // Present 3: sound effects.
-void InitSfx(u16 soundOn);
-void CloseSfx();
 
 // Race 4: controls and joystick calibration.
 struct JoystickCalibration {
