@@ -135,7 +135,7 @@ TEST_F(SfxTest, PanMovesTheEffectBetweenTheSides) {
     struct Row {
         i16 pan;
         double ratio;
-    } rows[] = {{0, 0.178}, {64, 1}, {128, 5.62}};
+    } rows[] = {{0, 0.178}, {64, 1}, {128, 5.62}, {-20, 0.178}, {200, 5.62}};
     for (const Row &row : rows) {
         SetSfxPan(34, row.pan);
         std::vector<i16> frames = HeadlessRenderSound(HEADLESS_SOUND_RATE);
