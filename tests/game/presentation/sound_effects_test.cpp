@@ -2,6 +2,7 @@
 // and frequency as the mixer renders them, the looping-effect control, pausing,
 // and the engine smoothing of the timer hook.
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <vector>
 #include "engine/core/keys.h"
@@ -93,6 +94,14 @@ TEST_F(SfxTest, LoadFailuresReportAndLeaveSoundOff) {
         EXPECT_EQ(LoadSfx(row.table), -1) << row.text;
         EXPECT_NE(HeadlessConsoleText().find(row.text), std::string::npos) << HeadlessConsoleText();
     }
+}
+
+TEST_F(SfxTest, AMissingSampleLeavesSoundOff) {
+    ASSERT_EQ(remove((dir + "/sfx/gear.wav").c_str()), 0);
+    EXPECT_EQ(InitSfx(1), -1);
+    EXPECT_EQ(SfxSoundState(), 0xFF);
+    PlaySfx(3, -1);
+    EXPECT_FALSE(SfxIsPlaying(3));
 }
 
 TEST_F(SfxDeathTest, IllegalAndDoubledIdsAreFatal) {
