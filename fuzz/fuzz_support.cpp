@@ -12,6 +12,26 @@ namespace {
 
 constexpr u32 LOG_BITS = SF_ERROR_LOG | SF_MALLOC_LOG | SF_FILE_LOG;
 
+// Starved waits one input may cause before it counts as a wait that never ends
+// (each is thousands of empty reads).
+constexpr u32 STARVED_WAITS_PER_INPUT = 100;
+
+struct FuzzState {
+    u32 starvedWaits = 0;
+};
+FuzzState F;
+
+// An input may raise the report level and ask a question ("Ignore further minor
+// errors?"); the console answers each wait with its end of input, as it would
+// for a player with no keyboard. The host counts those answers from input to
+// input and would abort as if the wait were stuck; only a wait that goes on
+// reading within one input is.
+void AnswerAtEndOfInput(const char *what) {
+    if (++F.starvedWaits < STARVED_WAITS_PER_INPUT) return;
+    fprintf(stderr, "fuzz: a wait on the %s never ends\n", what);
+    abort();
+}
+
 void Quiet() {
     Warnings = -1;
     SystemFlags &= ~LOG_BITS;
@@ -29,12 +49,14 @@ void OpenFuzzEngine() {
     }
     Quiet();
     HeadlessClearConsole();
+    HeadlessSetStarvedHandler(AnswerAtEndOfInput);
 }
 
 void ResetFuzzEngine() {
     SetDefaults();
     Quiet();
     HeadlessClearConsole();
+    F.starvedWaits = 0;
 }
 
 bool WriteScratchFile(const char *name, const void *bytes, size_t count) {

@@ -5,7 +5,8 @@
 #include "engine/core/qtypes.h"
 
 // Opens the engine without keyboard or timer; every report is dropped and no
-// log is written, so malformed input never waits for a key or fills the disk.
+// log is written, so malformed input never fills the disk. An input that turns
+// reports back on has its key waits answered by the console's end of input.
 void OpenFuzzEngine();
 // Puts back what one input may have changed: settings, log switches, console.
 void ResetFuzzEngine();

@@ -8,7 +8,8 @@
 // which the two agree printed. Each depth leaves its first frame in sceneN.png and
 // is checked: the frame is not of one colour, the cube and the ball stand out
 // from the background, no pixel of the top row (sky) or the bottom row
-// (ground) keeps the port's clear colour, frames after the first take no
+// (ground) keeps the port's clear colour, no frame shows a ground or mesh
+// colour in the sky above the ring's top, frames after the first take no
 // memory, and closing down reports no leak. In a real window (QEN_HOST=sdl)
 // each depth turns until Escape or closing the window. Run it in a directory
 // holding the generated data set.
@@ -119,6 +120,7 @@ void Turn(u16 bits, u16 window, u16 view) {
     ViewPort *vp = ViewPortPointer(view);
     const std::string depth = std::to_string(bits) + " bits";
     u64 calls = 0;
+    i64 groundInSky = 0;
     u32 k = 0;
     for (;; ++k) {
         PlaceSmokeCamera(vp, SmokeOnWindow() ? k : k * HEADLESS_STEP);
@@ -147,9 +149,13 @@ void Turn(u16 bits, u16 window, u16 view) {
             Check(RowWithout(window, HEIGHT - 1, background),
                   "no clear-colour pixel in the bottom row (ground) at " + depth);
         }
+        const i64 wrong = GroundAboveRing(vp, window);
+        groundInSky = wrong < 0 || groundInSky < 0 ? -1 : groundInSky + wrong;
         DumpWindow(window);
         if (SmokeOnWindow() ? StopAsked() : (k + 1) * HEADLESS_STEP >= SMOKE_FRAMES_PER_TURN) break;
     }
+    Check(groundInSky == 0, "no ground or mesh colour above the ring's top in " +
+                                std::to_string(k + 1) + " frames at " + depth);
     if (k > 0) Check(QMallocCalls() == calls, "frames after the first take no memory at " + depth);
 }
 

@@ -2,6 +2,7 @@
 // check it: its files read into the open 3D layer, a viewport on a window, the
 // camera placed for a frame, and a frame's pixels as RGB.
 #pragma once
+#include <algorithm>
 #include <vector>
 #include "engine/core/system.h"
 #include "engine/display2d/palette.h"
@@ -86,30 +87,33 @@ inline void PlaceSmokeCamera(ViewPort *vp, u32 frame) {
     vp->WantedTarget = FloatVector4{target, 0};
 }
 
-// The window's picture as drawn: 8-bit pixels through the game palette,
-// 16-bit ones widened from 5-6-5, 32-bit ones as 0x00RRGGBB.
+// A pixel of the window as drawn, as RGB: 8-bit pixels through the game
+// palette, 16-bit ones widened from 5-6-5, 32-bit ones as 0x00RRGGBB.
+inline void WindowPixelRgb(const Window *w, u32 x, u32 y, u8 *out) {
+    const u8 *p =
+        WGetDrawBuffer(const_cast<Window *>(w)) + (size_t)y * w->Pitch + (size_t)x * w->PixelBytes;
+    if (w->PixelBytes == 1) {
+        const u8 *palette = GamePaletteRgb();
+        for (u32 k = 0; k < 3; ++k) out[k] = palette[3 * p[0] + k];
+    } else if (w->PixelBytes == 2) {
+        const u32 v = (u32)(p[0] | p[1] << 8), r = v >> 11, g = v >> 5 & 63, b = v & 31;
+        out[0] = (u8)(r << 3 | r >> 2), out[1] = (u8)(g << 2 | g >> 4),
+        out[2] = (u8)(b << 3 | b >> 2);
+    } else {
+        out[0] = p[2], out[1] = p[1], out[2] = p[0];
+    }
+}
+
+// The window's picture as drawn.
 inline RgbImage WindowRgb(u16 window) {
     RgbImage image;
     const Window *w = WindowPointer(window);
     if (!w) return image;
-    const u8 *pixels = WGetDrawBuffer(const_cast<Window *>(w));
-    const u8 *palette = GamePaletteRgb();
     image.width = w->Width, image.height = w->Height;
     image.pixels.resize((size_t)w->Width * w->Height * 3);
     for (u32 y = 0; y < w->Height; ++y)
-        for (u32 x = 0; x < w->Width; ++x) {
-            const u8 *p = pixels + (size_t)y * w->Pitch + (size_t)x * w->PixelBytes;
-            u8 *out = &image.pixels[((size_t)y * w->Width + x) * 3];
-            if (w->PixelBytes == 1) {
-                for (u32 k = 0; k < 3; ++k) out[k] = palette[3 * p[0] + k];
-            } else if (w->PixelBytes == 2) {
-                const u32 v = (u32)(p[0] | p[1] << 8), r = v >> 11, g = v >> 5 & 63, b = v & 31;
-                out[0] = (u8)(r << 3 | r >> 2), out[1] = (u8)(g << 2 | g >> 4),
-                out[2] = (u8)(b << 3 | b >> 2);
-            } else {
-                out[0] = p[2], out[1] = p[1], out[2] = p[0];
-            }
-        }
+        for (u32 x = 0; x < w->Width; ++x)
+            WindowPixelRgb(w, x, y, &image.pixels[((size_t)y * w->Width + x) * 3]);
     return image;
 }
 
@@ -162,3 +166,41 @@ inline PictureMatch ComparePictures(const RgbImage &a, const RgbImage &b, u16 bi
     return m;
 }
 
+// Pixels of a ground or mesh colour (green or red above blue: the ground's
+// greens, the landscape's grass, sand and earth) in the rows above the ring's
+// top, where only the sky (blue) may show: in each column, the rows above the
+// two top corners of every quad of the ring "backdrop", placed at the origin,
+// that stands wholly before the eye and reaches that column with any corner (a
+// band's columns run to its bottom corner, which leans away from the top one
+// when the camera looks down). -1 without the ring or the window.
+inline i64 GroundAboveRing(const ViewPort *vp, u16 window) {
+    const RomObject *ring = FindRomObject("backdrop");
+    const Window *w = WindowPointer(window);
+    if (!ring || !w) return -1;
+    constexpr i32 NONE = 0x7FFFFFFF;
+    std::vector<i32> top(w->Width, NONE);
+    for (u16 f = 0; f < ring->FacetCount; ++f) {
+        i32 x[4], y[4];
+        bool before = true;
+        for (u32 i = 0; i < 4; ++i) {
+            const RomCoord &p = ring->Coords[ring->Facets[f].Points[i]];
+            before = before && SmokeScreenPoint(vp, FloatVector{(float)p.X, (float)p.Y, (float)p.Z},
+                                                &x[i], &y[i]);
+        }
+        if (!before) continue;
+        const i32 row = std::min(y[0], y[1]);
+        const i32 from = std::max(*std::min_element(x, x + 4), 0);
+        const i32 to = std::min(*std::max_element(x, x + 4), (i32)w->Width - 1);
+        for (i32 column = from; column <= to; ++column) top[column] = std::min(top[column], row);
+    }
+    i64 count = 0;
+    for (i32 column = 0; column < (i32)w->Width; ++column) {
+        if (top[column] == NONE) continue;
+        for (i32 row = 0; row < std::min(top[column], (i32)w->Height); ++row) {
+            u8 rgb[3];
+            WindowPixelRgb(w, (u32)column, (u32)row, rgb);
+            count += rgb[1] > rgb[2] || rgb[0] > rgb[2];
+        }
+    }
+    return count;
+}

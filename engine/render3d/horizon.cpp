@@ -16,9 +16,10 @@ namespace {
 // Every quad vertex lies this deep, and its node sorts beyond any polygon.
 constexpr float QUAD_DEPTH = 536870912.0f;
 constexpr float QUAD_KEY = 2147483648.0f;
-// The quads reach this far from the centre on either side, or the port's
-// width when that is wider.
-constexpr i32 QUAD_REACH = 500;
+// The quads reach this far from the centre, sideways and along the line, on
+// ports up to twice as wide.
+constexpr float QUAD_REACH = 500.0f;
+constexpr i32 QUAD_REACH_WIDTH = 1000;
 
 struct PortSize {
     i32 width, height;
@@ -179,9 +180,11 @@ void FitHorizonTables(ViewPort *vp) {
 
 // The horizon line runs through the centre, rolled by the camera's roll and
 // moved by its pitch; each quad spans it and reaches 500 x hs rows beyond it,
-// hs being half a percent of the port's height. Sideways the quads reach 500
-// pixels, or the port's width on ports wider than 1000, so that no port shows
-// its cleared sides.
+// hs being half a percent of the port's height, and 500 pixels either side of
+// the centre. On ports wider than 1000 every sideways reach, across and along
+// the line, is half the width instead: level, the quads still meet both sides,
+// and rolled, the line leans by hs tan(roll) as on any narrower port. The
+// pitch terms stay as they are.
 void DrawSkyAndGround(ViewPort *vp) {
     if (!vp) return;
     const Port *port = PortPointer(vp->PortHandle);
@@ -191,22 +194,22 @@ void DrawSkyAndGround(ViewPort *vp) {
     const float hs = 0.005f * (float)((i32)port->Y1 - port->Y0);
     const float k = vp->PitchSin * (float)(10 * (vp->ProjectionDistance / 25) + 100);
     const i32 width = (i32)port->X1 - port->X0 + 1;
-    const float x = (float)(width > QUAD_REACH ? width : QUAD_REACH);
-    const float y = (float)QUAD_REACH;
-    const float a[2] = {cx + s * k + x * c, cy + hs * (y * s - c * k)};
-    const float b[2] = {cx + s * k - x * c, cy + hs * (-y * s - c * k)};
+    const float r =
+        width > QUAD_REACH_WIDTH ? QUAD_REACH * (float)width / QUAD_REACH_WIDTH : QUAD_REACH;
+    const float a[2] = {cx + s * k + r * c, cy + hs * (r * s - c * k)};
+    const float b[2] = {cx + s * k - r * c, cy + hs * (-r * s - c * k)};
     if (vp->GroundTexture) {
         const float ground[4][2] = {{a[0], a[1]},
                                     {b[0], b[1]},
-                                    {cx - x * c - x * s, cy + hs * (y * c - y * s)},
-                                    {cx + x * c - x * s, cy + hs * (y * c + y * s)}};
+                                    {cx - r * c - r * s, cy + hs * (r * c - r * s)},
+                                    {cx + r * c - r * s, cy + hs * (r * c + r * s)}};
         DrawQuad(ground, vp->GroundTexture);
     }
     if (vp->SkyTexture) {
         const float sky[4][2] = {{a[0], a[1]},
                                  {b[0], b[1]},
-                                 {cx + x * s - x * c, cy + hs * (-y * c - y * s)},
-                                 {cx + x * s + x * c, cy + hs * (y * s - y * c)}};
+                                 {cx + r * s - r * c, cy + hs * (-r * c - r * s)},
+                                 {cx + r * s + r * c, cy + hs * (r * s - r * c)}};
         DrawQuad(sky, vp->SkyTexture);
     }
 }

@@ -51,7 +51,7 @@ i16 CalcNormals(RomObject *shape) {
     if (!shape) return -1;
     const u16 points = shape->PointCount;
     if (!RomCoords || MaxRomCoords - (RomCoordNext - RomCoords) < points) {
-        ErrorMessage("No room for normals. Increase MaxRomCoords.", shape->Name, 0, 4);
+        ErrorMessage("No room for normals. Increase MaxRomCoords. ", shape->Name, 0, 4);
         return -1;
     }
     RomCoord *normals = RomCoordNext;
@@ -62,7 +62,7 @@ i16 CalcNormals(RomObject *shape) {
             const Facet &facet = shape->Facets[f];
             if (!Lists(facet, i)) continue;
             if (++sharing == MAXSHARED) {
-                ErrorMessage("Increase MAXSHARED for", shape->Name, 0, 4);
+                ErrorMessage("Increase MAXSHARED for ", shape->Name, 0, 4);
                 return -1;
             }
             WideVector n = FacetNormal(*shape, facet);

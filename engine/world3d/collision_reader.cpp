@@ -82,7 +82,7 @@ u16 ReadCollisions(const char *name, u16 makeCubes) {
         return 0xFFFF;
     }
     IncludeFile file;
-    if (OpenIncludeStack(name, &file) != 0) return 0xFFFF;
+    if (OpenObjectFile(name, &file) != 0) return 0xFFFF;
     const bool read = ReadBoxes(r, file);
     CloseIncludeStack(&file);
     if (!read) {

@@ -33,7 +33,7 @@ Family *TakeReported() {
 // use carried by it, in list order. False when a node cannot be had or the
 // member has more children than a node holds; what was filed stays filed, for
 // the caller to give back.
-bool Fill(Family *node, RamObject *member) {
+bool FillFamilyNode(Family *node, RamObject *member) {
     node->Object = member;
     node->SavedPosition = FloatVector4{member->Position, 0.0f};
     for (ObjectListNode *n = NextObjectListNode(nullptr, ROF_PARENTED); n;
@@ -46,7 +46,7 @@ bool Fill(Family *node, RamObject *member) {
         Family *child = TakeReported();
         if (!child) return false;
         node->Children[node->ChildCount++] = child;
-        if (!Fill(child, n->Object)) return false;
+        if (!FillFamilyNode(child, n->Object)) return false;
     }
     return true;
 }
@@ -64,7 +64,7 @@ i16 Build(RamObject *member) {
     Families[handle] = root;
     if (!member) return handle;
     while ((member->Flags & ROF_PARENTED) && member->Parent) member = member->Parent;
-    if (Fill(root, member)) return handle;
+    if (FillFamilyNode(root, member)) return handle;
     ReleaseTree(root);
     Families[handle] = nullptr;
     return -1;

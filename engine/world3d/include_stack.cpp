@@ -68,7 +68,7 @@ u16 ReadRawLine(IncludeFile *file) {
 
 } // namespace
 
-i16 OpenIncludeStack(const char *name, IncludeFile *file) {
+i16 OpenObjectFile(const char *name, IncludeFile *file) {
     file->Handle = NO_HANDLE;
     file->Entry = NO_HANDLE;
     file->Tagged = 0;

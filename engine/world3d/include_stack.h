@@ -5,7 +5,7 @@
 // Each reader drives it with its own line state machine, through one exit:
 //
 //     IncludeFile file;
-//     if (OpenIncludeStack(name, &file) != 0) return -1;
+//     if (OpenObjectFile(name, &file) != 0) return -1;
 //     i16 result = ReadMyFiles(&file);   // the loop below, any early return
 //     CloseIncludeStack(&file);          // closes, empties, restores the directory
 //     return result;
@@ -55,7 +55,7 @@ enum : u16 {
 // current directory is saved and the process changes into the file's own
 // directory, and the stack holds only the file's name and extension. 0, or -1
 // when the name does not fit an entry (reported as a file that does not open).
-i16 OpenIncludeStack(const char *name, IncludeFile *file);
+i16 OpenObjectFile(const char *name, IncludeFile *file);
 // Closes the file in hand and empties its entry, then opens the lowest entry
 // left ("rb"), resetting the load callback's count: 1, 0 when the stack is
 // empty, -1 when the file did not open (the file layer has reported it).

@@ -131,11 +131,10 @@ StepResult ReadPosition(InstanceReader *r) {
             ErrorMessage("Parent RAM object name too long.", word, 0, 4);
             return STEP_ABORT;
         }
-        // The first parent named is kept.
-        if (o->ParentName[0]) {
+        // A later parent replaces the one named before, after the report; the
+        // parents are checked for loops once every file is read.
+        if (o->ParentName[0])
             ErrorMessage("Object cannot have more than one parent.", o->Name, 1, 5);
-            return STEP_ON;
-        }
         strcpy(o->ParentName, word);
         r->flags |= ROF_PARENTED;
         return STEP_ON;
@@ -302,7 +301,7 @@ i16 ReadRamObjects(const char *file, i16 list) {
     r.tail = ObjectLists[list];
     while (r.tail && r.tail->Next) r.tail = r.tail->Next;
     ObjectListNode *before = r.tail;
-    if (OpenIncludeStack(file, &r.file) != 0) return -1;
+    if (OpenObjectFile(file, &r.file) != 0) return -1;
     i16 result = ReadFiles(&r);
     DropInstance(&r);
     CloseIncludeStack(&r.file);

@@ -37,8 +37,8 @@ u32 WholeUnits(float length) {
 
 // What a light with a reach or a cone adds for cosine c (1..65535): L runs from
 // the lit point to the light, length its length; direction is the light's.
-i32 Falloff(const Light *l, i32 c, const FloatVector &toLight, float length,
-            const ShapePoint &direction) {
+i32 LightFalloff(const Light *l, i32 c, const FloatVector &toLight, float length,
+                 const ShapePoint &direction) {
     if (l->Flags & LF_SPOT) {
         const FloatVector fromLight =
             Scaled(FloatVector{-toLight.X, -toLight.Y, -toLight.Z}, length);
@@ -89,7 +89,7 @@ u8 Brightness(const FloatVector &point, const FloatVector &n, const LightListNod
         if (c <= 0) continue;
         if (c > 65535) c = 65535;
         if (l->Flags & LF_FALLS_OFF)
-            b += (i16)Falloff(l, c, toLight, length, direction);
+            b += (i16)LightFalloff(l, c, toLight, length, direction);
         else
             b += (c >> 8) & 255;
         if (b > 255) b = 255;

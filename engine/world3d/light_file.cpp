@@ -149,7 +149,7 @@ i16 ReadLights(const char *file) {
         ErrorMessage("No more light handles.", "", 0, 5);
         return -1;
     }
-    if (OpenIncludeStack(file, &r.file) != 0) return -1;
+    if (OpenObjectFile(file, &r.file) != 0) return -1;
     const i16 result = ReadLightFile(&r);
     CloseIncludeStack(&r.file);
     return result;

@@ -582,7 +582,7 @@ i16 ReadRom(const char *name) {
         return -1;
     }
     Forget();
-    if (OpenIncludeStack(name, &R.File) != 0) return -1;
+    if (OpenObjectFile(name, &R.File) != 0) return -1;
     i16 result = ReadFiles();
     DropUnfinished();
     CloseIncludeStack(&R.File);

@@ -332,7 +332,7 @@ i16 ReadTextures(const char *file, u16 fileId, u16 keepPalette) {
     TextureReader r{};
     r.fileId = (u8)fileId;
     r.keepPalette = keepPalette;
-    if (OpenIncludeStack(file, &r.file) != 0) return -1;
+    if (OpenObjectFile(file, &r.file) != 0) return -1;
     i16 result = ReadTextureFiles(&r);
     CloseIncludeStack(&r.file);
     return result;

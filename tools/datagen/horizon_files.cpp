@@ -71,28 +71,33 @@ std::string Textures() {
            "floor\nTEX_FLOOR\nfloor.bif\n0\n";
 }
 
-// Point 2i stands at angle i on the ground line, point 2i + 1 above it. To a
-// viewer inside the ring, angle i + 1 lies left of angle i. Each quad runs top
-// i + 1, top i, bottom i, bottom i + 1: clockwise on the screen, the side a
-// facet's front texture shows, and from the top-left corner, as a band is
-// drawn (its columns span the first corner's column to the third's and climb
-// from the last two corners' rows).
+// Quad i stands from angle i on its right to angle i + 1 + HORIZON_RING_OVERLAP
+// on its left (to a viewer inside the ring, a larger angle lies to the left):
+// a band is drawn in whole groups of four columns from its left edge, and the
+// up to three columns it leaves at its right are covered by the next quad to
+// the right, which starts that far past them. Points 4i and 4i + 1 stand at
+// angle i on the ground line and above it, points 4i + 2 and 4i + 3 at the
+// quad's left angle. Each quad runs top left, top right, bottom right, bottom
+// left: clockwise on the screen, the side a facet's front texture shows, and
+// from the top-left corner, as a band is drawn (its columns span the first
+// corner's column to the third's and climb from the last two corners' rows).
 std::string Ring() {
     std::string t = "; A ring of hills round the world, seen from inside.\nbackdrop\n";
-    t += std::to_string(2 * HORIZON_RING_QUADS) + "\n";
-    for (u32 i = 0; i < HORIZON_RING_QUADS; ++i) {
-        const double a = 2 * M_PI * i / HORIZON_RING_QUADS;
-        const i32 x = (i32)std::lround(HORIZON_RING_RADIUS * std::cos(a));
-        const i32 z = (i32)std::lround(HORIZON_RING_RADIUS * std::sin(a));
-        for (i32 y : {HORIZON_RING_BOTTOM, HORIZON_RING_TOP})
-            t += std::to_string(x) + "," + std::to_string(y) + "," + std::to_string(z) + "\n";
-    }
+    t += std::to_string(4 * HORIZON_RING_QUADS) + "\n";
+    auto point = [&](double turn, i32 y) {
+        const double a = 2 * M_PI * turn / HORIZON_RING_QUADS;
+        t += std::to_string((i32)std::lround(HORIZON_RING_RADIUS * std::cos(a))) + "," +
+             std::to_string(y) + "," +
+             std::to_string((i32)std::lround(HORIZON_RING_RADIUS * std::sin(a))) + "\n";
+    };
+    for (u32 i = 0; i < HORIZON_RING_QUADS; ++i)
+        for (double turn : {(double)i, i + 1 + HORIZON_RING_OVERLAP})
+            for (i32 y : {HORIZON_RING_BOTTOM, HORIZON_RING_TOP}) point(turn, y);
     t += std::to_string(HORIZON_RING_QUADS) + "\n";
     for (u32 i = 0; i < HORIZON_RING_QUADS; ++i) {
-        const u32 next = (i + 1) % HORIZON_RING_QUADS;
         t += "4\nhorizon\nNULL\n";
-        t += std::to_string(2 * next + 1) + "," + std::to_string(2 * i + 1) + "," +
-             std::to_string(2 * i) + "," + std::to_string(2 * next) + "\n";
+        t += std::to_string(4 * i + 3) + "," + std::to_string(4 * i + 1) + "," +
+             std::to_string(4 * i) + "," + std::to_string(4 * i + 2) + "\n";
     }
     return t;
 }

@@ -35,14 +35,17 @@ constexpr FloatVector SMOKE_PATCH{-16000, -800, 36000};
 
 // The camera goes round the scene once in SMOKE_FRAMES_PER_TURN frames, from
 // straight in front (looking along z) at frame 0, always looking at the
-// middle of the scene.
+// middle of the scene, and down on it no more than a race camera looks down
+// on its car (about 7 degrees): the engine moves the sky and ground's meeting
+// line with the pitch by a rule that holds for such small angles only, and
+// looking further down it would rise above the far ring's top.
 constexpr u32 SMOKE_FRAMES_PER_TURN = 240;
-constexpr float SMOKE_ORBIT = 1600, SMOKE_EYE_HEIGHT = 500;
+constexpr float SMOKE_ORBIT = 1600, SMOKE_EYE_HEIGHT = 500, SMOKE_LOOK_HEIGHT = 300;
 inline void SmokeCamera(u32 frame, FloatVector *eye, FloatVector *target) {
     const double a = 2 * M_PI * (frame % SMOKE_FRAMES_PER_TURN) / SMOKE_FRAMES_PER_TURN;
     *eye = FloatVector{(float)(SMOKE_ORBIT * std::sin(a)), SMOKE_EYE_HEIGHT,
                        (float)(-SMOKE_ORBIT * std::cos(a))};
-    *target = FloatVector{0, -100, 100};
+    *target = FloatVector{0, SMOKE_LOOK_HEIGHT, 100};
 }
 
 bool WriteSmokeSceneFiles(const std::string &directory);

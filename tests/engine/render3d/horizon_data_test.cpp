@@ -55,12 +55,26 @@ TEST_P(HorizonDataTest, TheTexturesAndTheRingAreAsDescribed) {
     }
     const RomObject *ring = FindRomObject("backdrop");
     ASSERT_NE(ring, nullptr);
-    EXPECT_EQ(ring->PointCount, 2 * HORIZON_RING_QUADS);
+    EXPECT_EQ(ring->PointCount, 4 * HORIZON_RING_QUADS);
     ASSERT_EQ(ring->FacetCount, HORIZON_RING_QUADS);
+    // The angle about the centre of a facet's corner, in quads' angles.
+    auto turn = [&](u32 f, u32 corner) {
+        const RomCoord &p = ring->Coords[ring->Facets[f].Points[corner]];
+        return std::atan2((double)p.Z, (double)p.X) * HORIZON_RING_QUADS / (2 * M_PI);
+    };
     for (u32 f = 0; f < ring->FacetCount; ++f) {
         EXPECT_EQ(ring->Facets[f].PointCount, 4);
         EXPECT_EQ(ring->Facets[f].Front, FindTexture("horizon"));
         EXPECT_EQ(ring->Facets[f].Back, nullptr);
+        // Its left edge (corners 0 and 3) reaches past the right edge (corners
+        // 1 and 2) of the quad to its left by the overlap, so that the columns
+        // a band leaves at its right are drawn by its neighbour.
+        const u32 left = (f + 1) % HORIZON_RING_QUADS;
+        for (u32 corner : {0u, 3u}) {
+            double past = turn(f, corner) - turn(left, 1);
+            past -= HORIZON_RING_QUADS * std::floor(past / HORIZON_RING_QUADS);
+            EXPECT_NEAR(past, HORIZON_RING_OVERLAP, 0.001) << f << " " << corner;
+        }
     }
 }
 

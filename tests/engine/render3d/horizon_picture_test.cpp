@@ -2,7 +2,8 @@
 // 0x0104 (horizon and floor) at 160 x 120, with the data set's "ground" freed
 // before the viewport opens, since its quad would cover the floor. Its first
 // frame at each depth against a golden picture, and a hundred frames of a
-// turning camera drawn without taking memory.
+// turning camera drawn without taking memory. Then the ring alone as the race
+// draws it, seen level, against a golden picture.
 #include <cmath>
 #include <string>
 #include "engine/core/keys.h"
@@ -67,7 +68,7 @@ class HorizonPictureTest : public GeneratedPictureTest {
 //   texture's first rows, which lie along the horizon;
 // - the band across the whole width: brown hills, the pattern starting again
 //   at each quad's left edge, under the texture's pale sky colour up to the
-//   quads' top corners (rows 26 to 28), which at 8 and 32 bits cannot be told
+//   quads' top corners (rows 25 to 28), which at 8 and 32 bits cannot be told
 //   from the sky and at 16 bits is a step darker (full intensity through the
 //   colour tables); its foot arched by the horizon's curve, row 59 at the
 //   edges and 51 in the middle, the sky's pale showing under the arch;
@@ -97,6 +98,57 @@ TEST_P(HorizonPictureTest, AHundredFramesTakeNoMemory) {
     EXPECT_EQ(QMallocCalls(), calls);
     EXPECT_EQ(QMallocUsage(), usage);
 }
+
+// The ring as the race draws it (flags 0x0404: horizon, bands four columns at
+// a time) with the data set's sky and ground, seen level from 500 above the
+// ring's centre at 320 x 240, 400 pixels from the eye to the screen, looking
+// along z at the join of two quads.
+class RingPictureTest : public GeneratedPictureTest {
+  protected:
+    static constexpr u16 RING_WIDTH = 320, RING_HEIGHT = 240;
+    void SetUp() override {
+        GeneratedPictureTest::SetUp();
+        if (HasFatalFailure()) return;
+        ASSERT_TRUE(LoadGamePalette());
+        ASSERT_TRUE(LoadHorizon());
+        const i16 list = OpenObjectList();
+        ASSERT_GE(list, 0);
+        CurrentObjectList = (u16)list;
+        ASSERT_NE(CreateRamObject("ring", "backdrop"), nullptr);
+        ring = OpenWindow(RING_WIDTH, RING_HEIGHT, Bits(), 0, 0);
+        ASSERT_NE(ring, NO_HANDLE);
+        view = OpenViewPort(0, 500, 0, 0, 0, RING_WIDTH, RING_HEIGHT, RING_WIDTH, RING_HEIGHT, 400,
+                            10, 100000, 0, 500, 1000, 0, ring, (u16)list, 0,
+                            VPF_HORIZON | VPF_RASTER_FLAG10);
+        ASSERT_NE(view, NO_HANDLE);
+        ASSERT_EQ(SetCurrentViewPort(view), 0);
+        ASSERT_EQ(ViewPortOn(), 0);
+        if (Bits() != 8) SelectSoftwareRender();
+    }
+
+    u16 ring = NO_HANDLE, view = NO_HANDLE;
+};
+
+// What the frame must show (looked at 4x for each depth): the sky from the
+// top, deep blue and then its pale first rows along the horizon; the ring's
+// hills, brown under the pale sky of their texture, across the whole width
+// with no gap at the join of the two quads in the middle, the sky meeting
+// their tops; their foot arched a little by the horizon's curve; below the
+// centre row the ground's green squares, meeting the hills' foot. No ground
+// colour shows above the ring's top.
+TEST_P(RingPictureTest, SeenLevelTheSkyMeetsTheHills) {
+    ASSERT_EQ(UpdateViewPort(view), 0);
+    const ViewPort *vp = ViewPortPointer(view);
+    EXPECT_EQ(vp->PitchSin, 0.0f);
+    EXPECT_EQ(GroundAboveRing(vp, ring), 0);
+    EXPECT_TRUE(raster_test::MatchesGolden(WindowRgb(ring),
+                                           "ring_level_" + std::to_string(Bits()) + "bit"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Depths, RingPictureTest, ::testing::Values(8, 16, 32),
+                         [](const ::testing::TestParamInfo<u16> &info) {
+                             return std::to_string(info.param) + "bit";
+                         });
 
 INSTANTIATE_TEST_SUITE_P(Depths, HorizonPictureTest, ::testing::Values(8, 16, 32),
                          [](const ::testing::TestParamInfo<u16> &info) {

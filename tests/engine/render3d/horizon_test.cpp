@@ -368,14 +368,20 @@ TEST_F(SkyAndGroundTest, EachQuadNeedsItsTextureAndComesBeforeTheScene) {
     EXPECT_EQ(Seen[0].id, 9);
 }
 
-// Ports wider than 1000 pixels: the quads reach past both sides, and cut to
-// the port they cover it from its first column to its last.
+// Cut to the port, the quads cover it from its first column to its last:
+// rolled a little on ports well under 1000 pixels wide, which their 500 pixels
+// reach past, and level on wider ones, which they reach exactly (half the width
+// either side; rolled, the line's ends come inside a port so short).
 TEST_F(SkyAndGroundTest, WidePortsAreCoveredSideToSide) {
     Tex(TEX_FLAT, 3, "ground");
     Tex(TEX_FLAT, 4, "sky");
-    for (i16 width : {(i16)320, (i16)1280, (i16)1600}) {
+    const struct {
+        i16 width;
+        std::vector<i16> rolls;
+    } cases[] = {{320, {0, 50, -50}}, {640, {0, 50, -50}}, {1280, {0}}, {1600, {0}}};
+    for (const auto &[width, rolls] : cases) {
         u16 h = OpenSized(width, 240, VPF_HORIZON);
-        for (i16 roll : {(i16)0, (i16)50, (i16)-50}) {
+        for (i16 roll : rolls) {
             ViewPortPointer(h)->Roll = roll;
             Seen.clear();
             ASSERT_EQ(UpdateViewPort(h), 0);
@@ -387,6 +393,85 @@ TEST_F(SkyAndGroundTest, WidePortsAreCoveredSideToSide) {
         }
         ASSERT_EQ(CloseViewPort(h), 0);
     }
+}
+
+// Rolled 30 degrees and looking down. Up to 1000 columns the quads reach 500
+// pixels from the centre; a 1920 x 480 port (the height, and so hs, of 640 x
+// 480) reaches half its width in every sideways term, so its line leans by hs
+// tan(roll) as the narrower port's does and passes through (cx + s k,
+// cy - hs c k), and the two quads together cover the port.
+TEST_F(SkyAndGroundTest, UnderRollAndPitchWidePortsLeanAsNarrowOnes) {
+    ScreenClipHook = Uncut;
+    Tex(TEX_FLAT, 3, "ground");
+    Tex(TEX_FLAT, 4, "sky");
+    const u16 wide = OpenWindow(1920, 480, Bits(), 0, 0);
+    ASSERT_NE(wide, NO_HANDLE);
+    const float hs = 0.005f * 479;
+    for (i16 width : {(i16)640, (i16)1920}) {
+        SCOPED_TRACE(width);
+        u16 h = OpenViewPort(0, 0, 0, 0, 0, width, 480, width, 480, 320, 1, 1000000, 0, -500, 1000,
+                             0, wide, 0, 0, VPF_HORIZON);
+        ASSERT_NE(h, NO_HANDLE);
+        ASSERT_EQ(SetCurrentViewPort(h), 0);
+        ASSERT_EQ(ViewPortOn(), 0);
+        ViewPort *vp = ViewPortPointer(h);
+        vp->Roll = 341; // 30 degrees to within a twelfth of a step
+        Seen.clear();
+        ASSERT_EQ(UpdateViewPort(h), 0);
+        ASSERT_EQ(Seen.size(), 2u);
+        const float s = vp->RollSin, c = vp->RollCos, k = vp->PitchSin * 220;
+        ASSERT_NEAR(s, 0.5f, 0.001f);
+        ASSERT_NEAR(vp->PitchSin, 0.4472f, 0.0001f);
+        const float cx = width / 2, cy = 240;
+        const SeenQuad &ground = Seen[0], &sky = Seen[1];
+        ASSERT_EQ(ground.vertices.size(), 4u);
+        ASSERT_EQ(sky.vertices.size(), 4u);
+        if (width == 640) {
+            const float r = 500;
+            const float expected[2][4][2] = {{{cx + s * k + r * c, cy + hs * (r * s - c * k)},
+                                              {cx + s * k - r * c, cy + hs * (-r * s - c * k)},
+                                              {cx - r * c - r * s, cy + hs * (r * c - r * s)},
+                                              {cx + r * c - r * s, cy + hs * (r * c + r * s)}},
+                                             {{cx + s * k + r * c, cy + hs * (r * s - c * k)},
+                                              {cx + s * k - r * c, cy + hs * (-r * s - c * k)},
+                                              {cx + r * s - r * c, cy + hs * (-r * c - r * s)},
+                                              {cx + r * s + r * c, cy + hs * (r * s - r * c)}}};
+            for (u32 q = 0; q < 2; ++q)
+                for (u32 i = 0; i < 4; ++i) {
+                    EXPECT_NEAR(Seen[q].vertices[i].X, expected[q][i][0], 0.01f) << q << " " << i;
+                    EXPECT_NEAR(Seen[q].vertices[i].Y, expected[q][i][1], 0.01f) << q << " " << i;
+                }
+        }
+        // Both quads share the line's two ends.
+        for (u32 i = 0; i < 2; ++i) {
+            EXPECT_EQ(ground.vertices[i].X, sky.vertices[i].X);
+            EXPECT_EQ(ground.vertices[i].Y, sky.vertices[i].Y);
+        }
+        const ScreenVertex &a = ground.vertices[0], &b = ground.vertices[1];
+        EXPECT_NEAR((a.Y - b.Y) / (a.X - b.X), hs * s / c, 0.0001f);
+        EXPECT_NEAR((a.X + b.X) / 2, cx + s * k, 0.01f);
+        EXPECT_NEAR((a.Y + b.Y) / 2, cy - hs * c * k, 0.01f);
+        if (width == 1920) {
+            // Every point of the port (a grid and its corners) lies in a quad.
+            auto inside = [](const SeenQuad &q, float x, float y) {
+                bool left = false, right = false;
+                for (u32 i = 0; i < 4; ++i) {
+                    const ScreenVertex &p = q.vertices[i], &n = q.vertices[(i + 1) % 4];
+                    const float cross = (n.X - p.X) * (y - p.Y) - (n.Y - p.Y) * (x - p.X);
+                    left |= cross<0, right |= cross> 0;
+                }
+                return !(left && right);
+            };
+            i32 uncovered = 0;
+            for (i32 y = 0; y <= 480; y += 16)
+                for (i32 x = 0; x <= 1920; x += 16)
+                    uncovered +=
+                        !inside(ground, (float)x, (float)y) && !inside(sky, (float)x, (float)y);
+            EXPECT_EQ(uncovered, 0);
+        }
+        ASSERT_EQ(CloseViewPort(h), 0);
+    }
+    CloseWindow(wide);
 }
 
 class SkyAndGround16Test : public SkyAndGroundTest {

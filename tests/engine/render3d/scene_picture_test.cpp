@@ -50,10 +50,10 @@ class ScenePictureTest : public GeneratedPictureTest {
 // at its third level: three sides of a six-sided magenta prism, darkest at
 // the left, brightest at the right towards the lamp; the ball right of the
 // middle, blue, lit from above and darker below, at 16 and 32 bits with a
-// shine at its top and none on its dark side; beyond them the landscape patch
-// up to the horizon, flat green and sand cells at the left, striped grass and
-// chequered earth cells at the right, its nearest cells missing where they
-// would reach past the picture.
+// shine at its top and none on its dark side; beyond them, seen from low, the
+// landscape patch up to the horizon: a band of green cells, flat at the left
+// and striped grass at the right, with sand and chequered earth cells along
+// its far edge.
 TEST_P(ScenePictureTest, TheFirstFrameShowsTheScene) {
     PlaceSmokeCamera(vp, 0);
     ASSERT_EQ(UpdateViewPort(view), 0);

@@ -256,7 +256,7 @@ TEST_F(ShapePrepDeathTest, TheFortyEighthSharingFacetIsFatal) {
             dup2(2, 1);
             CalcNormals(s);
         },
-        ::testing::ExitedWithCode(4), "Error : Increase MAXSHARED for fan\n");
+        ::testing::ExitedWithCode(4), "Error : Increase MAXSHARED for  fan\n");
     Warnings = -1;
     RomCoord *next = RomCoordNext;
     EXPECT_EQ(CalcNormals(s), -1);
@@ -275,7 +275,7 @@ TEST_F(ShapePrepDeathTest, NormalsThatDoNotFitAreFatal) {
             dup2(2, 1);
             CalcNormals(s);
         },
-        ::testing::ExitedWithCode(4), "Error : No room for normals. Increase MaxRomCoords. box\n");
+        ::testing::ExitedWithCode(4), "Error : No room for normals. Increase MaxRomCoords.  box\n");
     Warnings = -1;
     EXPECT_EQ(CalcNormals(s), -1);
     EXPECT_EQ(RomCoordNext, RomCoords + MaxRomCoords - 7);

@@ -150,7 +150,17 @@ TEST_F(BrokenFilesTest, EachInstanceLineThatIsWrongIsReportedAndTheRecordKept) {
          "box\nA\nP\nQ\n0,0,0\n0,0,0\nball\nP\n0,0,0\n0,0,0\nball\nQ\n0,0,0\n0,0,0\n",
          "Error : Object cannot have more than one parent. A\n",
          {"A", "P", "Q"},
-         [](BrokenFilesTest *) { EXPECT_EQ(Named("A")->Parent, Named("P")); }},
+         [](BrokenFilesTest *) { EXPECT_EQ(Named("A")->Parent, Named("Q")); }},
+        // The parent that replaces the first is refused as the first would be.
+        {"a second parent that is the object itself",
+         "box\nA\nP\nA\n0,0,0\n0,0,0\nball\nP\n0,0,0\n0,0,0\n",
+         "Error : Object cannot have more than one parent. A\n"
+         "Error : Object cannot be its own parent. \n",
+         {"A", "P"},
+         [](BrokenFilesTest *) {
+             EXPECT_EQ(Named("A")->Parent, nullptr);
+             EXPECT_EQ(Named("A")->Flags & ROF_PARENTED, 0u);
+         }},
         {"missing parent",
          "box\nA\nGhost\n0,0,0\n0,0,0\n",
          "Error : Couldn't find parent object. Ghost\n",

@@ -66,7 +66,7 @@ i16 ReadFiles(IncludeFile *file, ReadResult *out, bool ids, const std::vector<u3
 ReadResult Read(const char *name, bool ids = false, const std::vector<u32> &rowLines = {}) {
     ReadResult out;
     IncludeFile file;
-    if (OpenIncludeStack(name, &file) != 0) {
+    if (OpenObjectFile(name, &file) != 0) {
         out.result = -1;
         return out;
     }
@@ -243,7 +243,7 @@ TEST_F(IncludeStackTest, ScanningFollowsTheFilesKind) {
     WriteFile("p.txt", "12,-3 word ; comment\n12,-3\n");
     for (const char *name : {"t.dat", "p.txt"}) {
         IncludeFile file;
-        ASSERT_EQ(OpenIncludeStack(name, &file), 0);
+        ASSERT_EQ(OpenObjectFile(name, &file), 0);
         ASSERT_EQ(OpenNextIncludeFile(&file), 1);
         EXPECT_EQ(file.Tagged, name[0] == 't' ? 1 : 0);
         ASSERT_EQ(ReadIncludeLine(&file, 0), INCLUDE_LINE_RECORD);
@@ -301,7 +301,7 @@ TEST_F(IncludeStackTest, TheDataDirectoryModeReadsInTheFilesDirectoryAndAlwaysCo
 TEST_F(IncludeStackTest, AnEarlyEndStillClosesTheFileAndEmptiesTheStack) {
     WriteTree();
     IncludeFile file;
-    ASSERT_EQ(OpenIncludeStack("main.txt", &file), 0);
+    ASSERT_EQ(OpenObjectFile("main.txt", &file), 0);
     ASSERT_EQ(OpenNextIncludeFile(&file), 1);
     while (ReadIncludeLine(&file, 0) != INCLUDE_LINE_END) {
     }

@@ -38,6 +38,74 @@ TEST_F(ObjectListTest, AppendingAndPrependingLinkBothWays) {
     EXPECT_EQ(CountFreeRamObjects(), MaxRObjects - 3);
 }
 
+// The names of a list read backwards from its tail by the Prev links, each of
+// which must answer the Next link that led to it; at most one more step than
+// the list has nodes, so a loop shows as a wrong walk rather than a hang.
+std::vector<std::string> BackwardNames(u16 list) {
+    ObjectListNode *tail = ObjectLists[list];
+    if (!tail) return {};
+    EXPECT_EQ(tail->Prev, nullptr) << "the head has no Prev";
+    u32 count = 1;
+    while (tail->Next && count <= MaxRObjects) {
+        EXPECT_EQ(tail->Next->Prev, tail);
+        tail = tail->Next, ++count;
+    }
+    std::vector<std::string> names;
+    for (ObjectListNode *n = tail; n && names.size() <= count; n = n->Prev)
+        names.push_back(n->Object ? n->Object->Name : "(none)");
+    return names;
+}
+
+TEST_F(ObjectListTest, UnlinkingFirstMiddleAndLastNodesKeepsBothDirections) {
+    RomObject *box = Shape("box");
+    for (const char *name : {"a", "b", "c", "d", "e"}) CreateRamObjectFromRom(name, box);
+    struct Case {
+        std::vector<std::string> unlinked; // in this order
+        std::vector<std::string> left;
+    };
+    const Case cases[] = {
+        {{"a"}, {"b", "c", "d", "e"}},   {{"c"}, {"a", "b", "d", "e"}},
+        {{"e"}, {"a", "b", "c", "d"}},   {{"a", "e"}, {"b", "c", "d"}},
+        {{"c", "b", "d"}, {"a", "e"}},   {{"e", "d", "c", "b"}, {"a"}},
+        {{"a", "b", "c", "d", "e"}, {}},
+    };
+    for (const Case &c : cases) {
+        for (const char *name : {"a", "b", "c", "d", "e"})
+            ASSERT_EQ(AppendToObjectList(FindRamObject(name, 0), 5), 0);
+        for (const std::string &name : c.unlinked) {
+            ObjectListNode *node = ObjectLists[5];
+            while (node && node->Object->Name != name) node = node->Next;
+            ASSERT_NE(node, nullptr) << name;
+            UnlinkObjectListNode(5, node);
+            EXPECT_EQ(node->Next, nullptr) << name;
+            EXPECT_EQ(node->Prev, nullptr) << name;
+            ReturnObjectListNode(node);
+        }
+        EXPECT_EQ(Names(5), c.left) << c.unlinked.size() << " unlinked from " << c.unlinked[0];
+        EXPECT_EQ(BackwardNames(5), std::vector<std::string>(c.left.rbegin(), c.left.rend()))
+            << c.unlinked.size() << " unlinked from " << c.unlinked[0];
+        // The walkers of the current list go the same two ways.
+        CurrentObjectList = 5;
+        std::vector<std::string> forward, backward;
+        for (ObjectListNode *n = NextObjectListNode(nullptr, 0); n && forward.size() <= 5;
+             n = NextObjectListNode(n, 0))
+            forward.push_back(n->Object->Name);
+        for (ObjectListNode *n = PrevObjectListNode(nullptr, 0); n && backward.size() <= 5;
+             n = PrevObjectListNode(n, 0))
+            backward.push_back(n->Object->Name);
+        CurrentObjectList = 0;
+        EXPECT_EQ(forward, c.left);
+        EXPECT_EQ(backward, std::vector<std::string>(c.left.rbegin(), c.left.rend()));
+        if (HasFailure()) {
+            // Releasing a list whose links disagree would never end.
+            ObjectLists[5] = nullptr;
+            return;
+        }
+        ReleaseObjectListNodes(5);
+        EXPECT_EQ(FreeNodes(), MaxRObjects - 5);
+    }
+}
+
 TEST_F(ObjectListTest, OpenObjectListFindsTheFirstEmptyList) {
     RomObject *box = Shape("box");
     RamObject *a = CreateRamObjectFromRom("a", box);

@@ -795,8 +795,8 @@ TEST_F(ShapeReaderDeathTest, FatalReports) {
         {"MaxTCoords 3", Triangle("a", "3,0,8192\nflat\nflat\n0,1,2\n"),
          "Error : No more TCoords. Increase MaxTCoords.", 4},
         {"MaxRomCoords 15", Cube("a", "gouraud"),
-         "Error : No room for normals. Increase MaxRomCoords. a", 4},
-        {"", fan, "Error : Increase MAXSHARED for fan", 4},
+         "Error : No room for normals. Increase MaxRomCoords.  a\n", 4},
+        {"", fan, "Error : Increase MAXSHARED for  fan\n", 4},
         {"", "#include missing.obs\n", "Error : Can't open file. missing.obs", 2},
     };
     for (const Case &c : cases) {
