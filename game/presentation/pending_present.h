@@ -14,6 +14,7 @@
 #include "game/presentation/race_keys_table.h"
 #include "game/presentation/screen_fades.h"
 #include "game/presentation/sound_effects.h"
+#include "game/presentation/track_files.h"
 
 // Present 2: the HUD, help, fades and the loading display.
 // What the camera asked of the stand-ins.
@@ -29,20 +30,6 @@ void HelpSpeedMessage();
 void DrawRaceHud(CameraControl *camera);
 void DrawCameraPanel(CameraControl *camera);
 void InitPBPanel(u16 port);
-i16 ReadHelp();
-// A track's best lap as its ".lap" file holds it; Used bit 0 when there is one.
-struct BestLapRecord {
-    u8 Used, Model, Difficulty, Track;
-    u32 LapClocks, LapClocksAgain;
-    u32 Splits[3];
-    char Name[48];
-    u32 Crc;
-};
-static_assert(sizeof(BestLapRecord) == 76);
-constexpr u32 BEST_LAP_TRACKS = 17;
-extern BestLapRecord TrackBestLaps[BEST_LAP_TRACKS];
-void LoadBestLaps();
-void SaveBestLaps();
 // The loading picture's path, and the picture shown with the race's captions.
 void LoadingPicPath(char *out);
 void ShowCaptionedPicture(const char *path, u16 window);

@@ -24,11 +24,6 @@ void DrawRaceHud(CameraControl *) {}
 void DrawCameraPanel(CameraControl *) {}
 void InitPBPanel(u16) {}
 
-i16 ReadHelp() { return 0; }
-// Nothing is read: a track has a best lap only when a test puts one here.
-BestLapRecord TrackBestLaps[BEST_LAP_TRACKS];
-void LoadBestLaps() {}
-void SaveBestLaps() {}
 void LoadingPicPath(char *out) { MakeDataPath(out, "z OW pics demo loading.bif"); }
 void ShowCaptionedPicture(const char *, u16) {}
 

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <vector>
 #include "engine/display2d/window.h"
+#include "engine/display2d/port.h"
 #include "engine/render3d/viewport.h"
 #include "engine/world3d/ram_object.h"
 #include "game/presentation/car_drawing.h"
@@ -232,6 +233,29 @@ TEST_F(DetailTest, EachOptionSetsItsZonesAndOnlyOptionFiveMarksTheCameras) {
     EXPECT_EQ(Map(6, 20), 5);
     EXPECT_EQ(Map(6, 22), 26);
     EXPECT_EQ(Map(5, 26), 15);
+}
+
+TEST_F(DetailTest, PlacingAViewSetsItsCentreAndMatrixModeFromTheCamera) {
+    CameraControl *camera = CameraControls[0];
+    struct Case {
+        u16 split;
+        i16 centreOffset;
+        u32 flags;
+        i16 y;
+        bool matrix;
+    };
+    for (Case k : {Case{0, 0, 0, -41 * 240 / 100, false}, Case{1, 0, CCF_MATRIX_MODE, -41 * 240 / 100 / 2, true},
+                   Case{0, 11, CCF_MATRIX_MODE, -30 * 240 / 100, true}}) {
+        SplitScreen = k.split;
+        camera->CentreOffset = k.centreOffset;
+        camera->Flags = k.flags;
+        PlaceViewCamera(camera);
+        const ViewPort *v = ViewPortPointer(camera->ViewPort);
+        EXPECT_EQ(v->Port->CentreOffsetY, k.y) << k.split << " " << k.centreOffset;
+        EXPECT_EQ(v->Port->CentreOffsetX, 0);
+        EXPECT_EQ((v->Flags & VPF_MATRIX_MODE) != 0, k.matrix);
+    }
+    SplitScreen = 0;
 }
 
 TEST_F(DetailTest, CyclingWrapsAfterFiveAndFromAnyValueWithoutARow) {
