@@ -10,6 +10,8 @@
 //                     car is a computer car)
 //   --camera-dump FILE  draw every frame and write camera 1's state to FILE,
 //                     a line a frame
+//   --bonus           bonus mode: arrows are placed round the track
+//   --report          a line of the race world's counts every 100 race ticks
 //   /switch           the event's command-line switches
 #include <cstdio>
 #include <cstdlib>
@@ -26,6 +28,7 @@
 #include "game/race/race_state.h"
 #include "game/shell/game_settings.h"
 #include "game/shell/game_main.h"
+#include "game/track/race_world.h"
 #include "game/track/track_list.h"
 #include "platform/host/headless/headless.h"
 
@@ -36,7 +39,7 @@ struct Options {
     i32 frames = 500;
     std::vector<u32> ticks{4};
     bool hash = false, blocks = false, replay = false;
-    bool draw = false, human = false;
+    bool draw = false, human = false, bonus = false, report = false;
     const char *cameraDump = nullptr;
     std::vector<const char *> switches;
 };
@@ -47,6 +50,7 @@ struct RunState {
     u32 stepped = 0;
     size_t tick = 0;
     FILE *cameraDump = nullptr;
+    u32 reported = 0xFFFFFFFF;  // the last hundred of race ticks reported
 };
 RunState R;
 
@@ -65,6 +69,12 @@ i32 PassDone(bool stepped) {
             RaceStateBlockCrc list[4 + MAX_RACE_STATE_BLOCKS];
             const u32 n = RaceStateBlockCrcs(list, std::size(list), R.o.replay);
             for (u32 k = 0; k < n && k < std::size(list); ++k) printf("  %s %08x\n", list[k].name, list[k].crc);
+        }
+        // Arrows placed, not collected: collecting needs a racing user car.
+        if (R.o.report && RaceClock / 100 != R.reported) {
+            R.reported = RaceClock / 100;
+            printf("t %u rain %u skids %u hits %u bonus %u\n", RaceClock, RainLevel, SkidPointsLaid, AnimHitCount,
+                   BonusArrowsPlaced);
         }
     }
     if (R.cameraDump && CameraControls[0]) {
@@ -92,7 +102,7 @@ bool ParseTicks(const char *text, std::vector<u32> *out) {
 
 int Usage() {
     fprintf(stderr, "usage: qen_race DIR [--frames N] [--ticks a,b,...] [--hash[=blocks|=replay]] "
-                    "[--draw] [--human] [--camera-dump FILE] [/switch ...]\n");
+                    "[--draw] [--human] [--camera-dump FILE] [--bonus] [--report] [/switch ...]\n");
     return 2;
 }
 
@@ -120,6 +130,10 @@ int main(int argc, char **argv) {
             o.draw = true;
         } else if (a == "--human") {
             o.human = true;
+        } else if (a == "--bonus") {
+            o.bonus = true;
+        } else if (a == "--report") {
+            o.report = true;
         } else if (a[0] == '/') {
             o.switches.push_back(argv[k]);
         } else if (!o.dir && a[0] != '-') {
@@ -148,6 +162,7 @@ int main(int argc, char **argv) {
     ReadTrackList();
     if (!o.human) GameConfig.Flags |= GCF_DEMO_RUN;
     for (const char *s : o.switches) ParseCommandSwitches(s, &GameConfig, 1);
+    if (o.bonus) GameConfig.Flags |= GCF_BONUS_MODE;
     GameConfig.Flags &= ~GCF_NO_VALID_RESULTS;
     RaceLoopHook = PassDone;
     RaceLoopStartHook = AdvanceTicks;

@@ -22,7 +22,7 @@
 #include "game/race/race_random.h"
 #include "game/race/race_state.h"
 #include "game/shell/game_settings.h"
-#include "game/track/pending_track3.h"
+#include "game/track/weather.h"
 #include "game/track/road_data.h"
 #include "game/track/track_cameras.h"
 #include "game/track/track_geometry.h"
@@ -399,8 +399,13 @@ void UpdateRaceCamera(CameraControl *camera) {
     }
     SetEyeAt(camera, eye[0], eye[1], eye[2]);
 
+    // The table's eye offsets run backward along the car (a chase eye's z is
+    // positive) but its look-at offsets run forward (the in-car view looks at
+    // 300 ahead), as SetCameraLookAt reads them; turned with the eye's sense
+    // an in-car view would look back over the car's own body.
+    const i16 ahead[3] = {g.LookAt[0], g.LookAt[1], (i16)-g.LookAt[2]};
     i32 look[3];
-    RotateOffset(g.LookAt, g.LookAt[0], camera->Heading, camera->Pitch, look);
+    RotateOffset(ahead, ahead[0], camera->Heading, camera->Pitch, look);
     look[0] += c->xp;
     look[1] += c->yp;
     look[2] += c->zp;

@@ -37,10 +37,9 @@ i32 ScaleByTrig(i32 trig, i32 value);
 void CarHelpStep(CameraControl *camera);
 void LayoutMessagesAndPanel(CameraControl *camera);
 void LayoutPanel(CameraControl *camera);
-// Owned by the race's keys and the track's effects.
+// Owned by the race's keys.
 void ResetCameraSwing(CameraControl *camera, u16 apply);
 u16 TrackCamIsPanning(i16 section);
-void BadWeather(CameraControl *camera);
 u16 CarIsCrashing(u16 car);
 // The status message shown when a camera takes up a car.
 void ShowCarNameMessage(u16 car);

@@ -8,7 +8,7 @@
 #include "game/race/race_state.h"
 #include "game/race/track_place.h"
 #include "game/track/ground.h"
-#include "game/track/pending_track3_debris.h"
+#include "game/track/track_animations.h"
 #include "game/track/road_data.h"
 #include "game/track/track_geometry.h"
 #include "game/track/track_records.h"

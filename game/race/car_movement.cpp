@@ -23,7 +23,7 @@
 #include "game/shell/pending_shell.h"
 #include "game/shell/text_numbers.h"
 #include "game/track/car_track.h"
-#include "game/track/pending_track3.h"
+#include "game/track/race_world.h"
 #include "game/track/track_records.h"
 
 i16 HumanLeadLap;

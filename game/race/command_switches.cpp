@@ -6,7 +6,7 @@
 #include "game/race/race_state.h"
 #include "game/shell/game_settings.h"
 #include "game/race/pending_race.h"
-#include "game/track/pending_track3.h"
+#include "game/track/race_world.h"
 
 SwitchWords CommandSwitchWords;
 

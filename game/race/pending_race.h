@@ -75,6 +75,8 @@ u16 FindCarInRange(u16 car, i16 sections, i32 lateral, i32 *distance);
 void ReviewPitPlan(u16 car, u16 reason);
 i16 AllocCarBoxes();
 void FreeCarBoxes();
+// The XZ distance from the car's position to the point; always measured.
+bool DistanceToCarBox(u16 car, const i32 point[3], i32 *outDistance, u16 *outSide, u16 aheadOnly);
 // Every call recorded for the tests.
 void CarImpact(u16 car, u16 side, u16 kind, i32 speedDifference, u16 other);
 struct CarImpactCall {

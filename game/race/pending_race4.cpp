@@ -2,6 +2,7 @@
 // the race variables whose routines exist, the start lights until the
 // signal, race distance and order, and a session that never ends by itself.
 #include <cstring>
+#include "engine/core/error.h"
 #include "engine/core/keys.h"
 #include "game/presentation/pending_present.h"
 #include "game/race/car_attitude.h"
@@ -15,7 +16,7 @@
 #include "game/race/race_state.h"
 #include "game/race/section_occupancy.h"
 #include "game/shell/game_settings.h"
-#include "game/track/pending_track3.h"
+#include "game/track/race_world.h"
 #include "game/track/track_records.h"
 
 void (*InGameMenuHook)();
@@ -43,6 +44,9 @@ void InitRaceVars() {
     InitRandom(GameConfig.RandomSeed);
     InitStartSequence();
     RaceEndRequested = 0;
+    WeatherEnabled = (u16)GameConfig.Weather;
+    Printf("InitWeather ");
+    InitWeather();
     RaceStarted = (GameConfig.RaceType == 2 && !ReplayMode) ? (DemoMode ? 1 : 0) : 1;
     StartGo = 0;
     RaceClock = 0;
@@ -68,6 +72,7 @@ void InitRaceCarVars() {
 
 i16 UpdateRaceTimers(EventResultRecord *) {
     if (!StartGo) UpdateStartLights();
+    if (GameConfig.Flags & GCF_CHASE_MODE) ChaseCatchCheck();
     return 0;
 }
 

@@ -10,6 +10,7 @@
 #include "game/track/track_geometry.h"
 #include "game/track/track_records.h"
 #include "game/track/track_splines.h"
+#include "game/track/distances.h"
 
 i32 StandInDriveSpeed = 2000;
 i32 AICornerFactor;
@@ -63,4 +64,11 @@ void CarSpinStep(u16) {}
 void CarImpact(u16 car, u16 side, u16 kind, i32 speedDifference, u16 other) {
     if (CarImpactCallCount < 64)
         CarImpactCalls[CarImpactCallCount++] = CarImpactCall{car, side, kind, other, speedDifference};
+}
+
+bool DistanceToCarBox(u16 car, const i32 point[3], i32 *outDistance, u16 *outSide, u16) {
+    const CarControl *c = CarTable[car];
+    if (outDistance) *outDistance = Distance2D(c->xp, c->zp, point[0], point[2]);
+    if (outSide) *outSide = 0;
+    return true;
 }

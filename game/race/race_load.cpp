@@ -41,7 +41,8 @@
 #include "game/track/ground.h"
 #include "game/track/loading_bar.h"
 #include "game/track/track_load.h"
-#include "game/track/pending_track3.h"
+#include "engine/world3d/effect.h"
+#include "game/track/race_world.h"
 #include "game/track/road_data.h"
 #include "game/track/text_lines.h"
 #include "game/track/track_files.h"
@@ -110,10 +111,10 @@ void FreeRaceWorld() {
     CloseTrackSplines();
     if (MapSectGroup != NO_HANDLE) FreeRamObjectGroup((i16)MapSectGroup);
     MapSectGroup = NO_HANDLE;
-    CloseSkidTrails();
+    FreeSkidMarks();
     FreeSkydome();
     CloseFaringWindow();
-    if (GameConfig.Flags >> 7) CloseBonusObjects();
+    if (GameConfig.Flags >> 7) FreeBonusObjects();
     FreeCarBoxes();
     FreeAnimations();
     if (RacePort != NO_HANDLE) CloseSpritePort(RacePort);
@@ -295,7 +296,7 @@ void CloseTrackBitmaps() {
 void UnloadGame() {
     FreeCameraControls();
     SaveBestLaps();
-    DestroyAllEffects();
+    DestroyAllEffects(0);
     FreeTrackTextures();
     CloseTrackBitmaps();
     FreeAllRomObjects();
@@ -386,9 +387,9 @@ i16 LoadGame(GameConfigRecord *config, u16 replayMode, EventResultRecord *result
     if (AllocCarBoxes()) failed = true;
     LoadAnimations();
     OpenFaringWindow();
-    if (config->Flags >> 7) OpenBonusObjects();
+    if (config->Flags >> 7) CreateBonusObjects();
     CreateSkydome();
-    OpenSkidTrails();
+    InitSkidMarks();
     InitScanner((u16)RaceViewWidth, (u16)RaceViewHeight);
     if (ReplayMode && LoadPlayBackFile(replayFile)) failed = true;
     UserCarRecord = 0;
@@ -398,6 +399,7 @@ i16 LoadGame(GameConfigRecord *config, u16 replayMode, EventResultRecord *result
     LoadTrackPalette();
     LoadFadeTable();
     ResetQuickViews();
+    SetUpFog();
     if (config->Flags & GCF_DEMO_RUN) OpenCredits();
 
     RaceFramesRun = 0;

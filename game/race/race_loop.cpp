@@ -23,7 +23,7 @@
 #include "game/shell/game_settings.h"
 #include "game/shell/pending_shell.h"
 #include "game/track/car_track.h"
-#include "game/track/pending_track3.h"
+#include "game/track/race_world.h"
 #include "platform/platform.h"
 
 namespace {

@@ -18,7 +18,10 @@
 #include "game/shell/game_settings.h"
 #include "game/track/road_data.h"
 #include "game/track/track_geometry.h"
+#include "game/track/track_cameras.h"
 #include "game/track/track_records.h"
+#include "tools/datagen/circuit.h"
+#include "tools/datagen/circuit_world.h"
 #include "tests/game/race/race_fixture.h"
 
 namespace {
@@ -336,6 +339,82 @@ TEST_F(CameraTest, FarOffsetsTurnAsASixtyFourBitReferenceDoes) {
     EXPECT_EQ(camera.Eye[0], (i32)((ch * 30000 + sh * 30000) / 65536));
     EXPECT_EQ(camera.Eye[2], (i32)((sh * 30000 - ch * 30000) / 65536));
     EXPECT_EQ(camera.Eye[1], 0);
+}
+
+// A heading h runs along (-sin h, cos h): the in-car view must look that way
+// from beside the driver, and a chase view from behind the car.
+TEST_F(CameraTest, DrivingViewsLookAlongTheCarsHeading) {
+    struct Case {
+        u16 view;
+        i64 eyeAheadMin, eyeAheadMax; // the eye's distance ahead of the car
+    };
+    const Case cases[] = {{0, 0, 100}, {1, -400, -300}, {2, -600, -500}, {12, -40, 0}};
+    for (const Case &k : cases) {
+        for (u16 heading : {0, 512, 1024, 2048, 3072, 3900}) {
+            Follow(0, k.view);
+            CarControl *c = CarTable[0];
+            c->angleY = (i16)heading;
+            c->angleX = 0;
+            c->xp = 5000, c->yp = 0, c->zp = 12800;
+            camera.Snap = 1;
+            UpdateRaceCamera(&camera);
+            const i64 fx = -(i64)Sin(heading), fz = Cos(heading);
+            const i64 eyeAhead = ((camera.Eye[0] - c->xp) * fx + (camera.Eye[2] - c->zp) * fz) / 65536;
+            const i64 lookAlong =
+                ((camera.LookAt[0] - camera.Eye[0]) * fx + (camera.LookAt[2] - camera.Eye[2]) * fz) / 65536;
+            const i64 lookAcross =
+                ((camera.LookAt[0] - camera.Eye[0]) * fz - (camera.LookAt[2] - camera.Eye[2]) * fx) / 65536;
+            EXPECT_GE(eyeAhead, k.eyeAheadMin) << k.view << " " << heading;
+            EXPECT_LE(eyeAhead, k.eyeAheadMax) << k.view << " " << heading;
+            EXPECT_GT(lookAlong, 0) << k.view << " " << heading;
+            EXPECT_LT(lookAcross < 0 ? -lookAcross : lookAcross, lookAlong) << k.view << " " << heading;
+        }
+    }
+}
+
+// Every trackside camera of the generated circuit sees a car on the road of
+// each of its sections over the barrier boxes (600 high) between them,
+// whether it follows the car or watches its focus.
+TEST(TracksideCameraTest, TheGeneratedCamerasSeeTheRoadOverTheWalls) {
+    static i32 sines[SINE_TABLE_ENTRIES];
+    FillSineTable(sines);
+    SineTable = sines;
+    const CircuitModel c = MakeCircuit(24);
+    static TrackCameraSet set;
+    CircuitCameraSet(c, &set);
+    const std::vector<CircuitBox> boxes = CircuitBoxes(c);
+    auto blocked = [&](const i64 from[3], const i64 to[3]) {
+        for (i32 step = 1; step < 64; ++step) {
+            const i64 p[3] = {from[0] + (to[0] - from[0]) * step / 64, from[1] + (to[1] - from[1]) * step / 64,
+                              from[2] + (to[2] - from[2]) * step / 64};
+            for (const CircuitBox &b : boxes) {
+                const SplinePoint &o = c.centre[b.section];
+                const SplinePoint &n = c.centre[(b.section + 1) % c.N];
+                const i64 h = c.heading[b.section], dx = p[0] - o.X, dz = p[2] - o.Z;
+                const i64 lateral = (dx * Cos((i32)h) + dz * Sin((i32)h)) / 65536;
+                const i64 along = (-dx * Sin((i32)h) + dz * Cos((i32)h)) / 65536;
+                const i64 top = std::max(o.Y, n.Y) + 600;
+                if (along >= 0 && along < 1280 && lateral >= b.from && lateral <= b.to && p[1] < top) return true;
+            }
+        }
+        return false;
+    };
+    i32 checked = 0;
+    for (i32 s = 0; s < c.N; ++s) {
+        const u16 n = set.SectionCamera[s];
+        if (n == NO_CAMERA) continue;
+        for (i32 lateral : {-600, 0, 600}) {
+            const i64 h = c.heading[s];
+            const i64 car[3] = {c.centre[s].X + lateral * Cos((i32)h) / 65536, c.centre[s].Y + 100,
+                                c.centre[s].Z + lateral * Sin((i32)h) / 65536};
+            const i64 eye[3] = {set.Position[n][0], set.Position[n][1], set.Position[n][2]};
+            const i64 focus[3] = {set.Focus[n][0], set.Focus[n][1], set.Focus[n][2]};
+            EXPECT_FALSE(blocked(eye, set.Kind[n] == 0 ? car : focus)) << "section " << s << " camera " << n;
+            ++checked;
+        }
+    }
+    EXPECT_GT(checked, 300);
+    SineTable = nullptr;
 }
 
 TEST_F(CameraTest, AStillCameraStandsOverEverySecondGroupOfSections) {

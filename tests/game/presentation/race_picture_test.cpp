@@ -65,9 +65,9 @@ class RacePictureTest : public RaceRunTest {
 
 // What each picture must show (looked at 4x). Every view draws its look-at
 // point 41% of the height above the centre, so a car looked at sits high.
-// - grid_view0: from inside the car looking back over it: the red body
-//   running away, the yellow helmet, the white wing across, two black wheels
-//   at the sides, grass and walls beyond, sky at the top right;
+// - grid_view0: from the driver's seat looking ahead: the red nose running
+//   forward to the white front wing halves, the front wheels at both edges,
+//   the cars of the grid ahead beyond, walls at both sides, sky at the top;
 // - grid_view1, grid_view2 (detail 0 and 5, the 640 x 480 frame with its sky):
 //   the car from behind, whole (rank 0): white rear wing, red body, yellow
 //   helmet, four wheels and shadows; the cars ahead on the grid smaller and
@@ -79,7 +79,8 @@ class RacePictureTest : public RaceRunTest {
 // - grid_still: the grid from the still camera of the car's group of
 //   sections, the cars small in the upper third between grass and walls;
 // - grid_helicam: the road under the helicopter, the car at the top edge;
-// - grid_trackcam: the trackside camera looking through the wall beside it.
+// - grid_trackcam: from the trackside camera high beyond the left wall, the
+//   road between its grass bands running across, a car at the left edge.
 TEST_F(RacePictureTest, ViewsOnTheGridAt320x240) {
     auto view = [](u16 v) { return [v](CameraControl *c) { SetCameraView(c, v); }; };
     Shoot({

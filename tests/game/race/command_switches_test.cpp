@@ -10,7 +10,7 @@
 #include "game/race/race_globals.h"
 #include "game/race/race_state.h"
 #include "game/shell/game_settings.h"
-#include "game/track/pending_track3.h"
+#include "game/track/race_world.h"
 #include "tests/game/race/race_fixture.h"
 
 namespace {

@@ -116,8 +116,10 @@ TEST_F(MovementTest, APausedPassPosesTheCarsAndKeepsTheTable) {
 
 TEST_F(MovementTest, AReversingCarsOdometerGrowsByTheDistance) {
     StandInDriveSpeed = -1000;
+    // The grid leaves at the quick start's signal, 200 ticks in.
+    GameConfig.Flags |= GCF_QUICK_START;
     i32 last = -1, grew = 0;
-    ASSERT_EQ(Race(40, {4, 6},
+    ASSERT_EQ(Race(100, {4, 6},
                    [&](i32, bool stepped) {
                        if (!stepped) return;
                        const CarControl *c = CarTable[2];

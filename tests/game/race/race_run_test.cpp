@@ -21,6 +21,7 @@
 #include "game/shell/pending_shell.h"
 #include "game/shell/text_numbers.h"
 #include "platform/host/headless/headless.h"
+#include "game/track/race_world.h"
 #include "tests/game/race/race_run_fixture.h"
 
 namespace {
@@ -241,6 +242,9 @@ TEST_F(RaceRunTest, APassLeftPausedByTheReplaysEndIsNotCounted) {
     static i32 played, menus;
     played = menus = 0;
     GameConfig.Flags &= ~GCF_DEMO_RUN;  // a demo run gives the menu no time
+    // A practice session: the cars move from the first pass, with no start
+    // lights to wait for.
+    GameConfig.RaceType = 0;
     PlayBackFrameHook = [](u16) -> i16 {
         if (++played < 3) return 0;
         PlayBackActive = 0;
@@ -309,8 +313,8 @@ TEST_F(RaceRunTest, BlocksAreListedInOrderAndTheReplayFormLeavesOutExemptOnes) {
                            AddRaceStateBlock("laps", lapTable, sizeof lapTable, RaceBlockReplayExempt);
                        }
                        if (pass != 3) return;
-                       RaceStateBlockCrc list[8];
-                       const u32 n = RaceStateBlockCrcs(list, 8);
+                       RaceStateBlockCrc list[MAX_RACE_STATE_BLOCKS];
+                       const u32 n = RaceStateBlockCrcs(list, MAX_RACE_STATE_BLOCKS);
                        blocks.assign(list, list + n);
                        full = RaceStateHash();
                        replay = RaceStateHash(true);
@@ -318,16 +322,21 @@ TEST_F(RaceRunTest, BlocksAreListedInOrderAndTheReplayFormLeavesOutExemptOnes) {
                        EXPECT_EQ(RaceStateHash(true), replay);
                        EXPECT_NE(RaceStateHash(), full);
                        lapTable[0]--;
-                       ClearRaceStateBlocks();
-                       AddRaceStateBlock("shared", shared, sizeof shared, 0);
+                       // The weather's schedule is exempt as well.
+                       WeatherState &weather = const_cast<WeatherState &>(CurrentWeather());
+                       weather.WeatherClock++;
+                       EXPECT_EQ(RaceStateHash(true), replay);
                        fullWithout = RaceStateHash();
+                       weather.WeatherClock--;
                    }),
               0);
-    const char *names[] = {"header", "cars", "models", "occupancy", "shared", "laps"};
-    ASSERT_EQ(blocks.size(), 6u);
-    for (size_t k = 0; k < 6; ++k) EXPECT_STREQ(blocks[k].name, names[k]);
+    // The demo run's flag lies above bonus mode's, so the arrows are made too.
+    const char *names[] = {"header",  "cars",       "models", "occupancy", "start", "weather",
+                           "effects", "animations", "bonus",  "shared",    "laps"};
+    ASSERT_EQ(blocks.size(), 11u);
+    for (size_t k = 0; k < 11; ++k) EXPECT_STREQ(blocks[k].name, names[k]);
     EXPECT_NE(full, replay);
-    EXPECT_EQ(replay, fullWithout);
+    EXPECT_NE(full, fullWithout);
 }
 
 TEST_F(RaceRunTest, DrawingWordsOfTheCarsAreNotHashed) {
