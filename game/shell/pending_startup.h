@@ -4,15 +4,12 @@
 #include "engine/core/qtypes.h"
 
 // Present 2: the race's messages, fonts and panel.
-void ClearMessageTimers();
 void ReloadHudFonts();
 void ResetPanelTitle();
 void ShowDemoPictures(u16 window, u16 intro);
 u16 LoadLocalFont(const char *name);
 
 // Present 3: sound effects.
-void InitSfx(u16 soundOn);
-void CloseSfx();
 
 // Race 4: controls and joystick calibration.
 struct JoystickCalibration {
