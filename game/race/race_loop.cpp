@@ -352,7 +352,7 @@ i32 RaceLoop(EventResultRecord *results) {
         if (KeyNewlyPressed(SC_O) && shift && !DebugDisplay) CycleDetailMode();
 
         StepScreenFade();
-        if (firstPass) StartPaletteFade(8);
+        if (firstPass) StartRaceScreenFade(8);
         if (PlayBackActive) FadeRaceScreenIn(30);
         firstPass = false;
 

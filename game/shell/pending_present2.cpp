@@ -4,7 +4,6 @@
 #include "game/shell/pending_startup.h"
 #include "game/shell/structure_file.h"
 
-void ClearMessageTimers() { NotePendingCall("ClearMessageTimers"); }
 void ReloadHudFonts() { NotePendingCall("ReloadHudFonts"); }
 void ResetPanelTitle() { NotePendingCall("ResetPanelTitle"); }
 void ShowDemoPictures(u16, u16 intro) {

@@ -5,15 +5,12 @@
 #include "game/race/controls.h"
 
 // Present 2: the race's messages, fonts and panel.
-void ClearMessageTimers();
 void ReloadHudFonts();
 void ResetPanelTitle();
 void ShowDemoPictures(u16 window, u16 intro);
 u16 LoadLocalFont(const char *name);
 
 // Present 3: sound effects.
-void InitSfx(u16 soundOn);
-void CloseSfx();
 
 
 // Tools 1: a marker object placed in the world.

@@ -246,7 +246,8 @@ TEST_F(CameraTest, AComputerCarKeepsTheViewOfTheLastAndStatusMessagesFollowTheCa
     SetCameraCar(&camera, 1);
     EXPECT_EQ(camera.View, 5);
     EXPECT_EQ(camera.FollowedCar, 1);
-    EXPECT_EQ(PresentTwoCallLog.lastStatus, 1);
+    EXPECT_TRUE(MessageIsShowing(1));
+    EXPECT_EQ(MessageSlots[1].Priority, 3);  // the name
     // A human car brings its own view.
     CarTable[2]->CarType = CAR_USER;
     CarTable[2]->PreferredView = 1;
@@ -257,18 +258,18 @@ TEST_F(CameraTest, AComputerCarKeepsTheViewOfTheLastAndStatusMessagesFollowTheCa
         u32 flags2;
         bool someoneFinished;
         i16 gridMode;
-        u16 status;
+        i16 priority;  // 3 name, 9 finished, 11 session over, 14 out
     };
-    for (Case k : {Case{0, 0, false, 2, 1}, Case{CF_CRASH_1100, 0, false, 2, 4},
-                   Case{CF_CRASH_1100, 0, false, 1, 3}, Case{CF_FINISHED, 0, true, 2, 2},
-                   Case{CF_FINISHED, 0, true, 1, 3}}) {
+    for (Case k : {Case{0, 0, false, 2, 3}, Case{CF_CRASH_1100, 0, false, 2, 14},
+                   Case{CF_CRASH_1100, 0, false, 1, 11}, Case{CF_FINISHED, 0, true, 2, 9},
+                   Case{CF_FINISHED, 0, true, 1, 11}}) {
         CarTable[3]->Flags = k.flags;
         CarTable[0]->Flags = k.someoneFinished ? CF_FINISHED : 0;
         GridStartMode = k.gridMode;
-        PresentTwoCallLog.lastStatus = 0;
+        MessageSlots[3] = {};
         SetCameraCar(&camera, 3);
-        EXPECT_EQ(PresentTwoCallLog.lastStatus, k.status) << k.flags << " " << k.gridMode;
-        EXPECT_EQ(PresentTwoCallLog.statusCar, 3);
+        EXPECT_TRUE(MessageIsShowing(3));
+        EXPECT_EQ(MessageSlots[3].Priority, k.priority) << k.flags << " " << k.gridMode;
     }
 }
 

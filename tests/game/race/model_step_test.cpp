@@ -139,12 +139,12 @@ TEST_F(ModelStep, FuelRunsOutIntoAWarningAndNoThrottle) {
     OpenModelCars(1, 1);
     EXPECT_EQ(Model()->RemFuel, 0);
     Model()->RemFuel = 100;
-    FuelWarningCalls = 0;
+    MessageSlots[Car()->CarIndex].Priority = 0;
     EngageFirst();
     Drive(4095, 0, 0);
     Steps(5);
     EXPECT_EQ(Model()->RemFuel, 0);
-    EXPECT_GE(FuelWarningCalls, 1u);
+    EXPECT_EQ(MessageSlots[Car()->CarIndex].Priority, 16) << "the fuel warning is posted";
     EXPECT_EQ(Model()->mass, 1336);
 }
 
@@ -226,7 +226,7 @@ TEST_F(ModelStep, AJumpStartIsPenalisedOnceAndTheSwitchHoldsTheCar) {
         GameConfig.NoPenaltyForJumpStarts[0] = noPenalty;
         OpenModelCars(1, 1);
         RaceStarted = 0;
-        PenaltyCountdownCalls = 0;
+        PendingPenaltyTimer[Car()->CarIndex] = 0;
         CarModel *m = Model();
         m->gear = 1;
         m->zv = 2000;
@@ -238,13 +238,13 @@ TEST_F(ModelStep, AJumpStartIsPenalisedOnceAndTheSwitchHoldsTheCar) {
         if (noPenalty) {
             EXPECT_EQ(Car()->HandBrakeFlag, 1);
             EXPECT_EQ(Car()->PenaltyBits, 0);
-            EXPECT_EQ(PenaltyCountdownCalls, 0u);
+            EXPECT_EQ(PendingPenaltyTimer[Car()->CarIndex], 0);
         } else {
             EXPECT_EQ(Car()->PenaltyBits, 1);
             EXPECT_GE(Car()->StopGoServeTime, 1000);
             EXPECT_LE(Car()->StopGoServeTime, 2400);
             EXPECT_EQ(Car()->PitPenaltyTimer, 1000);
-            EXPECT_EQ(PenaltyCountdownCalls, 1u);
+            EXPECT_EQ(PendingPenaltyTimer[Car()->CarIndex], 1500) << "the penalty's count starts";
         }
         RaceStarted = 1;
     }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <set>
 #include <string>
+#include "engine/core/crc32.h"
 #include <cstdio>
 #include <cctype>
 #include <cstring>
@@ -67,8 +68,12 @@ std::string Upper(std::string text) {
 }
 
 TEST_F(RaceRunTest, TheLoadingCaptionsNameTheTracksBestLapWhenItHasOne) {
-    BestLapRecord &best = TrackBestLaps[0];
-    best = BestLapRecord{};
+    // The race reads the track's best lap from its file.
+    BestLapRecord best{};
+    const auto keep = [&](BestLapRecord r) {
+        r.Crc = Crc32(&r, 72);
+        WriteFile("circuit/.lap", std::string((const char *)&r, sizeof r));
+    };
     ASSERT_EQ(Race(1), 0);
     EXPECT_STREQ(LoadingCaption(1), "");
     for (const char *p = LoadingCaption(0); *p; ++p) EXPECT_FALSE(islower((unsigned char)*p)) << LoadingCaption(0);
@@ -76,6 +81,7 @@ TEST_F(RaceRunTest, TheLoadingCaptionsNameTheTracksBestLapWhenItHasOne) {
     best.Used = 1;
     best.LapClocks = 8345;
     strcpy(best.Name, "Ann Lee");
+    keep(best);
     char time[32] = "";
     FormatLapTime(8345, time);
     ASSERT_EQ(Race(1), 0);
@@ -83,15 +89,18 @@ TEST_F(RaceRunTest, TheLoadingCaptionsNameTheTracksBestLapWhenItHasOne) {
 
     // A name that fills its field ends where the field does.
     memset(best.Name, 'z', sizeof best.Name);
+    keep(best);
     ASSERT_EQ(Race(1), 0);
     EXPECT_NE(std::string(LoadingCaption(1)).find(": " + std::string(48, 'Z') + " " + Upper(time)), std::string::npos)
         << LoadingCaption(1);
     // Another track's lap, or a record not in use, is no best lap here.
-    best.Used = 0;
-    TrackBestLaps[1] = BestLapRecord{1, 0, 0, 1, 100, 100, {}, "Bo", 0};
+    keep(BestLapRecord{1, 0, 0, 1, 100, {100}, "Bo", 0});
     ASSERT_EQ(Race(1), 0);
     EXPECT_STREQ(LoadingCaption(1), "");
-    best = TrackBestLaps[1] = BestLapRecord{};
+    best.Used = 0;
+    keep(best);
+    ASSERT_EQ(Race(1), 0);
+    EXPECT_STREQ(LoadingCaption(1), "");
 }
 
 TEST_F(RaceRunTest, ASecondRaceInTheProcessHashesAsTheFirst) {

@@ -6,6 +6,7 @@
 #include "engine/display2d/layer2d.h"
 #include "engine/display2d/screen_mode.h"
 #include "engine/display2d/window.h"
+#include "game/presentation/messages.h"
 #include "game/race/race_globals.h"
 #include "game/race/race_state.h"
 #include "game/shell/game_cfg.h"
@@ -210,7 +211,9 @@ TEST_F(ScreenModeTest, AChangedModeReopensTheRaceWindowAtTheCorner) {
     UseModes({M(640, 480, 16), M(800, 600, 8)});
     OpenRaceScreen();
     SplitScreen = 1;
+    MessageSlots[5].TimeLeft = 300;
     EXPECT_TRUE(ScreenResolution(800, 600, 8));
+    EXPECT_FALSE(MessageIsShowing(5));
     EXPECT_TRUE(ShownInOrder(Shown(), {"ScreenResolution( 800 x 600 )\n", "0. CloseScreen()\n",
                                        "1. OpenScreen( 800x600x8 )\n", "ChangeWindow( 800,600,8 )\n"}));
     Window *w = WindowPointer(RaceWindow);
@@ -229,7 +232,7 @@ TEST_F(ScreenModeTest, AChangedModeReopensTheRaceWindowAtTheCorner) {
     EXPECT_EQ(RaceScreenWidth, 800);
     EXPECT_EQ(RaceViewHeight, 600);
     EXPECT_NE(RacePort, 0xFFFF);
-    EXPECT_STREQ(PendingShellCalls(), "ClearMessageTimers,ReloadHudFonts,ResetPanelTitle");
+    EXPECT_STREQ(PendingShellCalls(), "ReloadHudFonts,ResetPanelTitle");
     EXPECT_EQ(OpenScreenCount(), 1);
     EXPECT_EQ(OpenWindowCount(), 1);
 }
