@@ -6,6 +6,7 @@
 #include "engine/core/error.h"
 #include "engine/core/joystick.h"
 #include "engine/core/keys.h"
+#include "game/presentation/messages.h"
 #include "game/presentation/pending_present.h"
 #include "game/race/car_control.h"
 #include "game/race/car_model.h"
@@ -164,7 +165,7 @@ void ReadSteering(CarControl *c, u16 car, const ControlBinding *set) {
     GameConfig.SteeringLinearity[player] = (u8)value;
     char text[64];
     FormatGameText(text, sizeof text, TEXT_STEER_LINEARITY, "d", value);
-    PostMessage(car, text, 4);
+    ShowPriorityMessage(car, text, 4);
 }
 
 void ReadPedals(CarControl *c, const ControlBinding *set) {

@@ -3,6 +3,7 @@
 // the stop-and-go penalty served in the pit box.
 #include <cstdio>
 #include "engine/core/error.h"
+#include "game/presentation/messages.h"
 #include "game/presentation/pending_present.h"
 #include "game/race/car_model.h"
 #include "game/race/cars.h"
@@ -55,7 +56,7 @@ i32 PitMiddle() {
 void PitText(u16 car, u16 number, const char *extra, i16 priority) {
     char text[64];
     snprintf(text, sizeof text, "%s %s", GameText(number), extra);
-    PostMessage(car, text, priority);
+    ShowPriorityMessage(car, text, priority);
 }
 
 void TimeText(char *out, u32 size, i32 ticks) {
@@ -167,8 +168,8 @@ bool CarHasStopStartPenalty(const CarControl *c) { return (c->PenaltyBits & PEN_
 
 void ImposePenalty(u16 car, u8 bits) {
     CarTable[car]->PenaltyBits |= bits;
-    if (bits & PEN_PIT_SPEEDING) PostMessage(car, GameText(TEXT_PIT_SPEEDING), 13);
-    if (bits & PEN_SHORTCUT) PostMessage(car, GameText(TEXT_SHORTCUT), 13);
+    if (bits & PEN_PIT_SPEEDING) ShowPriorityMessage(car, GameText(TEXT_PIT_SPEEDING), 13);
+    if (bits & PEN_SHORTCUT) ShowPriorityMessage(car, GameText(TEXT_SHORTCUT), 13);
     if (bits & PEN_STOP_GO) ShowPenaltyMessage(car);
 }
 
@@ -342,7 +343,7 @@ void PitLanePenaltyStep(u16 car) {
     if (c->Flags2 & CF2_STOP_AND_GO) {
         if (!c->HandBrakeFlag) {
             c->Flags2 &= ~CF2_STOP_AND_GO;
-            PostMessage(car, GameText(TEXT_PENALTY_NOT_SERVED), 13);
+            ShowPriorityMessage(car, GameText(TEXT_PENALTY_NOT_SERVED), 13);
             return;
         }
         const i32 left = c->StopGoServeTime - (i32)FrameTicks;
@@ -354,7 +355,7 @@ void PitLanePenaltyStep(u16 car) {
         }
         c->PenaltyBits &= PEN_KEPT_WHEN_SERVED;
         c->Flags2 &= ~CF2_STOP_AND_GO;
-        PostMessage(car, GameText(TEXT_PENALTY_SERVED), 13);
+        ShowPriorityMessage(car, GameText(TEXT_PENALTY_SERVED), 13);
     } else if (c->HandBrakeFlag && (c->Flags2 & CF2_PIT_STOP)) {
         StartStopGoServe(c);
     }

@@ -3,17 +3,13 @@
 // (Present 3) and the computer drivers (Race 5).
 #pragma once
 #include "engine/core/qtypes.h"
+#include "game/presentation/messages.h"
 
 struct CameraControl;
 
 // Present 2: the race's posted messages, the display panel, the overlay menu.
-void ShowPenaltyMessage(u16 car);
-void ShowRetiredMessage(u16 car);
-void ShowWinnerMessage(u16 car);
 void ShowFinishedMessage(u16 car);
-void ShowTimedLapMessage(u16 car);
 void ShowLapRecordMessage(u16 car);
-void ShowDemoEndingMessage(u16 car);
 void SetLapTimeDisplay(u16 car, i32 lap);
 void ShowPitStopMessage(u16 car);
 void CycleDisplayPanelStatus(CameraControl *camera);

@@ -5,6 +5,7 @@
 #include "engine/core/keys.h"
 #include "engine/display2d/mouse.h"
 #include "game/presentation/camera_control.h"
+#include "game/presentation/messages.h"
 #include "game/presentation/pending_present.h"
 #include "game/race/cars.h"
 #include "game/race/controls.h"
@@ -97,7 +98,7 @@ void RedrawCameras() {
 void ShowToggle(u16 car, u32 number, u16 on) {
     char text[64];
     snprintf(text, sizeof text, "%s %s", GameText(number), on ? "ON" : "OFF");
-    PostMessage(car, text, 4);
+    ShowPriorityMessage(car, text, 4);
 }
 
 // The view after the camera's own with flag 0x8000 (a computer car's also
@@ -198,7 +199,7 @@ i16 HandleRaceKeys() {
         case 45:
             if (!human || menuRun || PlayBackActive) break;
             CarTable[car]->AutoGearFlag ^= 1;
-            PostMessage(car, GameText(CarTable[car]->AutoGearFlag ? TEXT_AUTOMATIC : TEXT_MANUAL), 4);
+            ShowPriorityMessage(car, GameText(CarTable[car]->AutoGearFlag ? TEXT_AUTOMATIC : TEXT_MANUAL), 4);
             break;
         default: break;
         }
