@@ -216,10 +216,12 @@ i16 DemoRaceKeys() {
     return KeyDown(SC_ESCAPE) ? 1 : 0;
 }
 
+// The helicopter 800 away and 500 up, straight behind, before any swing.
 void ResetCameraSwing(CameraControl *camera, u16 swing) {
-    camera->SwingHeight = 800;
-    camera->SwingRadius = 0;
-    camera->SwingOffset = 500;
+    if (!camera) return;
+    camera->SwingRadius = 800;
+    camera->SwingOffset = 0;
+    camera->SwingHeight = 500;
     camera->SwingHeading = 0xFFFF;
     camera->SwingSpeed = -50;
     if (swing) SwingCamera(camera, 1);

@@ -110,10 +110,10 @@ TEST_F(CameraTest, LagAndRateEaseTowardTheirReversingTargetsAndBack) {
     for (int i = 0; i < 30; ++i) UpdateRaceCamera(&camera);
     EXPECT_EQ(camera.HeadingLagLimit, 2048);
     CarTable[0]->speed = 100;
-    CarTable[0]->Flags |= CF_CRASH_TIMER;  // crashing holds the wide limits
+    CarTable[0]->SpinTimer = 50;  // a spinning car is crashing: the wide limits hold
     UpdateRaceCamera(&camera);
     EXPECT_EQ(camera.HeadingLagLimit, 2048);
-    CarTable[0]->Flags &= ~CF_CRASH_TIMER;
+    CarTable[0]->SpinTimer = 0;
     for (int i = 0; i < 30; ++i) UpdateRaceCamera(&camera);
     EXPECT_EQ(camera.HeadingLagLimit, 256);
     EXPECT_EQ(camera.HeadingRate, 256);

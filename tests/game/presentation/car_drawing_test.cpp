@@ -107,7 +107,7 @@ TEST_F(CarDrawingTest, LostPartsAndCrashesHideTheirPositions) {
         {"rear right wheel", [](CarControl *c, CameraControl *) { c->PartDamage[5][0] = 100; }, {10, 14}},
         {"front wing", [](CarControl *c, CameraControl *) { c->PartDamage[0][0] = 100; }, {3, 15}},
         {"rear wing", [](CarControl *c, CameraControl *) { c->PartDamage[1][0] = 100; }, {4, 16}},
-        {"crash overrun", [](CarControl *c, CameraControl *) { c->Flags |= CF_CRASH_1100; },
+        {"crash overrun", [](CarControl *c, CameraControl *) { c->Flags |= CF_CRASH_TIMER, c->CrashTimer = 1100; },
          {5, 11, 12, 13, 14, 15, 16}},
     };
     for (const Case &k : cases) {

@@ -236,9 +236,9 @@ TEST_F(RaceKeysTest, PauseMenuChoices) {
 TEST_F(RaceKeysTest, CameraSwingWordsAndPanning) {
     CameraControl *c = CameraControls[0];
     ResetCameraSwing(c, 0);
-    EXPECT_EQ(c->SwingHeight, 800);
-    EXPECT_EQ(c->SwingRadius, 0);
-    EXPECT_EQ(c->SwingOffset, 500);
+    EXPECT_EQ(c->SwingHeight, 500);
+    EXPECT_EQ(c->SwingRadius, 800);
+    EXPECT_EQ(c->SwingOffset, 0);
     EXPECT_EQ(c->SwingHeading, 0xFFFF);
     EXPECT_EQ(c->SwingSpeed, -50);
     // The stand-in views have no flags: no view pans.
