@@ -28,7 +28,9 @@ class ModelRace : public RaceRunTest {
                       CarControl *c = CarTable[car];
                       // The player's bindings (preset 3) take the throttle from A.
                       if (pass == 1) HeadlessPressKey(0x1E);
-                      c->UpGearFlag = pass == 3;
+                      // Its gear-up key (P) into first.
+                      if (pass == 3) HeadlessPressKey(0x19);
+                      if (pass == 4) HeadlessReleaseKey(0x19);
                       gearboxes.push_back(CarLinks[car].model->AutoGear);
                       if (c->speed > best) best = c->speed;
                   }),
