@@ -25,7 +25,8 @@ extern PresentTwoCalls PresentTwoCallLog;
 void StepScreenFade();
 void StartRaceScreenFade(i16 speed);
 void FadeRaceScreenIn(i16 speed);
-void ShowSplitTime(u16 car, i16 section);
+// The timing-point message of a car passing quarter point 0..3 of the lap.
+void ShowSplitTime(u16 car, i16 point);
 void HelpSpeedMessage();
 void DrawRaceHud(CameraControl *camera);
 void DrawCameraPanel(CameraControl *camera);

@@ -9,7 +9,6 @@
 #include "game/track/text_lines.h"
 #include "platform/display.h"
 
-void ShowSplitTime(u16, i16) {}
 
 // The race loop's own fades: each step waits for the vertical blank, which
 // moves the clock the race's frame lengths are read from, and a drawn race

@@ -222,7 +222,7 @@ void MoveAllCars() {
         EnterSectionOccupancy(car);
         if (c->TrackSection != c->LastSection && M.wasRacing[car]) {
             for (i32 q = 0; q < 4; ++q)
-                if (c->TrackSection == sections * q / 4) ShowSplitTime(car, c->TrackSection);
+                if (c->TrackSection == sections * q / 4) ShowSplitTime(car, (i16)q);
             if (c->TrackSection == 0) ReviewPitPlan(car, 2);
         }
     }

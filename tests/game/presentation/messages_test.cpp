@@ -7,7 +7,9 @@
 #include "engine/display2d/font.h"
 #include "engine/display2d/layer2d.h"
 #include "game/presentation/messages.h"
+#include "game/presentation/lap_time_text.h"
 #include "game/presentation/pending_present.h"
+#include "game/presentation/track_files.h"
 #include "game/race/car_geometry.h"
 #include "game/race/cars.h"
 #include "game/race/race_globals.h"
@@ -280,6 +282,55 @@ TEST_F(MessagesTest, DisplayNamesComeFromThePlayersOrTheDriversAndAreEmptyOutsid
     GameConfig.PlayerCars[8] = -1;
     EXPECT_STREQ(PlayerDisplayName(24), "");
     EXPECT_STREQ(PlayerDisplayName(0xFFFF), "");
+}
+
+TEST_F(MessagesTest, ARaceSplitShowsTheGapToTheCarAheadAndToTheCarBehind) {
+    strcpy(GameConfig.RiderNamesA + 0, "lead");
+    strcpy(GameConfig.RiderNamesA + 32, "next");
+    GridStartMode = 2;
+    CarTable[0]->RacePos = 1, CarTable[1]->RacePos = 2;
+    CarTable[2]->RacePos = 0, CarTable[3]->RacePos = 0;
+    struct Case {
+        i16 aheadLap;
+        std::string own, other;
+    };
+    char gap[16], back[16];
+    FormatLapTime(-250, gap, true);
+    FormatLapTime(250, back, true);
+    char twoLaps[64], twoLapsBack[64];
+    FormatGameText(twoLaps, sizeof twoLaps, 281, "d", 2);
+    FormatGameText(twoLapsBack, sizeof twoLapsBack, 279, "d", 2);
+    const Case cases[] = {{3, gap, back}, {4, GameText(280), GameText(278)}, {5, twoLaps, twoLapsBack}};
+    for (const Case &k : cases) {
+        memset(MessageSlots, 0, sizeof MessageSlots);
+        CarTable[0]->Lap = k.aheadLap, CarTable[1]->Lap = 3;
+        RaceClock = 1000;
+        ShowSplitTime(0, 2);  // the leader stores its time and posts nothing
+        EXPECT_FALSE(MessageIsShowing(0));
+        RaceClock = 1250;
+        ShowSplitTime(1, 2);
+        EXPECT_EQ(Parts(1), std::string(GameText(269)) + "LEAD " + k.own);
+        EXPECT_EQ(MessageSlots[1].Priority, 1);
+        EXPECT_EQ(Parts(0), std::string(GameText(270)) + "NEXT " + k.other);
+        EXPECT_EQ(MessageSlots[0].Priority, 2);
+    }
+    // With positions not yet settled the car counts as the leader.
+    memset(MessageSlots, 0, sizeof MessageSlots);
+    ShowSplitTime(2, 1);
+    EXPECT_EQ(CarSplitTimes[2][1], 1250u);
+    for (u16 car = 0; car < 4; ++car) EXPECT_FALSE(MessageIsShowing(car)) << car;
+    // Split screen: one message, in the car's own slot.
+    SplitScreen = 1;
+    CarTable[0]->Lap = 3;
+    ShowSplitTime(0, 3);
+    RaceClock = 1400;
+    ShowSplitTime(1, 3);
+    char unsignedGap[16];
+    FormatLapTime(150, unsignedGap, false);
+    EXPECT_EQ(Parts(1), std::string(GameText(269)) + unsignedGap);
+    EXPECT_FALSE(MessageIsShowing(0));
+    SplitScreen = 0;
+    memset(CarSplitTimes, 0, sizeof CarSplitTimes);
 }
 
 }  // namespace
