@@ -7,6 +7,7 @@
 #include "game/race/car_offsets.h"
 #include "game/race/cars.h"
 #include "game/race/model.h"
+#include "game/race/model_math.h"
 #include "game/race/car_model.h"
 #include "game/race/pending_present1.h"
 #include "game/race/pending_race.h"
@@ -320,6 +321,25 @@ void StartSideSpin(u16 car, u16 side, i32 amount) {
     c->SpinRate = (i16)ClampValue(side ? amount : -amount, 32767);
 }
 
+void StartKickSpin(u16 car, i32 direction) {
+    CarControl *c = car < MAX_CARS ? CarTable[car] : nullptr;
+    if (!c || c->KickTimer || !direction) return;
+    c->KickTimer = 8;
+    const i32 rate = c->CarType == CAR_AUTO ? 256 : c->CarType == CAR_USER ? 8 : 32;
+    c->SpinRate = (i16)(direction < 0 ? -rate : rate);
+}
+
+void StartContactSpin(u16 car, u16 bits) {
+    CarControl *c = car < MAX_CARS ? CarTable[car] : nullptr;
+    if (!c || CarIsCrashing(c) || c->speed <= 1787) return;
+    const i32 direction = (bits & 0x6) ? 1 : (bits & 0x9) ? -1 : 0;
+    if (!direction) return;
+    i32 r = (i32)Random(c->speed);
+    if (r > 10000) r = 10000;
+    c->SpinRate = (i16)(direction * (r * 1024 / 10000));
+    c->SpinTimer = (i16)(r * 300 / 10000);
+}
+
 void CarSpinStep(u16 car) {
     CarControl *c = CarTable[car];
     if (c->KickTimer > 0) --c->KickTimer;
@@ -416,9 +436,42 @@ void KerbTyreDamage(u16 car) {
 
 void TrackCollisionResponse(u16 car) { CarCollisionResponse(car, false); }
 
+namespace {
+
+// A human car's model moving at v against its heading: the bounce back of a
+// blow too slow to carry it on.
+void BounceBack(u16 car, i32 v) {
+    CarModel *m = CarLinks[car].model;
+    if (!m) return;
+    const i64 s = Sin(m->yag), co = Cos(m->yag);
+    // Forward is (-sin, cos): backward is its negation.
+    m->xv = (i16)ClampInt((i32)((s * v) >> 16), -16384, 16384);
+    m->zv = (i16)ClampInt((i32)((-co * v) >> 16), -16384, 16384);
+    m->fxv = m->mass * m->xv;
+    m->fzv = m->mass * m->zv;
+}
+
+// The model's velocities times num / den, its force words kept in step.
+void ScaleModelVelocity(u16 car, i32 num, i32 den) {
+    CarModel *m = CarLinks[car].model;
+    if (!m) return;
+    m->xv = (i16)ClampInt((i32)((i64)m->xv * num / den), -16384, 16384);
+    m->zv = (i16)ClampInt((i32)((i64)m->zv * num / den), -16384, 16384);
+    m->fxv = m->mass * m->xv;
+    m->fzv = m->mass * m->zv;
+}
+
+} // namespace
+
 void ImpactSpeedChange(u16 car, i32 factor, i32 threshold) {
     CarControl *c = CarTable[car];
     if (factor >= 129 && c->speed >= 2235) factor = 141;
+    if (c->CarType == CAR_USER) {
+        if (c->speed >= threshold)
+            ScaleModelVelocity(car, factor, 128);
+        else
+            BounceBack(car, threshold / 44 * 100);
+    }
     const i32 s = c->speed * factor / 128;
     if (c->CarType == CAR_AUTO && s < threshold && c->speed >= threshold) {
         c->speed = (i16)threshold;
@@ -429,6 +482,13 @@ void ImpactSpeedChange(u16 car, i32 factor, i32 threshold) {
 
 void ImpactReversal(u16 car) {
     CarControl *c = CarTable[car];
+    if (c->CarType == CAR_USER) {
+        if (AbsI(c->speed) < 89)
+            BounceBack(car, 223);
+        else
+            ScaleModelVelocity(car, -1, 2);
+        return;
+    }
     if (c->CarType != CAR_AUTO) return;
     c->speed = 670;
     c->SpinTimer = 16;

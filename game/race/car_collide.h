@@ -58,6 +58,11 @@ bool CarIsCrashing(u16 car);
 void CarImpact(u16 car, u16 side, u16 kind, i32 speedDifference, u16 contactBits);
 void StartCarSpin(u16 car, i32 direction, i32 angle);
 void StartSideSpin(u16 car, u16 side, i32 amount);
+// A kick of the heading (direction's sign), once per kick-timer run; and a
+// spin of a size drawn from the speed, its way from the contact bits. Nothing
+// in a race calls them.
+void StartKickSpin(u16 car, i32 direction);
+void StartContactSpin(u16 car, u16 bits);
 void CarSpinStep(u16 car);
 void CrashControls(u16 car);
 void DamageCarParts(u16 car, i32 fl, i32 fr, i32 rl, i32 rr, i32 fw, i32 rw);

@@ -235,6 +235,8 @@ void CloseCars() {
         FreeCar(car);
         if (CarFamilies[car] != NO_HANDLE) DestroyFamily((i16)CarFamilies[car]);
         CarFamilies[car] = NO_HANDLE;
+        // The family took the parts with it; the next race must not find their handles.
+        for (u16 &frame : CarModelFrames[car]) frame = NO_HANDLE;
     }
     CarsSetUpFlag = 0;
 }

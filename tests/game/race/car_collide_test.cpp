@@ -1,10 +1,12 @@
 // Cars kept apart and damaged: the box table, distances to a box, the push
 // rounds, spins and their decay, part damage and the crash timer.
+#include <cstdlib>
 #include <gtest/gtest.h>
 #include <cstring>
 #include "engine/core/trig.h"
 #include "game/race/ai_drive.h"
 #include "game/race/car_collide.h"
+#include "game/race/car_model.h"
 #include "game/race/car_geometry.h"
 #include "game/race/cars.h"
 #include "game/race/pending_present1.h"
@@ -253,6 +255,83 @@ TEST_F(CollideTest, SpeedChangeAndTurnRoundWithoutACaller) {
     ImpactReversal(0);
     EXPECT_EQ(c->speed, 670);
     EXPECT_EQ(c->SpinTimer, 16);
+}
+
+TEST_F(CollideTest, AHumanCarsImpactChangesItsModelsVelocity) {
+    Cars(1, 0x1);
+    CarControl *c = CarTable[0];
+    CarModel *m = CarLinks[0].model;
+    ASSERT_NE(m, nullptr);
+    m->mass = 10;
+    struct Case {
+        i16 speed, heading, xv, zv;
+        bool reversal;
+        i32 factor;
+        i16 wantXv, wantZv;
+    };
+    // Heading 0 points along +z, 1024 along -x: backward is the opposite.
+    const Case cases[] = {
+        {3000, 0, 100, 2000, false, 64, 50, 1000},       // at speed: scaled by 64/128
+        {3000, 0, 100, 2000, false, 140, 110, 2203},     // 141/128 from 2235 up
+        {500, 0, 100, 2000, false, 64, 0, -2200},        // too slow: bounced back at (1000 / 44) x 100
+        {500, 1024, 100, 2000, false, 64, 2200, 0},      // against a heading along -x
+        {3000, 0, 100, 2000, true, 0, -50, -1000},       // turned round at half speed
+        {50, 0, 100, 2000, true, 0, 0, -223},            // at rest: bounced back by 223
+    };
+    for (const Case &k : cases) {
+        c->speed = k.speed;
+        m->yag = k.heading;
+        m->xv = k.xv;
+        m->zv = k.zv;
+        if (k.reversal)
+            ImpactReversal(0);
+        else
+            ImpactSpeedChange(0, k.factor, 1000);
+        EXPECT_NEAR(m->xv, k.wantXv, 1) << k.speed << " " << k.heading;
+        EXPECT_NEAR(m->zv, k.wantZv, 1) << k.speed << " " << k.heading;
+        EXPECT_EQ(m->fxv, m->mass * m->xv);
+        EXPECT_EQ(m->fzv, m->mass * m->zv);
+    }
+    // The speed word itself changes as a computer car's does.
+    c->speed = 3000;
+    ImpactSpeedChange(0, 64, 1000);
+    EXPECT_EQ(c->speed, 1500);
+}
+
+TEST_F(CollideTest, KickAndContactSpinsTurnByTheirSideAndSize) {
+    Cars(2, 0x1);
+    CarControl *human = CarTable[0], *computer = CarTable[1];
+    StartKickSpin(1, -1);
+    EXPECT_EQ(computer->SpinRate, -256);
+    EXPECT_EQ(computer->KickTimer, 8);
+    StartKickSpin(1, 1);  // a kick runs: no second
+    EXPECT_EQ(computer->SpinRate, -256);
+    StartKickSpin(0, 1);
+    EXPECT_EQ(human->SpinRate, 8);
+    // Contact spins: 0x6 one way, 0x9 the other, only above 1787.
+    computer->KickTimer = 0;
+    computer->SpinRate = 0;
+    computer->SpinTimer = 0;
+    computer->speed = 1787;
+    StartContactSpin(1, 0x6);
+    EXPECT_EQ(computer->SpinTimer, 0);
+    for (u16 bits : {0x2, 0x4, 0x1, 0x8}) {
+        computer->SpinRate = computer->SpinTimer = 0;
+        computer->RollFlags = 0;
+        computer->Flags &= ~CF_OUT_OF_CONTROL;
+        computer->speed = 30000;
+        StartContactSpin(1, bits);
+        const i32 sign = (bits & 0x6) ? 1 : -1;
+        EXPECT_EQ(computer->SpinRate > 0 ? 1 : -1, sign) << bits;
+        EXPECT_LE(std::abs(computer->SpinRate), 1024);
+        EXPECT_LE(computer->SpinTimer, 300);
+        // Size and length come from one draw.
+        EXPECT_EQ(std::abs(computer->SpinRate) * 300 / 1024 / 2, computer->SpinTimer / 2) << bits;
+    }
+    // Already spinning: left alone.
+    const i16 rate = computer->SpinRate;
+    StartContactSpin(1, 0x9);
+    EXPECT_EQ(computer->SpinRate, rate);
 }
 
 } // namespace

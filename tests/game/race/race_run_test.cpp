@@ -10,6 +10,7 @@
 #include "engine/core/keys.h"
 #include "engine/core/qmalloc.h"
 #include "game/presentation/pending_present.h"
+#include "game/race/car_objects.h"
 #include "game/race/cars.h"
 #include "game/race/pending_race.h"
 #include "game/race/race_hash.h"
@@ -60,6 +61,9 @@ TEST_F(RaceRunTest, LoadsInItsTracedOrderAndGivesEveryByteBack) {
     EXPECT_EQ(loopFrames, 5);
     EXPECT_EQ(QMallocUsage(), baseline);
     EXPECT_EQ(CarsSetUpFlag, 0u);
+    // The cars' parts went with the race: no later session may reach them.
+    for (const auto &parts : CarModelFrames)
+        for (u16 handle : parts) EXPECT_EQ(handle, NO_HANDLE);
 }
 
 std::string Upper(std::string text) {
