@@ -227,8 +227,46 @@ void ResetCameraSwing(CameraControl *camera, u16 swing) {
     if (swing) SwingCamera(camera, 1);
 }
 
+i16 CheckCameraOnCar(u16 car, const CameraControl *camera) {
+    if (!camera) return -1;
+    // Player 2's camera shows nothing without the split screen.
+    if (camera == CameraControls[1] && !SplitScreen) return -1;
+    return camera->FollowedCar == car ? 0 : -1;
+}
+
+void SetCarCameraView(u16 car, CameraControl *camera, u16 view) {
+    if (!CarIsValid((i16)car)) return;
+    if (CheckCameraOnCar(car, camera) != 0) {
+        // Unseen: the car takes the view when a camera next comes to it.
+        CarTable[car]->PreferredView = view;
+        return;
+    }
+    if (camera->View == view) return;
+    if (ViewFlags(view) & VF_HELICAM) ResetCameraSwing(camera, 0);
+    camera->ViewChangeState = view;
+    SetCameraView(camera, view);
+}
+
+void SetCarCamerasView(u16 car, u16 view) {
+    for (CameraControl *camera : CameraControls) SetCarCameraView(car, camera, view);
+}
+
+u16 StandardView() {
+    const u32 wanted = TrackCameras.Count ? VF_TRACKCAM : VF_HELICAM;
+    for (u16 view = 0; view < NUM_GAME_VIEWS; ++view)
+        if (ViewFlags(view) & wanted) return view;
+    return 0;
+}
+
+void SetStandardView(u16 car) {
+    const u16 view = StandardView();
+    SetCarCamerasView(car, view);
+    for (CameraControl *camera : CameraControls)
+        if (CheckCameraOnCar(car, camera) == 0) camera->ViewChangeState = 2;
+}
+
 bool TrackCamIsPanning(const CameraControl *camera) {
-    if (!(ViewFlags(camera->View) & 0x800000)) return false;
+    if (!(ViewFlags(camera->View) & VF_TRACKCAM)) return false;
     if (camera->CameraSection >= CAMERA_SECTIONS) return false;
     const u16 chosen = TrackCameras.SectionCamera[camera->CameraSection];
     return chosen < MAXTRKCAMS && TrackCameras.Kind[chosen] != 0;

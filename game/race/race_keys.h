@@ -27,3 +27,15 @@ i16 InGameMenuLoop(u16 window);
 extern void (*InGameMenuHook)();
 void ResetCameraSwing(CameraControl *camera, u16 swing);
 bool TrackCamIsPanning(const CameraControl *camera);
+// 0 when the camera watches the car, else -1 (player 2's camera without the
+// split screen watches nothing).
+i16 CheckCameraOnCar(u16 car, const CameraControl *camera);
+// The view for a car: taken at once by a camera watching it (a helicopter
+// view starting from its unswung place), else kept as the car's preferred
+// view; and the same for both cameras.
+void SetCarCameraView(u16 car, CameraControl *camera, u16 view);
+void SetCarCamerasView(u16 car, u16 view);
+// The first trackside view on a track with its cameras, else the first
+// helicopter view; the car's cameras are set to it (view choice 2).
+u16 StandardView();
+void SetStandardView(u16 car);

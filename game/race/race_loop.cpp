@@ -184,8 +184,12 @@ void TrainerBrakeAssist(u16 car) {
 i16 CheckNetworkSync() {
     if (PlayBackActive) {
         if (PlayBackFrame((u16)UserCarRecord)) {
-            ResetCameraView(CameraControls[0]);
-            if (SplitScreen) ResetCameraView(CameraControls[1]);
+            // The replay over, each camera is back on its car in the standard view.
+            for (u16 k = 0; k < (SplitScreen ? 2 : 1); ++k) {
+                CameraControl *camera = CameraControls[k];
+                ResetCameraView(camera);
+                if (camera) SetStandardView(camera->OwnCar);
+            }
         }
     }
     if (!RacePaused && !PlayBackActive) {

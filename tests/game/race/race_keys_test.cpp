@@ -250,4 +250,45 @@ TEST_F(RaceKeysTest, CameraSwingWordsAndPanning) {
     EXPECT_FALSE(TrackCamIsPanning(c));
 }
 
+TEST_F(RaceKeysTest, CamerasOnACarTakeItsViewOthersKeepItForLater) {
+    const u32 kept[3] = {GameViews[3].Flags, GameViews[5].Flags, GameViews[9].Flags};
+    GameViews[5].Flags |= VF_HELICAM;
+    GameViews[9].Flags |= VF_TRACKCAM;
+    CameraControl *first = CameraControls[0], *second = CameraControls[1];
+    EXPECT_EQ(CheckCameraOnCar(0, first), 0);
+    EXPECT_EQ(CheckCameraOnCar(1, first), -1);
+    EXPECT_EQ(CheckCameraOnCar(1, second), -1);  // no split screen: player 2 sees nothing
+    SplitScreen = 1;
+    EXPECT_EQ(CheckCameraOnCar(1, second), 0);
+    SplitScreen = 0;
+    // Watched: the camera changes view; a helicopter view starts unswung.
+    first->SwingRadius = 5;
+    SetCarCameraView(0, first, 5);
+    EXPECT_EQ(first->View, 5);
+    EXPECT_EQ(first->ViewChangeState, 5);
+    EXPECT_EQ(first->SwingRadius, 800);
+    first->SwingRadius = 5;
+    SetCarCameraView(0, first, 3);
+    EXPECT_EQ(first->View, 3);
+    EXPECT_EQ(first->SwingRadius, 5);
+    // Unwatched: only the car's preferred view.
+    const u16 secondView = second->View;
+    SetCarCamerasView(1, 5);
+    EXPECT_EQ(second->View, secondView);
+    EXPECT_EQ(CarTable[1]->PreferredView, 5);
+    // The standard view: trackside on a track with its cameras, else helicopter.
+    const u16 cameras = TrackCameras.Count;
+    TrackCameras.Count = 0;
+    EXPECT_EQ(StandardView(), 5);
+    TrackCameras.Count = 2;
+    EXPECT_EQ(StandardView(), 9);
+    SetStandardView(0);
+    EXPECT_EQ(first->View, 9);
+    EXPECT_EQ(first->ViewChangeState, 2);
+    TrackCameras.Count = cameras;
+    GameViews[3].Flags = kept[0];
+    GameViews[5].Flags = kept[1];
+    GameViews[9].Flags = kept[2];
+}
+
 } // namespace
