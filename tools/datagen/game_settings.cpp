@@ -127,6 +127,8 @@ GlobalInfoRecord GeneratedGlobalInfo() {
     r.EngineTorque = 20;
     FontName(r.FullLanguageFont1Name, sizeof r.FullLanguageFont1Name, FONT_SMALL8);
     FontName(r.FullLanguageFont2Name, sizeof r.FullLanguageFont2Name, FONT_WIDE16);
+    // The loading picture shows the race description.
+    r.UseLoadingText = 1;
     return r;
 }
 
