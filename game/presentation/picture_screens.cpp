@@ -17,6 +17,7 @@
 #include "game/presentation/prompts.h"
 #include "game/presentation/screen_captions.h"
 #include "game/presentation/track_files.h"
+#include "game/presentation/window_text_port.h"
 #include "game/race/pending_race.h"
 #include "game/race/race_load.h"
 #include "game/shell/game_settings.h"
@@ -62,20 +63,6 @@ struct LoadingDisplay {
 };
 LoadingDisplay Loading = {NONE, 0};
 
-// A sprite port over the whole window while text is drawn into it.
-struct WindowText {
-    u16 handle = NONE, previous = CurrentSpritePortHandle;
-    explicit WindowText(u16 window) {
-        const Window *w = WindowPointer(window);
-        if (w) handle = OpenSpritePort(0, 0, w->Width, w->Height, window);
-        if (handle != NONE) SetCurrentSpritePort(handle);
-    }
-    ~WindowText() {
-        if (handle != NONE) CloseSpritePort(handle);
-        if (previous != NONE && SpritePorts[previous]) SetCurrentSpritePort(previous);
-    }
-};
-
 void Text(const char *text, i32 x, i32 y, u16 font) {
     if (font != NONE && text && *text) DrawString(text, x, y, font, 1);
 }
@@ -94,7 +81,7 @@ template <typename F> void Twice(u16 window, F draw) {
 void ReportMissing(const char *format, const char *path) { Error(ERR_MINOR, 0, format, path); }
 
 void DrawDescription(u16 window, u16 titleFont, u16 headingFont, u16 textFont) {
-    WindowText port(window);
+    WindowTextPort port(window);
     char line[160], value[96];
     i32 y = ITEM_TOP;
     auto row = [&](const char *text, u16 font) {
@@ -182,7 +169,7 @@ void ShowPictureWithText(const char *path, u16 window, const char *text, u16 x, 
     Twice(window, [&] {
         DrawPicture(path, window);
         const Window *w = WindowPointer(window);
-        WindowText port(window);
+        WindowTextPort port(window);
         const i32 left = x == 0xFFFF && w ? (w->Width - TextWidth(text, font)) / 2 : x;
         Text(text, left, y, font);
     });
@@ -209,7 +196,7 @@ void ShowEndingScreen(const char *path, u16 window, bool withCaption) {
     const u16 font = fonts.handle[TEXT_FONT], small = fonts.handle[SMALL_FONT];
     Twice(window, [&] {
         DrawPicture(path, window);
-        WindowText port(window);
+        WindowTextPort port(window);
         const char *session = SessionNameText();
         Text(session, 605 - TextWidth(session, font), 8, font);
         if (!withCaption) return;
@@ -249,7 +236,7 @@ void ShowEndingPictures(u16 window) {
     const u16 font = fonts.handle[TEXT_FONT];
     Twice(window, [&] {
         ClearWindow(window);
-        WindowText port(window);
+        WindowTextPort port(window);
         const Window *w = WindowPointer(window);
         const i32 width = w ? w->Width : 640, height = w ? w->Height : 480;
         const i32 step = TextHeight("A", font) + 8;

@@ -5,6 +5,7 @@
 #include "engine/display2d/sprite_port.h"
 #include "engine/display2d/window.h"
 #include "game/presentation/messages.h"
+#include "game/presentation/window_text_port.h"
 #include "game/race/race_state.h"
 #include "game/shell/game_main.h"
 #include "game/shell/info_records.h"
@@ -27,22 +28,6 @@ void ShadedText(const char *text, i32 x, i32 y, u16 font, bool shade) {
     if (font != 0xFFFF) DrawString(text, x, y, font, 1);
 }
 
-// A sprite port over the whole window for the time of one drawing; the port
-// that was current is current again after it.
-struct WindowDrawing {
-    u16 handle = 0xFFFF, previous = CurrentSpritePortHandle;
-    explicit WindowDrawing(u16 window) {
-        const Window *w = WindowPointer(window);
-        if (w) handle = OpenSpritePort(0, 0, w->Width, w->Height, window);
-        if (handle != 0xFFFF) SetCurrentSpritePort(handle);
-    }
-    ~WindowDrawing() {
-        if (handle != 0xFFFF) CloseSpritePort(handle);
-        if (previous != 0xFFFF && SpritePorts[previous]) SetCurrentSpritePort(previous);
-    }
-    bool Open() const { return handle != 0xFFFF; }
-};
-
 void DrawBoxAt(const char *text, u16 window, u16 font, i32 x, i32 y) {
     const Window *w = WindowPointer(window);
     if (!w) return;
@@ -51,7 +36,7 @@ void DrawBoxAt(const char *text, u16 window, u16 font, i32 x, i32 y) {
     // Both buffers of a flipping window hold the box, each shaded once.
     for (int buffer = 0; buffer < 2; ++buffer) {
         {
-            WindowDrawing drawing(window);
+            WindowTextPort drawing(window);
             if (drawing.Open()) ShadedText(text, x, y, font, true);
         }
         DumpWindow(window);

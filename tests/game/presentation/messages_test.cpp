@@ -293,6 +293,16 @@ TEST_F(MessagesTest, DisplayNamesComeFromThePlayersOrTheDriversAndAreEmptyOutsid
     EXPECT_STREQ(PlayerDisplayName(0xFFFF), "");
 }
 
+TEST_F(MessagesTest, ACarPastTheNameTablesHasNoNameWhateverLiesBeyondThem) {
+    // Every byte of the settings written, so a name read past the tables would
+    // show: the cars just beyond them and far beyond are nameless.
+    const GameConfigRecord kept = GameConfig;
+    memset(&GameConfig, 'X', sizeof GameConfig);
+    for (u16 car : {24, 25, 40, 0x7FFF, 0xFFFF}) EXPECT_STREQ(PlayerDisplayName(car), "") << car;
+    EXPECT_EQ(std::string(PlayerDisplayName(23)), std::string(32, 'X'));
+    GameConfig = kept;
+}
+
 TEST_F(MessagesTest, ARaceSplitShowsTheGapToTheCarAheadAndToTheCarBehind) {
     strcpy(GameConfig.RiderNamesA + 0, "lead");
     strcpy(GameConfig.RiderNamesA + 32, "next");
