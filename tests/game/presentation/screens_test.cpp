@@ -372,6 +372,38 @@ TEST_F(ScreensTest, RemapTablesSpreadEachRangeOverItsColours) {
     EXPECT_EQ(table[2], 2);
 }
 
+TEST_F(ScreensTest, PanelTextIsShadedOnlyWhileThePanelsAre) {
+    OpenScreen(16);
+    const u16 port = OpenSpritePort(0, 0, 640, 480, window);
+    ASSERT_NE(port, 0xFFFF);
+    SetCurrentSpritePort(port);
+    SetPortClear(SpritePortPort(port), 0x7BEF);
+    // The box reaches two pixels left of the text: that pixel tells.
+    const i32 x = 100, y = 200;
+    auto boxPixel = [&]() {
+        const RgbImage image = WindowRgb(window);
+        const size_t at = ((size_t)(y + 2) * 640 + (x - 1)) * 3;
+        return std::vector<u8>(image.pixels.begin() + at, image.pixels.begin() + at + 3);
+    };
+    ClearPort(SpritePortPort(port));
+    const std::vector<u8> ground = boxPixel();
+    struct Case {
+        bool panel;
+        u8 filter;
+        bool shaded;
+    } cases[] = {{true, 0, false}, {true, 1, true}, {false, 0, true}};
+    for (const Case &k : cases) {
+        ClearPort(SpritePortPort(port));
+        GlobalInfo.FilterPanel = k.filter;
+        if (k.panel) DrawPanelShadedText("PANEL", x, y, font);
+        else DrawShadedText("PANEL", x, y, font);
+        const std::vector<u8> seen = boxPixel();
+        EXPECT_EQ(seen != ground, k.shaded) << k.panel << " " << (int)k.filter;
+        if (k.shaded) EXPECT_LT(seen[1], ground[1]);
+    }
+    CloseSpritePort(port);
+}
+
 // What each picture must show (looked at 4x):
 // - screen_loading: the loading picture's horizontal bands of greens and greys
 //   with "LOADING" in white on black across the middle, and at x 40 from y 60,
