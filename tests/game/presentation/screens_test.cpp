@@ -60,6 +60,10 @@ class ScreensTest : public RaceTest {
         RaceTest::SetUp();
         ChooseLanguage("ENGLISH");
         ReadGameText();
+        // The pictures' fonts of these tests, whatever the data set holds.
+        const std::string large = EncodeFont(GeneratedFont(FONT_RUNS8));
+        for (const char *name : {"font1.fff", "10x12f.fff", "10x12.fff"}) WriteFile(std::string("z/fonts/") + name, large);
+        WriteFile("z/fonts/smlfont.fff", EncodeFont(GeneratedFont(FONT_SMALL8)));
         ASSERT_EQ(Open2d(nullptr), 0);
         GameConfig.Track = 0;
         ReadTrackList();
