@@ -115,6 +115,8 @@ GameConfigRecord GeneratedGameConfig() {
 GlobalInfoRecord GeneratedGlobalInfo() {
     GlobalInfoRecord r;
     memset(&r, 0, sizeof r);
+    // The loading picture shows the race description.
+    r.UseLoadingText = 1;
     // Shapes of the car class's "kx.obs".
     strcpy(r.UserPitObject, "pitboard");
     strcpy(r.GridObject, "gridmark");
@@ -127,8 +129,6 @@ GlobalInfoRecord GeneratedGlobalInfo() {
     r.EngineTorque = 20;
     FontName(r.FullLanguageFont1Name, sizeof r.FullLanguageFont1Name, FONT_SMALL8);
     FontName(r.FullLanguageFont2Name, sizeof r.FullLanguageFont2Name, FONT_WIDE16);
-    // The loading picture shows the race description.
-    r.UseLoadingText = 1;
     return r;
 }
 
