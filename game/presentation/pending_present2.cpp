@@ -23,17 +23,8 @@ void DrawRaceHud(CameraControl *) {}
 void DrawCameraPanel(CameraControl *) {}
 void InitPBPanel(u16) {}
 
-void LoadingPicPath(char *out) { MakeDataPath(out, "z OW pics demo loading.bif"); }
-void ShowCaptionedPicture(const char *, u16) {}
-
-void RelockPortSurface(u16 window) {
-    if (LockWindow(window) == 0) UnlockWindow(window);
-}
-
 void OpenFaringWindow() {}
 void CloseFaringWindow() {}
-void StartLoadingDisplay() {}
-void StopLoadingDisplay() {}
 
 // The camera's calls into the messages and the HUD: each noted for the tests.
 PresentTwoCalls PresentTwoCallLog;

@@ -1,6 +1,9 @@
-// The race's timing-point messages: at each quarter of the lap the gaps to
-// the car ahead and to the car behind (positions 1 and 2 of the two slots).
+// The timing-point messages: in a race, at each quarter of the lap, the gaps
+// to the car ahead and to the car behind (priorities 1 and 2 of the two
+// slots); in qualifying and practice the lap clock against the best splits
+// and the previous lap.
 #include <cstdio>
+#include <cstring>
 #include "game/presentation/lap_time_text.h"
 #include "game/presentation/messages.h"
 #include "game/presentation/pending_present.h"
@@ -8,6 +11,7 @@
 #include "game/race/cars.h"
 #include "game/race/pending_race.h"
 #include "game/race/race_globals.h"
+#include "game/race/race_rules.h"
 #include "game/race/race_state.h"
 #include "game/shell/game_settings.h"
 #include "game/shell/message_texts.h"
@@ -67,10 +71,52 @@ void RaceSplit(u16 car, u16 point) {
     PostTop(ahead, 2, 270, carName, other);
 }
 
+// The split's difference to a reference, as one more caption and time.
+void AddDifference(u16 car, u32 caption, u32 split, u32 reference) {
+    char text[MESSAGE_PART_BYTES];
+    FormatLapTime((i32)(split - reference), text, true);
+    AddMessagePart(car, -1, -3, GameText(caption), HudFont);
+    AddMessagePart(car, -1, -3, text, HudFont);
+}
+
+void SessionSplit(u16 car, u16 point) {
+    const CarControl *c = CarTable[car];
+    const bool qualifying = GridStartMode == 1;
+    const u32 split = point == 0 ? (u32)c->LastLapClocks : (u32)c->LapClocks;
+    const u32 previous = CarSplitTimes[car][point];
+    CarSplitTimes[car][point] = split;
+    const bool hasBest = (u32)c->BestLapClocks != NO_BEST_LAP;
+    if (point == 0 && hasBest && c->LastLapClocks == c->BestLapClocks) {
+        memcpy(CarBestSplits[car], CarSplitTimes[car], sizeof CarBestSplits[car]);
+        const i32 track = GameConfig.Track;
+        const bool inTable = track >= 0 && track < (i32)BEST_LAP_TRACKS;
+        if (c->CarType == CAR_USER && inTable && (qualifying || c->Lap >= 2) &&
+            (!(TrackBestLaps[track].Used & 1) || (u32)c->LastLapClocks < TrackBestLaps[track].LapClocks))
+            RecordBestLap(track, car);
+    }
+    if (ClaimMessage(car, 1) != 0) return;
+    StartMessage(car, MESSAGE_TICKS);
+    AddMessagePart(car, -1, -3, GameText(271), HudFont);
+    const u16 fastest = RaceVars.OverallBestCar;
+    const bool hasFastest = fastest < MESSAGE_SLOTS && CarIsValid((i16)fastest) &&
+                            (u32)CarTable[fastest]->BestLapClocks != NO_BEST_LAP;
+    if (qualifying) {
+        if (hasFastest && CarBestSplits[fastest][point])
+            AddDifference(car, 272, split, CarBestSplits[fastest][point]);
+        if (hasBest && (!hasFastest || fastest != car) && CarBestSplits[car][point])
+            AddDifference(car, 274, split, CarBestSplits[car][point]);
+        return;
+    }
+    if (hasBest && CarBestSplits[car][point]) AddDifference(car, 274, split, CarBestSplits[car][point]);
+    if ((point != 0 && c->Lap >= 2) || c->Lap >= 3) AddDifference(car, 275, split, previous);
+}
+
 }  // namespace
+
+u32 CarBestSplits[24][4];
 
 void ShowSplitTime(u16 car, i16 point) {
     if (!CarIsValid((i16)car) || point < 0 || point > 3) return;
     if (GridStartMode == 2) RaceSplit(car, (u16)point);
-    else CarSplitTimes[car][point] = (u32)CarTable[car]->LapClocks;
+    else SessionSplit(car, (u16)point);
 }

@@ -34,6 +34,8 @@ extern BestLapRecord TrackBestLaps[BEST_LAP_TRACKS];
 
 // The time at each of a car's four timing points of the lap.
 extern u32 CarSplitTimes[24][4];
+// Qualifying and practice: the splits of each car's best lap.
+extern u32 CarBestSplits[24][4];
 
 // Every used track's record read from its file (cleared when refused).
 void LoadBestLaps();

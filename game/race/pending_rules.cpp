@@ -23,13 +23,6 @@ void ShowLapRecordMessage(u16 car) { NamedText(car, 316, 6); }
 void SetLapTimeDisplay(u16, i32) {}
 void ShowPitStopMessage(u16) {}
 void CycleDisplayPanelStatus(CameraControl *) {}
-// Answers from the keys already typed: Y is yes, anything else no.
-i16 AskYesNo(const char *) {
-    i16 answer = 0;
-    while (KeyHit())
-        if ((GetKey() & 0xFF) == 21) answer = 1;
-    return answer;
-}
 void FadeRaceScreenOut(i16) {}
 bool ScreenFadeRunning() { return false; }
 

@@ -6,9 +6,6 @@
 
 void ReloadHudFonts() { NotePendingCall("ReloadHudFonts"); }
 void ResetPanelTitle() { NotePendingCall("ResetPanelTitle"); }
-void ShowDemoPictures(u16, u16 intro) {
-    NotePendingCall(intro ? "ShowDemoPictures intro" : "ShowDemoPictures outro");
-}
 
 u16 LoadLocalFont(const char *name) {
     char path[SHELL_NAME_BYTES];

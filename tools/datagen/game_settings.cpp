@@ -115,6 +115,8 @@ GameConfigRecord GeneratedGameConfig() {
 GlobalInfoRecord GeneratedGlobalInfo() {
     GlobalInfoRecord r;
     memset(&r, 0, sizeof r);
+    // The loading picture shows the race description.
+    r.UseLoadingText = 1;
     // Shapes of the car class's "kx.obs".
     strcpy(r.UserPitObject, "pitboard");
     strcpy(r.GridObject, "gridmark");

@@ -1,10 +1,15 @@
 // The race's timed CD music on a fake engine clock: the first track for its
 // span, then the next one again and again, across the timer's wrap too.
+#include <cstring>
 #include <string>
 #include <vector>
 #include "engine/core/system.h"
 #include "engine/core/timer.h"
+#include "engine/display2d/layer2d.h"
+#include "engine/display2d/window.h"
 #include "game/presentation/cd_music.h"
+#include "game/presentation/picture_screens.h"
+#include "game/shell/game_cfg.h"
 #include "platform/host/headless/headless.h"
 #include "tests/support/fixture.h"
 #include "tools/datagen/datagen.h"
@@ -76,3 +81,22 @@ TEST_F(CdMusicTest, StoppedMusicDoesNotComeBack) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(CdMusicTest, TheRaceWinScreenPlaysTrack2AgainAndAgainForItsSpan) {
+    ASSERT_EQ(Open2d(nullptr), 0);
+    strcpy(BasePath, ".\\");
+    const u16 window = OpenWindow(640, 480, 8, 0, 0);
+    ASSERT_NE(window, 0xFFFF);
+    FakeNow = 500;
+    ShowRaceWinScreen(window, 0, 0);
+    FakeNow += 34300;
+    UpdateCdMusic();
+    const std::vector<std::string> plays = Plays();
+    ASSERT_EQ(plays.size(), 2u);
+    for (const std::string &p : plays) EXPECT_NE(p.find("play cdaudio from 2 to 3"), std::string::npos) << p;
+    CloseWindow(window);
+}
+
+}  // namespace

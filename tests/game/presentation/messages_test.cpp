@@ -13,6 +13,7 @@
 #include "game/race/car_geometry.h"
 #include "game/race/cars.h"
 #include "game/race/race_globals.h"
+#include "game/race/race_rules.h"
 #include "game/race/race_state.h"
 #include "game/shell/game_settings.h"
 #include "game/shell/message_texts.h"
@@ -292,6 +293,16 @@ TEST_F(MessagesTest, DisplayNamesComeFromThePlayersOrTheDriversAndAreEmptyOutsid
     EXPECT_STREQ(PlayerDisplayName(0xFFFF), "");
 }
 
+TEST_F(MessagesTest, ACarPastTheNameTablesHasNoNameWhateverLiesBeyondThem) {
+    // Every byte of the settings written, so a name read past the tables would
+    // show: the cars just beyond them and far beyond are nameless.
+    const GameConfigRecord kept = GameConfig;
+    memset(&GameConfig, 'X', sizeof GameConfig);
+    for (u16 car : {24, 25, 40, 0x7FFF, 0xFFFF}) EXPECT_STREQ(PlayerDisplayName(car), "") << car;
+    EXPECT_EQ(std::string(PlayerDisplayName(23)), std::string(32, 'X'));
+    GameConfig = kept;
+}
+
 TEST_F(MessagesTest, ARaceSplitShowsTheGapToTheCarAheadAndToTheCarBehind) {
     strcpy(GameConfig.RiderNamesA + 0, "lead");
     strcpy(GameConfig.RiderNamesA + 32, "next");
@@ -339,6 +350,129 @@ TEST_F(MessagesTest, ARaceSplitShowsTheGapToTheCarAheadAndToTheCarBehind) {
     EXPECT_FALSE(MessageIsShowing(0));
     SplitScreen = 0;
     memset(CarSplitTimes, 0, sizeof CarSplitTimes);
+}
+
+// The session splits' texts: caption 271, then each caption with its signed
+// difference.
+std::string SessionParts(std::initializer_list<std::pair<u32, i32>> differences) {
+    std::string all = GameText(271);
+    char time[16];
+    for (const auto &d : differences) {
+        FormatLapTime(d.second, time, true);
+        all += std::string(GameText(d.first)) + time;
+    }
+    return all;
+}
+
+class SessionSplitTest : public MessagesTest {
+  protected:
+    void SetUp() override {
+        MessagesTest::SetUp();
+        memset(CarSplitTimes, 0, sizeof CarSplitTimes);
+        memset(CarBestSplits, 0, sizeof CarBestSplits);
+        memset(TrackBestLaps, 0, sizeof TrackBestLaps);
+        for (u16 car = 0; car < 4; ++car) CarTable[car]->BestLapClocks = (i32)NO_BEST_LAP;
+        RaceVars.OverallBestCar = 0xFFFF;
+        GameConfig.Track = 0;
+    }
+    void TearDown() override {
+        memset(CarSplitTimes, 0, sizeof CarSplitTimes);
+        memset(CarBestSplits, 0, sizeof CarBestSplits);
+        memset(TrackBestLaps, 0, sizeof TrackBestLaps);
+        GridStartMode = 2;
+        MessagesTest::TearDown();
+    }
+};
+
+TEST_F(SessionSplitTest, QualifyingComparesWithTheFastestCarsSplitsAndTheCarsOwn) {
+    GridStartMode = 1;
+    RaceVars.OverallBestCar = 0;
+    CarTable[0]->BestLapClocks = 9000, CarBestSplits[0][1] = 2000;
+    CarTable[1]->BestLapClocks = 9500, CarBestSplits[1][1] = 2300;
+    CarTable[1]->LapClocks = 2100;
+    ShowSplitTime(1, 1);
+    EXPECT_EQ(CarSplitTimes[1][1], 2100u);
+    EXPECT_EQ(Parts(1), SessionParts({{272, 100}, {274, -200}}));
+    EXPECT_EQ(MessageSlots[1].Priority, 1);
+    // The fastest car's own splits are the session's: shown once.
+    CarTable[0]->LapClocks = 1950;
+    ShowSplitTime(0, 1);
+    EXPECT_EQ(Parts(0), SessionParts({{272, -50}}));
+    // No fastest lap and no best lap of its own: the caption alone.
+    RaceVars.OverallBestCar = 0xFFFF;
+    CarTable[2]->LapClocks = 2500;
+    ShowSplitTime(2, 1);
+    EXPECT_EQ(Parts(2), SessionParts({}));
+    // A message of higher priority keeps the slot.
+    ShowRetiredMessage(3);
+    ShowSplitTime(3, 1);
+    EXPECT_EQ(MessageSlots[3].Priority, 16);
+}
+
+TEST_F(SessionSplitTest, PracticeComparesWithTheOwnBestAndThePreviousLapOnceLapsAreDone) {
+    GridStartMode = 0;
+    CarTable[1]->BestLapClocks = 9500;
+    CarBestSplits[1][0] = 9500, CarBestSplits[1][2] = 4600;
+    struct Case {
+        i16 lap, point;
+        i32 lapClock, lastLap;
+        u32 previous;
+        std::string shown;
+    } cases[] = {
+        {1, 2, 4700, 0, 4650, SessionParts({{274, 100}})},
+        {2, 2, 4700, 0, 4650, SessionParts({{274, 100}, {275, 50}})},
+        {2, 0, 0, 9600, 9700, SessionParts({{274, 100}})},
+        {3, 0, 0, 9600, 9700, SessionParts({{274, 100}, {275, -100}})},
+    };
+    for (const Case &k : cases) {
+        CarTable[1]->Lap = k.lap;
+        CarTable[1]->LapClocks = k.lapClock;
+        CarTable[1]->LastLapClocks = k.lastLap;
+        CarSplitTimes[1][k.point] = k.previous;
+        ShowSplitTime(1, k.point);
+        EXPECT_EQ(Parts(1), k.shown) << k.lap << " " << k.point;
+    }
+}
+
+TEST_F(SessionSplitTest, ALapEqualToTheBestBecomesTheBestSplitsAndAUserCarsFasterLapTheRecord) {
+    const u32 splits[4] = {0, 2000, 4000, 6000};
+    struct Case {
+        i16 gridMode, lap;
+        u16 carType;
+        u32 record;
+    } cases[] = {
+        {1, 1, CAR_USER, 8000},   // qualifying: at once
+        {0, 1, CAR_USER, 0},      // practice: not on the first lap
+        {0, 2, CAR_USER, 8000},
+        {1, 1, CAR_AUTO, 0},      // a computer car's lap is no record
+    };
+    for (const Case &k : cases) {
+        memset(TrackBestLaps, 0, sizeof TrackBestLaps);
+        memset(CarBestSplits, 0, sizeof CarBestSplits);
+        GridStartMode = k.gridMode;
+        CarControl *c = CarTable[0];
+        c->CarType = k.carType;
+        c->Lap = k.lap;
+        c->LastLapClocks = c->BestLapClocks = 8000;
+        memcpy(CarSplitTimes[0], splits, sizeof splits);
+        ShowSplitTime(0, 0);
+        const u32 best[4] = {8000, 2000, 4000, 6000};
+        EXPECT_EQ(memcmp(CarBestSplits[0], best, sizeof best), 0) << k.gridMode << " " << k.lap;
+        EXPECT_EQ(TrackBestLaps[0].LapClocks, k.record) << k.gridMode << " " << k.lap;
+    }
+    // A slower lap than the track's record leaves it; a lap that is not the
+    // car's best leaves the best splits.
+    GridStartMode = 1;
+    CarTable[0]->CarType = CAR_USER;
+    CarTable[0]->LastLapClocks = 8500;
+    ShowSplitTime(0, 0);
+    EXPECT_EQ(CarBestSplits[0][0], 8000u);
+    EXPECT_EQ(TrackBestLaps[0].LapClocks, 0u);
+    TrackBestLaps[0].Used = 1, TrackBestLaps[0].LapClocks = 7000;
+    CarTable[0]->LastLapClocks = CarTable[0]->BestLapClocks = 7500;
+    ShowSplitTime(0, 0);
+    EXPECT_EQ(TrackBestLaps[0].LapClocks, 7000u);
+    EXPECT_EQ(CarBestSplits[0][0], 7500u);
 }
 
 }  // namespace

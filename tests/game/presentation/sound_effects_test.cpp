@@ -7,6 +7,7 @@
 #include <vector>
 #include "engine/core/keys.h"
 #include "engine/core/system.h"
+#include "game/presentation/overlay_menu.h"
 #include "game/presentation/pending_present.h"
 #include "game/presentation/sound_effects.h"
 #include "game/race/race_state.h"
@@ -273,6 +274,27 @@ TEST_F(SfxTest, TheHookIdlesWhileTheMenuIsOpenStoppedOrAReplayIsHeld) {
         EXPECT_EQ(SfxEngine[3].Frequency, 8000) << (int)row.menu << row.running << row.playing;
         EXPECT_EQ(SfxEngine[3].Volume, 0);
     }
+}
+
+TEST_F(SfxTest, EachMoveOfTheOverlayMenuCursorPlaysEffect24Once) {
+    ASSERT_EQ(InitSfx(1), 0);
+    ClearOverlayMenu();
+    AddOverlayMenuItem("ONE", 1, true);
+    AddOverlayMenuItem("TWO", 2, true);
+    HeadlessMoveMouse(0, 3, 0);
+    ASSERT_TRUE(MoveOverlayMenuCursor());
+    EXPECT_TRUE(SfxIsPlaying(24));
+    EXPECT_FALSE(SfxIsPlaying(3));
+    StopSfx(24);
+    HeadlessMoveMouse(0, 3, 0);  // already on the last item
+    EXPECT_FALSE(MoveOverlayMenuCursor());
+    EXPECT_FALSE(SfxIsPlaying(24));
+    // Played once, not looped: the sample runs out.
+    HeadlessMoveMouse(0, -3, 0);
+    ASSERT_TRUE(MoveOverlayMenuCursor());
+    for (int second = 0; second < 10 && SfxIsPlaying(24); ++second) HeadlessRenderSound(HEADLESS_SOUND_RATE);
+    EXPECT_FALSE(SfxIsPlaying(24));
+    ClearOverlayMenu();
 }
 
 } // namespace
