@@ -210,9 +210,11 @@ i16 NetSendSyncRecord(const NetSyncRecord *record) {
     memset(R.got, 0, sizeof R.got);
     R.got[R.local] = 1;
     SendOwn();
-    const bool whole = Collect();
+    Collect();
     if (R.endAfterFrame) RaceEndRequested = 1;
-    return whole ? 0 : -1;
+    // The race reads what arrived through NetReceivedSync; the hook's own
+    // answer stays "nothing sent", which callers have always been given.
+    return -1;
 }
 
 const NetSyncRecord *NetReceivedSync(u16 player) {
@@ -234,6 +236,11 @@ void NetLeaveRace() {
 }
 
 u32 NetSyncFrame() { return R.frame + 1; }
+u16 NetOtherPlayers(u16 *out) {
+    memcpy(out, R.others, R.otherCount * sizeof *out);
+    return R.otherCount;
+}
+u32 NetSyncRefused() { return R.refused; }
 const SyncWireTable &NetSentTable() { return R.sent; }
 const SyncWireTable &NetReceivedTable() { return R.received; }
 u16 NetRacePeerLost() { return R.lost; }

@@ -23,6 +23,10 @@ void DecodeSyncRecord(const u8 *wire, NetSyncRecord *record);
 
 // The frame the next NetSendSyncRecord sends (1 for the first).
 u32 NetSyncFrame();
+// The other players of the race in ascending order (at most 7): their count.
+u16 NetOtherPlayers(u16 *out);
+// Records refused because they named another player than their sender.
+u32 NetSyncRefused();
 // The tables: the last record sent and the last received, by player.
 const SyncWireTable &NetSentTable();
 const SyncWireTable &NetReceivedTable();
