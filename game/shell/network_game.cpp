@@ -91,6 +91,8 @@ void StartWanted() {
     if (HostGameBegin(N.pipes) != 0) return;
     SendPlayerList();
     g.status = NGS_HostedGameStarted;
+    // The game's players are those of the start, whatever the last poll saw.
+    RefreshNetPlayers();
 }
 
 void JoinStartWanted() {
@@ -99,6 +101,7 @@ void JoinStartWanted() {
     JoinGamePipes(N.pipes);
     g.status = NGS_JoinedGameStarted;
     Printf("SUCCESSFULL JoinGameBegin\n");
+    RefreshNetPlayers();
 }
 
 i32 DrawLine(const char *text, i32 x, i32 y) {
