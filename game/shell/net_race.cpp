@@ -117,6 +117,9 @@ bool Collect() {
                 Lost(p);
                 return false;
             }
+            // A record shorter than ten bytes leaves the player byte at 0xFF,
+            // which names nobody: it is refused.
+            memset(wire, 0xFF, sizeof wire);
             if (ReceivePipe(pipe, R.tag, wire, SYNC_WIRE_BYTES, WAIT_MS) == 0)
                 Take(p, wire);
             else

@@ -248,6 +248,8 @@ int main(int argc, char **argv) {
         return 2;
     }
     R.random = o.seed * 2654435761u + 1;
+    printf("pid %d\n", (int)getpid());
+    fflush(stdout);
     setenv("QEN_HOST", "headless", 1);
     setenv("QEN_HEADLESS_TIME", "real", 0);
     HeadlessReset();
@@ -300,6 +302,7 @@ int main(int argc, char **argv) {
         return 0;
     }
     printf("exchange %u ms for %d machines\n", NowMs() - exchangeStart, NetworkGame.players);
+    printf("local player %d\n", MyCar);
     printf("shared %08x\n", SharedCrc());
     ApplyControlSettings();
     LoadPlayerCarSetups();

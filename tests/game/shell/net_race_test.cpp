@@ -121,12 +121,13 @@ TEST_F(NetRaceTest, DuplicatesAreTakenOnceAndStrangersAndLongFramesAreNot) {
     From(0, 1, Wire(1, 0, 0, 0, 40, 0, 0));       // FrameTicks beyond 10
     From(0, 1, Wire(1, 0, 0, 0, 40, 0, 0));       // the same again
     From(2, 1, Wire(5, 0, 0, 0, 4, 0, 0));        // names player 0
+    From(2, 1, std::vector<u8>({6, 0, 0, 0, 0, 0}));  // too short to name anyone
     From(2, 1, Wire(2, 0, 0, 0, 4, 0, 2));
     NetSyncRecord own = Own(2);
     NetSendSyncRecord(&own);
     EXPECT_EQ(NetReceivedSync(0)->frameTicks, 10);
     EXPECT_EQ(NetReceivedSync(2)->steer, 2);
-    EXPECT_EQ(NetSyncRefused(), 1u);
+    EXPECT_EQ(NetSyncRefused(), 2u);
     From(0, 2, Wire(3, 0, 0, 0, 6, 0, 0));
     From(2, 2, Wire(4, 0, 0, 0, 6, 0, 2));
     NetSendSyncRecord(&own);
