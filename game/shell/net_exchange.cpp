@@ -33,7 +33,7 @@ struct ExchangeState {
     NetPlayerRecord records[NETWORK_GAME_PLAYERS];
     u32 start;
     bool abandoned;
-    u16 windowState;
+    i16 windowState;
 };
 ExchangeState X;
 
@@ -43,7 +43,7 @@ u32 NowMs() { return (u32)(CurrentHost()->clockMicroseconds() / 1000); }
 // is gone, a host that is gone, or an exchange that has taken too long.
 bool GiveUp(u32 player) {
     if (X.abandoned) return true;
-    PlenWindowsMaintenance(&X.windowState);
+    X.windowState = PlenWindowsMaintenance(X.windowState);
     const u16 pipe = PipeForPlayer(player);
     if (pipe == NO_PIPE || PipeIsDead(pipe) || (WGetNetworkStatus(nullptr) & HOST_LOST) ||
         NowMs() - X.start > EXCHANGE_LIMIT_MS)
@@ -89,8 +89,11 @@ void EndTexts(GameConfigRecord *config) {
     }
 }
 
-char *PlayerName(GameConfigRecord *config, i16 entry) {
-    return config->HumanPlayerName1 + NETWORK_NAME_BYTES * (u32)entry;
+char *PlayerName(GameConfigRecord *c, i16 entry) {
+    char *const names[NETWORK_GAME_PLAYERS] = {c->HumanPlayerName1, c->HumanPlayerName2, c->HumanPlayerName3,
+                                               c->HumanPlayerName4, c->HumanPlayerName5, c->HumanPlayerName6,
+                                               c->HumanPlayerName7, c->HumanPlayerName8};
+    return names[entry];
 }
 
 void Master(i16 players) {

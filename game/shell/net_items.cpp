@@ -21,7 +21,7 @@ constexpr u32 TRANSMIT_SENDS = 6;
 constexpr u32 WAIT_MS = 1000;
 
 struct ItemState {
-    u16 windowState;
+    i16 windowState;
 };
 ItemState I;
 
@@ -30,7 +30,7 @@ u32 NowMs() { return (u32)(CurrentHost()->clockMicroseconds() / 1000); }
 void PieceKey(char *out, const char *key, i32 offset) { snprintf(out, KEY_BYTES, "%s%d", key, offset); }
 
 bool Gone(u32 player, u32 start) {
-    PlenWindowsMaintenance(&I.windowState);
+    I.windowState = PlenWindowsMaintenance(I.windowState);
     const u16 pipe = PipeForPlayer(player);
     return pipe == NO_PIPE || PipeIsDead(pipe) || (WGetNetworkStatus(nullptr) & HOST_LOST) ||
            NowMs() - start > LIMIT_MS;

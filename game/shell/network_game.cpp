@@ -6,7 +6,7 @@
 #include "engine/core/error.h"
 #include "engine/display2d/font.h"
 #include "engine/display2d/window_calls.h"
-#include "game/shell/front_texts.h"
+#include "game/shell/d_menu/front_texts.h"
 #include "game/shell/info_records.h"
 #include "game/shell/message_texts.h"
 #include "game/shell/net_race.h"
@@ -29,19 +29,20 @@ struct LobbyState {
 };
 LobbyState N;
 
-constexpr LobbyChoice NO_CHOICE = {FT_NONE, NGS_NoRequest};
+// An empty choice: no text, and nothing asked for.
+constexpr LobbyChoice NO_CHOICE = {0, NGS_NoRequest};
 
 // Indexed by the row kinds below.
 const LobbyRow LOBBY_ROWS[] = {
-    {FT_LOBBY_INACTIVE, {NO_CHOICE, NO_CHOICE}},
-    {FT_LOBBY_CONNECTED, {{FT_LOBBY_HOST, NGS_Hosting}, NO_CHOICE}},
-    {FT_LOBBY_JOINING, {NO_CHOICE, {FT_LOBBY_LEAVE, NGS_Connected}}},
-    {FT_LOBBY_HOSTING, {{FT_LOBBY_START, NGS_HostedGameStarted}, {FT_LOBBY_LEAVE, NGS_Connected}}},
-    {FT_LOBBY_JOINED, {NO_CHOICE, {FT_LOBBY_LEAVE, NGS_Connected}}},
-    {FT_LOBBY_SEARCHING, {NO_CHOICE, NO_CHOICE}},
-    {FT_LOBBY_ENQUIRED, {{FT_LOBBY_JOIN, NGS_Joined}, NO_CHOICE}},
-    {FT_LOBBY_STARTED, {NO_CHOICE, NO_CHOICE}},
-    {FT_LOBBY_BAD_STATUS, {NO_CHOICE, NO_CHOICE}},
+    {FT_LOBBY_TITLE_0 + 0, {NO_CHOICE, NO_CHOICE}},
+    {FT_LOBBY_TITLE_0 + 1, {{FT_LOBBY_HOST, NGS_Hosting}, NO_CHOICE}},
+    {FT_LOBBY_TITLE_0 + 2, {NO_CHOICE, {FT_LOBBY_LEAVE, NGS_Connected}}},
+    {FT_LOBBY_TITLE_0 + 3, {{FT_LOBBY_START, NGS_HostedGameStarted}, {FT_LOBBY_LEAVE, NGS_Connected}}},
+    {FT_LOBBY_TITLE_0 + 4, {NO_CHOICE, {FT_LOBBY_LEAVE, NGS_Connected}}},
+    {FT_LOBBY_TITLE_0 + 5, {NO_CHOICE, NO_CHOICE}},
+    {FT_LOBBY_TITLE_0 + 6, {{FT_LOBBY_JOIN, NGS_Joined}, NO_CHOICE}},
+    {FT_LOBBY_TITLE_0 + 7, {NO_CHOICE, NO_CHOICE}},
+    {FT_LOBBY_TITLE_0 + 8, {NO_CHOICE, NO_CHOICE}},
 };
 
 void HostWanted() {
@@ -105,7 +106,7 @@ void JoinStartWanted() {
 }
 
 i32 DrawLine(const char *text, i32 x, i32 y) {
-    DrawString(text, x, y, FrontEndTextFont(), 0);
+    DrawString(text, x, y, DFont(DF_TEXT), 0);
     return LINE_HEIGHT;
 }
 

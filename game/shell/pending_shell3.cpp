@@ -7,7 +7,10 @@
 
 i16 GetNumberOfRaceLaps() { return GameConfig.Laps; }
 
-void PlenWindowsMaintenance(u16 *) { WProcessMessages(); }
+i16 PlenWindowsMaintenance(i16) {
+    WProcessMessages();
+    return 0;
+}
 
 CarSetup *UpdateActiveCarSetup(i16 player, i16) {
     static CarSetup setups[2];
@@ -16,4 +19,4 @@ CarSetup *UpdateActiveCarSetup(i16 player, i16) {
     return s;
 }
 
-u16 FrontEndTextFont() { return Font4x7; }
+u16 DFont(u16) { return Font4x7; }

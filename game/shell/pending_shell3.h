@@ -6,9 +6,10 @@
 
 // The race's laps as the menus show them.
 i16 GetNumberOfRaceLaps();
-// Pumps the front end's window messages (waits while the application is inactive).
-void PlenWindowsMaintenance(u16 *state);
+// Window upkeep of each pass: 1 while the program is in the background.
+i16 PlenWindowsMaintenance(i16 state);
 // The set-up being edited for local player 0 or 1, brought up to date.
 CarSetup *UpdateActiveCarSetup(i16 player, i16 save);
-// The font the front end writes its status lines in.
-u16 FrontEndTextFont();
+// The engine's font of a front-end font slot; DF_TEXT is the plain text's.
+constexpr u16 DF_TEXT = 4;
+u16 DFont(u16 slot);

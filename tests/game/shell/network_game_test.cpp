@@ -1,6 +1,7 @@
 // The network lobby over the hub: each step toward the wanted state, the
 // poll's cadence, starting, joining, enquiring and losing the host.
 #include <sstream>
+#include "game/shell/d_menu/front_texts.h"
 #include "game/shell/game_settings.h"
 #include "game/shell/info_records.h"
 #include "game/shell/network_game.h"
@@ -257,10 +258,20 @@ TEST_F(NetworkGameTest, LobbyRowsFollowTheStatus) {
     struct Case {
         i32 status, wanted;
         u16 polls;
-        i32 choice1, choice2;
+        u16 title;
+        LobbyChoice choice1, choice2;
     } cases[] = {
-        {0, 7, 0, 7, 7}, {1, 1, 0, 2, 7}, {1, 3, 0, 7, 1}, {2, 2, 0, 5, 1}, {3, 6, 0, 7, 1},
-        {4, 4, 7, 7, 7}, {4, 4, 8, 3, 7}, {5, 5, 0, 7, 7}, {6, 6, 0, 7, 7}, {9, 9, 0, 7, 7},
+        {0, 7, 0, 50, {0, 7}, {0, 7}},
+        {1, 1, 0, 51, {FT_LOBBY_HOST, 2}, {0, 7}},
+        {1, 3, 0, 52, {0, 7}, {FT_LOBBY_LEAVE, 1}},
+        {2, 2, 0, 53, {FT_LOBBY_START, 5}, {FT_LOBBY_LEAVE, 1}},
+        {3, 6, 0, 54, {0, 7}, {FT_LOBBY_LEAVE, 1}},
+        {4, 4, 7, 55, {0, 7}, {0, 7}},
+        {4, 4, 8, 56, {FT_LOBBY_JOIN, 3}, {0, 7}},
+        {5, 5, 0, 57, {0, 7}, {0, 7}},
+        {6, 6, 0, 57, {0, 7}, {0, 7}},
+        {9, 9, 0, 58, {0, 7}, {0, 7}},
+        {-1, 1, 0, 58, {0, 7}, {0, 7}},
     };
     for (const Case &c : cases) {
         NetworkGameRecord g{};
@@ -268,8 +279,11 @@ TEST_F(NetworkGameTest, LobbyRowsFollowTheStatus) {
         g.wanted = c.wanted;
         g.enquirePolls = c.polls;
         const LobbyRow *row = LobbyRowFor(&g);
-        EXPECT_EQ(row->choice[0].wanted, c.choice1) << c.status;
-        EXPECT_EQ(row->choice[1].wanted, c.choice2) << c.status;
+        EXPECT_EQ(row->title, c.title) << c.status;
+        EXPECT_EQ(row->choice[0].text, c.choice1.text) << c.status;
+        EXPECT_EQ(row->choice[0].wanted, c.choice1.wanted) << c.status;
+        EXPECT_EQ(row->choice[1].text, c.choice2.text) << c.status;
+        EXPECT_EQ(row->choice[1].wanted, c.choice2.wanted) << c.status;
     }
 }
 
