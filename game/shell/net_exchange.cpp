@@ -1,6 +1,7 @@
 // The exchange before a network race: the host collects every player's
 // settings and set-up, sends them all to everyone, and each machine merges them
 // into one race configuration and stores the files the race event loads.
+#include <cstddef>
 #include <cstdio>
 #include <cstring>
 #include "engine/core/error.h"
@@ -79,14 +80,15 @@ i16 UsableTracks() {
     return n;
 }
 
+// The names of drivers, players and teams lie in one run of 32-byte texts.
+constexpr size_t NAMES_START = offsetof(GameConfigRecord, RiderNamesA);
+constexpr u32 NAME_TEXTS = 24 + 8 + 12;
+static_assert(offsetof(GameConfigRecord, TeamNamesL) == NAMES_START + (NAME_TEXTS - 1) * 32);
+
 void EndTexts(GameConfigRecord *config) {
     u8 *bytes = (u8 *)config;
-    i32 offset = 0;
-    for (const FieldRow *row = GameConfigFields; row->size; ++row) {
-        const i32 length = row->size * row->count;
-        if (row->size == 1 && row->count >= 2) bytes[offset + length - 1] = 0;
-        offset += length;
-    }
+    for (u32 k = 0; k < NAME_TEXTS; ++k) bytes[NAMES_START + k * 32 + 31] = 0;
+    config->TrackName[sizeof config->TrackName - 1] = 0;
 }
 
 char *PlayerName(GameConfigRecord *c, i16 entry) {

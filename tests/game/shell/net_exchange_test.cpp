@@ -376,6 +376,11 @@ TEST_F(NetExchangeTest, RecordsOffTheWireAreBoundedBeforeTheMerge) {
          [](const GameConfigRecord &c) { return c.Laps == 666; }},
         {"view beyond the views", [](GameConfigRecord &c) { c.CameraView[0] = 200; },
          [](const GameConfigRecord &c) { return c.CameraView[1] == 0; }},
+        // Byte tables of eight players are values, not texts: nothing ends them.
+        {"player 8's gearbox", [](GameConfigRecord &c) { c.ManualGearBox[7] = 1; },
+         [](const GameConfigRecord &c) { return c.ManualGearBox[7] == 1; }},
+        {"track name without end", [](GameConfigRecord &c) { memset(c.TrackName, 'T', 32); },
+         [](const GameConfigRecord &c) { return strlen(c.TrackName) == 31; }},
     };
     for (const Case &c : cases) {
         NetPlayerRecord r[3] = {Record("Host", 1, 640), Record("Ann", 5, 800), Record("Bob", 9, 1024)};
