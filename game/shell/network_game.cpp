@@ -105,8 +105,10 @@ void JoinStartWanted() {
     RefreshNetPlayers();
 }
 
+// Lines are spaced alike whether or not the front end's fonts are open.
 i32 DrawLine(const char *text, i32 x, i32 y) {
-    DrawString(text, x, y, DFont(DF_TEXT), 0);
+    const u16 font = DFont(DF_TEXT);
+    if (font != 0xFFFF) DrawString(text, x, y, font, 0);
     return LINE_HEIGHT;
 }
 

@@ -287,6 +287,14 @@ TEST_F(NetworkGameTest, LobbyRowsFollowTheStatus) {
     }
 }
 
+TEST_F(NetworkGameTest, TheLobbyStatusPollsAsItDraws) {
+    for (i32 status = -1; status <= 7; ++status) EXPECT_EQ(NetworkStatusName(status, "Status ", 0, 0), 19);
+    NetworkGame.wanted = NGS_Connected;
+    DrawLobbyStatus(10, 20);
+    EXPECT_EQ(NetworkGame.status, NGS_Connected);
+    EXPECT_EQ(NetworkGame.pollCountdown, 5);
+}
+
 TEST_F(NetworkGameTest, ResetClearsTheRecordAndTheMultiplayerWord) {
     NetworkGame.status = 6;
     NetworkGame.wanted = 6;
