@@ -413,7 +413,11 @@ i32 RaceLoop(EventResultRecord *results) {
             const i32 code = RaceLoopHook(stepped);
             if (code && !end) end = code;
         }
+        // A network race ends on every machine after the frame in which a
+        // peer left or was lost.
+        if (NetworkRace && RaceEndRequested && !end) end = 1;
         if (end) break;
     }
+    if (NetworkRace) NetLeaveRace();
     return frames;
 }
