@@ -72,6 +72,10 @@ FontDescription ButtonsFont() {
                 return x == 0 || y == 0 || x == 11 || y == 11 ? white : red;
             }));
     Replace(f, 'Q', Glyph(6, 14, 6, 14, [&](u32, u32) -> u16 { return red; }));
+    // 'R': the slider's bar, 100 steps and the knob's width.
+    Replace(f, 'R', Glyph(106, 14, 106, 14, [&](u32 x, u32 y) -> u16 {
+                return y == 6 || y == 7 || x == 0 || x == 105 ? grey : KEY565;
+            }));
     // Arrows: a triangle pointing left or right.
     Replace(f, '<', Glyph(14, 14, 12, 12, [&](u32 x, u32 y) -> u16 {
                 i32 d = (i32)y - 6;

@@ -63,8 +63,8 @@ std::string GeneratedMenu() {
     m.Item(1, "GAME", {"LABEL=GAMEMENU", "WALLPAPER=9"});
     m.Slot(2, 73, "Players $One $Two");
     m.Slot(2, 92, "%s");
-    m.Slot(2, 32, "Set-up of player %s", {"DISABLE_IN_ONEPLAYER"});
-    m.Slot(2, 31, "Swap cars: driver %s", {"DISABLE_IN_ONEPLAYER"});
+    m.Slot(2, 32, "Set-up of player %d", {"DISABLE_IN_ONEPLAYER"});
+    m.Slot(2, 31, "Swap cars: driver %d", {"DISABLE_IN_ONEPLAYER"});
     m.Slot(2, 40, "Name %s");
     m.Slot(2, 19, "Rider A %s");
     m.Slot(2, 20, "Rider B %s");
@@ -92,7 +92,7 @@ std::string GeneratedMenu() {
     m.Slot(2, 4, "Bonus mode %s");
 
     m.Item(1, "WORKSHOP", {"LABEL=WORKSHOP", "WALLPAPER=6"});
-    m.Slot(2, 32, "Player %s", {"DISABLE_IN_ONEPLAYER"});
+    m.Slot(2, 32, "Player %d", {"DISABLE_IN_ONEPLAYER"});
     m.Slot(2, 44, "Track set-up \\B<%s\\B>");
     m.Slot(2, 33, "Final drive \\B<%s\\B>");
     for (int g = 0; g < 6; ++g)
@@ -100,12 +100,12 @@ std::string GeneratedMenu() {
     m.Slot(2, 41, "Manual gears %s");
     m.Slot(2, 42, "Front tyres $$$$ %s", {"DISABLE_IF_NO_TYRE_WEAR"});
     m.Slot(2, 43, "Rear tyres $$$$ %s", {"DISABLE_IF_NO_TYRE_WEAR"});
-    m.Slot(2, 98, "Front wing^\\B<\\R%c\\B> %d (%d)", {"LONGCLICK"});
-    m.Slot(2, 99, "Rear wing^\\B<\\R%c\\B> %d (%d)", {"LONGCLICK"});
-    m.Slot(2, 100, "Brake bias^\\B<\\R%c\\B> %d", {"LONGCLICK"});
-    m.Slot(2, 142, "Rear bias^\\B<\\R%c\\B> %d", {"LONGCLICK"});
-    m.Slot(2, 101, "Steering lock^\\B<\\R%c\\B> %d", {"LONGCLICK"});
-    m.Slot(2, 102, "Fuel^\\B<\\R%c\\B> %d", {"LONGCLICK"});
+    m.Slot(2, 98, "Front wing^\\B<\\BR%c\\B> %d (%d)", {"LONGCLICK"});
+    m.Slot(2, 99, "Rear wing^\\B<\\BR%c\\B> %d (%d)", {"LONGCLICK"});
+    m.Slot(2, 100, "Brake bias^\\B<\\BR%c\\B> %d", {"LONGCLICK"});
+    m.Slot(2, 142, "Rear bias^\\B<\\BR%c\\B> %d", {"LONGCLICK"});
+    m.Slot(2, 101, "Steering lock^\\B<\\BR%c\\B> %d", {"LONGCLICK"});
+    m.Slot(2, 102, "Fuel^\\B<\\BR%c\\B> %d", {"LONGCLICK"});
     m.Item(2, "Locked", {"DISABLEALWAYS"});
 
     m.Item(1, "CONTROLS", {"LABEL=CONTROLS", "WALLPAPER=10"});

@@ -33,10 +33,24 @@ const std::string &MenuTest::DataDir() {
     return madeDir;
 }
 
+void LinkDataSet(const std::string &dir) {
+    // The front end's folder is only read: shared. The rest is copied, since
+    // the game writes its settings and set-ups beside it.
+    const std::string &data = MenuTest::DataDir();
+    for (const auto &entry : std::filesystem::directory_iterator(data)) {
+        std::string name = entry.path().filename().string();
+        std::error_code ec;
+        if (name == "d")
+            std::filesystem::create_directory_symlink(entry.path(), dir + "/d", ec);
+        else
+            std::filesystem::copy(entry.path(), dir + "/" + name,
+                                  std::filesystem::copy_options::recursive, ec);
+    }
+}
+
 void MenuTest::SetUp() {
     ShellTest::SetUp();
-    const std::string &data = DataDir();
-    ASSERT_EQ(symlink((data + "/d").c_str(), (dir + "/d").c_str()), 0);
+    LinkDataSet(dir);
     ChooseLanguage("ENGLISH");
     strcpy(FrontEndHdPath, ".\\");
     // A key for every report that waits for one.

@@ -13,9 +13,14 @@ class MenuTest : public ShellTest {
     void TearDown() override;
     // Writes "fx/d/menu.mnu" and points the front-end path at it.
     void WriteMenu(const std::string &text);
+
+  public:
     // The generated data set's directory.
     static const std::string &DataDir();
 };
+
+// The generated data set in the directory (its "d" folder shared, the rest copied).
+void LinkDataSet(const std::string &dir);
 
 // A level-0 or level-1 report in a death test's child: the key wait answered
 // with Q for level 1 so the program ends there with the report's code.
