@@ -51,7 +51,7 @@ std::string GeneratedMenu() {
     m.Slot(2, 87, "%s");
     m.Slot(2, 13, "Difficulty \\B<%s\\B>", {"DISABLEINCHAMPIONSHIP"});
     m.Slot(2, 15, "Laps \\B<%s\\B>", {"DISABLE_WHEN_ACE"});
-    m.Slot(2, 84, "Race laps %s");
+    m.Slot(2, 84, "Race laps %d");
     m.Slot(2, 14, "Cars \\B<%d\\B>");
     m.Slot(2, 22, "New championship&", {"ENABLE_IF_CHAMP_STARTED"});
     m.Slot(2, 16, "Practice&", {"STARTPRACTICE"});
@@ -65,7 +65,7 @@ std::string GeneratedMenu() {
     m.Slot(2, 92, "%s");
     m.Slot(2, 32, "Set-up of player %d", {"DISABLE_IN_ONEPLAYER"});
     m.Slot(2, 31, "Swap cars: driver %d", {"DISABLE_IN_ONEPLAYER"});
-    m.Slot(2, 40, "Name %s");
+    m.Slot(2, 40, "Name %s", {"FONT=12"});
     m.Slot(2, 19, "Rider A %s");
     m.Slot(2, 20, "Rider B %s");
     m.Item(2, "Drivers", {"LABEL=DRIVERS"});

@@ -21,6 +21,7 @@ constexpr i32 NAME_WIDTH = 300;
 struct EntryState {
     char *target;              // the field written back
     char buffer[NAME_BYTES];   // the text being typed
+    u16 fontSlot;              // the item's font, which measures the width
 };
 EntryState E;
 
@@ -37,7 +38,7 @@ char *NameField(i32 which) {
 void EntryFrame() {
     bool shift = DKeyHeld(42) || DKeyHeld(54);
     for (u8 scan; (scan = DNextTypedKey()) != 0;) {
-        if (DTextEntryKey(E.buffer, scan, shift, NAME_CHARS, NAME_WIDTH, DF_TEXT)) {
+        if (DTextEntryKey(E.buffer, scan, shift, NAME_CHARS, NAME_WIDTH, E.fontSlot)) {
             if (E.target) snprintf(E.target, NAME_BYTES, "%s", E.buffer);
             E.target = nullptr;
             DSetFrameCallback(nullptr);
@@ -72,6 +73,7 @@ i16 DNamesFamily(DMenuItem *item, i16, i16 message, char *outText, i32 which) {
                               "d", which % 64 + 1);
     }
     E.target = field;
+    E.fontSlot = item->font >= 0 && item->font < DFONT_SLOTS ? (u16)item->font : (u16)DF_TEXT;
     // Keys typed before the entry began are not part of it.
     while (DNextTypedKey()) {
     }

@@ -5,6 +5,7 @@
 #include "engine/core/keys.h"
 #include "engine/core/system.h"
 #include "game/presentation/sound_effects.h"
+#include "game/race/controls.h"
 #include "game/shell/d_menu/key_names.h"
 #include "game/shell/d_menu/menu_input.h"
 #include "game/shell/d_menu/menu_loop.h"
@@ -34,6 +35,7 @@ void FrontEndTest::SetUp() {
     OpenGame();
     ReadTrackList();
     ResetFrontEndState();
+    SetDefaultControls();
     strcpy(FrontEndHdPath, ".\\");
     InitKeyNames(UserData.Language);
     ASSERT_EQ(DMenuOpen(), 0);
