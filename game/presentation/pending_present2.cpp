@@ -1,5 +1,5 @@
-// Stand-ins until messages, the HUD, help and fades arrive (Present 2): a
-// message takes its slot by the priority rule and keeps its first text.
+// Stand-ins until the race loop's fades, the loading display and the faring
+// window arrive (Present 2).
 #include <cstdio>
 #include <cstring>
 #include "engine/core/keys.h"
@@ -18,10 +18,6 @@ void StepScreenFade() {}
 void StartRaceScreenFade(i16) { ShowPaletteAtOnce(); }
 void FadeRaceScreenIn(i16) { ShowPaletteAtOnce(); }
 
-void HelpSpeedMessage() {}
-void DrawRaceHud(CameraControl *) {}
-void DrawCameraPanel(CameraControl *) {}
-void InitPBPanel(u16) {}
 
 void LoadingPicPath(char *out) { MakeDataPath(out, "z OW pics demo loading.bif"); }
 void ShowCaptionedPicture(const char *, u16) {}
@@ -34,10 +30,3 @@ void OpenFaringWindow() {}
 void CloseFaringWindow() {}
 void StartLoadingDisplay() {}
 void StopLoadingDisplay() {}
-
-// The camera's calls into the messages and the HUD: each noted for the tests.
-PresentTwoCalls PresentTwoCallLog;
-
-void CarHelpStep(CameraControl *) { ++PresentTwoCallLog.helpSteps; }
-void LayoutMessagesAndPanel(CameraControl *) { ++PresentTwoCallLog.layouts; }
-void LayoutPanel(CameraControl *) { ++PresentTwoCallLog.layouts; }

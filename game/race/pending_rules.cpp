@@ -20,9 +20,6 @@ void NamedText(u16 car, u32 number, i16 priority) {
 
 void ShowFinishedMessage(u16 car) { NamedText(car, 258, 9); }
 void ShowLapRecordMessage(u16 car) { NamedText(car, 316, 6); }
-void SetLapTimeDisplay(u16, i32) {}
-void ShowPitStopMessage(u16) {}
-void CycleDisplayPanelStatus(CameraControl *) {}
 // Answers from the keys already typed: Y is yes, anything else no.
 i16 AskYesNo(const char *) {
     i16 answer = 0;
