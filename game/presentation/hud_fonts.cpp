@@ -27,7 +27,7 @@ u16 OpenLoaded(const char *path) {
 }
 
 void Load(u16 *handle, const char *name, u16 remap) {
-    if (*handle == 0xFFFF) *handle = LoadFont(name, remap);
+    if (!FontIsOpen(*handle)) *handle = LoadFont(name, remap);
 }
 
 // The configured large fonts are file names of at most 16 characters.
@@ -68,8 +68,12 @@ u16 LoadLocalFont(const char *name) {
     return OpenLoaded(path);
 }
 
+bool FontIsOpen(u16 handle) {
+    return FontTable && handle < MAXFONTS && FontTable[handle].FileName[0];
+}
+
 void CloseFontHandle(u16 *handle) {
-    if (*handle != 0xFFFF) CloseFont(*handle);
+    if (FontIsOpen(*handle)) CloseFont(*handle);
     *handle = 0xFFFF;
 }
 

@@ -26,6 +26,9 @@ u16 LoadFont(const char *name, u16 remap);
 // A font under "fonts\" of the start directory.
 u16 LoadLocalFont(const char *name);
 void CloseFontHandle(u16 *handle);
+// A handle that names an open font: one kept across the 2D layer's closing
+// names nothing, and measures and draws nothing.
+bool FontIsOpen(u16 handle);
 
 // The screen's colour: 8-bit is the only form that is not high colour.
 bool IsHighColour();

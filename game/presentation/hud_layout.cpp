@@ -25,7 +25,7 @@ struct HudLayoutState {
 };
 HudLayoutState L;
 
-i32 Height(const char *text, u16 font) { return font == 0xFFFF ? 0 : StringHeight(text, font); }
+i32 Height(const char *text, u16 font) { return FontIsOpen(font) ? StringHeight(text, font) : 0; }
 
 // Player 2's byte serves camera 2 only while the screen is split.
 u8 &StatusByte(const CameraControl *camera) {
@@ -41,7 +41,7 @@ MessageArea HudMessageArea() { return L.message; }
 void LayoutMessagesAndPanel(CameraControl *) {
     // A race started on the screen mode already set finds its fonts closed
     // by the last race's unloading.
-    if (HudFont == 0xFFFF) LoadHudFonts();
+    if (!FontIsOpen(HudFont)) LoadHudFonts();
     L.margin = (i16)(RaceViewWidth * 4 / 320);
     MessageLineHeight = (u16)(Height("ABCD-+0.12:34", HudFont) + 2 * L.margin);
     L.message.x = 0;

@@ -6,6 +6,7 @@
 
 #include "game/presentation/car_drawing.h"
 #include "game/presentation/game_views.h"
+#include "game/presentation/faring_window.h"
 #include "game/presentation/hud.h"
 #include "game/presentation/hud_fonts.h"
 #include "game/presentation/race_camera.h"
@@ -29,8 +30,6 @@ void LoadingPicPath(char *out);
 void ShowCaptionedPicture(const char *path, u16 window);
 // Locks and unlocks the window's surface once.
 void RelockPortSurface(u16 window);
-void OpenFaringWindow();
-void CloseFaringWindow();
 void StartLoadingDisplay();
 void StopLoadingDisplay();
 

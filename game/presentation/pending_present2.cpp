@@ -1,5 +1,5 @@
-// Stand-ins until the race loop's fades, the loading display and the faring
-// window arrive (Present 2).
+// Stand-ins until the race loop's fades and the loading display arrive
+// (Present 2).
 #include <cstdio>
 #include <cstring>
 #include "engine/core/keys.h"
@@ -26,7 +26,5 @@ void RelockPortSurface(u16 window) {
     if (LockWindow(window) == 0) UnlockWindow(window);
 }
 
-void OpenFaringWindow() {}
-void CloseFaringWindow() {}
 void StartLoadingDisplay() {}
 void StopLoadingDisplay() {}

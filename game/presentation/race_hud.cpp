@@ -40,19 +40,19 @@ View ViewOf(const CameraControl *camera) {
     return View{r[0], r[1], r[2], r[3]};
 }
 
-i32 Width(const char *text, u16 font) { return font == 0xFFFF ? 0 : StringWidth(text, font); }
-i32 Height(const char *text, u16 font) { return font == 0xFFFF ? 0 : StringHeight(text, font); }
+i32 Width(const char *text, u16 font) { return FontIsOpen(font) ? StringWidth(text, font) : 0; }
+i32 Height(const char *text, u16 font) { return FontIsOpen(font) ? StringHeight(text, font) : 0; }
 
 void Text(const char *text, i32 x, i32 y, u16 font) {
-    if (font != 0xFFFF) DrawString(text, x, y, font, 0);
+    if (FontIsOpen(font)) DrawString(text, x, y, font, 0);
 }
 
 void Glyph(u8 code, i32 x, i32 y, u16 font) {
-    if (font != 0xFFFF) DrawChar(code, x, y, font, 0);
+    if (FontIsOpen(font)) DrawChar(code, x, y, font, 0);
 }
 
-i32 GlyphWidth(u8 code, u16 font) { return font == 0xFFFF ? 0 : CharCellWidth(code, font); }
-i32 GlyphHeight(u8 code, u16 font) { return font == 0xFFFF ? 0 : CharCellHeight(code, font); }
+i32 GlyphWidth(u8 code, u16 font) { return !FontIsOpen(font) ? 0 : CharCellWidth(code, font); }
+i32 GlyphHeight(u8 code, u16 font) { return !FontIsOpen(font) ? 0 : CharCellHeight(code, font); }
 
 i32 Row() { return Height("0:00.00", HudFonts.Panel); }
 
@@ -180,6 +180,7 @@ void DrawRaceHud(CameraControl *camera) {
     if (!CarIsValid((i16)car)) return;
     const CarControl *c = CarTable[car];
     const View v = ViewOf(camera);
+    SetTextTransparent();
     const bool user = c->CarType == CAR_USER;
     if (user && camera->HelpLevel) SteeringArrows(v, c);
     const u8 status = DisplayPanelStatus(camera);
