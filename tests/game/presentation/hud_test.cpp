@@ -12,6 +12,7 @@
 #include "game/presentation/hud.h"
 #include "game/presentation/hud_fonts.h"
 #include "game/presentation/hud_text.h"
+#include "game/presentation/mirror.h"
 #include "game/presentation/messages.h"
 #include "game/presentation/pending_present.h"
 #include "game/presentation/track_files.h"
@@ -377,6 +378,47 @@ TEST_F(HudTest, TheFaringWindowReportsWhatItCannotOpen) {
     OpenFaringWindow();
     EXPECT_NE(Shown().find("Could not open Faring window\n"), std::string::npos);
     CloseFaringWindow();
+}
+
+}  // namespace
+
+namespace {
+
+// A car behind on the same heading: placed from d = 0 to 6400 only.
+TEST_F(HudTest, TheSpriteMirrorPlacesCarsBehindWithinRange) {
+    CarControl *car = CarTable[0], *other = CarTable[1];
+    car->xp = car->zp = 0;
+    car->angleY = other->angleY = 0;
+    struct Case {
+        i32 d;
+        bool placed;
+        i32 x, y;
+    };
+    // Heading 0 points along +z, so a car at z = -d is d behind; its right
+    // (+x) shows right of the mirror's centre at 24.
+    for (Case k : {Case{-1, false, 0, 0}, Case{0, true, 24, 12}, Case{6400, true, 24, 0}, Case{6401, false, 0, 0}}) {
+        other->xp = 0, other->zp = -k.d;
+        MirrorPlacement p{};
+        EXPECT_EQ(PlaceInMirror(car, other, 0, 0, false, &p), k.placed) << k.d;
+        if (!k.placed) continue;
+        EXPECT_EQ(p.frame, 0) << k.d;
+        EXPECT_EQ(p.x, k.x) << k.d;
+        EXPECT_EQ(p.y, k.y) << k.d;
+    }
+    // Beside and turned: off centre by its lateral offset, its frame by heading.
+    other->xp = 3000, other->zp = -1000, other->angleY = 1024;
+    MirrorPlacement p{};
+    ASSERT_TRUE(PlaceInMirror(car, other, 0, 0, false, &p));
+    EXPECT_EQ(p.frame, 8);
+    EXPECT_EQ(p.x, 24 + (3000 * ((6400 - 1000) * 256 / 6400) / 256) * 48 / 600);
+    EXPECT_EQ(p.y, (6400 - 1000) * 12 / 6400);
+    MirrorPlacement large{};
+    ASSERT_TRUE(PlaceInMirror(car, other, 0, 0, true, &large));
+    EXPECT_GT(large.x, p.x);
+    // A shown sprite mirror with no port says so.
+    MirrorMode = 0;
+    UpdateMirror(0, true);
+    EXPECT_NE(Shown().find("No mirror sprite port\n"), std::string::npos);
 }
 
 }  // namespace
