@@ -18,6 +18,7 @@
 #include "game/presentation/pending_present.h"
 #include "game/race/cars.h"
 #include "game/race/command_switches.h"
+#include "game/race/race_globals.h"
 #include "game/race/race_load.h"
 #include "game/race/race_state.h"
 #include "game/shell/game_main.h"

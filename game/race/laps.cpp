@@ -120,7 +120,7 @@ void LineCrossing(u16 car, CarControl *c) {
                 }
                 RaceVars.OverallBestLap = (u32)c->BestLapClocks;
                 RaceVars.OverallBestCar = car;
-                ShowLapRecordMessage(car);
+                ShowTrackBestLapMessage(car);
             }
         }
     }

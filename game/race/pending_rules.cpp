@@ -10,16 +10,6 @@
 #include "game/race/race_state.h"
 #include "game/shell/message_texts.h"
 
-namespace {
-void NamedText(u16 car, u32 number, i16 priority) {
-    char text[64];
-    snprintf(text, sizeof text, "%s %s", PlayerDisplayName(car), GameText(number));
-    ShowPriorityMessage(car, text, priority);
-}
-} // namespace
-
-void ShowFinishedMessage(u16 car) { NamedText(car, 258, 9); }
-void ShowLapRecordMessage(u16 car) { NamedText(car, 316, 6); }
 // Answers from the keys already typed: Y is yes, anything else no.
 i16 AskYesNo(const char *) {
     i16 answer = 0;

@@ -9,8 +9,6 @@
 struct CameraControl;
 
 // Present 2: the race's posted messages, the display panel, the overlay menu.
-void ShowFinishedMessage(u16 car);
-void ShowLapRecordMessage(u16 car);
 // 1 yes, 0 no.
 i16 AskYesNo(const char *question);
 // Fades: a fade out started over the steps, and whether any fade runs.
