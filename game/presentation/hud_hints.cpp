@@ -93,6 +93,7 @@ void HelpSpeedMessage() {
         H.lastSpeed[car] = 0;
         H.text[car][0] = 0;
     }
+    H.helpText[0] = H.helpText[1] = false;
 }
 
 void CarHelpStep(CameraControl *camera) {

@@ -38,7 +38,8 @@ u8 &StatusByte(const CameraControl *camera) {
 i16 HudMargin() { return L.margin; }
 MessageArea HudMessageArea() { return L.message; }
 
-void LayoutMessagesAndPanel(CameraControl *) {
+// The camera's own panel is laid out with it (the camera calls this alone).
+void LayoutMessagesAndPanel(CameraControl *camera) {
     // A race started on the screen mode already set finds its fonts closed
     // by the last race's unloading.
     if (!FontIsOpen(HudFont)) LoadHudFonts();
@@ -47,6 +48,7 @@ void LayoutMessagesAndPanel(CameraControl *) {
     L.message.x = 0;
     L.message.y = (u16)(RaceViewHeight - MessageLineHeight);
     L.message.width = (u16)RaceViewWidth;
+    LayoutPanel(camera);
 }
 
 void InitPBPanel(u16 port) {

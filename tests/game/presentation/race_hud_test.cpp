@@ -32,6 +32,25 @@ std::string Goldens() {
     return here.substr(0, here.find_last_of('/') + 1) + "goldens/";
 }
 
+// Pixels drawn inside a rectangle of the race window.
+i32 LitIn(i32 x0, i32 y0, i32 x1, i32 y1) {
+    const RgbImage image = WindowRgb(RaceWindow);
+    i32 n = 0;
+    for (i32 y = y0; y < y1 && y < image.height; ++y)
+        for (i32 x = x0; x < x1 && x < image.width; ++x) {
+            const size_t at = ((size_t)y * image.width + x) * 3;
+            n += image.pixels[at] || image.pixels[at + 1] || image.pixels[at + 2];
+        }
+    return n;
+}
+
+// The first row with a pixel drawn between columns x0 and x1 from y0 on.
+i32 FirstLitRow(i32 x0, i32 x1, i32 y0, i32 y1) {
+    for (i32 y = y0; y < y1; ++y)
+        if (LitIn(x0, y, x1, y + 1)) return y;
+    return -1;
+}
+
 class RaceHudTest : public RaceRunTest {
   protected:
     // The player's car as a human car with every panel's words set.
@@ -201,6 +220,7 @@ TEST_F(RaceHudTest, TheHudOverAClearedView) {
                       LayoutMessagesAndPanel(camera);
                       const u16 car = camera->FollowedCar;
                       for (const Shot &s : shots) {
+                          HelpSpeedMessage();
                           Dress(car);
                           camera->HelpLevel = 0;
                           camera->RacingLine = 0;
@@ -250,6 +270,101 @@ TEST_F(RaceHudTest, TheHudOfBothHalvesOfASplitScreen) {
                   SplitScreen = 0;
               }),
               0);
+}
+
+TEST_F(RaceHudTest, ArrowsNeedHelpALockOverFiftyAndTheRightWayTheMarkTwoPlayersInARace) {
+    ASSERT_EQ(Race(1, {4}, [](i32, bool) {
+                  GameConfig.Flags &= ~GCF_DEMO_RUN;
+                  CameraControl *camera = CameraControls[0];
+                  const u16 car = camera->FollowedCar;
+                  CarControl *c = CarTable[car];
+                  const i32 w = RaceViewWidth, h = RaceViewHeight;
+                  struct Case {
+                      u16 help, wrongWay;
+                      i16 lock;
+                      bool left, right;
+                  };
+                  for (Case k : {Case{1, 0, 51, false, true}, Case{1, 0, -51, true, false}, Case{1, 0, 50, false, false},
+                                 Case{1, 0, -50, false, false}, Case{0, 0, 300, false, false},
+                                 Case{1, 1, 300, false, false}}) {
+                      Dress(car);
+                      GameConfig.DisplayPanelStatus[0] = 3;
+                      camera->HelpLevel = k.help;
+                      c->WrongWay = k.wrongWay;
+                      c->ModelSteer = k.lock;
+                      ClearWindow(RaceWindow);
+                      DrawRaceHud(camera);
+                      EXPECT_EQ(LitIn(0, h / 2 - 30, 40, h / 2 + 30) > 0, k.left) << k.lock << " " << k.help;
+                      EXPECT_EQ(LitIn(w - 40, h / 2 - 30, w, h / 2 + 30) > 0, k.right) << k.lock << " " << k.help;
+                  }
+                  struct Mark {
+                      u16 players;
+                      i16 raceType;
+                      bool message, shown;
+                  };
+                  for (Mark k : {Mark{2, 2, false, true}, Mark{1, 2, false, false}, Mark{2, 1, false, false},
+                                 Mark{2, 2, true, false}}) {
+                      Dress(car);
+                      GameConfig.DisplayPanelStatus[0] = 3;
+                      camera->HelpLevel = 0;
+                      RacePlayers = k.players;
+                      GridStartMode = k.raceType;
+                      if (k.message) ShowMessage(car, "  ");
+                      ClearWindow(RaceWindow);
+                      DrawRaceHud(camera);
+                      EXPECT_EQ(LitIn(0, h - 40, 40, h) > 0, k.shown) << k.players << " " << k.raceType;
+                  }
+                  RacePlayers = 1;
+                  GridStartMode = 2;
+              }),
+              0);
+}
+
+// The hint line: under the view's top for a demo camera without a split,
+// otherwise 32 lines (18 in a small window) above the view's bottom, and then
+// only while no message shows.
+TEST_F(RaceHudTest, TheHintLineInBothWindowSizes) {
+    for (bool small : {false, true}) {
+        ASSERT_EQ(Race(1, {4}, [&](i32, bool) {
+                      GameConfig.Flags &= ~GCF_DEMO_RUN;
+                      if (small) {
+                          ResizeRaceView(320, 240);
+                          GameConfig.WindowHeight = 240;
+                      }
+                      ReloadHudFonts();
+                      CameraControl *camera = CameraControls[0];
+                      LayoutMessagesAndPanel(camera);
+                      const u16 car = camera->FollowedCar;
+                      const i32 w = RaceViewWidth, h = RaceViewHeight;
+                      Dress(car);
+                      GameConfig.DisplayPanelStatus[0] = 3;
+                      camera->HelpLevel = 1;
+                      RaceStarted = 0;  // the hint before the start
+                      CarLinks[car].camera = camera;
+                      HelpSpeedMessage(car, false);
+                      ASSERT_TRUE(CameraHelpText(camera));
+                      ASSERT_STRNE(CarHintText(car), "");
+                      const i32 above = small ? 18 : 32;
+                      camera->HelpShown = 1;
+                      ClearWindow(RaceWindow);
+                      DrawRaceHud(camera);
+                      const i32 row = FirstLitRow(w / 4, w * 3 / 4, 0, h);
+                      EXPECT_GE(row, h - above + 2) << small;
+                      EXPECT_LT(row, h - above + 2 + 4) << small;
+                      ShowMessage(car, "");
+                      ClearWindow(RaceWindow);
+                      DrawRaceHud(camera);
+                      EXPECT_EQ(FirstLitRow(w / 4, w * 3 / 4, 0, h), -1) << small;
+                      MessageSlots[car].TimeLeft = 0;
+                      camera->HelpShown = 0;
+                      ClearWindow(RaceWindow);
+                      DrawRaceHud(camera);
+                      const i32 top = FirstLitRow(w / 4, w * 3 / 4, 0, h);
+                      EXPECT_GE(top, 2) << small;
+                      EXPECT_LT(top, 2 + 4) << small;
+                  }),
+                  0);
+    }
 }
 
 }  // namespace
