@@ -44,6 +44,12 @@ const char *CarHintText(u16 car);
 u16 CarHintIndex(u16 car);
 bool CameraHelpText(const CameraControl *camera);
 
+// "%s%s": the assist's caption and its on or off text, as the camera's car's
+// message.
+void ShowUseHelpMessage(const CameraControl *camera);
+void ShowAutoBrakeMessage(const CameraControl *camera);
+void ShowSteeringAssistMessage(const CameraControl *camera);
+
 void DrawRaceHud(CameraControl *camera);
 void DrawCameraPanel(CameraControl *camera);
 void ShowPitStopMessage(u16 car);

@@ -2,6 +2,7 @@
 // layout, and the faring window's reports.
 #include <gtest/gtest.h>
 #include <cstring>
+#include <functional>
 #include <string>
 #include "engine/core/file.h"
 #include "engine/display2d/font.h"
@@ -419,6 +420,35 @@ TEST_F(HudTest, TheSpriteMirrorPlacesCarsBehindWithinRange) {
     MirrorMode = 0;
     UpdateMirror(0, true);
     EXPECT_NE(Shown().find("No mirror sprite port\n"), std::string::npos);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(HudTest, TheAssistKeysMessagesJoinCaptionAndState) {
+    camera.FollowedCar = 0;
+    struct Case {
+        void (*show)(const CameraControl *);
+        std::function<void(bool)> set;
+        const char *on, *off;
+    };
+    CarControl *c = CarTable[0];
+    const Case cases[] = {
+        {ShowUseHelpMessage, [&](bool on) { camera.HelpLevel = on; }, "HELP ON", "HELP OFF"},
+        {ShowAutoBrakeMessage, [&](bool on) { c->AutoBrakeFlag = on; }, "AUTO BRAKE ON", "AUTO BRAKE OFF"},
+        {ShowSteeringAssistMessage, [&](bool on) { c->SteeringAssistFlag = on; }, "STEERING ASSIST ON",
+         "STEERING ASSIST OFF"},
+    };
+    for (const Case &k : cases) {
+        for (bool on : {true, false}) {
+            MessageSlots[0].Priority = 50;  // shown whatever the slot holds
+            k.set(on);
+            k.show(&camera);
+            EXPECT_EQ(Parts(0), on ? k.on : k.off);
+            EXPECT_EQ(MessageSlots[0].TimeLeft, MESSAGE_TICKS);
+        }
+    }
 }
 
 }  // namespace
