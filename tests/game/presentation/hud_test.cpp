@@ -452,3 +452,19 @@ TEST_F(HudTest, TheAssistKeysMessagesJoinCaptionAndState) {
 }
 
 }  // namespace
+
+namespace {
+
+// Every change of screen mode reloads the fonts: the old ones are given back.
+TEST_F(HudTest, ReloadingTheFontsAgainAndAgainKeepsTheTableFree) {
+    for (i32 k = 0; k < 3 * MAXFONTS; ++k) {
+        GameConfig.WindowHeight = k & 1 ? 240 : 480;
+        ReloadHudFonts();
+        ASSERT_TRUE(FontIsOpen(HudFont)) << k;
+    }
+    // The panel title starts closed, and the race port is switched on.
+    InitPBPanel(0xFFFF);
+    EXPECT_TRUE(PanelTitleClosed());
+}
+
+}  // namespace
