@@ -267,7 +267,7 @@ void CarFinishRace(u16 car, u16 first) {
     if (!c->InPitLane) c->Flags |= CF_CALL_IN;
     if (GridStartMode == 2) {
         if (first && !RaceVars.FirstCarFinished && RaceVars.FinisherCount == 0) RaceVars.FirstCarFinished = 1;
-        ShowFinishedMessage(car);
+        ShowCarFinishedMessage(car);
     } else if (GridStartMode == 1) {
         ShowSessionOverMessage(car);
     }
@@ -279,7 +279,7 @@ void CarFinishRace(u16 car, u16 first) {
     if (!AnyHumanCarRacing() && !RaceVars.SessionOver) {
         SessionEnd();
         for (i16 other = 0; other < NumCars; ++other)
-            if (CarIsValid(other) && Human(CarTable[other])) ShowFinishedMessage((u16)other);
+            if (CarIsValid(other) && Human(CarTable[other])) ShowCarFinishedMessage((u16)other);
     }
     if (!ReplayMode) FinishClocks[car] = RaceClock;
 }

@@ -308,6 +308,7 @@ void UnloadGame() {
     // The markers went with the instances: the next race makes them again.
     ForgetRacingLineMarkers();
     FreeTrackFiles();
+    CloseAllHudFonts();
     ClearRaceStateBlocks();
 }
 

@@ -90,7 +90,8 @@ void PositionMessages(CameraControl *camera, u16 slot) {
 
 // A player's display panel is on (player 2's counts with split screen).
 bool PanelShown() {
-    return GameConfig.DisplayPanelStatus[0] || (SplitScreen && GameConfig.DisplayPanelStatus[1]);
+    return (CameraControls[0] && DisplayPanelIsOn(CameraControls[0])) ||
+           (SplitScreen && CameraControls[1] && DisplayPanelIsOn(CameraControls[1]));
 }
 
 void PerCarTimers() {
