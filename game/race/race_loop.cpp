@@ -375,7 +375,9 @@ i32 RaceLoop(EventResultRecord *results) {
         FrameTicks &= (u16)~1u;
 
         bool stepped = false;
-        if (!PlayBackPlaying) {
+        // Only the pass that left a replay comes here paused: the live race it
+        // brought back waits for the menu, unmoved.
+        if (!PlayBackPlaying && !RacePaused) {
             if (!RacePaused) {
                 if (UpdateRaceTimers(results) && !end) end = 1;
                 if (odd && CarIsValid(0)) {
