@@ -175,6 +175,8 @@ void ToStart(i16 car) {
 }
 
 void RestoreLiveRace() {
+    // The replay's effects go; the live race's went at the replay's start.
+    ResetEffects();
     for (i16 car = 0; car < NumCars; ++car) {
         if (!CarTable[car] || !PB.store[car]) continue;
         memcpy(CarTable[car], PB.store[car], sizeof(CarControl));
@@ -187,7 +189,7 @@ void RestoreLiveRace() {
         SprayDistance = PB.storeSpray;
     }
     if (PB.storeRace) RestoreRaceBlock(PB.storeRace, PB.storeRaceBytes, true);
-    ResetEffects();
+    ForgetEffectSlots();
     FillSectionOccupancy();
 }
 

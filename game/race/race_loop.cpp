@@ -184,6 +184,8 @@ void TrainerBrakeAssist(u16 car) {
 i16 CheckNetworkSync() {
     if (PlayBackActive) {
         if (PlayBackFrame((u16)UserCarRecord)) {
+            // The prompt after the replay is not race time.
+            L.lastStepped = ReadTimer();
             ResetCameraView(CameraControls[0]);
             if (SplitScreen) ResetCameraView(CameraControls[1]);
         }
