@@ -21,6 +21,9 @@
 //   --save-replay     the recording is saved as the race ends (or the replay
 //                     begins) and its name printed
 //   --play FILE       the replay file FILE (under the data directory) is run
+//   --script FILE     with --human: player 1's keys, mouse and joystick from a
+//                     timed input script, its milliseconds counted from the
+//                     race's first pass
 //   /switch           the event's command-line switches
 // After the race the result lines follow, a line per position.
 #include <cstdio>
@@ -58,6 +61,7 @@ struct Options {
     bool bonus = false, report = false;
     bool replayAfter = false, saveReplay = false;
     const char *play = nullptr;
+    const char *script = nullptr;
     bool seedGiven = false;
     u32 seed = 0;
     std::string cars, laps;
@@ -74,11 +78,20 @@ struct RunState {
     ResultLineSet results;
     u32 reported = 0xFFFFFFFF;  // the last hundred of race ticks reported
     u32 played = 0;             // replay frames played before this pass
+    std::vector<HeadlessScriptEvent> script;
+    bool scriptGiven = false;
     bool saved = false;
 };
 RunState R;
 
 void AdvanceTicks() {
+    if (!R.scriptGiven && !R.script.empty()) {
+        // The script's moments count from the race's first pass.
+        const u32 start = (u32)(HeadlessNow() / 1000);
+        for (HeadlessScriptEvent &e : R.script) e.ms += start;
+        HeadlessScriptInput(R.script);
+        R.scriptGiven = true;
+    }
     const u32 ticks = R.o.ticks[R.tick++ % R.o.ticks.size()];
     HeadlessAdvance((u64)ticks * 10000);
 }
@@ -143,7 +156,7 @@ bool ParseTicks(const char *text, std::vector<u32> *out) {
 int Usage() {
     fprintf(stderr, "usage: qen_race DIR [--frames N] [--ticks a,b,...] [--hash[=blocks|=replay]] "
                     "[--draw] [--human] [--camera-dump FILE] [--bonus] [--report] [--data DIR] [--cars N] "
-                    "[--laps N] [--seed S] [--replay] [--save-replay] [--play FILE] [/switch ...]\n");
+                    "[--laps N] [--seed S] [--replay] [--save-replay] [--play FILE] [--human --script FILE] [/switch ...]\n");
     return 2;
 }
 
@@ -190,6 +203,8 @@ int main(int argc, char **argv) {
             o.replayAfter = true;
         } else if (a == "--save-replay") {
             o.saveReplay = true;
+        } else if (a == "--script" && k + 1 < argc) {
+            o.script = argv[++k];
         } else if (a == "--play" && k + 1 < argc) {
             o.play = argv[++k];
         } else if (a[0] == '/') {
@@ -200,7 +215,9 @@ int main(int argc, char **argv) {
             return Usage();
         }
     }
-    if (!o.dir) return Usage();
+    if (!o.dir || (o.script && !o.human)) return Usage();
+    // Read before entering the data directory: the name is the caller's.
+    if (o.script && HeadlessReadScript(o.script, &R.script, nullptr) < 0) return 1;
     if (o.cameraDump) {
         R.cameraDump = fopen(o.cameraDump, "w");
         if (!R.cameraDump) {
