@@ -210,7 +210,8 @@ const char *SavePlayBackFile() {
 }
 
 i16 LoadPlayBackFile(const char *name) {
-    const u16 handle = name ? FileOpen(name, "rb") : NO_HANDLE;
+    // Opening a missing file is fatal: look first.
+    const u16 handle = name && FileExists(name) ? FileOpen(name, "rb") : NO_HANDLE;
     if (handle == NO_HANDLE) {
         SetReplayCaption(TEXT_CANNOT_OPEN, name ? name : "");
         return -1;
@@ -229,7 +230,8 @@ i16 LoadPlayBackFile(const char *name) {
 }
 
 i16 ReadPlayBackHeader(const char *name, GameConfigRecord *config) {
-    const u16 handle = name ? FileOpen(name, "rb") : NO_HANDLE;
+    // Opening a missing file is fatal: look first.
+    const u16 handle = name && FileExists(name) ? FileOpen(name, "rb") : NO_HANDLE;
     if (handle == NO_HANDLE) {
         SetReplayCaption(TEXT_CANNOT_OPEN, name ? name : "");
         return -1;
