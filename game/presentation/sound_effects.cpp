@@ -6,6 +6,7 @@
 #include <cstring>
 #include "engine/core/error.h"
 #include "engine/core/sound.h"
+#include "game/presentation/car_sounds.h"
 #include "game/presentation/cd_music.h"
 #include "game/presentation/pending_present.h"
 #include "game/race/race_state.h"
@@ -102,6 +103,9 @@ i16 LoadSfx(const SfxTableRow *table) {
 
 i16 InitSfx(u16 enable) {
     S.sound.store(SOUND_OFF, std::memory_order_relaxed);
+    // Sound variation has a generator of its own: drawing the race's numbers
+    // per camera would move them under a replay or another machine.
+    SeedSoundRandom(0x51F7u);
     if (!enable) return -1;
     if (LoadSfx(SfxTable) != 0) return -1;
     SetSfxRunning(0);
