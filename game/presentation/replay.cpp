@@ -140,8 +140,10 @@ void ResetAfterJump() {
     InGameMenuActive = 0;
 }
 
+} // namespace
+
 // Plays the entry at the play index.
-void PlayEntry() {
+void PlayBackEntry() {
     const PBGlobal &e = PB.globals[PB.playIndex];
     if (PB.jumped) ResetAfterJump();
     RaceClock = e.RaceClock;
@@ -162,6 +164,8 @@ void PlayEntry() {
     FillSectionOccupancy();
     ++PB.played;
 }
+
+namespace {
 
 // Back to the start of the recording's refresh.
 void ToStart(i16 car) {
@@ -223,7 +227,7 @@ void LeaveReplay() {
 
 void PlayJumped() {
     PB.jumped = true;
-    PlayEntry();
+    PlayBackEntry();
 }
 
 } // namespace
@@ -437,7 +441,7 @@ i16 PlayBackFrame(u16 user) {
     if (PB.playIndex != PB.recordIndex) {
         switch (PlayBackCommand) {
         case 2:
-            PlayEntry();
+            PlayBackEntry();
             if (PB.startMark.set && PB.endMark.set &&
                 (PB.relative < PB.startMark.relative || PB.relative >= PB.endMark.relative)) {
                 PB.playIndex = PB.startMark.frame;
@@ -453,10 +457,10 @@ i16 PlayBackFrame(u16 user) {
             }
             break;
         case 5:
-            PlayEntry();
+            PlayBackEntry();
             SetPlaying(KeyDown(SC_P) ? 0 : 1);
             break;
-        case 6: PlayEntry(); break;
+        case 6: PlayBackEntry(); break;
         default: break;
         }
         if (PB.jumped) jumpedNow = true;

@@ -68,6 +68,8 @@ extern bool PlayBackStartStateKept;
 // The network game's word at every replay step.
 void NetPlayBackHook();
 
+// Plays the ring's entry at the play index (no keys, no commands).
+void PlayBackEntry();
 // Writes the recording beside the base path; the caption tells the outcome.
 // The name written, or empty.
 const char *SavePlayBackFile();
