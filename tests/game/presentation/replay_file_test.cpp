@@ -199,6 +199,32 @@ TEST_F(ReplayFileTest, AFailedSaveLeavesNoFileAndSaysSo) {
     EXPECT_FALSE(Exists("circuit0000.pbf"));
 }
 
+// The input record keeps the pit tyres and the tyre-change request the gear
+// shift resolution reads, beside the byte flags.
+TEST_F(ReplayFileTest, AnInputKeepsTheTyreRequestBesideThePitTyres) {
+    u32 index = 0;
+    std::string name;
+    During(200, [&] {
+        CarControl *c = CarTable[UserCarRecord];
+        c->PitTyres = 2;
+        c->ChangeTyreFlag = 1;
+        c->UpGearFlag = 0;
+        c->DnGearFlag = 1;
+        c->HandBrakeFlag = 1;
+        c->AutoGearFlag = 1;
+        c->steer = -1234;
+        index = PlayBackRecordIndex();
+        RecordPlayBackFrame(0);
+        name = SavePlayBackFile();
+    });
+    ASSERT_FALSE(name.empty());
+    const Bytes b = ReadAll(name);
+    const size_t in = TagAt(b, "USRI") + 4 + index * 8;
+    EXPECT_EQ(Get<i16>(b, in), -1234);
+    EXPECT_EQ(b[in + 6], 0x82);
+    EXPECT_EQ(b[in + 7] & 0x8B, 0x8A);  // gear down, handbrake, automatic; no gear up
+}
+
 TEST_F(ReplayFileTest, TheReaderRefusesEveryDamagedFile) {
     const std::string name = Saved();
     ASSERT_FALSE(name.empty());

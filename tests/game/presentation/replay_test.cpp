@@ -247,6 +247,39 @@ TEST_F(ReplayRunTest, WatchingFromTheMenuLeavesTheLiveRaceAsItWas) {
         ASSERT_EQ(live[k], unwatched[k]) << "live frame " << k;
 }
 
+// The replay runs under command 6, holds its last frame under 4 and is left by
+// 9; its view changes every 800 ticks until keypad 0 fixes it.
+TEST_F(ReplayRunTest, TheReplaysCommandsAndItsChangingViews) {
+    static std::vector<u16> commands;
+    static i32 changes, changesAfterFixing, replayPasses;
+    static u16 lastView;
+    static bool fixed;
+    commands.clear();
+    changes = changesAfterFixing = replayPasses = 0;
+    fixed = false;
+    lastView = 0xFFFF;
+    Run(9000, {10}, nullptr, [](i32) {
+        if (!PlayBackActive && commands.empty()) return;
+        if (commands.empty() || commands.back() != PlayBackCommand) commands.push_back(PlayBackCommand);
+        if (!PlayBackActive || !CameraControls[0]) return;
+        ++replayPasses;
+        const u16 view = CameraControls[0]->View;
+        if (lastView != 0xFFFF && view != lastView) (fixed ? changesAfterFixing : changes) += 1;
+        lastView = view;
+        if (replayPasses == 1000) HeadlessPressKey(82);
+        if (replayPasses == 1001) {
+            HeadlessReleaseKey(82);
+            fixed = true;
+            EXPECT_FALSE(ReplayCamerasOn());
+        }
+    });
+    EXPECT_EQ(commands, (std::vector<u16>{6, 4, 9}));
+    // 1,000 passes of 10 ticks: a change every 80 passes.
+    EXPECT_GE(changes, 10);
+    EXPECT_LE(changes, 13);
+    EXPECT_EQ(changesAfterFixing, 0);
+}
+
 // A race of computer cars only has no user car to replay: it ends as a race
 // without a replay does.
 TEST_F(ReplayRunTest, AComputerOnlyRaceReportsAndEnds) {
