@@ -1,6 +1,7 @@
 // The replay file: the recording as a flat run of tagged chunks without
 // lengths, every size following from the race it was made in. The reader
 // checks each count and index against the loaded race before taking it.
+#include <atomic>
 #include <cstdio>
 #include <cstring>
 #include "engine/core/file.h"
@@ -221,7 +222,8 @@ i16 LoadPlayBackFile(const char *name) {
     FileClose(handle);
     if (!whole) return -1;
     StorePlayBackCars();
-    PlayBackCommand = 6;
+    // The sound hook reads the command on its own thread.
+    std::atomic_ref<u16>(PlayBackCommand).store(6, std::memory_order_relaxed);
     PB.jumped = true;
     PB.refreshSlot = PB.oldestSlot;
     PlayBackActive = 1;

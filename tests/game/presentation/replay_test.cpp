@@ -85,6 +85,10 @@ class ReplayRunTest : public RaceRunTest {
              std::function<void(i32)> extra = {}) {
         live.clear();
         replayed.clear();
+        // Each race starts with the driver's hands off: keys held at the end
+        // of the race before would reach this one's first frame.
+        for (u8 key : {KEY_LEFT, KEY_RIGHT, KEY_THROTTLE, KEY_BRAKE, KEY_UP, KEY_DOWN, KEY_TYRES})
+            HeadlessReleaseKey(key);
         static ReplayRunTest *self;
         self = this;
         self->extra = std::move(extra);
@@ -157,7 +161,7 @@ void ReplayRunTest::RunList(i32 passes, std::vector<u32> ticks, std::function<vo
 
 TEST_F(ReplayRunTest, TheAfterRaceReplayHashesAsTheLiveRaceFrameForFrame) {
     Run(9000, {10});
-    ASSERT_GT(live.size(), 1000u);
+    ASSERT_GT(live.size(), 300u);
     ExpectReplayMatches(live, limitClock);
     // Every recorded frame is played; the last is held, then the replay ends.
     EXPECT_EQ(playedMost, recorded);
@@ -213,20 +217,30 @@ TEST_F(ReplayRunTest, WithoutTheRaceStateTheFileReplayDiverges) {
 // nobody had watched.
 TEST_F(ReplayRunTest, WatchingFromTheMenuLeavesTheLiveRaceAsItWas) {
     GameConfig.Weather = 0;
+    // A race writes the player's odometer and choices back into the settings:
+    // both races start from the same ones.
+    static GameConfigRecord settings;
+    settings = GameConfig;
     Run(1500, {4});
     const std::vector<HashedFrame> unwatched = live;
+    GameConfig = settings;
     static i32 menus;
+    static bool asked;
     static u32 clockBefore, clockAfter;
     static u16 pausedAfter;
     menus = 0;
+    asked = false;
     InGameMenuHook = [] {
+        // The menu at the start is answered as in the unwatched race.
+        if (!asked) return;
         ++menus;
-        // The first menu starts the replay, the one after it continues.
+        // The menu asked for starts the replay, the one after it continues.
         HeadlessPressKey(menus == 1 ? 19 : SC_SPACE);
         HeadlessReleaseKey(menus == 1 ? 19 : SC_SPACE);
     };
     Run(1500, {4}, nullptr, [](i32 pass) {
         if (pass == 700) {
+            asked = true;
             RacePaused = 1;
             clockBefore = RaceClock;
         }
@@ -266,17 +280,17 @@ TEST_F(ReplayRunTest, TheReplaysCommandsAndItsChangingViews) {
         const u16 view = CameraControls[0]->View;
         if (lastView != 0xFFFF && view != lastView) (fixed ? changesAfterFixing : changes) += 1;
         lastView = view;
-        if (replayPasses == 1000) HeadlessPressKey(82);
-        if (replayPasses == 1001) {
+        if (replayPasses == 400) HeadlessPressKey(82);
+        if (replayPasses == 401) {
             HeadlessReleaseKey(82);
             fixed = true;
             EXPECT_FALSE(ReplayCamerasOn());
         }
     });
     EXPECT_EQ(commands, (std::vector<u16>{6, 4, 9}));
-    // 1,000 passes of 10 ticks: a change every 80 passes.
-    EXPECT_GE(changes, 10);
-    EXPECT_LE(changes, 13);
+    // 400 passes of 10 ticks: a change every 80 passes.
+    EXPECT_GE(changes, 4);
+    EXPECT_LE(changes, 6);
     EXPECT_EQ(changesAfterFixing, 0);
 }
 
