@@ -47,5 +47,4 @@ i16 ReadPlayBackHeader(const char *name, struct GameConfigRecord *config);
 i16 PlayBackFrame(u16 car);
 extern i16 (*PlayBackFrameHook)(u16 car);
 void RecordPlayBackFrame(u16 car);
-void UpdateCarSounds();
-void UpdatePassBySounds(CameraControl *camera);
+#include "game/presentation/car_sounds.h"

@@ -14,7 +14,3 @@ void FadeRaceScreenOut(i16) {}
 bool ScreenFadeRunning() { return false; }
 
 
-void StartPlayBack(u16, i16) {}
-void ResetPlayBack() {}
-void SetReplayCameras(u32) {}
-
