@@ -3,6 +3,7 @@
 // camera editor, the collision-mask mode and the sound and speed editors, on
 // straights and cars made in memory.
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include "engine/core/keys.h"
@@ -17,7 +18,15 @@
 #include "game/race/race_state.h"
 #include "game/shell/game_settings.h"
 #include "game/track/text_lines.h"
+#include "game/race/car_setup.h"
+#include "game/race/debug/readouts.h"
+#include "game/race/race_load.h"
+#include "game/shell/units.h"
+#include "game/track/road_data.h"
+#include "game/track/tools/camera_editor.h"
 #include "game/track/tools/debug_graph.h"
+#include "game/track/weather.h"
+#include "engine/world3d/ram_object.h"
 #include "game/track/tools/debug_menus.h"
 #include "game/track/tools/debug_text.h"
 #include "game/track/tools/debug_tools.h"
@@ -392,6 +401,361 @@ TEST_F(DebugToolsTest, TheSoundEditorTogglesBitsOfTheEditedSection) {
     ToolSwitches.SoundEdit = 0;
     RunDebugTools();
     EXPECT_EQ(TrackSections[CarTable[0]->TrackSection].TargetSpeed, speed + 44);
+}
+
+
+// ---- the camera editor ----
+
+class CameraEditorTest : public DebugToolsTest {
+  protected:
+    void SetUp() override {
+        DebugToolsTest::SetUp();
+        memset(&TrackCameras, 0, sizeof TrackCameras);
+        const i32 a[4] = {100, 50, 1280 * 5, 0}, b[4] = {-100, 60, 1280 * 25, 0}, f[4] = {0, 0, 0, 0};
+        ASSERT_EQ(AddTrackCamera(5, a, f), 0);
+        ASSERT_EQ(AddTrackCamera(25, b, f), 0);
+        CarTable[0]->TrackSection = 6;
+        CarTable[0]->xp = 7;
+        CarTable[0]->yp = 8;
+        CarTable[0]->zp = 1280 * 6;
+        ResetGameViews();
+        GameViews[3].Flags |= VF_TRACKCAM;
+        GameViews[0].Flags &= ~VF_TRACKCAM;
+        CameraControls[0]->View = 3;
+        EditorMode = EDITOR_CAMERAS;
+    }
+    // One frame of the editor with the keys held and the mouse moved.
+    void Edit(std::initializer_list<u8> held, i16 dx = 0, i16 dy = 0, u16 buttons = 0) {
+        Frame(held, dx, dy, buttons);
+        EditTrackCameras(CameraControls[0]);
+        Release(held);
+    }
+};
+
+TEST_F(CameraEditorTest, AddingAsksPlacesTheCameraBesideTheCarAndMakesItCurrent) {
+    Edit({30});  // no answer: no
+    EXPECT_EQ(TrackCameras.Count, 2);
+    Type(21);
+    Edit({30});
+    ASSERT_EQ(TrackCameras.Count, 3);
+    EXPECT_EQ(Message(), "ADDED CAMERA");
+    EXPECT_EQ(EditedCamera, 2);
+    EXPECT_EQ(TrackCameras.Home[2], 6);  // the car's section
+    EXPECT_EQ(TrackCameras.Position[2][0], 507);
+    EXPECT_EQ(TrackCameras.Focus[2][2], 1280 * 6);
+    EXPECT_EQ(TrackCameras.FirstSection[2], AUTOMATIC_RANGE);
+    TrackCameras.Count = MAXTRKCAMS;
+    Type(21);
+    Edit({30});
+    EXPECT_EQ(Message(), "FAILED TO ADD CAMERA");
+    EXPECT_EQ(TrackCameras.Count, MAXTRKCAMS);
+}
+
+TEST_F(CameraEditorTest, WithoutACameraForTheSectionOnlyAddingActs) {
+    memset(&TrackCameras, 0, sizeof TrackCameras);
+    for (u16 &c : TrackCameras.SectionCamera) c = NO_CAMERA;
+    EditedCamera = NO_EDITED_CAMERA;
+    const TrackCameraSet before = TrackCameras;
+    for (u8 key : {(u8)78, (u8)74, (u8)14, (u8)26, (u8)27}) {
+        Type(21);
+        Edit({key}, 5, 5, 1);
+        Edit({42, 31}, 5, 5, 3);
+    }
+    EXPECT_EQ(memcmp(&before, &TrackCameras, sizeof before), 0);
+    EXPECT_EQ(EditedCamera, NO_EDITED_CAMERA);
+    Type(21);
+    Edit({30});
+    EXPECT_EQ(TrackCameras.Count, 1);
+    EXPECT_EQ(EditedCamera, 0);
+}
+
+TEST_F(CameraEditorTest, TheEditedCameraPersistsAndIsRetakenAfterADeletePastTheCount) {
+    EditorMode = EDITOR_OFF;
+    DebugToolCommand(10);
+    for (int k = 0; k < 3; ++k) DebugToolCommand(10);
+    ASSERT_EQ(EditorMode, EDITOR_TRACK);
+    Frame({});
+    TrackEditMode(CameraControls[0]);
+    EXPECT_EQ(EditedCamera, 0);  // the car's section's
+    Frame({78});
+    TrackEditMode(CameraControls[0]);
+    Release({78});
+    EXPECT_EQ(EditedCamera, 1);
+    EXPECT_EQ(Message(), "EDITTING CAMERA 1");
+    DebugToolCommand(10);
+    ASSERT_EQ(EditorMode, EDITOR_CAMERAS);
+    Edit({});
+    EXPECT_EQ(EditedCamera, 1);  // not put back to the section's
+    Edit({78});
+    EXPECT_EQ(EditedCamera, 0);  // wraps over the count
+    Edit({74});
+    EXPECT_EQ(EditedCamera, 1);
+    Type(21);
+    Edit({14});
+    EXPECT_EQ(Message(), "DELETED TRACK CAMERA");
+    EXPECT_EQ(TrackCameras.Count, 1);
+    Edit({});
+    EXPECT_EQ(EditedCamera, CarTrackCamera(CarTable[0]));
+    EXPECT_EQ(EditedCamera, 0);
+}
+
+TEST_F(CameraEditorTest, StillAndPanningSwapWithTheirRangesAndTheBracketsMoveOnlyAFixedRange) {
+    EditedCamera = 0;
+    Edit({26}, 4, 0, 0);  // automatic: the brackets change nothing
+    EXPECT_EQ(TrackCameras.FirstSection[0], AUTOMATIC_RANGE);
+    EXPECT_EQ(Message(), "");
+    Type(21);
+    Edit({42, 31});
+    EXPECT_EQ(Message(), "CAMERA CHANGED TO STILL CAMERA");
+    EXPECT_EQ(TrackCameras.Kind[0], 1);
+    EXPECT_EQ(TrackCameras.FirstSection[0], 5);
+    EXPECT_EQ(TrackCameras.LastSection[0], 7);
+    EXPECT_EQ(TrackCameras.Focus[0][0], 7);
+    Edit({26}, -3, 0, 0);
+    EXPECT_EQ(TrackCameras.FirstSection[0], 4);
+    EXPECT_EQ(Message(), "THIS CAMERA ACTIVE FOR SECTS 4 TO 7");
+    EXPECT_EQ(TrackCameras.SectionCamera[4], 0);
+    Edit({27}, 2, 0, 1);  // the bracket ends the frame: the button moves nothing
+    EXPECT_EQ(TrackCameras.LastSection[0], 8);
+    EXPECT_EQ(TrackCameras.Position[0][0], 100);
+    Type(21);
+    Edit({42, 31});
+    EXPECT_EQ(Message(), "CAMERA CHANGED TO PANNING CAMERA");
+    EXPECT_EQ(TrackCameras.Kind[0], 0);
+    EXPECT_EQ(TrackCameras.FirstSection[0], AUTOMATIC_RANGE);
+}
+
+TEST_F(CameraEditorTest, TheMouseMovesPositionOrFocusAndZMovesItFaster) {
+    EditedCamera = 1;
+    Edit({}, 10, 4, 1);
+    EXPECT_EQ(TrackCameras.Position[1][0], -90);
+    EXPECT_EQ(TrackCameras.Position[1][2], 1280 * 25 - 4);
+    Edit({44}, 1, 0, 2);
+    EXPECT_EQ(TrackCameras.Position[1][1], 60);
+    Edit({44}, 0, 2, 2);
+    EXPECT_EQ(TrackCameras.Position[1][1], 60 - 64);
+    Edit({42}, 3, 0, 1);
+    EXPECT_EQ(TrackCameras.Focus[1][0], 3);
+    EXPECT_EQ(TrackCameras.Position[1][0], -90);
+    // Moved far along the track, its home follows.
+    Edit({44}, 0, -400, 1);
+    EXPECT_EQ(TrackCameras.Home[1], 35);
+}
+
+TEST_F(CameraEditorTest, OutsideATracksideViewTheMouseEditsTheViewsLookAt) {
+    CameraControls[0]->View = 0;
+    const TrackCameraSet before = TrackCameras;
+    Edit({}, 1024, 0, 1);  // a quarter turn
+    Edit({}, 100, -30, 2);  // 100 away, 30 up
+    EXPECT_EQ(GameViews[0].LookAt[0], 100);
+    EXPECT_EQ(GameViews[0].LookAt[1], 30);
+    EXPECT_EQ(GameViews[0].LookAt[2], 0);
+    EXPECT_EQ(memcmp(&before, &TrackCameras, sizeof before), 0);
+}
+
+TEST_F(CameraEditorTest, TrackEditModeLocksTheScannerAndShowsTheHome) {
+    Frame({38});
+    TrackEditMode(CameraControls[0]);
+    Release({38});
+    EXPECT_EQ(Message(), "SCANNER LOCK TO CAR MODE ON");
+    EXPECT_EQ(ScannerLockToCar, 1);
+    Frame({35});
+    TrackEditMode(CameraControls[0]);
+    Release({35});
+    EXPECT_EQ(Message(), "HOME SECTION 5");
+}
+
+// ---- readouts ----
+
+TEST_F(DebugToolsTest, EachReadoutPrintsItsCarsWordsExactly) {
+    CarControl *c = CarTable[0];
+    c->TrackSection = 7;
+    c->SectionX = -120;
+    c->SectionDist = 640;
+    RainLevel = 230;
+    c->cornercode = 3;
+    RoadEdges[7] = {-300, 350, -900, 950, 0};
+    c->PartDamage[0][0] = 12;
+    c->PartDamage[1][0] = 34;
+    c->Flags = 0x12345678;
+    c->Flags2 = 0xABCD0001;
+    c->WrongWay = 1;
+    RaceStarted = 1;
+    c->SpeedMph = 87;
+    c->TargetSpeed = MphToSpeed(95);
+    c->AIRpm = 7000;
+    c->steer = -12;
+    c->throttle = 4095;
+    for (i16 k = 0; k < 4; ++k) c->wheelsurface[k] = (i16)(k + 1);
+    TrackSections[7].TargetSpeed = (i16)MphToSpeed(120);
+    c->AICornerCount = 2;
+    c->AIStraightCount = 4;
+    c->RoadGradient = 0x1f;
+    c->BikeGradient = 0x200;
+    const i16 heights[4] = {1, -2, 3, -4};
+    for (i16 k = 0; k < 4; ++k) c->wheelheight[k] = heights[k];
+    c->PitStopsPlanned = 2;
+    c->PitStopsDone = 1;
+    c->LapsToNextStop = 5;
+    c->PitStopWait = 30;
+    c->PitStopTime = 400;
+    c->RacePos = 2;
+    CarTable[1]->RacePos = 1;
+    CarTable[2]->RacePos = 3;
+    strcpy(DebugTextA, "text a");
+    strcpy(DebugTextB, "text b");
+    const std::string expected[15] = {
+        "text a",
+        "text b",
+        "Sct7[x-120,d640]/40, Wet=230 CNR3, Rd-300,350,-900,950 BikeDamage 12/34",
+        "SFlags 5678 1234    1 abcd WrongWay  Handbrake Off  RaceStarted",
+        " 87( 94)mph, RPM 7000, s-12,t4095,b0, DDc0,s0 WhlSfc(1 2 3 4)",  // 95 mph is 94.x in speed units
+        "Section Speed " + std::to_string(SpeedToMph(MphToSpeed(120))) + "mph (use +- to modify)",
+        "0 poly=0/0 Obj=0",
+        " 3,0 Focal0 HH0 Aspect0 SectX-120 D 640 Stopped=0/0",
+        "us 0: \"\"",
+        "-  1: \"\"",
+        "+  2: \"\"",
+        "Grad Road 1f Bike200 H[1,-2,3,-4]",
+        "AI\n\n 0\nCornering 2 Straight Sections 4\n",
+        "",
+        "Pit Strategy\n2 Stops, Done 1, Next In 5 Laps\nwaitinpit 30 PitStopTime 400\n",
+    };
+    FramesPerSecond = 0;
+    CameraControls[0]->View = 3;
+    char text[READOUT_BYTES];
+    for (u16 n = 0; n < 15; ++n) {
+        FormatReadout(n, CameraControls[0], text, sizeof text);
+        EXPECT_EQ(text, expected[n]) << n;
+    }
+    // A computer car's speed readout.
+    CameraControls[0]->FollowedCar = 1;
+    CarTable[1]->SpeedMph = 5;
+    CarTable[1]->SpinRate = -3;
+    CarTable[1]->AICornerCount = 2;
+    FormatReadout(4, CameraControls[0], text, sizeof text);
+    EXPECT_STREQ(text, "  5(  0)mph, WhlSfc(0 0 0 0) cnt2,spn-3");
+    FormatReadout(2, CameraControls[0], text, 8);  // cut to the buffer
+    EXPECT_STREQ(text, "Sct0[x0");
+    RainLevel = 100;
+    RaceStarted = 0;
+}
+
+TEST_F(DebugToolsTest, OverlayLinesAndTheirEnabledState) {
+    const char *lines[11] = {"Mode 0", "24", "Adjust model offsets", "Adjust camera position using number pad",
+                             "Adjust camera look at position using number pad", "Pan around bike using mouse",
+                             "Mode 6", "Adjust collision mask for this section", "Add viewed sections mode",
+                             "Mode 9", "Adj anim +- \"\""};
+    FramesPerSecond = 24;
+    char text[128];
+    for (i16 mode = 0; mode <= 10; ++mode) {
+        FormatOverlayLine(mode, text, sizeof text);
+        EXPECT_STREQ(text, lines[mode]);
+    }
+    EXPECT_FALSE(OverlayModeEnabled(1));
+    DebugDisplay = 1;
+    EXPECT_TRUE(OverlayModeEnabled(1));
+    EXPECT_TRUE(OverlayModeEnabled(7));
+    EditorMode = EDITOR_ANIMATION;
+    EXPECT_FALSE(OverlayModeEnabled(7));
+    EXPECT_TRUE(OverlayModeEnabled(10));
+    EXPECT_FALSE(OverlayModeEnabled(6));
+}
+
+TEST_F(DebugToolsTest, TheSmallReadoutRoutines) {
+    char text[4096];
+    FormatCharacterSet(26, 122, text, sizeof text);
+    const std::string set = text;
+    EXPECT_EQ(set.rfind("26 \"\x1a\",27 \"\x1b\",", 0), 0u);
+    EXPECT_NE(set.find("33 \"!\"\n34 \"\"\"," ), std::string::npos);
+    EXPECT_EQ(std::count(set.begin(), set.end(), '\n'), 12);
+    EXPECT_EQ(set.substr(set.size() - 8), "122 \"z\",");
+
+    struct Ratio {
+        i32 a, b, c, result;
+    } ratios[] = {{50, 200, 0, 0}, {50, 0, 10, 0x7FFFFFFF}, {50, 0, 0, 0}, {3, 10, 9, 30}, {7, -5, 3, 0x7FFFFFFF}};
+    for (const Ratio &r : ratios) EXPECT_EQ(DebugRatio(r.a, r.b, r.c), r.result) << r.a << " " << r.b << " " << r.c;
+
+    struct Distance {
+        i32 rate;
+        i16 before, after;
+    } distances[] = {{13, 12, 13}, {60, 64, 64}, {11, 13, 12}, {5, 12, 12}, {12, 30, 30}, {100, 63, 64}};
+    for (const Distance &d : distances) {
+        DrawDistance = d.before;
+        AutomaticDrawDistance(d.rate);
+        EXPECT_EQ(DrawDistance, d.after) << d.rate << " " << d.before;
+    }
+
+    struct Into {
+        const char *text;
+        i32 number;
+        u32 bytes;
+        const char *out;
+    } intos[] = {{"LAP %", 5, 16, "LAP 5"},     {"% of %", 7, 16, "7"},     {"none", 3, 16, "none"},
+                 {"abc%def", 123456789, 6, "abc12"}, {"%", -40, 2, "-"}, {"", 1, 4, ""}};
+    for (const Into &k : intos) {
+        char out[32];
+        memset(out, '#', sizeof out);
+        NumberIntoText(k.text, k.number, out, k.bytes);
+        EXPECT_STREQ(out, k.out) << k.text;
+        EXPECT_EQ(out[k.bytes], '#') << k.text;  // nothing written past the buffer
+    }
+
+    EXPECT_EQ(ByteNot(0), 1);
+    EXPECT_EQ(ByteNot(1), 0);
+    EXPECT_EQ(ByteNot(0x80), 0);
+
+    EXPECT_EQ(UsedObjectHandles(), 0);
+    RamObject fake{};
+    RamObjectHandles[3] = RamObjectHandles[999] = &fake;
+    EXPECT_EQ(UsedObjectHandles(), 2);
+    RamObjectHandles[3] = RamObjectHandles[999] = nullptr;
+}
+
+TEST_F(DebugToolsTest, CarStateMemoryAndConsoleLines) {
+    CarSetup setup{};
+    setup.xp = 1;
+    setup.yp = 2;
+    setup.zp = 3;
+    setup.yag = 4;
+    setup.FrntWing = 5;
+    setup.Gears[5] = 66;
+    setup.AutoGear = 9;
+    char text[1024];
+    FormatCarState(&setup, text, sizeof text);
+    const std::string state = text;
+    EXPECT_EQ(state.rfind("xp 1\nyp 2\nzp 3\nyag 4\nFrntWing 5\nRearWing 0\nTGrade[0] 0\n", 0), 0u);
+    EXPECT_NE(state.find("\nGears[5] 66\nFuel 0\n"), std::string::npos);
+    EXPECT_EQ(state.substr(state.size() - 11), "\nAutoGear 9");
+    EXPECT_EQ(std::count(state.begin(), state.end(), '\n'), 30);
+
+    FormatMemoryUsage(false, text, sizeof text);
+    std::string memory = text;
+    const char *labels[] = {"\nCurrent RAM usage :", " ROM Coords.", " Facets.", " Textures.", " ROM Objects.",
+                            " RAM Objects.", " Lights.", "\nCurrent RAM used : "};
+    size_t at = 0;
+    for (const char *label : labels) {
+        at = memory.find(label, at);
+        EXPECT_NE(at, std::string::npos) << label;
+    }
+    EXPECT_EQ(memory.find("MaxTCoords"), std::string::npos);
+    FormatMemoryUsage(true, text, sizeof text);
+    memory = text;
+    EXPECT_NE(memory.find("\nMaxTCoords "), std::string::npos);
+
+    CarTable[0]->RacePos = 3;
+    CarTable[0]->Lap = 2;
+    CarTable[0]->CurrTyres = 1;
+    CarTable[0]->TrackSection = 7;
+    CarTable[0]->SectionDist = 640;
+    FormatCarLine(0, text, sizeof text);
+    EXPECT_STREQ(text, "POS 3/3 LAP 2 Tyre1 TS7 AR0 OLF0");
+    FormatCarBoxLabel(0, text, sizeof text);
+    EXPECT_STREQ(text, "P3 Id  0 D 640");
+    FormatAllocatorLine(4, 100, text, sizeof text);
+    EXPECT_STREQ(text, "Index 4 uses 100 bytes.\n");
+    FormatCarLine(9, text, sizeof text);
+    EXPECT_STREQ(text, "");
 }
 
 }  // namespace
