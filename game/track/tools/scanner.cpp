@@ -74,14 +74,14 @@ void EditMarks() {
         DrawSmallBox(x, y, SCANNER_CHOSEN_COLOUR);
         snprintf(text, sizeof text, "<--- ADJUSTING R.L. (%3d,%3d,%3d)", s, row.RacingPoint.X - row.CentrePoint.X,
                  row.RacingPoint.Z - row.CentrePoint.Z);
-        Label(text, x + 4, y - 3);
+        Label(text, x + 4, y - 10);
     }
     if (ToolSwitches.SoundEdit) {
         char names[16 * 12 + 1];
         SoundFlagNames(SectionSoundFlags(s), names);
         snprintf(text, sizeof text, ">>> \"%s\"", names);
         DrawSmallCross(x, y, SCANNER_CHOSEN_COLOUR);
-        Label(text, x + 4, y + 4);
+        Label(text, x + 4, y + 2);
     }
 }
 

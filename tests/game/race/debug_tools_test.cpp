@@ -35,6 +35,7 @@
 #include "game/track/tools/view_sections.h"
 #include "game/track/track_cameras.h"
 #include "game/track/track_data_files.h"
+#include "game/track/track_list.h"
 #include "game/track/track_load.h"
 #include "game/track/track_sound.h"
 #include "platform/host/headless/headless.h"
@@ -52,6 +53,9 @@ class DebugToolsTest : public RaceTest {
         CameraControls[0]->FollowedCarRecord = CarTable[0];
         UseStraight(40);
         for (ViewSectionRow &row : ViewSectionList) row.Sections[0] = 0xFFFF;
+        // Saves go to the generated circuit's folder, inside the test's own.
+        strcpy(TrackList[GameConfig.Track].DirName, "circuit\\");
+        strcpy(TrackList[GameConfig.Track].FileName, "circuit");
         GameConfig.Debug = 1;
         GameConfig.Flags = 0;
         TrackReady = 1;

@@ -1,0 +1,154 @@
+// The scanner over the generated circuit with 24 cars, its cameras and the
+// editors' marks, drawn in the small font into an 8-bit port against a golden
+// picture; where ScannerPos puts points; and the debug graph's drawing of
+// one point, a flat line and an empty list.
+#include <gtest/gtest.h>
+#include <cstring>
+#include "engine/core/qmalloc.h"
+#include "engine/display2d/font.h"
+#include "engine/display2d/palette.h"
+#include "game/presentation/camera_control.h"
+#include "game/presentation/race_camera.h"
+#include "game/presentation/racing_line_markers.h"
+#include "game/race/cars.h"
+#include "game/race/race_globals.h"
+#include "game/track/text_lines.h"
+#include "game/track/tools/debug_graph.h"
+#include "game/track/tools/scanner.h"
+#include "game/track/tools/tool_state.h"
+#include "game/track/track_cameras.h"
+#include "game/track/track_records.h"
+#include "game/track/track_sound.h"
+#include "game/track/track_splines.h"
+#include "tests/engine/display2d/sprite_fixture.h"
+#include "tests/engine/render3d/raster_fixture.h"
+#include "tools/datagen/circuit.h"
+#include "tools/datagen/circuit_world.h"
+#include "tools/datagen/game_palette.h"
+#include "tools/smoke_scene.h"
+
+namespace {
+
+std::string Goldens() {
+    std::string here = __FILE__;
+    return here.substr(0, here.find_last_of('/') + 1) + "goldens/";
+}
+
+class ScannerTest : public Layer2dTest {
+  protected:
+    void TearDown() override {
+        CloseCars();
+        NumCars = 0;
+        FreeCameraControls();
+        CloseTrackSplines();
+        QFreeIfSet(TrackSections);
+        TrackSections = nullptr;
+        memset(&CurrentTrackInfo, 0, sizeof CurrentTrackInfo);
+        memset(&TrackCameras, 0, sizeof TrackCameras);
+        ResetDebugTools();
+        if (Font4x7 != 0xFFFF) CloseFont(Font4x7);
+        Font4x7 = 0xFFFF;
+        Layer2dTest::TearDown();
+    }
+    // The circuit in memory with its splines, cameras and 24 cars spread round it.
+    void OpenCircuit(u16 width, u16 height) {
+        OpenLayer(width, height, 8);
+        ASSERT_TRUE(WritePaletteFiles(dir));
+        ASSERT_TRUE(WriteFontFiles(dir));
+        SetCurrentPalette(OpenPalette(nullptr));
+        ASSERT_EQ(LoadPalette("z/misc/palette.pal"), 0);
+        Font4x7 = OpenFont(FONT_SMALL8, NO_HANDLE, 0);
+        ASSERT_NE(Font4x7, NO_HANDLE);
+        model = MakeCircuit(CIRCUIT_DATA_SET_M);
+        CurrentTrackInfo = model.info;
+        TrackSections = (TrackSection *)QMalloc((u32)(model.sections.size() * sizeof(TrackSection)), "sections");
+        memcpy(TrackSections, model.sections.data(), model.sections.size() * sizeof(TrackSection));
+        ASSERT_EQ(OpenCentreLineSpline(), 0);
+        ASSERT_EQ(OpenRacingLineSpline(0), 0);
+        CircuitCameraSet(model, &TrackCameras);
+        AllocCameraControls();
+        CarsSetUpFlag = 1;
+        NumCars = 24;
+        for (u16 car = 0; car < 24; ++car) {
+            ASSERT_NE(AllocCarControl(car, CAR_AUTO), nullptr);
+            ClearCarControl(car, CAR_AUTO);
+            CarControl *c = CarTable[car];
+            const i16 s = (i16)((car * 7) % NumSections());
+            c->TrackSection = s;
+            c->xp = TrackSections[s].RacingPoint.X;
+            c->zp = TrackSections[s].RacingPoint.Z;
+            c->angleY = (i16)TrackSections[s].Heading;
+        }
+        CameraControls[0]->FollowedCar = 0;
+        ResetDebugTools();
+        SetScannerWindow(width, height);
+        InitScanner(width, height);
+    }
+    CircuitModel model;
+};
+
+TEST_F(ScannerTest, PointsLandAroundTheCentreAtTheScaleAndTheCircuitFitsTheWindow) {
+    OpenCircuit(320, 240);
+    const i32 s = Scanner.Scale;
+    ASSERT_GE(s, 1);
+    const i32 *c = Scanner.Centre;
+    struct Case {
+        i32 dx, dz, x, y;
+    } cases[] = {{0, 0, 160, 120}, {10, 0, 161, 120}, {0, 10, 160, 119}, {-10, -10, 159, 121}, {0, 1, 160, 120}};
+    for (const Case &k : cases) {
+        const i32 p[3] = {c[0] + k.dx * s / 10, 0, c[2] + k.dz * s / 10};
+        i32 x, y;
+        ScannerPos(p, &x, &y);
+        EXPECT_EQ(x, k.x) << k.dx << "," << k.dz;
+        EXPECT_EQ(y, k.y) << k.dx << "," << k.dz;
+    }
+    for (i32 n = 0; n < NumSections(); ++n) {
+        const i32 p[3] = {TrackSections[n].RacingPoint.X, 0, TrackSections[n].RacingPoint.Z};
+        i32 x, y;
+        ScannerPos(p, &x, &y);
+        EXPECT_TRUE(x >= 0 && x < 320 && y >= 0 && y < 240) << n << ": " << x << "," << y;
+    }
+}
+
+TEST_F(ScannerTest, TheWholeCircuitWithCarsCamerasAndTheEditorsMarks) {
+    OpenCircuit(320, 240);
+    ToolSwitches.WholeTrack = 1;
+    ToolSwitches.SoundEdit = 1;
+    EditorMode = EDITOR_RACING_LINE;
+    EditSection = 70;
+    SetSectionSoundFlags(70, 0x5);
+    EditedCamera = 1;
+    DrawScanner(CameraControls[0]);
+    EXPECT_TRUE(raster_test::MatchesGolden(WindowRgb(window), "scanner_320x240", Goldens()));
+    SetSectionSoundFlags(70, 0);
+}
+
+class GraphDrawingTest : public Layer2dTest {};
+
+TEST_F(GraphDrawingTest, OnePointAFlatLineAndAnEmptyListDrawWithoutARange) {
+    struct Case {
+        const char *what;
+        void (*add)();
+        std::vector<std::pair<i32, i32>> inked;  // (x, y) of colour 7
+        u32 count;                               // pixels inked in all
+    } cases[] = {
+        {"empty", [] {}, {}, 0},
+        {"one point", [] { GraphPoint(5, 5, 7); }, {{10, 30}}, 1},
+        {"flat line", [] { GraphLine(0, 3, 8, 3, 7); }, {{10, 30}, {30, 30}, {50, 30}}, 41},
+        {"upright line", [] { GraphLine(2, 0, 2, 8, 7); }, {{10, 30}, {10, 20}, {10, 10}}, 21},
+    };
+    for (const Case &k : cases) {
+        OpenLayer(64, 40, 8);
+        GraphBegin(10, 10, 40, 20);
+        k.add();
+        DrawDebugLines();
+        u32 count = 0;
+        for (i32 y = 0; y < 40; ++y)
+            for (i32 x = 0; x < 64; ++x) count += Pixel(x, y) != 0;
+        EXPECT_EQ(count, k.count) << k.what;
+        for (const auto &[x, y] : k.inked) EXPECT_EQ(Pixel(x, y), 7u) << k.what << " " << x << "," << y;
+        EXPECT_TRUE(CloseAll());
+    }
+}
+
+}  // namespace
