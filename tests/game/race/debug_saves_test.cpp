@@ -20,6 +20,7 @@
 #include "game/shell/game_settings.h"
 #include "game/track/road_data.h"
 #include "game/track/tools/anim_save.h"
+#include "game/track/tools/animation_editor.h"
 #include "game/track/tools/debug_menus.h"
 #include "game/track/tools/debug_text.h"
 #include "game/track/tools/racing_line_editor.h"
@@ -436,6 +437,76 @@ TEST_F(RacingLineEditorTest, TheCollisionRayHalvesItsMaskAndTurns) {
     EditSection = 12;
     Edit({35});
     EXPECT_EQ(TestRay.Start[0], TrackSections[12].CentrePoint.X);
+}
+
+
+// ---- the animation editor ----
+
+class AnimationEditorTest : public DebugSavesTest {
+  protected:
+    void SetUp() override {
+        DebugSavesTest::SetUp();
+        NumAnimObjects = 0;
+        AnimObjects[NumAnimObjects++] = Record(AF_HASPOINTS, 1);
+        AnimObjects[NumAnimObjects++] = Record(AF_HASPOINTS, 2);
+        EditedAnimation = 0;
+        CarControl *c = CarTable[0];
+        c->xp = 500;
+        c->yp = 60;
+        c->zp = 700;
+    }
+    void Edit(std::initializer_list<u8> held, bool yes = false) {
+        if (yes) Type(21);
+        for (u8 k : held) HeadlessPressKey(k);
+        ReadToolInput();
+        AnimationEditMode(CameraControls[0]);
+        for (u8 k : held) HeadlessReleaseKey(k);
+        ReadToolInput();
+        DiscardKeys();
+    }
+    std::string Message() const { return MessageSlots[0].Text; }
+};
+
+TEST_F(AnimationEditorTest, EachChangeIsAskedFirstAndActsOnTheEditedAnimation) {
+    Edit({78});
+    EXPECT_EQ(EditedAnimation, 1);
+    Edit({78});
+    EXPECT_EQ(EditedAnimation, 0);  // wraps
+    Edit({74});
+    EXPECT_EQ(EditedAnimation, 1);
+    AnimObject &a = AnimObjects[1];
+    Edit({34});  // unanswered: nothing moves
+    EXPECT_EQ(a.points[1].x, -40);
+    Edit({34}, true);  // G: the animation to the car
+    EXPECT_EQ(a.points[1].x, 500);
+    EXPECT_EQ(a.points[1].z, 700);
+    CarTable[0]->xp = 0;
+    Edit({20}, true);  // T: the car to the animation
+    EXPECT_EQ(CarTable[0]->xp, 500);
+    Edit({38}, true);  // L: every point at the edited one's height
+    EXPECT_EQ(a.points[0].y, 60);
+    Edit({200});
+    EXPECT_EQ(a.points[1].y, 61);
+    EXPECT_EQ(Message().rfind("MOVED ANIMATION TO ", 0), 0u) << Message();
+    Edit({33}, true);  // F: no ground in memory
+    EXPECT_EQ(Message(), "COULD NOT LOCATE GROUND");
+    Edit({19});
+    EXPECT_EQ(Message().rfind("MOVED TO SOC POS ANGLE ", 0), 0u) << Message();
+    Edit({210}, true);
+    EXPECT_EQ(a.pointCount, 3);
+    EXPECT_EQ(a.points[2].x, 500);
+    EXPECT_EQ(a.stopCount, 3);
+    Edit({46}, true);
+    EXPECT_EQ(Message(), "CLONED ANIMATION 2");
+    ASSERT_EQ(NumAnimObjects, 3);
+    EXPECT_EQ(AnimObjects[2].pointCount, 3);
+    Edit({211}, true);
+    EXPECT_EQ(Message(), "DELETED!!!");
+    EXPECT_TRUE(a.flags & AF_DONTSAVEOUT);
+    EXPECT_FALSE(a.flags & AF_ACTIVE);
+    NumAnimObjects = MAX_ANIMS;
+    Edit({46}, true);
+    EXPECT_EQ(Message(), "ERROR TRYING TO CLONE");
 }
 
 }  // namespace
