@@ -44,13 +44,15 @@ constexpr u16 WIDTH = 640, HEIGHT = 480;
 // it and the overlay's switches; all given back by Close.
 struct Scene {
     u16 window = NO_HANDLE, port = NO_HANDLE;
+    i16 palette = -1;
     bool Open() {
         if (!WriteConfig2dDat(".") || !WritePaletteFiles(".") || !WriteFontFiles(".")) return false;
         window = OpenWindow(WIDTH, HEIGHT, 8, 0, 0);
         if (window == NO_HANDLE || Open2d("config2d.dat") != 0) return false;
         port = OpenSpritePort(0, 0, WIDTH, HEIGHT, window);
         if (port == NO_HANDLE || SetCurrentSpritePort(port) != 0 || SpritePortOn() != 0) return false;
-        SetCurrentPalette(OpenPalette(nullptr));
+        palette = OpenPalette(nullptr);
+        SetCurrentPalette(palette);
         if (LoadPalette("z/misc/palette.pal") != 0) return false;
         Font4x7 = OpenFont(FONT_SMALL8, NO_HANDLE, 0);
         if (Font4x7 == NO_HANDLE) return false;
@@ -111,6 +113,7 @@ struct Scene {
         if (Font4x7 != 0xFFFF) CloseFont(Font4x7);
         Font4x7 = 0xFFFF;
         RacePort = RaceWindow = NO_HANDLE;
+        if (palette >= 0) ClosePalette(palette);
         Close2d();
         if (window != NO_HANDLE) CloseWindow(window);
     }
