@@ -8,7 +8,6 @@
 #include "game/presentation/racing_line_markers.h"
 #include "game/race/cars.h"
 #include "game/race/race_globals.h"
-#include "game/race/race_load.h"
 #include "game/race/race_state.h"
 #include "game/track/text_lines.h"
 #include "game/track/tools/marker_objects.h"
@@ -203,9 +202,12 @@ void DrawScanner(const CameraControl *camera) {
     i16 first = 0;
     i32 count = n;
     if (!ToolSwitches.WholeTrack && CarIsValid((i16)car)) {
-        const i32 reach = DrawDistance > 0 ? DrawDistance : 12;
-        count = 2 * reach < n ? 2 * reach : n;
-        first = WrapSection((i16)(CarTable[car]->TrackSection - count / 2));
+        // The camera's own window of sections (behind is negative).
+        const i16 s = CarTable[car]->TrackSection;
+        const i32 ahead = camera->SectionWindow[0], behind = camera->SectionWindow[1];
+        const i32 span = ahead - behind + 1;
+        count = span < 1 ? 1 : span < n ? span : n;
+        first = WrapSection((i16)(s + behind));
     }
     memset(visible, 0, sizeof visible);
     for (i32 k = 0; k < count; ++k) visible[WrapSection((i16)(first + k))] = 1;

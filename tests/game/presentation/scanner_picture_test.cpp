@@ -123,6 +123,30 @@ TEST_F(ScannerTest, TheWholeCircuitWithCarsCamerasAndTheEditorsMarks) {
     SetSectionSoundFlags(70, 0);
 }
 
+TEST_F(ScannerTest, WithoutWholeTrackScanningOnlyTheCamerasWindowIsDrawn) {
+    OpenCircuit(320, 240);
+    NumCars = 1;  // the followed car alone, so the track lines dominate
+    CameraControls[0]->SectionWindow[0] = 3;
+    CameraControls[0]->SectionWindow[1] = -2;
+    auto inked = [&] {
+        u32 n = 0;
+        for (i32 y = 0; y < 240; ++y)
+            for (i32 x = 0; x < 320; ++x) n += Pixel(x, y) != 0;
+        return n;
+    };
+    ToolSwitches.WholeTrack = 1;
+    DrawScanner(CameraControls[0]);
+    const u32 whole = inked();
+    DrawFilledBox(0, 0, 320, 240, 0);
+    ToolSwitches.WholeTrack = 0;
+    TrackCameras.Count = 0;
+    DrawScanner(CameraControls[0]);
+    const u32 window = inked();
+    EXPECT_GT(window, 10u);
+    EXPECT_LT(window * 10, whole);
+    NumCars = 24;
+}
+
 class GraphDrawingTest : public Layer2dTest {};
 
 TEST_F(GraphDrawingTest, OnePointAFlatLineAndAnEmptyListDrawWithoutARange) {
