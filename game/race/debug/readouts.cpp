@@ -168,17 +168,17 @@ void Fill(const ReadoutRow &row, const CarControl *c, u16 car, const CameraContr
             out[n++] = *p++;
             continue;
         }
-        char spec[16];
+        char conversion[16];
         u32 k = 0;
-        spec[k++] = *p++;
-        while (*p && !strchr("dxsc", *p) && k + 2 < sizeof spec) spec[k++] = *p++;
+        conversion[k++] = *p++;
+        while (*p && !strchr("dxsc", *p) && k + 2 < sizeof conversion) conversion[k++] = *p++;
         const char type = *p ? *p++ : 'd';
-        spec[k++] = type;
-        spec[k] = 0;
+        conversion[k++] = type;
+        conversion[k] = 0;
         const Word w = word < 16 ? row.words[word] : NONE;
         ++word;
-        const i32 wrote = type == 's' ? snprintf(out + n, bytes - n, spec, Text(w, c, car))
-                                      : snprintf(out + n, bytes - n, spec, Number(w, c, car, camera));
+        const i32 wrote = type == 's' ? snprintf(out + n, bytes - n, conversion, Text(w, c, car))
+                                      : snprintf(out + n, bytes - n, conversion, Number(w, c, car, camera));
         if (wrote > 0) n += (u32)wrote < bytes - n ? (u32)wrote : bytes - n - 1;
     }
     out[n] = 0;
@@ -243,7 +243,7 @@ void ShowCharacterSet(u16 window, u16 font, u16 first, u16 last) {
     static char text[4096];
     FormatCharacterSet(first, last, text, sizeof text);
     if (font != 0xFFFF) DrawTextLines(text, 0, 0, font, 255);
-    if (window != NO_HANDLE) DumpWindow(window);
+    if (WindowPointer(window)) DumpWindow(window);
     WaitForKey(SC_ESCAPE);
 }
 

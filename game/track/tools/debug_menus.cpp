@@ -72,7 +72,7 @@ void Result(const char *format, i32 result) {
 void ShowMenu(const char *text) {
     if (Font4x7 == 0xFFFF) return;
     DrawTextLines(text, 8, 8, Font4x7, MENU_COLOUR);
-    if (RaceWindow != NO_HANDLE) DumpWindow(RaceWindow);
+    if (WindowPointer(RaceWindow)) DumpWindow(RaceWindow);
 }
 
 // The next key; a console at the end of its input answers cancel.

@@ -2,7 +2,7 @@
 #include "game/track/tools/tool_state.h"
 #include <cstring>
 #include "engine/core/keys.h"
-#include "engine/display2d/mouse.h"
+#include "game/race/controls.h"
 
 DebugToolSwitches ToolSwitches;
 u8 EditorMode;
@@ -14,10 +14,11 @@ i16 EditedAnimation;
 ToolInput ToolKeys;
 
 void ReadToolInput() {
-    u16 dx = 0, dy = 0;
-    ToolKeys.Buttons = ReadMouseMotion(&dx, &dy);
-    ToolKeys.Dx = (i16)dx;
-    ToolKeys.Dy = (i16)dy;
+    // The race loop has read the frame's mouse already; a second read would
+    // find it still.
+    ToolKeys.Buttons = RaceMouseButtons;
+    ToolKeys.Dx = (i16)RaceMouseDX;
+    ToolKeys.Dy = (i16)RaceMouseDY;
     memcpy(ToolKeys.WasDown, ToolKeys.Down, sizeof ToolKeys.Down);
     KeyDown(0);  // brings the whole state up to date
     for (u32 s = 1; s < 256; ++s) ToolKeys.Down[s] = KeyState[s] ? 1 : 0;

@@ -47,7 +47,7 @@ struct ToolInput {
 };
 extern ToolInput ToolKeys;
 
-// The frame's mouse and key states taken once.
+// The frame's mouse (as the race loop read it) and key states taken once.
 void ReadToolInput();
 bool ToolKeyDown(u8 scan);
 // Down this frame and not the last.

@@ -21,6 +21,7 @@
 #include "game/race/car_setup.h"
 #include "game/race/debug/readouts.h"
 #include "game/race/race_load.h"
+#include "game/race/race_loop.h"
 #include "game/shell/units.h"
 #include "game/track/road_data.h"
 #include "game/track/tools/camera_editor.h"
@@ -159,6 +160,7 @@ TEST_F(DebugToolsTest, EveryDebugMenuKeyHasItsMessageAndOthersKeepItWaiting) {
         {30, "ADJUST SPEED DATA MODE ON"}, {31, "SCANNER SWITCHED ON"},     {34, "GRAPH MODE ON"},
         {38, "LIMITED RENDER ON"},     {47, "DONE"},                    {19, "DONE"},
         {2, "SAVED CARSETUP.TXT"},     {3, "LOADED CARSETUP.TXT"},      {46, "CANCELLED"},
+        {5, "DONE"},                   {6, "DONE"},                     {50, "DONE"},
     };
     for (const Case &k : cases) {
         memset(MessageSlots, 0, sizeof MessageSlots);
@@ -166,6 +168,8 @@ TEST_F(DebugToolsTest, EveryDebugMenuKeyHasItsMessageAndOthersKeepItWaiting) {
         Type(4);
         Type(0x2C);
         Type(k.key);
+        // The character set stays up until Esc.
+        if (k.key == 5 || k.key == 6) Type(1);
         EXPECT_EQ(DebugMenu(), k.key);
         EXPECT_EQ(Message(), k.message) << (int)k.key;
         EXPECT_FALSE(KeyHit());
@@ -615,7 +619,7 @@ TEST_F(DebugToolsTest, EachReadoutPrintsItsCarsWordsExactly) {
         "SFlags 5678 1234    1 abcd WrongWay  Handbrake Off  RaceStarted",
         " 87( 94)mph, RPM 7000, s-12,t4095,b0, DDc0,s0 WhlSfc(1 2 3 4)",  // 95 mph is 94.x in speed units
         "Section Speed " + std::to_string(SpeedToMph(MphToSpeed(120))) + "mph (use +- to modify)",
-        "0 poly=0/0 Obj=0",
+        "0 poly=0/" + std::to_string(MostPolygonsDrawn()) + " Obj=0",  // the most of any race run before
         " 3,0 Focal0 HH0 Aspect0 SectX-120 D 640 Stopped=0/0",
         "us 0: \"\"",
         "-  1: \"\"",
