@@ -19,6 +19,7 @@
 #include "game/shell/game_settings.h"
 #include "game/track/text_lines.h"
 #include "game/race/car_setup.h"
+#include "game/race/controls.h"
 #include "game/race/debug/readouts.h"
 #include "game/race/race_load.h"
 #include "game/race/race_loop.h"
@@ -344,6 +345,18 @@ TEST_F(DebugToolsTest, TheMouseStepsTheEditedSectionAndItsButtonsAddAndRemove) {
     Frame({}, -1, 0, 0);  // wraps
     EditViewSections(0);
     EXPECT_EQ(EditSection, 39);
+}
+
+TEST_F(DebugToolsTest, TheToolsTakeTheFramesMouseAsTheRaceLoopReadIt) {
+    RaceMouseDX = 12;
+    RaceMouseDY = -3;
+    RaceMouseButtons = 2;
+    ReadToolInput();
+    EXPECT_EQ(ToolKeys.Dx, 12);
+    EXPECT_EQ(ToolKeys.Dy, -3);
+    EXPECT_EQ(ToolKeys.Buttons, 2);
+    RaceMouseDX = RaceMouseDY = 0;
+    RaceMouseButtons = 0;
 }
 
 // ---- markers without a world ----
