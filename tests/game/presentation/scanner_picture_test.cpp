@@ -11,6 +11,8 @@
 #include "game/presentation/race_camera.h"
 #include "game/presentation/racing_line_markers.h"
 #include "game/race/cars.h"
+#include "game/race/debug/debug_overlay.h"
+#include "game/race/race_state.h"
 #include "game/race/race_globals.h"
 #include "game/track/text_lines.h"
 #include "game/track/tools/debug_graph.h"
@@ -145,6 +147,38 @@ TEST_F(ScannerTest, WithoutWholeTrackScanningOnlyTheCamerasWindowIsDrawn) {
     EXPECT_GT(window, 10u);
     EXPECT_LT(window * 10, whole);
     NumCars = 24;
+}
+
+TEST_F(ScannerTest, TheOverlayLineSitsAtTheTopWithItsStateRightAligned) {
+    OpenCircuit(320, 240);
+    RacePort = spritePort;
+    CameraControls[0]->ViewPortRect[2] = 320;
+    CameraControls[0]->ViewPortRect[3] = 240;
+    // The leftmost inked column of the top line from x on.
+    auto firstInk = [&](i32 from) {
+        for (i32 x = from; x < 320; ++x)
+            for (i32 y = 0; y < 12; ++y)
+                if (Pixel(x, y)) return x;
+        return -1;
+    };
+    struct Case {
+        u8 editor;
+        const char *state;
+    } cases[] = {{EDITOR_OFF, "ENABLED"}, {EDITOR_TRACK, "DISABLED"}};
+    for (const Case &k : cases) {
+        DrawFilledBox(0, 0, 320, 240, 0);
+        EditorMode = k.editor;
+        DebugAllCars = 7;
+        DrawDebugOverlay();
+        EXPECT_GE(firstInk(0), 2) << k.state;
+        EXPECT_LT(firstInk(0), 6) << k.state;
+        const i32 at = 318 - StringWidth(k.state, Font4x7);
+        const i32 lineEnd = 2 + StringWidth("Adjust collision mask for this section", Font4x7);
+        ASSERT_LT(lineEnd, at);
+        EXPECT_EQ(firstInk(lineEnd + 1), at) << k.state;
+    }
+    DebugAllCars = 0;
+    RacePort = NO_HANDLE;
 }
 
 class GraphDrawingTest : public Layer2dTest {};
