@@ -27,6 +27,7 @@
 #include "game/track/road_data.h"
 #include "game/track/text_lines.h"
 #include "game/track/tools/debug_text.h"
+#include "game/track/tools/scanner.h"
 #include "game/track/tools/tool_state.h"
 #include "game/track/track_animations.h"
 #include "game/track/track_records.h"
@@ -350,14 +351,23 @@ void NumberIntoText(const char *text, i32 number, char *out, u32 bytes) {
 
 void ScreenCheckerboard(i32 width, i32 height, u32 colour) {
     for (i32 y = 0; y < height; ++y)
-        for (i32 x = y & 1; x < width; x += 2) DrawFilledBox(x, y, 1, 1, colour);
+        for (i32 x = y & 1; x < width; x += 2) PlotScannerPoint(x, y, colour);
 }
 
 void DrawCarBoxOutline(i32 x, i32 y, i32 size, u32 colour) {
-    const i32 pulse = (i32)(RaceClock & 15);
-    for (i32 k = 0; k < 64; ++k) {
-        const u16 angle = (u16)(k * 64);
-        const i32 r = size + pulse;
-        DrawFilledBox(x + (i32)(((i64)Sin(angle) * r) >> 16), y + (i32)(((i64)Cos(angle) * r) >> 16), 1, 1, colour);
+    constexpr i32 PER_SIDE = 16;
+    // The edge breathes in and out by up to 7 pixels as the clock runs.
+    const i32 phase = (i32)(RaceClock & 15);
+    const i32 r = size + (phase < 8 ? phase : 15 - phase);
+    for (i32 k = 0; k < 4 * PER_SIDE; ++k) {
+        const i32 along = -r + 2 * r * (k % PER_SIDE) / PER_SIDE;
+        i32 px = 0, py = 0;
+        switch (k / PER_SIDE) {
+        case 0: px = along, py = -r; break;  // top, left to right
+        case 1: px = r, py = along; break;   // right, downwards
+        case 2: px = -along, py = r; break;  // bottom, right to left
+        default: px = -r, py = -along; break;
+        }
+        PlotScannerPoint(x + px, y + py, colour);
     }
 }

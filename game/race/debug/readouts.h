@@ -42,8 +42,8 @@ i32 DebugRatio(i32 a, i32 b, i32 c);
 u8 ByteNot(u8 value);
 // The text up to its first '%' followed by the number, cut to the buffer.
 void NumberIntoText(const char *text, i32 number, char *out, u32 bytes);
-// Every other pixel of the area plotted.
+// Every other pixel of the area plotted through the scanner's point.
 void ScreenCheckerboard(i32 width, i32 height, u32 colour);
-// A car's box outline as 64 points around (x, y) whose distance pulses with
-// the race clock.
+// A car's box outline as 64 points, 16 a side, round (x, y) at size plus a
+// pulse of 0..7 that follows the race clock.
 void DrawCarBoxOutline(i32 x, i32 y, i32 size, u32 colour);

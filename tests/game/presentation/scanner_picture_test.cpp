@@ -12,6 +12,7 @@
 #include "game/presentation/racing_line_markers.h"
 #include "game/race/cars.h"
 #include "game/race/debug/debug_overlay.h"
+#include "game/race/debug/readouts.h"
 #include "game/race/race_state.h"
 #include "game/race/race_globals.h"
 #include "game/track/text_lines.h"
@@ -182,6 +183,32 @@ TEST_F(ScannerTest, TheOverlayLineSitsAtTheTopWithItsStateRightAligned) {
 }
 
 class GraphDrawingTest : public Layer2dTest {};
+
+TEST_F(GraphDrawingTest, TheCheckerboardAndTheBreathingCarBox) {
+    OpenLayer(40, 40, 8);
+    ScreenCheckerboard(6, 3, 5);
+    EXPECT_EQ(Grid(0, 0, 7, 4, {{0, '.'}, {5, '#'}}),
+              (std::vector<std::string>{"#.#.#..", ".#.#.#.", "#.#.#..", "......."}));
+    struct Case {
+        u32 clock;
+        i32 radius;
+    } cases[] = {{0, 8}, {3, 11}, {7, 15}, {8, 15}, {15, 8}, {16 + 5, 13}};
+    for (const Case &k : cases) {
+        DrawFilledBox(0, 0, 40, 40, 0);
+        RaceClock = k.clock;
+        DrawCarBoxOutline(20, 20, 8, 9);
+        u32 inked = 0;
+        for (i32 y = 0; y < 40; ++y)
+            for (i32 x = 0; x < 40; ++x) inked += Pixel(x, y) == 9;
+        EXPECT_EQ(inked, 64u) << k.clock;  // 16 a side, each corner once
+        EXPECT_EQ(Pixel(20 - k.radius, 20 - k.radius), 9u) << k.clock;
+        EXPECT_EQ(Pixel(20 + k.radius, 20 + k.radius), 9u) << k.clock;
+        EXPECT_EQ(Pixel(20 + k.radius + 1, 20), 0u) << k.clock;
+        EXPECT_EQ(Pixel(20, 20), 0u);
+    }
+    RaceClock = 0;
+    EXPECT_TRUE(CloseAll());
+}
 
 TEST_F(GraphDrawingTest, OnePointAFlatLineAndAnEmptyListDrawWithoutARange) {
     struct Case {
