@@ -182,6 +182,26 @@ TEST_F(ScannerTest, TheOverlayLineSitsAtTheTopWithItsStateRightAligned) {
     RacePort = NO_HANDLE;
 }
 
+TEST_F(ScannerTest, SectionNumbersStandUnderTheirTitleEightPixelsApart) {
+    OpenCircuit(64, 64);
+    const i16 sections[] = {5, 17, 103};
+    DrawSectionNumbers(sections, 3);
+    auto rowInked = [&](i32 top) {
+        for (i32 y = top; y < top + 7; ++y)
+            for (i32 x = 0; x < 64; ++x)
+                if (Pixel(x, y)) return true;
+        return false;
+    };
+    EXPECT_FALSE(rowInked(8));
+    for (i32 top : {16, 24, 32, 40}) EXPECT_TRUE(rowInked(top)) << top;
+    EXPECT_FALSE(rowInked(48));
+    ScannerReference = 1000;
+    EXPECT_EQ(ElapsedScannerTicks(1000), 0);
+    EXPECT_EQ(ElapsedScannerTicks(1399), 1);
+    EXPECT_EQ(ElapsedScannerTicks(1400), 2);
+    ScannerReference = 0;
+}
+
 class GraphDrawingTest : public Layer2dTest {};
 
 TEST_F(GraphDrawingTest, TheCheckerboardAndTheBreathingCarBox) {
