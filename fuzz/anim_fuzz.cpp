@@ -3,6 +3,8 @@
 // objects file beside it. The animations are loaded, run for 200 frames with
 // two scripted cars driving through the objects, reset and freed; the run
 // aborts unless every instance, handle and effect is free again afterwards.
+// Before that, whatever the reader takes is written back out by the tools'
+// animation writer and read again: the records it keeps must come back equal.
 // Seeds: circuit/OW.ani z/OW/obs/general.ani
 #include <cstdint>
 #include <cstdlib>
@@ -21,6 +23,8 @@
 #include "game/race/race_state.h"
 #include "game/shell/game_settings.h"
 #include "game/track/race_world.h"
+#include "game/track/tools/anim_save.h"
+#include "game/track/track_animations.h"
 #include "game/track/track_files.h"
 #include "game/track/track_list.h"
 #include "game/track/track_records.h"
@@ -53,6 +57,26 @@ u32 FreeEffects() {
     u32 n = 0;
     for (i32 k = 0; k < MaxEffects; ++k) n += (Effects[k].Flags & EFF_FREE) != 0;
     return n;
+}
+
+AnimObject Kept[MAX_ANIMS];
+
+// The records read from the input, written out and read again: every record
+// not flagged DONTSAVEOUT must come back as it was (its table index aside).
+void RoundTrip() {
+    const i16 read = ReadAnimationFile("circuit/OW.ani", 0);
+    NumAnimObjects = read;
+    i16 kept = 0;
+    for (i16 k = 0; k < read; ++k)
+        if (!(AnimObjects[k].flags & AF_DONTSAVEOUT)) Kept[kept++] = AnimObjects[k];
+    if (WriteAnimationFile("saved.ani") != kept) abort();
+    NumAnimObjects = 0;
+    if (ReadAnimationFile("saved.ani", 0) != kept) abort();
+    for (i16 k = 0; k < kept; ++k) {
+        Kept[k].index = AnimObjects[k].index;
+        if (memcmp(&Kept[k], &AnimObjects[k], sizeof Kept[k]) != 0) abort();
+    }
+    NumAnimObjects = 0;
 }
 
 } // namespace
@@ -92,6 +116,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     const i16 list = OpenObjectList();
     if (list < 0) abort();
     CurrentObjectList = (u16)list;
+    RoundTrip();
     const i32 freeObjects = CountFreeRamObjects();
     const u32 freeHandles = FreeHandles(), freeEffects = FreeEffects();
     for (const Placed &p : LIVE) {

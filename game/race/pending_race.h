@@ -43,7 +43,6 @@ i16 DemoRaceKeys();
 i16 InGameMenuLoop(u16 window);
 extern void (*InGameMenuHook)();
 
-// Tools 1: the debug overlay.
-void DrawDebugOverlay();
-void ClearDebugText();
+// The debug overlay.
+#include "game/race/debug/debug_overlay.h"
 

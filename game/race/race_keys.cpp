@@ -19,6 +19,7 @@
 #include "game/shell/message_texts.h"
 #include "game/shell/pending_shell.h"
 #include "game/shell/text_numbers.h"
+#include "game/track/tools/debug_tools.h"
 #include "game/track/track_cameras.h"
 #include "game/track/track_list.h"
 
@@ -190,6 +191,13 @@ i16 HandleRaceKeys() {
             CarTable[car]->SteeringAssistFlag ^= 1;
             ShowSteeringAssistMessage(camera);
             break;
+        case 8:
+        case 10:
+        case 13:
+        case 14:
+        case 41:
+            DebugToolCommand(command);
+            break;
         case 45:
             if (!human || menuRun || PlayBackActive) break;
             CarTable[car]->AutoGearFlag ^= 1;
@@ -198,6 +206,7 @@ i16 HandleRaceKeys() {
         default: break;
         }
     }
+    RunDebugTools();
     return 0;
 }
 

@@ -26,6 +26,8 @@
 #include "game/shell/pending_shell.h"
 #include "game/track/car_track.h"
 #include "game/track/race_world.h"
+#include "game/track/tools/marker_objects.h"
+#include "game/track/tools/tool_state.h"
 #include "platform/platform.h"
 #include "platform/net_pipes.h"
 
@@ -298,6 +300,8 @@ void ListDebugCars() {
     Printf("--------------------------\n");
 }
 
+u32 MostPolygonsDrawn() { return L.maxPolygons; }
+
 void DrawRaceFrame() {
     for (u16 k = 0; k < (SplitScreen ? 2 : 1); ++k) {
         CameraControl *camera = CameraControls[k];
@@ -312,7 +316,7 @@ void DrawRaceFrame() {
     if (SplitScreen && RacePlayers == 2 && RacePort != NO_HANDLE) SetCurrentSpritePort(RacePort);
     for (u16 k = 0; k < (SplitScreen ? 2 : 1); ++k)
         if (CameraControls[k]) DrawRaceHud(CameraControls[k]);
-    if (DebugAllCars > 0 || DebugDisplay) DrawDebugOverlay();
+    if (DebugAllCars > 0 || DebugDisplay || ToolSwitches.Scanner || ToolSwitches.Graph) DrawDebugOverlay();
     ClearDebugText();
     if (PolygonsDrawn > L.maxPolygons && PolygonsDrawn < MAX_FRAME_POLYGONS)
         L.maxPolygons = PolygonsDrawn;
@@ -323,6 +327,9 @@ void DrawRaceFrame() {
 
 i32 RaceLoop(EventResultRecord *results) {
     DebugAllCars = 0;
+    // The tools start each race off, and the last world's markers are gone.
+    ResetDebugTools();
+    ClearMarkerObjects();
     i32 frames = 0;
     WindowInactive = 1;
     L = LoopState{};

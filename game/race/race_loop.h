@@ -16,6 +16,8 @@ u16 NextCarToWatch(u16 car, bool forward);
 void TrainerBrakeAssist(u16 car);
 // Lists every valid car to the console ("Car %d. %s, " and "TSct %d\n").
 void ListDebugCars();
+// The largest polygon count of a frame so far (below the frame limit).
+u32 MostPolygonsDrawn();
 // The frame's length from the ticks since the previous step: 2..10, then the
 // odd tick paired through car 0's carry bit.
 u16 FrameTicksFromGap(u16 gap);

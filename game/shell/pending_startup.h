@@ -12,8 +12,8 @@ void ShowDemoPictures(u16 window, u16 intro);
 // Present 3: sound effects.
 
 
-// Tools 1: a marker object placed in the world.
-void PlaceMarkerObject(const char *name, u16 number, i32 x, i32 y, i32 z);
+// The tools' marker objects.
+#include "game/track/tools/marker_objects.h"
 
 // What the stand-ins above were asked to do, in order, comma-separated
 // ("ClearMessageTimers,ReloadHudFonts,..."), for the tests of their callers.

@@ -6,7 +6,7 @@
 #include "engine/world3d/collision.h"
 #include "game/presentation/camera_control.h"
 #include "game/track/ground.h"
-#include "game/track/pending_tools1.h"
+#include "game/track/tools/debug_text.h"
 #include "game/track/road_data.h"
 #include "game/track/track_geometry.h"
 #include "game/track/track_load.h"

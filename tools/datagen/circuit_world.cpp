@@ -332,9 +332,10 @@ bool WriteCircuitWorld(const std::string &track, const CircuitModel &c) {
     shapes += Banner("banner0");
     shapes += Banner("banner1");
     shapes += RacingLineMarkerShape();
+    shapes += DebugMarkerShapes();
     shapes += CircuitAnimShapes();
     const std::string sky = "; The sky dome.\nskydm0\nTEX_FLAT\n" + std::to_string(GamePaletteIndex(GR_SKY, 12)) + "\n";
-    return WriteText(track + "circuit.tex", Textures() + CircuitAnimTextures()) && WriteText(track + "skydome.tex", sky) &&
+    return WriteText(track + "circuit.tex", Textures() + CircuitAnimTextures() + DebugMarkerTextures()) && WriteText(track + "skydome.tex", sky) &&
            WriteText(track + "circuit.obs", shapes) && WriteText(track + "circuit.trk", Instances(c) + CircuitAnimInstances(c)) &&
            WriteText(track + "circuit.cdf", Boxes(c) + CircuitAnimBoxes(c)) && WriteCameras(track + "cameras.bin", c);
 }

@@ -37,3 +37,7 @@ constexpr i32 CIRCUIT_OBJECT_CAMERAS = 11;
 bool WriteCircuitWorld(const std::string &trackDirectory, const CircuitModel &c);
 // The racing-line marker shape "RACELINE" as shape-file text.
 std::string RacingLineMarkerShape();
+// The tools' marker arrows (ARROWGREY, ARROWREDF, ARROWGREENF, ARROW0..2) and
+// their flat colours.
+std::string DebugMarkerShapes();
+std::string DebugMarkerTextures();

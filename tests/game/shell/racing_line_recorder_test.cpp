@@ -63,7 +63,10 @@ TEST_F(RecorderTest, EachSectionKeepsItsClosestPointAndALapSavesTheLine) {
     Drive(7, 0, 999);   // no such section: ignored
     Drive(-1, 0, 999);
     Drive(2, 40, 300);
-    EXPECT_STREQ(PendingShellCalls(), "PlaceMarkerObject ARROWRED 0,PlaceMarkerObject ARROWRED 1");
+    // No world holds the marker's shape here: its slots stay empty, unasked.
+    EXPECT_STREQ(PendingShellCalls(), "");
+    EXPECT_EQ(MarkerSlots[0].Handle, 0xFFFF);
+    EXPECT_EQ(MarkerSlots[1].Handle, 0xFFFF);
     EXPECT_FALSE(Exists("trk/raceline.bin"));
     Drive(0, 0, 400); // section 2 stored: the lap is complete
     EXPECT_EQ(sections[0].RacingPoint.X, 102);
