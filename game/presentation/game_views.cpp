@@ -166,13 +166,17 @@ void ScaleViewForScreen(i16 *outDistance, i16 *outVertical, u16 view, i32 width,
     *outVertical = (i16)(g.VerticalProjection + g.VerticalAdjust);
 }
 
-void PlaceViewCamera(CameraControl *camera) {
-    if (!camera || camera->ViewPort == NO_HANDLE) return;
-    if (SetCurrentViewPort(camera->ViewPort) != 0) return;
+i32 ViewCentreOffset(const CameraControl *camera) {
     const GameView &g = View(camera->View);
     i32 y = ((i32)g.VerticalCentre + camera->CentreOffset) * RaceViewHeight / 100;
     if (SplitScreen) y /= 2;
-    SetViewPortCentre(0, (i16)y);
+    return y;
+}
+
+void PlaceViewCamera(CameraControl *camera) {
+    if (!camera || camera->ViewPort == NO_HANDLE) return;
+    if (SetCurrentViewPort(camera->ViewPort) != 0) return;
+    SetViewPortCentre(0, (i16)ViewCentreOffset(camera));
     SetHorizonCurve(camera->ViewPort, 24576, 0);
     ViewPortOn();
     ViewPortNoClear();

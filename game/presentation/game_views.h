@@ -81,6 +81,9 @@ bool ActionViewLacksCars(u16 car, u16 view);
 // show, else NO_QUICK_VIEW.
 u16 NextActionView(CameraControl *camera);
 void ScaleViewForScreen(i16 *outDistance, i16 *outVertical, u16 view, i32 width, i32 height);
+// Rows from the middle of the camera's viewport to its projection centre
+// (negative: above the middle), as PlaceViewCamera sets it.
+i32 ViewCentreOffset(const CameraControl *camera);
 void PlaceViewCamera(CameraControl *camera);
 u16 ViewReducesDetail(const CameraControl *camera);
 // Every valid car's detail levels and shapes for the camera's view.
