@@ -18,7 +18,9 @@
 #include "game/race/race_state.h"
 #include "game/shell/game_settings.h"
 #include "game/shell/message_texts.h"
+#include "game/track/track_data_files.h"
 #include "game/track/track_records.h"
+#include "game/track/tools/tool_state.h"
 #include "tests/game/race/race_fixture.h"
 
 namespace {
@@ -155,6 +157,54 @@ TEST_F(CarDrawingTest, TheInWindowFlagIsCameraOnesAndTheWindowWrapsAtTheStartLin
     EXPECT_EQ(camera.CameraSection, 1);
     EXPECT_EQ(camera.WindowChanged, 0);
     CameraControls[0] = nullptr;
+}
+
+// The groups a selection shows: the window's sections (wrapping at the start
+// line), with the section's view row joining them when LevelOfDetail is not 0;
+// the debug menu's limited render shows the row alone. Group n + 1 is section n.
+TEST_F(CarDrawingTest, TheWindowAndTheViewRowChooseTheGroupsShown) {
+    RomObject *shape = RamObjectHandles[CarModelFrames[0][0]]->Shape;
+    RamObject *piece[100];
+    for (u16 k = 0; k < 100; ++k) {
+        char name[16];
+        snprintf(name, sizeof name, "piece%d", k);
+        piece[k] = CreateRamObjectFromRom(name, shape);
+        ASSERT_NE(piece[k], nullptr);
+        piece[k]->Group = (u16)(k + 1);
+    }
+    struct Case {
+        const char *label;
+        i16 section;
+        i16 levelOfDetail;
+        u8 limited;
+        std::vector<u16> shown;  // sections
+    };
+    const Case cases[] = {
+        {"window", 20, 0, 0, {16, 17, 18, 19, 20, 21, 22, 23}},
+        {"window and row", 20, 1, 0, {16, 17, 18, 19, 20, 21, 22, 23, 50, 60}},
+        {"row alone", 20, 0, 1, {50, 60}},
+        {"row alone at any detail", 20, 2, 1, {50, 60}},
+        {"across the start line", 1, 0, 0, {0, 1, 2, 3, 4, 97, 98, 99}},
+        {"an empty row", 1, 0, 1, {}},
+    };
+    const i16 levelOfDetail = GameConfig.LevelOfDetail;
+    for (ViewSectionRow &row : ViewSectionList) row.Sections[0] = 0xFFFF;
+    ViewSectionList[20] = ViewSectionRow{{50, 60, 0xFFFF}};
+    camera.SectionWindow[0] = 3, camera.SectionWindow[1] = -4;
+    for (const Case &c : cases) {
+        CarTable[0]->TrackSection = c.section;
+        GameConfig.LevelOfDetail = c.levelOfDetail;
+        ToolSwitches.LimitedRender = c.limited;
+        SelectViewSections(&camera);
+        std::vector<u16> shown;
+        for (u16 k = 0; k < 100; ++k)
+            if (piece[k]->Flags & ROF_VISIBLE) shown.push_back(k);
+        EXPECT_EQ(shown, c.shown) << c.label;
+        EXPECT_TRUE(Shown(0, 1)) << c.label;  // the followed car whatever the groups
+    }
+    ToolSwitches.LimitedRender = 0;
+    GameConfig.LevelOfDetail = levelOfDetail;
+    for (ViewSectionRow &row : ViewSectionList) row.Sections[0] = 0xFFFF;
 }
 
 class DetailTest : public CarDrawingTest {

@@ -86,7 +86,9 @@ class RacePictureTest : public RaceRunTest {
 // - grid_view8: far overhead: road, grass and pit lane bands, the four
 //   nearest cars whole and small, the others as red bodies;
 // - grid_still: the grid from the still camera of the car's group of
-//   sections, the cars in the middle between grass and walls, sky above;
+//   sections, the cars in the middle between grass and walls, sky above, the
+//   road and grass under the camera from its section's view row, and the
+//   trackside camera's post standing in the sky where that camera is;
 // - grid_helicam: the car whole from its left side and above, in the middle,
 //   the road under it, grass and wall beyond;
 // - grid_trackcam: from the trackside camera high beyond the left wall,
