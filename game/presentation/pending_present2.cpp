@@ -30,6 +30,8 @@ void RelockPortSurface(u16 window) {
     if (LockWindow(window) == 0) UnlockWindow(window);
 }
 
+u16 MirrorViewPorts[2] = {NO_HANDLE, NO_HANDLE};
+
 void OpenFaringWindow() {}
 void CloseFaringWindow() {}
 void StartLoadingDisplay() {}

@@ -226,8 +226,9 @@ class DetailTest : public CarDrawingTest {
         RaceWindow = NO_HANDLE;
         CarDrawingTest::TearDown();
     }
-    std::vector<i32> Zones() {
-        const ViewPort *v = ViewPortPointer(CameraControls[0]->ViewPort);
+    std::vector<i32> Zones() { return ZonesOf(CameraControls[0]->ViewPort); }
+    static std::vector<i32> ZonesOf(u16 viewport) {
+        const ViewPort *v = ViewPortPointer(viewport);
         std::vector<i32> out;
         for (u16 z = 0; z < v->ZoneCount; ++z) {
             out.push_back(v->ZoneDistance[z]);
@@ -283,6 +284,52 @@ TEST_F(DetailTest, EachOptionSetsItsZonesAndOnlyOptionFiveMarksTheCameras) {
     EXPECT_EQ(Map(6, 20), 5);
     EXPECT_EQ(Map(6, 22), 26);
     EXPECT_EQ(Map(5, 26), 15);
+}
+
+// The option's zones go to camera 1's viewport and its mirror's when open,
+// and in split screen to camera 2's and its mirror's; the fixed set-up of the
+// hardware renderer goes to the cameras' own viewports only.
+TEST_F(DetailTest, MirrorViewportsTakeTheirCamerasZones) {
+    InitCamera(CameraControls[1], 2, 1, 1, 0);
+    u16 mirror[2];
+    for (u16 &m : mirror) {
+        m = OpenViewPort(0, 0, 0, 0, 0, 80, 30, 400, 300, 250, 50, 130000, 150000, 0, 20000, 0, RaceWindow,
+                         CurrentObjectList, 0, 4);
+        ASSERT_NE(m, NO_HANDLE);
+    }
+    MirrorViewPorts[0] = mirror[0], MirrorViewPorts[1] = mirror[1];
+    const std::vector<i32> none, three = {-2000, 6, 1000, 5, 3000, 4}, five = {-2000, 6}, qen = {0, 6, 2000, 5};
+    struct Case {
+        const char *label;
+        u16 split, qenRender;
+        i16 option;
+        std::vector<i32> camera1, mirror1, camera2, mirror2;
+    };
+    const Case cases[] = {
+        {"one player", 0, 0, 3, three, three, none, none},
+        {"split screen", 1, 0, 5, five, five, five, five},
+        {"hardware renderer", 1, 1, 3, qen, five, qen, five},
+    };
+    for (const Case &c : cases) {
+        SplitScreen = c.split;
+        GameConfig.UseQenRender = c.qenRender;
+        GameConfig.OptimisationMode = c.option;
+        ApplyDetailLevel();
+        EXPECT_EQ(ZonesOf(CameraControls[0]->ViewPort), c.camera1) << c.label;
+        EXPECT_EQ(ZonesOf(mirror[0]), c.mirror1) << c.label;
+        EXPECT_EQ(ZonesOf(CameraControls[1]->ViewPort), c.camera2) << c.label;
+        EXPECT_EQ(ZonesOf(mirror[1]), c.mirror2) << c.label;
+    }
+    // A mirror closed behind the handle's back is passed over.
+    CloseViewPort(mirror[1]);
+    GameConfig.UseQenRender = 0;
+    GameConfig.OptimisationMode = 0;
+    ApplyDetailLevel();
+    EXPECT_EQ(ZonesOf(mirror[0]), (std::vector<i32>{1000, 5, 3000, 4}));
+    EXPECT_EQ(ZonesOf(CameraControls[1]->ViewPort), (std::vector<i32>{1000, 5, 3000, 4}));
+    CloseViewPort(mirror[0]);
+    MirrorViewPorts[0] = MirrorViewPorts[1] = NO_HANDLE;
+    SplitScreen = 0;
 }
 
 TEST_F(DetailTest, PlacingAViewSetsItsCentreAndMatrixModeFromTheCamera) {
