@@ -14,6 +14,7 @@
 #include "game/presentation/game_views.h"
 #include "game/presentation/pending_present.h"
 #include "game/presentation/race_camera.h"
+#include "game/race/race_globals.h"
 #include "game/race/race_keys.h"
 #include "game/race/race_state.h"
 #include "engine/render3d/viewport.h"
@@ -164,6 +165,45 @@ TEST_F(RacePictureTest, ViewsThatShowTheirCarFrameItOnTheMiddleRow) {
                       if (view >= 11) EXPECT_GT(row, 120.0f) << view;
                       EXPECT_EQ(camera->LookAt[1], c->yp + GameViews[view].LookAt[1]) << view;
                   }
+              }),
+              0);
+}
+
+// Two players share the 320 x 240 window: camera 1 on its car in the top
+// half, camera 2 on another car in the bottom half, each port 320 x 120 with
+// square pixels (projection distance 800 for the view's 400), drawn one after
+// the other as the race frame draws them. Looked at 4x:
+// - top: the followed car whole from behind (chase view 1), the grid ahead,
+//   walls at both sides, sky; the picture squeezed into half the height with
+//   no stretch;
+// - bottom: car 3 whole from its left side (view 13) in the middle of its
+//   half, nose to the left, grass, wall and sky beyond, the grid's cars
+//   beside it cut by both edges;
+// - nothing of one half spills into the other.
+TEST_F(RacePictureTest, SplitScreenDrawsTwoPortsAt320x240) {
+    ASSERT_EQ(Race(1, {4}, [&](i32, bool) {
+                  ResizeRaceView(320, 240);
+                  SplitScreen = 1;
+                  CameraControl *first = CameraControls[0], *second = CameraControls[1];
+                  InitCamera(first, 1, first->OwnCar, 1, 1);
+                  InitCamera(second, 2, 3, 1, 0);
+                  ASSERT_NE(second->ViewPort, NO_HANDLE);
+                  EXPECT_EQ(second->ViewPortRect[1], 120);
+                  EXPECT_EQ(second->ViewPortRect[3], 120);
+                  EXPECT_EQ(second->ProjectionScales[0], 800);
+                  SetCameraView(first, 1);
+                  SetCameraView(second, 13);
+                  ApplyDetailLevel();
+                  for (CameraControl *camera : {first, second}) {
+                      SetCurrentViewPort(camera->ViewPort);
+                      PutViewPortFlags(4);
+                      camera->Snap = 1;
+                      StepCamera(camera);
+                      SelectViewSections(camera);
+                      UpdateViewPort(camera->ViewPort);
+                  }
+                  EXPECT_TRUE(raster_test::MatchesGolden(WindowRgb(RaceWindow), "grid_split", Goldens()));
+                  SplitScreen = 0;
               }),
               0);
 }
