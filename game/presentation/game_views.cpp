@@ -258,15 +258,3 @@ void FindQuickView(u16 car) {
         c->SavedView = view;
     }
 }
-
-void FormatBits(char *out, u32 value, u16 bits) {
-    if (bits < 1) bits = 1;
-    if (bits > 32) bits = 32;
-    for (u16 i = 0; i < bits; ++i) out[i] = (value >> (bits - 1 - i)) & 1 ? '1' : '0';
-    out[bits] = 0;
-}
-
-i32 ViewTickerStart(const char *text, i32 position) {
-    const i32 first = position * 16 / 100 - RaceViewWidth / 5;
-    return first > (i32)strlen(text) ? -1 : first;
-}

@@ -94,8 +94,3 @@ void GameViewsFileName(char *out, size_t size);
 void SetQuickViews(u16 view);
 void ResetQuickViews();
 void FindQuickView(u16 car);
-// The low bits (1..32) of value as '0' and '1', most significant first.
-void FormatBits(char *out, u32 value, u16 bits);
-// The view editor's help line: the first character shown at tick position p
-// (negative: an indent), or -1 once the line has scrolled past its end.
-i32 ViewTickerStart(const char *text, i32 position);
