@@ -2,7 +2,9 @@
 // point go for the view, how the heading and pitch trail the car's, and which
 // car and view a camera shows.
 #include "game/presentation/race_camera.h"
+#include <cstdint>
 #include <cstring>
+#include <initializer_list>
 #include "engine/core/error.h"
 #include "engine/core/qmalloc.h"
 #include "engine/core/system.h"
@@ -169,9 +171,16 @@ constexpr i32 CAR_MIDDLE_HEIGHT = 50;
 void FrameFollowedCar(CameraControl *camera, const CarControl *c) {
     if (!c || (ViewFlags(camera->View) & VF_DRIVING_VIEW)) return;
     const i64 tx = (i64)camera->LookAt[0] - camera->Eye[0], tz = (i64)camera->LookAt[2] - camera->Eye[2];
+    const i64 dx = (i64)c->xp - camera->Eye[0], dz = (i64)c->zp - camera->Eye[2];
+    const i64 v = (i64)c->yp + CAR_MIDDLE_HEIGHT - camera->Eye[1];
+    const i64 vT = (i64)camera->LookAt[1] - camera->Eye[1];
+    // Beyond 2^24 units (far past any track) the products below would not fit.
+    constexpr i64 FAR = (i64)1 << 24;
+    for (i64 d : {tx, tz, dx, dz, v, vT})
+        if (d > FAR || d < -FAR) return;
     const i64 across = (i64)SquareRoot((unsigned __int128)(tx * tx + tz * tz));
     if (across == 0) return;  // looking straight down: nothing to raise toward
-    const i64 dot = ((i64)c->xp - camera->Eye[0]) * tx + ((i64)c->zp - camera->Eye[2]) * tz;
+    const i64 dot = dx * tx + dz * tz;
     if (dot <= 0) return;  // the car is behind the camera
     // The centre lies k rows above the middle; at a focal length of Z / P
     // pixels that is an angle whose tangent is K / Z.
@@ -179,18 +188,15 @@ void FrameFollowedCar(CameraControl *camera, const CarControl *c) {
     const i64 K = k * camera->ProjectionScales[1];
     const i64 Z = (i64)camera->Zoom * camera->ViewPortRect[3];
     if (Z <= 0 || camera->ProjectionScales[1] == 0) return;
-    const i64 v = (i64)c->yp + CAR_MIDDLE_HEIGHT - camera->Eye[1];
-    const i64 vT = (i64)camera->LookAt[1] - camera->Eye[1];
     // The slope of the aim that puts the car's middle on the middle row:
     // tan(car angle + centre angle), over `across` units of the aim.
     const __int128 num = (__int128)v * Z * across + (__int128)K * dot;
     const __int128 den = (__int128)dot * Z - (__int128)v * K * across;
     if (den <= 0) return;
     if (num * across <= (__int128)vT * den) return;  // the car is already low enough
-    __int128 rise = (__int128)across * num / den;
-    constexpr i32 MOST = 1 << 30;  // an aim close to straight up stays a finite point
-    if (rise > MOST) rise = MOST;
-    camera->LookAt[1] = (i32)((i64)camera->Eye[1] + (i64)rise);
+    // An aim close to straight up stays a finite point.
+    const __int128 y = (__int128)camera->Eye[1] + (__int128)across * num / den;
+    camera->LookAt[1] = y > INT32_MAX ? INT32_MAX : (i32)y;
 }
 
 void UpdateAim(CameraControl *camera) {
