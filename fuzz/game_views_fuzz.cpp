@@ -21,6 +21,7 @@
 #include "game/presentation/race_camera.h"
 #include "game/race/cars.h"
 #include "game/race/race_globals.h"
+#include "game/race/race_keys.h"
 #include "game/race/race_load.h"
 #include "game/race/race_state.h"
 #include "game/shell/checksummed_file.h"

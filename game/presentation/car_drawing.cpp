@@ -16,8 +16,10 @@
 #include "game/race/cars.h"
 #include "game/race/race_globals.h"
 #include "game/shell/game_settings.h"
+#include "game/track/track_data_files.h"
 #include "game/track/track_geometry.h"
 #include "game/track/track_records.h"
+#include "game/track/tools/tool_state.h"
 
 u16 CarDrawRank[24];
 
@@ -126,6 +128,13 @@ void ShowAndHideCars(CameraControl *camera, const u8 *listed) {
     }
 }
 
+void ShowViewedSections(u16 section) {
+    if (section >= MAX_TRACK_SECTIONS) return;
+    const ViewSectionRow &row = ViewSectionList[section];
+    for (u32 k = 0; k < VIEW_SECTION_ROW_ENTRIES && row.Sections[k] != 0xFFFF; ++k)
+        ShowRamObjectGroup((u16)(row.Sections[k] + 1));
+}
+
 void SelectViewSections(CameraControl *camera, u16 alternate) {
     if (!camera) return;
     const CarControl *followed = CarIsValid((i16)camera->FollowedCar) ? CarTable[camera->FollowedCar] : nullptr;
@@ -144,10 +153,14 @@ void SelectViewSections(CameraControl *camera, u16 alternate) {
     camera->CameraSection = (u16)s;
     PlaceRacingLineMarkers(camera->FollowedCar, PlayBackPlaying ? 0 : camera->RacingLine);
     HideAllRamObjects();
-    if (lower == upper)
-        ShowRamObjectGroup((u16)(lower + 1));
-    else
-        ShowRamObjectGroupRange((u16)(lower + 1), (u16)(upper + 1), (u16)n);
+    // The limited render of the view-section editor shows a row on its own.
+    const bool limited = ToolSwitches.LimitedRender != 0;
+    if (!limited) {
+        if (lower == upper)
+            ShowRamObjectGroup((u16)(lower + 1));
+        else
+            ShowRamObjectGroupRange((u16)(lower + 1), (u16)(upper + 1), (u16)n);
+    }
     for (i16 car = 0; car < NumCars; ++car) {
         if (!CarIsValid(car) || (CarTable[car]->Flags & CF_CRASH_1100)) continue;
         if (n > 0 && InWindow(WrapSection(CarTable[car]->TrackSection), lower, upper)) {
@@ -155,6 +168,7 @@ void SelectViewSections(CameraControl *camera, u16 alternate) {
             if (camera == CameraControls[0]) CarTable[car]->Flags |= CF_IN_WINDOW;
         }
     }
+    if (GameConfig.LevelOfDetail != 0 || limited) ShowViewedSections((u16)s);
     if (ViewFlags(camera->View) & VF_TRACKCAM) {
         for (i16 car = 0; car < NumCars; ++car) {
             if (!CarIsValid(car)) continue;

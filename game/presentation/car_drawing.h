@@ -6,7 +6,12 @@
 
 struct CameraControl;
 
+// The section window's groups, or with the debug menu's limited render only
+// the groups of the section's view row (which otherwise join the window's
+// when LevelOfDetail is not 0), then the cars.
 void SelectViewSections(CameraControl *camera, u16 alternate = 0);
+// The object groups (number + 1) of the sections in the section's view row.
+void ShowViewedSections(u16 section);
 // Listed: per car number, whether the car is inside the camera's window.
 void ShowAndHideCars(CameraControl *camera, const u8 *listed);
 void DrawCarModel(u16 car, CameraControl *camera, u16 rank);

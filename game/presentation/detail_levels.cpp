@@ -49,6 +49,10 @@ void QenRenderZones() {
     EnableDepthQueue();
 }
 
+bool MakeCurrent(u16 viewport) {
+    return viewport != NO_HANDLE && ViewPortPointer(viewport) && SetCurrentViewPort(viewport) == 0;
+}
+
 }  // namespace
 
 void ApplyDetailLevel() {
@@ -56,13 +60,14 @@ void ApplyDetailLevel() {
     for (u16 k = 0; k < 2; ++k) {
         CameraControl *camera = CameraControls[k];
         if (!camera) continue;
-        if (k == 1 && !SplitScreen && !GameConfig.UseQenRender) continue;
-        if (camera->ViewPort != NO_HANDLE && SetCurrentViewPort(camera->ViewPort) == 0) {
-            if (GameConfig.UseQenRender)
-                QenRenderZones();
-            else
-                SetUpZones(option);
+        if (GameConfig.UseQenRender) {
+            if (MakeCurrent(camera->ViewPort)) QenRenderZones();
+            continue;
         }
+        if (k == 1 && !SplitScreen) continue;
+        // A mirror shows the same world behind the car: the same zones.
+        for (u16 viewport : {camera->ViewPort, MirrorViewPorts[k]})
+            if (MakeCurrent(viewport)) SetUpZones(option);
     }
     if (GameConfig.UseQenRender) return;
     for (CameraControl *camera : CameraControls) {

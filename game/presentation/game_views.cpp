@@ -166,13 +166,17 @@ void ScaleViewForScreen(i16 *outDistance, i16 *outVertical, u16 view, i32 width,
     *outVertical = (i16)(g.VerticalProjection + g.VerticalAdjust);
 }
 
-void PlaceViewCamera(CameraControl *camera) {
-    if (!camera || camera->ViewPort == NO_HANDLE) return;
-    if (SetCurrentViewPort(camera->ViewPort) != 0) return;
+i32 ViewCentreOffset(const CameraControl *camera) {
     const GameView &g = View(camera->View);
     i32 y = ((i32)g.VerticalCentre + camera->CentreOffset) * RaceViewHeight / 100;
     if (SplitScreen) y /= 2;
-    SetViewPortCentre(0, (i16)y);
+    return y;
+}
+
+void PlaceViewCamera(CameraControl *camera) {
+    if (!camera || camera->ViewPort == NO_HANDLE) return;
+    if (SetCurrentViewPort(camera->ViewPort) != 0) return;
+    SetViewPortCentre(0, (i16)ViewCentreOffset(camera));
     SetHorizonCurve(camera->ViewPort, 24576, 0);
     ViewPortOn();
     ViewPortNoClear();
@@ -253,16 +257,4 @@ void FindQuickView(u16 car) {
         SetCameraView(camera, next);
         c->SavedView = view;
     }
-}
-
-void FormatBits(char *out, u32 value, u16 bits) {
-    if (bits < 1) bits = 1;
-    if (bits > 32) bits = 32;
-    for (u16 i = 0; i < bits; ++i) out[i] = (value >> (bits - 1 - i)) & 1 ? '1' : '0';
-    out[bits] = 0;
-}
-
-i32 ViewTickerStart(const char *text, i32 position) {
-    const i32 first = position * 16 / 100 - RaceViewWidth / 5;
-    return first > (i32)strlen(text) ? -1 : first;
 }

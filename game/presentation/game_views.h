@@ -81,6 +81,9 @@ bool ActionViewLacksCars(u16 car, u16 view);
 // show, else NO_QUICK_VIEW.
 u16 NextActionView(CameraControl *camera);
 void ScaleViewForScreen(i16 *outDistance, i16 *outVertical, u16 view, i32 width, i32 height);
+// Rows from the middle of the camera's viewport to its projection centre
+// (negative: above the middle), as PlaceViewCamera sets it.
+i32 ViewCentreOffset(const CameraControl *camera);
 void PlaceViewCamera(CameraControl *camera);
 u16 ViewReducesDetail(const CameraControl *camera);
 // Every valid car's detail levels and shapes for the camera's view.
@@ -91,8 +94,3 @@ void GameViewsFileName(char *out, size_t size);
 void SetQuickViews(u16 view);
 void ResetQuickViews();
 void FindQuickView(u16 car);
-// The low bits (1..32) of value as '0' and '1', most significant first.
-void FormatBits(char *out, u32 value, u16 bits);
-// The view editor's help line: the first character shown at tick position p
-// (negative: an indent), or -1 once the line has scrolled past its end.
-i32 ViewTickerStart(const char *text, i32 position);

@@ -2,7 +2,9 @@
 // point go for the view, how the heading and pitch trail the car's, and which
 // car and view a camera shows.
 #include "game/presentation/race_camera.h"
+#include <cstdint>
 #include <cstring>
+#include <initializer_list>
 #include "engine/core/error.h"
 #include "engine/core/qmalloc.h"
 #include "engine/core/system.h"
@@ -155,6 +157,46 @@ void SetLookAtPoint(CameraControl *camera, i32 x, i32 y, i32 z) {
     camera->LookAt[0] = x;
     camera->LookAt[1] = y;
     camera->LookAt[2] = z;
+}
+
+// The height above a car's position that is kept in the picture.
+constexpr i32 CAR_MIDDLE_HEIGHT = 50;
+
+// Every view puts its projection centre well above the middle of the picture
+// (the horizon of a driving view sits high, the road and the car below it).
+// A view that looks at its car would then show the car at the top edge or
+// above it, so such a camera is aimed higher until the car's middle lies on
+// the middle row. Only the look-at height changes: the aim heading, and with
+// it the section window, stays. Driving views are left as their offsets say.
+void FrameFollowedCar(CameraControl *camera, const CarControl *c) {
+    if (!c || (ViewFlags(camera->View) & VF_DRIVING_VIEW)) return;
+    const i64 tx = (i64)camera->LookAt[0] - camera->Eye[0], tz = (i64)camera->LookAt[2] - camera->Eye[2];
+    const i64 dx = (i64)c->xp - camera->Eye[0], dz = (i64)c->zp - camera->Eye[2];
+    const i64 v = (i64)c->yp + CAR_MIDDLE_HEIGHT - camera->Eye[1];
+    const i64 vT = (i64)camera->LookAt[1] - camera->Eye[1];
+    // Beyond 2^24 units (far past any track) the products below would not fit.
+    constexpr i64 FAR = (i64)1 << 24;
+    for (i64 d : {tx, tz, dx, dz, v, vT})
+        if (d > FAR || d < -FAR) return;
+    const i64 across = (i64)SquareRoot((unsigned __int128)(tx * tx + tz * tz));
+    if (across == 0) return;  // looking straight down: nothing to raise toward
+    const i64 dot = dx * tx + dz * tz;
+    if (dot <= 0) return;  // the car is behind the camera
+    // The centre lies k rows above the middle; at a focal length of Z / P
+    // pixels that is an angle whose tangent is K / Z.
+    const i64 k = -(i64)ViewCentreOffset(camera);
+    const i64 K = k * camera->ProjectionScales[1];
+    const i64 Z = (i64)camera->Zoom * camera->ViewPortRect[3];
+    if (Z <= 0 || camera->ProjectionScales[1] == 0) return;
+    // The slope of the aim that puts the car's middle on the middle row:
+    // tan(car angle + centre angle), over `across` units of the aim.
+    const __int128 num = (__int128)v * Z * across + (__int128)K * dot;
+    const __int128 den = (__int128)dot * Z - (__int128)v * K * across;
+    if (den <= 0) return;
+    if (num * across <= (__int128)vT * den) return;  // the car is already low enough
+    // An aim close to straight up stays a finite point.
+    const __int128 y = (__int128)camera->Eye[1] + (__int128)across * num / den;
+    camera->LookAt[1] = y > INT32_MAX ? INT32_MAX : (i32)y;
 }
 
 void UpdateAim(CameraControl *camera) {
@@ -460,7 +502,9 @@ void SetCameraLookAt(CameraControl *camera) {
 
 void ApplyCameraView(CameraControl *camera) {
     CarControl *c = FollowedRecord(camera);
-    if (!camera || camera->ViewPort == NO_HANDLE || SetCurrentViewPort(camera->ViewPort) != 0) return;
+    if (!camera) return;
+    FrameFollowedCar(camera, c);
+    if (camera->ViewPort == NO_HANDLE || SetCurrentViewPort(camera->ViewPort) != 0) return;
     u16 roll = 0;
     if (c && (ViewFlags(camera->View) & VF_SUSPENSION_ROLL))
         roll = (u16)(2 * (c->wheelheight[1] + c->wheelheight[3] - c->wheelheight[0] - c->wheelheight[2]));

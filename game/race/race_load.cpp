@@ -49,6 +49,7 @@
 #include "game/track/race_world.h"
 #include "game/track/road_data.h"
 #include "game/track/text_lines.h"
+#include "game/track/track_data_files.h"
 #include "game/track/track_files.h"
 #include "game/track/track_graphics.h"
 #include "game/track/track_list.h"
@@ -396,6 +397,9 @@ i16 LoadGame(GameConfigRecord *config, u16 replayMode, EventResultRecord *result
     if (config->Flags >> 7) CreateBonusObjects();
     CreateSkydome();
     InitSkidMarks();
+    // The view rows the view-section choice adds to its window; a missing or
+    // damaged file leaves them empty.
+    LoadViewSections();
     InitScanner((u16)RaceViewWidth, (u16)RaceViewHeight);
     // Once every state block is registered: the refresh keeps them all.
     AllocPlayBack();

@@ -28,6 +28,11 @@ constexpr i32 BOX_TOP = 600;
 // car on the road passes over the wall tops (the pit wall, for the still one).
 constexpr i32 CAMERA_RISE = 2000;
 constexpr i32 STILL_CAMERA_RISE = 2400;
+// A ground band is sorted by the middle of its depths, and one band spans a
+// whole section and up to 1,550 across: seen from beside a car, the band under
+// it sorts nearer than the car and is painted over it. Sorted this much
+// further back, the ground lies under whatever stands on it.
+constexpr i32 GROUND_DEPTH_OFFSET = 2000;
 
 bool InPits(const CircuitModel &c, i32 i) {
     return (i >= c.pitStart - 1 && i <= c.pitEnd) || i == 0 || i == 1;
@@ -56,6 +61,7 @@ struct ShapeBuild {
     struct Face {
         std::vector<u32> points;
         std::string texture;
+        i32 depthOffset;
     };
     std::vector<Face> faces;
 
@@ -68,10 +74,10 @@ struct ShapeBuild {
     }
     // Wound clockwise as seen from where `out` points, as the data set's
     // shapes are: (p2 - p1) x (p0 - p1) along it.
-    void Facet(std::vector<u32> f, Vec out, const std::string &texture) {
+    void Facet(std::vector<u32> f, Vec out, const std::string &texture, i32 depthOffset = 0) {
         const Vec n = Cross(Sub(points[f[2]], points[f[1]]), Sub(points[f[0]], points[f[1]]));
         if (Dot(n, out) < 0) std::reverse(f.begin() + 1, f.end());
-        faces.push_back({f, texture});
+        faces.push_back({f, texture, depthOffset});
     }
     std::string Text(const std::string &name, i32 scaleExponent = 0) const {
         std::string t = name + "\n" + std::to_string(points.size());
@@ -82,7 +88,9 @@ struct ShapeBuild {
                  std::to_string((i32)p.z) + "\n";
         t += std::to_string(faces.size()) + "\n";
         for (const Face &f : faces) {
-            t += std::to_string(f.points.size()) + "\n" + f.texture + "\n" + f.texture + "\n";
+            t += std::to_string(f.points.size());
+            if (f.depthOffset) t += "," + std::to_string(f.depthOffset);
+            t += "\n" + f.texture + "\n" + f.texture + "\n";
             for (size_t k = 0; k < f.points.size(); ++k) t += (k ? "," : "") + std::to_string(f.points[k]);
             t += "\n";
         }
@@ -104,7 +112,7 @@ std::string Piece(const CircuitModel &c, i32 i) {
     for (const CircuitBand &band : CircuitBands(c, i)) {
         u32 q[4] = {b.Add(LinePoint(c, i, i, band.from, y0)), b.Add(LinePoint(c, i, i, band.to, y0)),
                     b.Add(LinePoint(c, i, next, band.to, y1)), b.Add(LinePoint(c, i, next, band.from, y1))};
-        b.Facet({q[0], q[1], q[2], q[3]}, Vec{0, 1, 0}, band.texture);
+        b.Facet({q[0], q[1], q[2], q[3]}, Vec{0, 1, 0}, band.texture, GROUND_DEPTH_OFFSET);
     }
     // The inner face of each barrier box, facing the road.
     const SplinePoint right = CircuitPoint(c, i, 1000, 0), centre = CircuitPoint(c, i, 0, 0);
@@ -113,8 +121,10 @@ std::string Piece(const CircuitModel &c, i32 i) {
         if (box.section != i) continue;
         const bool left = box.to <= 0;
         const i32 s = left ? box.to : box.from;
-        u32 q[4] = {b.Add(LinePoint(c, i, i, s, y0 + BOX_FOOT)), b.Add(LinePoint(c, i, i, s, y0 + BOX_TOP)),
-                    b.Add(LinePoint(c, i, next, s, y1 + BOX_TOP)), b.Add(LinePoint(c, i, next, s, y1 + BOX_FOOT))};
+        // From the ground up: drawn over the ground, a foot below it would
+        // cover the ground in front of the wall.
+        u32 q[4] = {b.Add(LinePoint(c, i, i, s, y0)), b.Add(LinePoint(c, i, i, s, y0 + BOX_TOP)),
+                    b.Add(LinePoint(c, i, next, s, y1 + BOX_TOP)), b.Add(LinePoint(c, i, next, s, y1))};
         const Vec out = left ? toRight : Vec{-toRight.x, 0, -toRight.z};
         b.Facet({q[0], q[1], q[2], q[3]}, out, "conc0");
     }

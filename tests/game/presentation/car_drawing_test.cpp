@@ -18,7 +18,9 @@
 #include "game/race/race_state.h"
 #include "game/shell/game_settings.h"
 #include "game/shell/message_texts.h"
+#include "game/track/track_data_files.h"
 #include "game/track/track_records.h"
+#include "game/track/tools/tool_state.h"
 #include "tests/game/race/race_fixture.h"
 
 namespace {
@@ -157,6 +159,54 @@ TEST_F(CarDrawingTest, TheInWindowFlagIsCameraOnesAndTheWindowWrapsAtTheStartLin
     CameraControls[0] = nullptr;
 }
 
+// The groups a selection shows: the window's sections (wrapping at the start
+// line), with the section's view row joining them when LevelOfDetail is not 0;
+// the debug menu's limited render shows the row alone. Group n + 1 is section n.
+TEST_F(CarDrawingTest, TheWindowAndTheViewRowChooseTheGroupsShown) {
+    RomObject *shape = RamObjectHandles[CarModelFrames[0][0]]->Shape;
+    RamObject *piece[100];
+    for (u16 k = 0; k < 100; ++k) {
+        char name[16];
+        snprintf(name, sizeof name, "piece%d", k);
+        piece[k] = CreateRamObjectFromRom(name, shape);
+        ASSERT_NE(piece[k], nullptr);
+        piece[k]->Group = (u16)(k + 1);
+    }
+    struct Case {
+        const char *label;
+        i16 section;
+        i16 levelOfDetail;
+        u8 limited;
+        std::vector<u16> shown;  // sections
+    };
+    const Case cases[] = {
+        {"window", 20, 0, 0, {16, 17, 18, 19, 20, 21, 22, 23}},
+        {"window and row", 20, 1, 0, {16, 17, 18, 19, 20, 21, 22, 23, 50, 60}},
+        {"row alone", 20, 0, 1, {50, 60}},
+        {"row alone at any detail", 20, 2, 1, {50, 60}},
+        {"across the start line", 1, 0, 0, {0, 1, 2, 3, 4, 97, 98, 99}},
+        {"an empty row", 1, 0, 1, {}},
+    };
+    const i16 levelOfDetail = GameConfig.LevelOfDetail;
+    for (ViewSectionRow &row : ViewSectionList) row.Sections[0] = 0xFFFF;
+    ViewSectionList[20] = ViewSectionRow{{50, 60, 0xFFFF}};
+    camera.SectionWindow[0] = 3, camera.SectionWindow[1] = -4;
+    for (const Case &c : cases) {
+        CarTable[0]->TrackSection = c.section;
+        GameConfig.LevelOfDetail = c.levelOfDetail;
+        ToolSwitches.LimitedRender = c.limited;
+        SelectViewSections(&camera);
+        std::vector<u16> shown;
+        for (u16 k = 0; k < 100; ++k)
+            if (piece[k]->Flags & ROF_VISIBLE) shown.push_back(k);
+        EXPECT_EQ(shown, c.shown) << c.label;
+        EXPECT_TRUE(Shown(0, 1)) << c.label;  // the followed car whatever the groups
+    }
+    ToolSwitches.LimitedRender = 0;
+    GameConfig.LevelOfDetail = levelOfDetail;
+    for (ViewSectionRow &row : ViewSectionList) row.Sections[0] = 0xFFFF;
+}
+
 class DetailTest : public CarDrawingTest {
   protected:
     void SetUp() override {
@@ -176,8 +226,9 @@ class DetailTest : public CarDrawingTest {
         RaceWindow = NO_HANDLE;
         CarDrawingTest::TearDown();
     }
-    std::vector<i32> Zones() {
-        const ViewPort *v = ViewPortPointer(CameraControls[0]->ViewPort);
+    std::vector<i32> Zones() { return ZonesOf(CameraControls[0]->ViewPort); }
+    static std::vector<i32> ZonesOf(u16 viewport) {
+        const ViewPort *v = ViewPortPointer(viewport);
         std::vector<i32> out;
         for (u16 z = 0; z < v->ZoneCount; ++z) {
             out.push_back(v->ZoneDistance[z]);
@@ -233,6 +284,52 @@ TEST_F(DetailTest, EachOptionSetsItsZonesAndOnlyOptionFiveMarksTheCameras) {
     EXPECT_EQ(Map(6, 20), 5);
     EXPECT_EQ(Map(6, 22), 26);
     EXPECT_EQ(Map(5, 26), 15);
+}
+
+// The option's zones go to camera 1's viewport and its mirror's when open,
+// and in split screen to camera 2's and its mirror's; the fixed set-up of the
+// hardware renderer goes to the cameras' own viewports only.
+TEST_F(DetailTest, MirrorViewportsTakeTheirCamerasZones) {
+    InitCamera(CameraControls[1], 2, 1, 1, 0);
+    u16 mirror[2];
+    for (u16 &m : mirror) {
+        m = OpenViewPort(0, 0, 0, 0, 0, 80, 30, 400, 300, 250, 50, 130000, 150000, 0, 20000, 0, RaceWindow,
+                         CurrentObjectList, 0, 4);
+        ASSERT_NE(m, NO_HANDLE);
+    }
+    MirrorViewPorts[0] = mirror[0], MirrorViewPorts[1] = mirror[1];
+    const std::vector<i32> none, three = {-2000, 6, 1000, 5, 3000, 4}, five = {-2000, 6}, qen = {0, 6, 2000, 5};
+    struct Case {
+        const char *label;
+        u16 split, qenRender;
+        i16 option;
+        std::vector<i32> camera1, mirror1, camera2, mirror2;
+    };
+    const Case cases[] = {
+        {"one player", 0, 0, 3, three, three, none, none},
+        {"split screen", 1, 0, 5, five, five, five, five},
+        {"hardware renderer", 1, 1, 3, qen, five, qen, five},
+    };
+    for (const Case &c : cases) {
+        SplitScreen = c.split;
+        GameConfig.UseQenRender = c.qenRender;
+        GameConfig.OptimisationMode = c.option;
+        ApplyDetailLevel();
+        EXPECT_EQ(ZonesOf(CameraControls[0]->ViewPort), c.camera1) << c.label;
+        EXPECT_EQ(ZonesOf(mirror[0]), c.mirror1) << c.label;
+        EXPECT_EQ(ZonesOf(CameraControls[1]->ViewPort), c.camera2) << c.label;
+        EXPECT_EQ(ZonesOf(mirror[1]), c.mirror2) << c.label;
+    }
+    // A mirror closed behind the handle's back is passed over.
+    CloseViewPort(mirror[1]);
+    GameConfig.UseQenRender = 0;
+    GameConfig.OptimisationMode = 0;
+    ApplyDetailLevel();
+    EXPECT_EQ(ZonesOf(mirror[0]), (std::vector<i32>{1000, 5, 3000, 4}));
+    EXPECT_EQ(ZonesOf(CameraControls[1]->ViewPort), (std::vector<i32>{1000, 5, 3000, 4}));
+    CloseViewPort(mirror[0]);
+    MirrorViewPorts[0] = MirrorViewPorts[1] = NO_HANDLE;
+    SplitScreen = 0;
 }
 
 TEST_F(DetailTest, PlacingAViewSetsItsCentreAndMatrixModeFromTheCamera) {

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <vector>
 #include "game/presentation/game_views.h"
+#include "game/presentation/view_editor.h"
 #include "game/presentation/pending_present.h"
 #include "game/presentation/race_camera.h"
 #include "game/race/cars.h"

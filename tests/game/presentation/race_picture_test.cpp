@@ -4,12 +4,17 @@
 #include <gtest/gtest.h>
 #include <functional>
 #include <string>
+#include "engine/display2d/port.h"
 #include "engine/display2d/window.h"
+#include "engine/render3d/camera.h"
+#include "engine/world3d/point_transform.h"
+#include "game/race/cars.h"
 #include "engine/render3d/viewport_update.h"
 #include "game/presentation/car_drawing.h"
 #include "game/presentation/game_views.h"
 #include "game/presentation/pending_present.h"
 #include "game/presentation/race_camera.h"
+#include "game/race/race_globals.h"
 #include "game/race/race_keys.h"
 #include "game/race/race_state.h"
 #include "engine/render3d/viewport.h"
@@ -64,24 +69,32 @@ class RacePictureTest : public RaceRunTest {
     }
 };
 
-// What each picture must show (looked at 4x). Every view draws its look-at
-// point 41% of the height above the centre, so a car looked at sits high.
+// What each picture must show (looked at 4x). The driving views sit below a
+// horizon 41% of the height above the middle; the views that show their car
+// from outside put its middle on the middle row.
 // - grid_view0: from the driver's seat looking ahead: the red nose running
 //   forward to the white front wing halves, the front wheels at both edges,
 //   the cars of the grid ahead beyond, walls at both sides, sky at the top;
-// - grid_view1, grid_view2 (detail 0 and 5, the 640 x 480 frame with its sky):
-//   the car from behind, whole (rank 0): white rear wing, red body, yellow
-//   helmet, four wheels and shadows; the cars ahead on the grid smaller and
-//   whole up to rank 3 (the render limit of 4), walls at both sides;
+// - grid_view1, grid_view2 (detail 0 and 5, the 640 x 480 frame): the car
+//   from behind, whole (rank 0): white rear wing, red body, yellow helmet,
+//   four wheels and shadows; the cars ahead on the grid smaller and whole up
+//   to rank 3 (the render limit of 4), walls at both sides;
 // - grid_max3: as grid_detail0 with only the two nearest other cars left;
-// - grid_view3: the car from its rear quarter at the top, a car beside it;
-// - grid_view13: a side view with the car cut off at the top edge;
-// - grid_view8: far overhead: the road and grass bands, cars as specks;
+// - grid_view3: the car whole from its left rear quarter in the middle, the
+//   car ahead beyond it, the wall and grass at the right, sky at the top;
+// - grid_view13: the car whole from its left side in the middle, nose to the
+//   left, grass and wall beyond, a band of sky;
+// - grid_view8: far overhead: road, grass and pit lane bands, the four
+//   nearest cars whole and small, the others as red bodies;
 // - grid_still: the grid from the still camera of the car's group of
-//   sections, the cars small in the upper third between grass and walls;
-// - grid_helicam: the road under the helicopter, the car at the top edge;
-// - grid_trackcam: from the trackside camera high beyond the left wall, the
-//   road between its grass bands running across, a car at the left edge.
+//   sections, the cars in the middle between grass and walls, sky above, the
+//   road and grass under the camera from its section's view row, and the
+//   trackside camera's post standing in the sky where that camera is;
+// - grid_helicam: the car whole from its left side and above, in the middle,
+//   the road under it, grass and wall beyond;
+// - grid_trackcam: from the trackside camera high beyond the left wall,
+//   zoomed in: the car whole from above its left rear, in the middle of the
+//   road, grass and wall at the top.
 TEST_F(RacePictureTest, ViewsOnTheGridAt320x240) {
     auto view = [](u16 v) { return [v](CameraControl *c) { SetCameraView(c, v); }; };
     Shoot({
@@ -97,6 +110,102 @@ TEST_F(RacePictureTest, ViewsOnTheGridAt320x240) {
         {"grid_detail0", view(2)},
         {"grid_max3", [](CameraControl *c) { SetCameraView(c, 2); GameConfig.MaxRenderVehicles = 3; }},
     }, true);
+}
+
+// The row of the picture a world point is drawn on, through the camera's
+// viewport as the next frame will place it.
+float RowOf(CameraControl *camera, i32 x, i32 y, i32 z) {
+    ViewPort *vp = ViewPortPointer(camera->ViewPort);
+    UpdateCamera(vp);
+    const FloatVector world{(float)x, (float)y, (float)z};
+    FloatVector view{};
+    WorldToView(vp, &world, &view);
+    return -view.Y * vp->ScaleY / view.Z + (float)vp->Port->CentreY;
+}
+
+// Every view puts its projection centre 41% of the height above the middle.
+// A view that shows its car from outside is aimed higher so that the car's
+// middle (50 above its position) lies on the middle row, however far, high or
+// zoomed the eye; a driving view, and a view that looks ahead past its car
+// (which then lies below the middle), keeps its look-at point.
+TEST_F(RacePictureTest, ViewsThatShowTheirCarFrameItOnTheMiddleRow) {
+    ASSERT_EQ(Race(1, {4}, [&](i32, bool) {
+                  CameraControl *camera = CameraControls[0];
+                  ResizeRaceView(320, 240);
+                  GameViews[15].Flags = VF_STILL_CAMERA;
+                  GameViews[16].Flags = VF_HELICAM;
+                  GameViews[17].Flags = VF_TRACKCAM;
+                  const CarControl *c = camera->FollowedCarRecord;
+                  auto place = [&](u16 view) {
+                      SetCameraView(camera, view);
+                      if (view == 16) ResetCameraSwing(camera, 0);
+                      camera->Snap = 1;
+                      StepCamera(camera);
+                      return RowOf(camera, c->xp, c->yp + 50, c->zp);
+                  };
+                  for (u16 view : {3, 4, 5, 6, 7, 8, 9, 10, 13, 14, 15, 16, 17})
+                      EXPECT_NEAR(place(view), 120.0f, 1.0f) << view;
+                  // Seen from beside it, the car is drawn over the road band
+                  // it stands on, which reaches back past it.
+                  SetCurrentViewPort(camera->ViewPort);
+                  PutViewPortFlags(4);
+                  for (u16 view : {13, 16}) {
+                      place(view);
+                      SelectViewSections(camera);
+                      UpdateViewPort(camera->ViewPort);
+                      const RgbImage picture = WindowRgb(RaceWindow);
+                      auto pixel = [&](i32 x, i32 y) {
+                          const u8 *p = &picture.pixels[((size_t)y * picture.width + x) * 3];
+                          return (u32)p[0] << 16 | (u32)p[1] << 8 | p[2];
+                      };
+                      EXPECT_NE(pixel(160, 120), pixel(160, 230)) << view;
+                  }
+                  for (u16 view : {0, 1, 2, 11, 12}) {
+                      const float row = place(view);
+                      if (view >= 11) EXPECT_GT(row, 120.0f) << view;
+                      EXPECT_EQ(camera->LookAt[1], c->yp + GameViews[view].LookAt[1]) << view;
+                  }
+              }),
+              0);
+}
+
+// Two players share the 320 x 240 window: camera 1 on its car in the top
+// half, camera 2 on another car in the bottom half, each port 320 x 120 with
+// square pixels (projection distance 800 for the view's 400), drawn one after
+// the other as the race frame draws them. Looked at 4x:
+// - top: the followed car whole from behind (chase view 1), the grid ahead,
+//   walls at both sides, sky; the picture squeezed into half the height with
+//   no stretch;
+// - bottom: car 3 whole from its left side (view 13) in the middle of its
+//   half, nose to the left, grass, wall and sky beyond, the grid's cars
+//   beside it cut by both edges;
+// - nothing of one half spills into the other.
+TEST_F(RacePictureTest, SplitScreenDrawsTwoPortsAt320x240) {
+    ASSERT_EQ(Race(1, {4}, [&](i32, bool) {
+                  ResizeRaceView(320, 240);
+                  SplitScreen = 1;
+                  CameraControl *first = CameraControls[0], *second = CameraControls[1];
+                  InitCamera(first, 1, first->OwnCar, 1, 1);
+                  InitCamera(second, 2, 3, 1, 0);
+                  ASSERT_NE(second->ViewPort, NO_HANDLE);
+                  EXPECT_EQ(second->ViewPortRect[1], 120);
+                  EXPECT_EQ(second->ViewPortRect[3], 120);
+                  EXPECT_EQ(second->ProjectionScales[0], 800);
+                  SetCameraView(first, 1);
+                  SetCameraView(second, 13);
+                  ApplyDetailLevel();
+                  for (CameraControl *camera : {first, second}) {
+                      SetCurrentViewPort(camera->ViewPort);
+                      PutViewPortFlags(4);
+                      camera->Snap = 1;
+                      StepCamera(camera);
+                      SelectViewSections(camera);
+                      UpdateViewPort(camera->ViewPort);
+                  }
+                  EXPECT_TRUE(raster_test::MatchesGolden(WindowRgb(RaceWindow), "grid_split", Goldens()));
+                  SplitScreen = 0;
+              }),
+              0);
 }
 
 TEST_F(RacePictureTest, TheHorizonAndSkyAt640x480) {

@@ -1,6 +1,7 @@
 // Whole races seen through the cameras: drawing never changes the race, and
 // the cameras allocate nothing frame by frame.
 #include <gtest/gtest.h>
+#include <cstring>
 #include <vector>
 #include "engine/core/qmalloc.h"
 #include "engine/render3d/viewport_update.h"
@@ -9,6 +10,8 @@
 #include "game/presentation/race_camera.h"
 #include "game/race/cars.h"
 #include "game/race/race_state.h"
+#include "game/track/track_data_files.h"
+#include "game/track/track_geometry.h"
 #include "tests/game/race/race_run_fixture.h"
 
 namespace {
@@ -45,6 +48,26 @@ TEST_F(RaceRunTest, DrawnAndUndrawnRacesHashAlikeFrameByFrameOnAnyView) {
         EXPECT_EQ(seen, view);
         EXPECT_EQ(Hashes(frames), undrawn) << view;
     }
+}
+
+// The view rows the view-section choice adds are the track's own, read when
+// the race loads, not what an earlier race or edit left in the table.
+TEST_F(RaceRunTest, TheRaceLoadsTheTracksViewRows) {
+    memset(ViewSectionList, 0, sizeof ViewSectionList);  // rows of section 0, unended
+    u32 listed = 0;
+    ASSERT_EQ(Race(1, {4}, [&](i32, bool) {
+                  for (i32 s = 0; s < NumSections(); ++s) {
+                      u32 k = 0;
+                      while (k < VIEW_SECTION_ROW_ENTRIES && ViewSectionList[s].Sections[k] != 0xFFFF) {
+                          EXPECT_LT(ViewSectionList[s].Sections[k], (u16)NumSections()) << s;
+                          ++k;
+                      }
+                      EXPECT_LT(k, VIEW_SECTION_ROW_ENTRIES) << "row " << s << " has no end";
+                      listed += k;
+                  }
+              }),
+              0);
+    EXPECT_GT(listed, 0u);
 }
 
 TEST_F(RaceRunTest, TwoCamerasAllocateNothingOverAHundredFrames) {
