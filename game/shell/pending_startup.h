@@ -6,9 +6,13 @@
 
 // Present 2: the race's messages, fonts and panel.
 void ReloadHudFonts();
+void CloseHudFonts();
+void LoadHudFonts();
 void ResetPanelTitle();
 void ShowDemoPictures(u16 window, u16 intro);
 u16 LoadLocalFont(const char *name);
+// A font of "z\\fonts", its colours through remap when given.
+u16 LoadFont(const char *name, const u8 *remap);
 
 // Present 3: sound effects.
 
