@@ -27,3 +27,19 @@ void AddRaceToChampionship(const RaceResultsRecord *results, ChampionshipRecord 
 // GameConfig.Positions (each car's grid slot) from the stored grid, made first
 // when none is valid for the current track and number of cars.
 void CalcGridPositions(RaceResultsRecord *grid, StoredResultsValidity *tag);
+
+// 1 to run the race the menus set up, 0 to leave the game.
+i16 RunFrontEnd();
+// 0, or -1 when no sprite port could be opened over the front-end window.
+i16 OpenFrontEnd();
+i16 CloseFrontEnd();
+// The menus inside a race, from the item labelled "INGAMEMENU".
+void EnterInGameMenu();
+// Title wallpapers 1 and 2 (and 23 when "d\bfs\title2.bif" exists); Esc cuts each.
+void ShowTitleSlides();
+// The picture of a final place (1, 2, 3, or any other), until a key.
+void DShowSplash(i16 position);
+// The sprite port over the front-end window while the front end is open.
+u16 FrontEndSpritePort();
+// Back to a program that never opened the front end (tests).
+void ForgetFrontEndRun();

@@ -14,6 +14,7 @@
 #include "engine/display2d/palette.h"
 #include "engine/world3d/layer3d.h"
 #include "game/race/race_globals.h"
+#include "game/shell/front_end_program.h"
 #include "game/shell/game_cfg.h"
 #include "game/shell/info_records.h"
 #include "game/shell/message_texts.h"
@@ -182,7 +183,17 @@ void EndDemoRace() { GameConfig.Flags &= ~GCF_DEMO_RUN; }
 
 void ForgetDemoBackup() { G = MainState(); }
 
+u8 GameRunsFrontEnd;
+
 i32 GameMain(u32, char **) {
+    if (GameRunsFrontEnd) {
+        // No intro slides: their forced track name would override the menu's track.
+        OpenGame();
+        while (RunFrontEnd() == 1) PlayRaceEvent();
+        SaveConfigOnExit();
+        CloseGame();
+        return 1;
+    }
     OpenGame();
     ShowIntroSlides(FrontEndWindow);
     PlayRaceEvent();
