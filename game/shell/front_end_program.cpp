@@ -128,13 +128,13 @@ bool RecordChampionshipRace() {
     if (GameConfig.RaceType != 2) return false;
     GameConfig.Flags &= ~(u32)GCF_QUALIFYING;
     if (!championship || !(c.Flags & 1) || (GameConfig.Flags & GCF_NO_VALID_RESULTS)) return false;
+    // A round the file put outside the championship is no round to add or
+    // finish: the round is then started again.
+    if (c.CurrentRound < 0 || c.CurrentRound >= (i16)ChampionshipRounds()) return false;
     AddRaceToChampionship(&FrontEnd.results, &c);
     c.Flags &= ~3u;
     ++c.CurrentRound;
-    const i16 rounds = (i16)ChampionshipRounds();
-    if (c.CurrentRound >= 0 && c.CurrentRound < rounds) {
-        GameConfig.Track = ChampionshipRoundTrack(c.CurrentRound);
-    } else {
+    if (c.CurrentRound >= (i16)ChampionshipRounds()) {
         DDisplayLeague();
         DShowSplash(PlayerStanding() + 1);
     }
@@ -255,6 +255,8 @@ i16 RunFrontEnd() {
     }
     ChampionshipRecord &c = FrontEnd.championship;
     if (c.CurrentRound < 0 || c.CurrentRound >= (i16)ChampionshipRounds()) c.CurrentRound = 0;
+    // The next round's track, once the results of the last one were shown on theirs.
+    if (championshipRace && c.CurrentRound > 0) GameConfig.Track = ChampionshipRoundTrack(c.CurrentRound);
 
     i16 start = 0;
     if (raceJustRun && networked) {
