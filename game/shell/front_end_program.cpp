@@ -22,7 +22,12 @@
 #include "game/shell/game_settings.h"
 #include "game/shell/message_texts.h"
 #include "game/shell/network_game.h"
-#include "game/shell/pending_shell3.h"
+#include "game/shell/d_menu/front_end_setups.h"
+#include "game/shell/d_menu/front_texts.h"
+#include "game/shell/d_menu/key_names.h"
+#include "game/shell/d_menu/menu_loop.h"
+#include "game/shell/d_menu/menu_screen.h"
+#include "game/shell/info_records.h"
 #include "game/shell/pending_startup.h"
 #include "game/shell/results_pages.h"
 #include "game/shell/structure_file.h"
@@ -36,19 +41,12 @@ constexpr i16 WALLPAPER_TITLE0 = 1, WALLPAPER_TITLE1 = 2, WALLPAPER_TITLE2 = 23,
 // The front end's own music: CD track 2 for 343 seconds, again and again.
 constexpr u16 FRONT_END_CD_TRACK = 2;
 constexpr u32 FRONT_END_CD_TICKS = 34300;
-// Module 1's format of a default driver name (one number).
-constexpr u32 RIDER_NAME_FORMAT_TEXT = 6;
-// The menu flags of the items a loop starts from after a race and after a
-// network game.
-constexpr u32 MF_RMENU_START_FLAG = 0x80, MF_LOBBY_START_FLAG = 0x400000;
 
 struct ProgramState {
     u8 openedBefore;  // in this run: every program start shows the title slides
     u8 firstOpenDone;
-    u8 fontsOpen;
-    u16 port;  // the sprite port over the front-end window
 };
-ProgramState P = {0, 0, 0, 0xFFFF};
+ProgramState P;
 
 void PresentPass() {
     DumpWindow(FrontEndWindow);
@@ -66,6 +64,7 @@ bool EscapePressed() {
 // A wallpaper shown for ticks of the 100 Hz timer, or until Esc.
 void ShowSlide(i16 wallpaper, u32 ticks) {
     SetWallPaper(wallpaper);
+    DDrawWallPaper();
     const u32 start = ReadTimer();
     DiscardKeys();
     while (ReadTimer() - start < ticks) {
@@ -75,7 +74,8 @@ void ShowSlide(i16 wallpaper, u32 ticks) {
 }
 
 void WriteDefaultDriverNames() {
-    const char *format = ClassText(RIDER_NAME_FORMAT_TEXT);
+    EnsureFrontTexts();
+    const char *format = ClassText(FT_RIDER_NAME_FORMAT);
     for (u16 k = 0; k < 24; ++k) {
         char *name = GameConfig.RiderNamesA + k * sizeof GameConfig.RiderNamesA;
         if (FormatCheckedText(name, sizeof GameConfig.RiderNamesA, format, "d", k + 1) < 0) name[0] = 0;
@@ -101,16 +101,15 @@ void LoadStoredResults() {
 }
 
 void WriteEditedSetups() {
-    for (u16 player = 0; player < 2; ++player) {
-        char name[SHELL_NAME_BYTES];
-        if (GetPlayerCarSetupName(CarModelType(player), TrackFileName(), name) == 0)
-            WriteCarSetup(name, &FrontEnd.setups[player].setup);
-    }
+    UpdateActiveCarSetup(0, 1);
+    UpdateActiveCarSetup(1, 1);
 }
 
-void ClosePort() {
-    if (P.port != 0xFFFF) CloseSpritePort(P.port);
-    P.port = 0xFFFF;
+// The first item with any of the flags, or -1.
+i16 FirstItemFlagged(u32 flags) {
+    for (u16 k = 0; DMenuItems && k < DNumMenuItems; ++k)
+        if (DMenuItems[k].flags & flags) return (i16)k;
+    return -1;
 }
 
 // The local player's place in the final standing (0 first), or 23 when absent.
@@ -143,9 +142,7 @@ bool RecordChampionshipRace() {
 
 } // namespace
 
-u16 FrontEndSpritePort() { return P.port; }
-
-void ForgetFrontEndRun() { P = ProgramState{0, 0, 0, 0xFFFF}; }
+void ForgetFrontEndRun() { P = ProgramState{}; }
 
 void ShowTitleSlides() {
     const bool third = FrontEndFileExists("d\\bfs\\title2.bif");
@@ -157,6 +154,7 @@ void ShowTitleSlides() {
 
 void DShowSplash(i16 position) {
     SetWallPaper(position == 1 ? 21 : position == 2 ? 20 : position == 3 ? 19 : 17);
+    DDrawWallPaper();
     DiscardKeys();
     for (;;) {
         PresentPass();
@@ -171,21 +169,19 @@ i16 OpenFrontEnd() {
     if (!P.firstOpenDone) {
         if (Font4x7 == 0xFFFF) Font4x7 = LoadLocalFont("font4x7.fff");
         ReadTrackList();
+        FrontEnd.tracks.usableTracks = DCountUsableTracks();
         ResetNetworkGame();
         P.firstOpenDone = 1;
     } else if (!FrontEnd.inRace) {
         FENetworkClose();
     }
-    P.port = OpenSpritePort(0, 0, 640, 480, FrontEndWindow);
-    if (P.port == 0xFFFF) return -1;
-    SetCurrentSpritePort(P.port);
+    if (DOpenMenuScreen() != 0) return -1;
     ReadGamePaths("game.cfg");
-    if (!P.fontsOpen) {
+    if (DFont(DF_TEXT) == 0xFFFF) {
         Printf("Opening FE Fonts.\n");
-        OpenFrontEndFonts();
-        P.fontsOpen = 1;
+        if (DOpenFrontEndFonts() != 0) return -1;
     }
-    InitKeyNames();
+    InitKeyNames(UserData.Language);
     SetDefaultControls();
     WriteDefaultDriverNames();
     LoadGameConfig(FrontEndHdPath, &GameConfig);
@@ -208,7 +204,7 @@ i16 CloseFrontEnd() {
     SaveGameConfig(FrontEndHdPath, &GameConfig);
     SaveChampionship(FrontEndHdPath, &FrontEnd.championship);
     WriteEditedSetups();
-    ClosePort();
+    DCloseMenuScreen();
     return 0;
 }
 
@@ -216,11 +212,12 @@ void EnterInGameMenu() {
     FrontEnd.inRace = 1;
     OpenFrontEnd();
     DMenuOpen();
-    DMenuLoop(DFindMenuLabel("INGAMEMENU"));
+    const i16 start = DFindMenuLabel("INGAMEMENU");
+    DMenuLoop((u16)(start < 0 ? 0 : start));
     DMenuFree();
     SaveGameConfig(FrontEndHdPath, &GameConfig);
     WriteEditedSetups();
-    ClosePort();
+    DCloseMenuScreen();
     FrontEnd.inRace = 0;
 }
 
@@ -260,20 +257,21 @@ i16 RunFrontEnd() {
 
     i16 start = 0;
     if (raceJustRun && networked) {
-        start = DFirstMenuItemFlagged(MF_LOBBY_START_FLAG);
+        start = FirstItemFlagged(MF_LOBBYMENU);
         LoadPreNetConfig();
         GameConfig.Multiplayer = 0;
     } else if (raceJustRun) {
-        start = DFirstMenuItemFlagged(MF_RMENU_START_FLAG);
+        start = FirstItemFlagged(MF_RMENU);
     }
     if (start < 0) start = 0;
-    DMenuLoop(start);
+    DMenuLoop((u16)start);
     DMenuFree();
     SetUpDemoRace();
 
     const i16 result = FrontEnd.result;
     if (result == FRONT_END_RACE) {
         SetWallPaper(WALLPAPER_LOADING);
+        DDrawWallPaper();
         DumpWindow(FrontEndWindow);
     } else {
         StopCdMusic();

@@ -39,7 +39,5 @@ void EnterInGameMenu();
 void ShowTitleSlides();
 // The picture of a final place (1, 2, 3, or any other), until a key.
 void DShowSplash(i16 position);
-// The sprite port over the front-end window while the front end is open.
-u16 FrontEndSpritePort();
 // Back to a program that never opened the front end (tests).
 void ForgetFrontEndRun();

@@ -14,6 +14,7 @@
 #include "engine/display2d/palette.h"
 #include "engine/world3d/layer3d.h"
 #include "game/race/race_globals.h"
+#include "game/shell/d_menu/menu_screen.h"
 #include "game/shell/front_end_program.h"
 #include "game/shell/game_cfg.h"
 #include "game/shell/info_records.h"
@@ -126,6 +127,9 @@ i32 CloseGame() {
         LogCloseScreen();
         CloseFrontEndWindow();
     }
+    // The front end's fonts stay open for the run; its screen closes with it.
+    DCloseMenuScreen();
+    DCloseFrontEndFonts();
     FreeGameText();
     FreeClassText();
     if (GameShadeTable >= 0) FreeShadeTable(GameShadeTable);

@@ -13,13 +13,12 @@
 #include "game/shell/front_end_state.h"
 #include "game/shell/game_main.h"
 #include "game/shell/game_settings.h"
-#include "game/shell/pending_shell3.h"
+#include "game/shell/d_menu/menu_screen.h"
 #include "platform/platform.h"
 
 namespace {
 
 constexpr u16 WALLPAPER_RESULTS = 5, WALLPAPER_LEAGUE8 = 3, WALLPAPER_LEAGUE4 = 4;
-constexpr u16 PAGE_FONT_SLOT = 4;
 constexpr i32 ROW_TOP = 150, ROW_STEP = 30, COLUMN_POSITION = 90, COLUMN_NAME = 160, COLUMN_TIME = 420;
 constexpr u8 SC_UP = 72, SC_DOWN = 80, SC_LEFT = 75, SC_RIGHT = 77, SC_PAGE_UP = 73, SC_PAGE_DOWN = 81;
 
@@ -66,7 +65,7 @@ template <typename Draw> void PageThrough(Draw draw) {
 }
 
 void DrawOnWindow(const char *text, i32 x, i32 y) {
-    const u16 font = FrontEndFont(PAGE_FONT_SLOT);
+    const u16 font = DFont(DF_TEXT);
     if (font != 0xFFFF && text[0]) DrawString(text, x, y, font, 0);
 }
 
@@ -121,7 +120,8 @@ bool DLeagueRowText(const ChampionshipRecord *championship, i16 place, char *out
 }
 
 void DShowResultsMenu(const RaceResultsRecord *results, i16 first, bool qualifying) {
-    SetWallPaper((i16)WALLPAPER_RESULTS);
+    SetWallPaper(WALLPAPER_RESULTS);
+    DDrawWallPaper();
     for (u16 row = 0; row < RESULTS_PAGE_ROWS; ++row) {
         ResultsRowText text;
         if (!DResultsRowText(results, (i16)(first + row), qualifying, &text)) continue;
@@ -133,7 +133,8 @@ void DShowResultsMenu(const RaceResultsRecord *results, i16 first, bool qualifyi
 }
 
 void DShowLeagueMenu(const ChampionshipRecord *championship, i16 first) {
-    SetWallPaper((i16)(SessionCars() > 4 ? WALLPAPER_LEAGUE8 : WALLPAPER_LEAGUE4));
+    SetWallPaper(SessionCars() > 4 ? WALLPAPER_LEAGUE8 : WALLPAPER_LEAGUE4);
+    DDrawWallPaper();
     for (u16 row = 0; row < RESULTS_PAGE_ROWS; ++row) {
         char text[96];
         if (DLeagueRowText(championship, (i16)(first + row), text, sizeof text))

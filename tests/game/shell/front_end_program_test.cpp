@@ -27,6 +27,8 @@ class FrontEndProgramTest : public GameTest {
         ResetFrontEndState();
         ForgetFrontEndRun();
         OpenGame();
+        // The platform entry shows the window, which makes the program active.
+        HeadlessSetActive(true);
         Shown();
     }
     void TearDown() override {
@@ -36,10 +38,10 @@ class FrontEndProgramTest : public GameTest {
         ForgetFrontEndRun();
         GameTest::TearDown();
     }
-    // Key presses of the scan codes, 150 ms apart from now.
-    void Keys(const std::vector<u8> &scans) {
+    // Key presses of the scan codes, 150 ms apart from `after` ms from now.
+    void Keys(const std::vector<u8> &scans, u32 after = 0) {
         std::vector<HeadlessScriptEvent> events;
-        u32 ms = (u32)(HeadlessNow() / 1000) + 150;
+        u32 ms = (u32)(HeadlessNow() / 1000) + after + 150;
         for (u8 scan : scans) {
             HeadlessScriptEvent down;
             down.ms = ms;
@@ -77,8 +79,15 @@ class FrontEndProgramTest : public GameTest {
         RaceResultsRecord r = EightCarResults();
         ASSERT_EQ(SaveRaceResultsFile(".\\", &r), 0);
     }
-    // A program that already showed the title slides once.
+    // The keys, then Esc and Y: the menus asked to quit, and the answer.
+    void ThenLeave(std::vector<u8> scans, u32 after = 0) {
+        scans.push_back(SC_ESCAPE);
+        scans.push_back(SC_Y);
+        Keys(scans, after);
+    }
+    // A program that already showed the title slides once (12 s).
     void FirstEntry() {
+        ThenLeave({}, 12500);
         ASSERT_EQ(RunFrontEnd(), 0);
         Shown();
         ClearPendingShellCalls();
@@ -160,26 +169,32 @@ TEST_F(FrontEndProgramTest, ResultsTxtFillsTheRecordOfTheSessionThatWroteIt) {
 
 TEST_F(FrontEndProgramTest, TheFirstEntryShowsTheSlidesAndALaterOneDoesNot) {
     const u64 start = HeadlessNow();
+    ThenLeave({}, 12500);
     ASSERT_EQ(RunFrontEnd(), 0);
     // Two slides of 600 ticks of the 100 Hz timer, without a sound device to wait for.
     const u64 first = HeadlessNow() - start;
     EXPECT_GE(first, 12000000u);
-    EXPECT_LT(first, 12500000u);
+    EXPECT_LT(first, 13500000u);
     EXPECT_EQ(IsCDPlaying(), -1);
-    EXPECT_NE(std::string(PendingShellCalls()).find("DMenuLoop"), std::string::npos);
+    EXPECT_LE(HeadlessScriptPending(), 1u);  // the menus took Esc and Y
     EXPECT_EQ(CdMusicTrack(), 0);  // a leave stops the music
     const u64 later = HeadlessNow();
+    ThenLeave({});
     ASSERT_EQ(RunFrontEnd(), 0);
-    EXPECT_LT(HeadlessNow() - later, 1000000u);
+    EXPECT_LT(HeadlessNow() - later, 1500000u);
 }
 
 TEST_F(FrontEndProgramTest, EscCutsEachSlideAndTitle2MakesThreeShorterOnes) {
     ASSERT_EQ(OpenFrontEnd(), 0);
+    std::filesystem::remove(dir + "/d/bfs/title2.bif");
     Keys({SC_ESCAPE, SC_ESCAPE});
     u64 start = HeadlessNow();
     ShowTitleSlides();
     EXPECT_LT(HeadlessNow() - start, 1000000u);
-    std::filesystem::create_directories(dir + "/d/bfs");
+    Keys({}, 0);
+    start = HeadlessNow();
+    ShowTitleSlides();
+    EXPECT_GE(HeadlessNow() - start, 12000000u);
     WriteFile("d/bfs/title2.bif", "x");
     start = HeadlessNow();
     ShowTitleSlides();
@@ -195,7 +210,7 @@ TEST_F(FrontEndProgramTest, AChampionshipRaceAddsItsRoundAndTheLastOneEndsTheCha
     ChampionshipRecord c{};
     c.Flags = 1;
     ASSERT_EQ(SaveChampionship(".\\", &c), 0);
-    Keys({SC_ENTER, SC_ENTER});  // the results, the league
+    ThenLeave({SC_ENTER, SC_ENTER});  // the results, the league
     ASSERT_EQ(RunFrontEnd(), 0);
     c = SavedChampionship();
     EXPECT_EQ(c.CurrentRound, 1);
@@ -208,7 +223,7 @@ TEST_F(FrontEndProgramTest, AChampionshipRaceAddsItsRoundAndTheLastOneEndsTheCha
     AfterSession(2, 1, 3);
     c.Flags = 1;
     ASSERT_EQ(SaveChampionship(".\\", &c), 0);
-    Keys({SC_ENTER, SC_SPACE, SC_ENTER, SC_ENTER});
+    ThenLeave({SC_ENTER, SC_SPACE, SC_ENTER, SC_ENTER});
     ASSERT_EQ(RunFrontEnd(), 0);
     c = SavedChampionship();
     EXPECT_EQ(c.CurrentRound, 0);
@@ -222,7 +237,7 @@ TEST_F(FrontEndProgramTest, QualifyingInAChampionshipClearsItsBitAndNothingIsAdd
     ChampionshipRecord c{};
     c.Flags = 3;
     ASSERT_EQ(SaveChampionship(".\\", &c), 0);
-    Keys({SC_ENTER});  // the grid's page
+    ThenLeave({SC_ENTER});  // the grid's page
     ASSERT_EQ(RunFrontEnd(), 0);
     c = SavedChampionship();
     EXPECT_EQ(c.Flags, 2u);
@@ -239,7 +254,7 @@ TEST_F(FrontEndProgramTest, ARoundFromTheFileOutsideTheChampionshipAddsNothingAn
         c.CurrentRound = round;
         for (i16 &s : c.TotalScores) s = 3;
         ASSERT_EQ(SaveChampionship(".\\", &c), 0);
-        Keys({SC_ENTER});  // the results; no league of a round that was not added
+        ThenLeave({SC_ENTER});  // the results; no league of a round that was not added
         ASSERT_EQ(RunFrontEnd(), 0);
         c = SavedChampionship();
         EXPECT_EQ(c.CurrentRound, 0) << round;
@@ -250,6 +265,7 @@ TEST_F(FrontEndProgramTest, ARoundFromTheFileOutsideTheChampionshipAddsNothingAn
 TEST_F(FrontEndProgramTest, ANetworkGameReturnPutsBackThePreNetSettings) {
     FirstEntry();
     EditSavedConfig([](GameConfigRecord &c) { c.Multiplayer = 2; });
+    ThenLeave({});
     ASSERT_EQ(RunFrontEnd(), 0);
     EXPECT_NE(std::string(PendingShellCalls()).find("LoadPreNetConfig"), std::string::npos);
     EXPECT_EQ(SavedConfig().Multiplayer, 0);
@@ -261,13 +277,18 @@ TEST_F(FrontEndProgramTest, TheCdWaitEndsWithEscWhenADevicePlays) {
     HeadlessSetSoundAvailable(true);
     HeadlessSetStarvedHandler([](const char *) { HeadlessPressKey(SC_ENTER); });
     OpenGame();
+    HeadlessSetActive(true);
     // Held through the slides and the wait.
-    std::vector<HeadlessScriptEvent> events(1);
+    std::vector<HeadlessScriptEvent> events(2);
     events[0].ms = (u32)(HeadlessNow() / 1000) + 13000;
     events[0].scan = SC_ESCAPE;
+    events[1] = events[0];
+    events[1].ms += 300;
+    events[1].kind = HEADLESS_SCRIPT_KEY_UP;
     HeadlessScriptInput(events);
+    ThenLeave({}, 13500);
     ASSERT_EQ(RunFrontEnd(), 0);
-    EXPECT_EQ(HeadlessScriptPending(), 0u);
+    EXPECT_LE(HeadlessScriptPending(), 1u);
 }
 
 struct RowCase {
