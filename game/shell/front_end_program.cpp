@@ -199,7 +199,13 @@ i16 OpenFrontEnd() {
 }
 
 i16 CloseFrontEnd() {
-    if (!FrontEnd.resultsValid.valid) GameConfig.Flags |= GCF_NO_VALID_RESULTS;
+    // The race the menus start gathers its own results (the race loader sets
+    // the bit again when it cannot run); otherwise the front end's own tell
+    // whether any are valid.
+    if (FrontEnd.result == FRONT_END_RACE)
+        GameConfig.Flags &= ~(u32)GCF_NO_VALID_RESULTS;
+    else if (!FrontEnd.resultsValid.valid)
+        GameConfig.Flags |= GCF_NO_VALID_RESULTS;
     CalcGridPositions(&FrontEnd.grid, &FrontEnd.gridValid);
     SaveGameConfig(FrontEndHdPath, &GameConfig);
     SaveChampionship(FrontEndHdPath, &FrontEnd.championship);
@@ -233,6 +239,8 @@ i16 RunFrontEnd() {
         // Without a sound device the CD never answers 1: nothing to wait for.
         DiscardKeys();
         while (IsCDPlaying() == 1 && !KeyDown(SC_ESCAPE)) PresentPass();
+        // The Esc that cut the last slide or the wait is no press for the menus.
+        while (KeyDown(SC_ESCAPE)) PresentPass();
         PlayCdTrackTimed(FRONT_END_CD_TRACK, FRONT_END_CD_TICKS, FRONT_END_CD_TRACK, FRONT_END_CD_TICKS);
     } else {
         if (CdMusicTrack() == 0)
