@@ -224,7 +224,14 @@ void ShowCarFinishedMessage(u16 car) {
 
 void ShowTimedLapMessage(u16 car) { Post(car, 10, {GameText(336)}); }
 void ShowSessionOverMessage(u16 car) { PostNameThenText(car, 11, 260); }
-void ShowWinnerMessage(u16 car) { PostNameThenText(car, 12, 263); }
+// Every car's slot shows the winner, as another car out does.
+void ShowWinnerMessage(u16 car) {
+    if (!CarIsValid((i16)car)) return;
+    char name[NAME_BYTES + 2];
+    snprintf(name, sizeof name, "%s", NameThen(car));
+    for (u16 slot = 0; slot < MESSAGE_SLOTS; ++slot)
+        if (CarIsValid((i16)slot)) Post(slot, 12, {name, GameText(263)});
+}
 void ShowCarOutMessage(u16 car) { Post(car, 14, {GameText(257)}); }
 
 void ShowPenaltyMessage(u16 car) {

@@ -209,6 +209,9 @@ u32 CameraRandom(u32 n) {
 }
 
 void AllocCameraControls() {
+    // Each race starts its cameras alike, whatever the last race left.
+    state.zoomToggle = 0;
+    state.lastWindowKind = 0;
     for (CameraControl *&camera : CameraControls) {
         if (camera) continue;
         camera = (CameraControl *)QMalloc(sizeof(CameraControl), "CameraControl structure");

@@ -43,7 +43,7 @@ std::string GeneratedMenu() {
 
     // The seven tabs.
     m.Item(1, "RACE", {"LABEL=RACEMENU", "WALLPAPER=7", "GAMESETUPMENU"});
-    m.Slot(2, 141, "%s", {"NEVERHIGHLIGHT", "FONT=9", "XPOS=200", "YPOS=140"});
+    m.Slot(2, 141, "%s", {"NEVERHIGHLIGHT", "FONT=9", "XPOS=200", "YPOS=118"});
     m.Slot(2, 12, "Game type \\B<%s\\B>", {"DISABLEWHENCHAMPIONSHIPINPROGRESS"});
     m.Slot(2, 80, "Event %s");
     m.Slot(2, 85, "Type %s");
@@ -98,14 +98,14 @@ std::string GeneratedMenu() {
     for (int g = 0; g < 6; ++g)
         m.Slot(2, 34 + g, "Gear " + std::to_string(g + 1) + " \\B<%d %s %d.%02d\\B>");
     m.Slot(2, 41, "Manual gears %s");
-    m.Slot(2, 42, "Front tyres $$$$ %s", {"DISABLE_IF_NO_TYRE_WEAR"});
-    m.Slot(2, 43, "Rear tyres $$$$ %s", {"DISABLE_IF_NO_TYRE_WEAR"});
-    m.Slot(2, 98, "Front wing^\\B<\\BR%c\\B> %d (%d)", {"LONGCLICK"});
-    m.Slot(2, 99, "Rear wing^\\B<\\BR%c\\B> %d (%d)", {"LONGCLICK"});
-    m.Slot(2, 100, "Brake bias^\\B<\\BR%c\\B> %d", {"LONGCLICK"});
-    m.Slot(2, 142, "Rear bias^\\B<\\BR%c\\B> %d", {"LONGCLICK"});
-    m.Slot(2, 101, "Steering lock^\\B<\\BR%c\\B> %d", {"LONGCLICK"});
-    m.Slot(2, 102, "Fuel^\\B<\\BR%c\\B> %d", {"LONGCLICK"});
+    m.Slot(2, 42, "^Front tyres $$$$ %s", {"DISABLE_IF_NO_TYRE_WEAR"});
+    m.Slot(2, 43, "^Rear tyres $$$$ %s", {"DISABLE_IF_NO_TYRE_WEAR"});
+    m.Slot(2, 98, "\\B<\\BR%c\\B> %d (%d) front wing", {"LONGCLICK"});
+    m.Slot(2, 99, "\\B<\\BR%c\\B> %d (%d) rear wing", {"LONGCLICK"});
+    m.Slot(2, 100, "\\B<\\BR%c\\B> %d front brakes", {"LONGCLICK"});
+    m.Slot(2, 142, "\\B<\\BR%c\\B> %d rear brakes", {"LONGCLICK"});
+    m.Slot(2, 101, "\\B<\\BR%c\\B> %d steering lock", {"LONGCLICK"});
+    m.Slot(2, 102, "\\B<\\BR%c\\B> %d fuel", {"LONGCLICK"});
     m.Item(2, "Locked", {"DISABLEALWAYS"});
 
     m.Item(1, "CONTROLS", {"LABEL=CONTROLS", "WALLPAPER=10"});

@@ -91,11 +91,12 @@ i16 DGearControl(DMenuItem *item, i16 param, i16 message, char *outText, i32 gea
     i16 alternate = Clamp(s->GearAlternate[gear], 0, 9);
     if (message == DM_TEXT) {
         i32 finalDrive = Clamp(s->FinalDrive, 0, 9);
-        i32 speed = CalcGearTopSpeed(gear, finalDrive, alternate);
-        if (MilesShown()) speed = (i32)((i64)speed * 1000 / 1609);
+        // Track speed units: 160,900 an hour is a mile an hour, 100,000 a km/h.
+        i64 speed = (i64)CalcGearTopSpeed(gear, finalDrive, alternate) * 3600;
+        speed /= MilesShown() ? 160900 : 100000;
         i32 ratio = CalcGearRatio(gear, finalDrive, alternate);
         DItemText(item, outText, "dsdd", (int)speed, GameText(MilesShown() ? TEXT_MPH : TEXT_KMH),
-                  (int)(ratio / 1000), (int)(ratio % 1000 / 10));
+                  (int)(ratio / 100), (int)(ratio % 100));
         return alternate;
     }
     if (message != DM_ACTIVATE) return 0;

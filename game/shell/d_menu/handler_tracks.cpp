@@ -85,8 +85,7 @@ i16 DTrackThumbnailControl(DMenuItem *item, i16, i16 message, char *outText, i32
     i16 track = Shown();
     u8 glyph = (u8)(TrackList[track].Icon & 0xFF);
     u16 font = DFont(DF_PICTURES);
-    if (font == 0xFFFF || !glyph || CharCellWidth(glyph, font) == 0 ||
-        CharCellWidth(glyph, font) == CharCellWidth(' ', font)) {
+    if (font == 0xFFFF || !glyph || CharCellWidth(glyph, font) == 0) {
         snprintf(outText, DMENU_OUT_BYTES, "No Track Thumbnail");
         return 0;
     }

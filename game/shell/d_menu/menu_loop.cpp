@@ -243,37 +243,46 @@ i16 DConfirm(const char *text) {
     return answer;
 }
 
-i16 DMenuLoop(u16 startItem) {
+void DMenuLoopBegin(u16 startItem) {
     EndDemoRace();
     FrontEnd.result = FRONT_END_LEAVE;
     FrontEnd.quit = 0;
-    L.current = startItem < DNumMenuItems ? startItem : 0;
+    L.current = DMenuItems && startItem < DNumMenuItems ? startItem : 0;
     L.previous = -1;
     L.redraw = true;
     L.repeating = false;
     L.lastFunction = L.lastParam = -1;
     L.callback = nullptr;
-    if (!DMenuItems || DNumMenuItems == 0) return 0;
-    for (;;) {
-        if (L.redraw || L.dirty || DMouse.moved) {
-            if (L.redraw) ChangeItem();
-            Draw(L.current);
-            L.dirty = false;
-        }
-        Present();
-        DReadKeys();
-        Screenshot();
-        DTrackMouse();
-        if (PlenWindowsMaintenance(0)) continue;
-        if (!FrontEnd.inRace) UpdateCdMusic();
-        if (L.callback) {
-            L.callback();
-            L.dirty = true;
-            if (L.callback) continue;
-        }
-        if (Input()) break;
-        if (NetworkStart()) break;
+}
+
+i16 DMenuPass() {
+    if (!DMenuItems || DNumMenuItems == 0) return 1;
+    if (L.redraw || L.dirty || DMouse.moved) {
+        if (L.redraw) ChangeItem();
+        Draw(L.current);
+        L.dirty = false;
     }
-    L.callback = nullptr;
+    Present();
+    DReadKeys();
+    Screenshot();
+    DTrackMouse();
+    if (PlenWindowsMaintenance(0)) return 0;
+    if (!FrontEnd.inRace) UpdateCdMusic();
+    if (L.callback) {
+        L.callback();
+        L.dirty = true;
+        if (L.callback) return 0;
+    }
+    if (Input() || NetworkStart()) {
+        L.callback = nullptr;
+        return 1;
+    }
+    return 0;
+}
+
+i16 DMenuLoop(u16 startItem) {
+    DMenuLoopBegin(startItem);
+    while (!DMenuPass()) {
+    }
     return FrontEnd.result;
 }

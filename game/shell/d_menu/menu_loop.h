@@ -15,6 +15,10 @@ i16 DMenuOpen();
 // 0 when the loop ends to leave the front end, 1 to start a race (the result is
 // also FrontEnd.result). startItem 0 is the first item.
 i16 DMenuLoop(u16 startItem);
+// The loop in its steps: its start, then one pass (present, one vertical blank,
+// input, handlers) at a time; 1 when it has ended.
+void DMenuLoopBegin(u16 startItem);
+i16 DMenuPass();
 // 1 yes / 0 no; runs passes until a key answers.
 i16 DConfirm(const char *text);
 i16 DEscapePressed();

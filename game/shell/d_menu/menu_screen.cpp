@@ -135,7 +135,7 @@ void DrawTabs(u16 current) {
         if (DItemIsDisabled(&tab))
             slot = DF_DISABLED_TAB;
         else if (under >= 0 ? under == (i16)t : currentTab == (i16)t)
-            slot = DF_HIGHLIGHT;
+            slot = DF_HIGHLIGHT_TAB;
         if (DFont(slot) != 0xFFFF) DrawString(tab.text, x, y, DFont(slot), 0);
     }
 }
@@ -150,6 +150,17 @@ void DrawCredits() {
         DrawString(b, 220, y + 12, DFont(DF_TEXT), 0);
         y += 32;
     }
+}
+
+// The background as it is into the window: it was made the display's own
+// format once, when it was loaded.
+void CopyBackground() {
+    Window *w = WindowPointer(FrontEndWindow);
+    u8 *target = w ? WGetDrawBuffer(w) : nullptr;
+    if (!target || S.background == 0xFFFF || w->PixelBytes != 2) return;
+    const u8 *source = BitmapPixels(S.background);
+    u32 width = w->Width < WIDTH ? w->Width : WIDTH, height = w->Height < HEIGHT ? w->Height : HEIGHT;
+    for (u32 y = 0; y < height; ++y) memcpy(target + (size_t)y * w->Pitch, source + (size_t)y * WIDTH * 2, width * 2);
 }
 
 } // namespace
@@ -246,7 +257,7 @@ void DShowInfoMenu(u16 index) {
     DClearActiveControls();
     DClearTabBoxes();
     SetWallPaper(FrontEnd.inRace ? 6 : item.wallpaper);
-    if (S.background != 0xFFFF) CopyBitmapToWindow(S.background, FrontEndWindow);
+    CopyBackground();
     if (!FrontEnd.inRace) DrawTabs(index);
     DrawChildren(index, 200, 140);
     i16 info = DFindMenuLabel("INFOMENU");

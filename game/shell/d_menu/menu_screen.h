@@ -9,7 +9,7 @@ constexpr u16 DFONT_SLOTS = 25;
 enum : u16 {
     DF_BANNER = 1, DF_POINTER = 3, DF_TEXT = 4, DF_HIGHLIGHT = 6, DF_TABS = 8,
     DF_DISABLED_TAB = 21, DF_CHOICE_ACTIVE = 18, DF_BUTTONS = 19, DF_PICTURES = 20,
-    DF_DISABLED = 21,
+    DF_DISABLED = 21, DF_HIGHLIGHT_TAB = 22,
 };
 // Opens the font slots once ("Font not found %s\n" is fatal); 0 / -1.
 i16 DOpenFrontEndFonts();

@@ -225,6 +225,14 @@ TEST_F(MessagesTest, EachPostingRoutineShowsItsTextsAtItsPriority) {
     ShowLapTimeMessage(1);  // 5 is below the demo ending's 18
     EXPECT_EQ(MessageSlots[3].Priority, 18);
     memset(MessageSlots, 0, sizeof MessageSlots);
+    ShowWinnerMessage(1);
+    for (u16 car = 0; car < 4; ++car) {
+        EXPECT_EQ(MessageSlots[car].Priority, 12) << car;
+        EXPECT_EQ(Parts(car), name + " " + GameText(263)) << car;
+    }
+    ShowLapTimeMessage(1);  // nor over the winner's 12
+    EXPECT_EQ(MessageSlots[3].Priority, 12);
+    memset(MessageSlots, 0, sizeof MessageSlots);
     ShowLapTimeMessage(1);
     for (u16 car = 0; car < 4; ++car)
         EXPECT_EQ(Parts(car), std::string(GameText(262)) + name + " " + time) << car;

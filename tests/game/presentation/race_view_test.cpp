@@ -64,3 +64,26 @@ TEST_F(RaceRunTest, TwoCamerasAllocateNothingOverAHundredFrames) {
 }
 
 }  // namespace
+
+namespace {
+
+// A race's first trackside frame is the same whatever the race before it
+// left in the cameras (the zoom the trackside cameras alternate).
+TEST_F(RaceRunTest, EveryRaceStartsItsTracksideCameraAlike) {
+    auto firstZoom = [&](i32 passes) {
+        u16 zoom = 0;
+        EXPECT_EQ(Race(passes, {4}, [&](i32 pass, bool) {
+                      if (pass == 1) UseView(17);
+                      if (pass == 2) zoom = CameraControls[0]->Zoom;
+                  }),
+                  0);
+        return zoom;
+    };
+    const u16 first = firstZoom(2);
+    for (i32 passes : {300, 301, 420}) {
+        firstZoom(passes);
+        EXPECT_EQ(firstZoom(2), first) << "after a race of " << passes << " passes";
+    }
+}
+
+}  // namespace

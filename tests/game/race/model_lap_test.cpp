@@ -8,6 +8,7 @@
 #include "engine/core/trig.h"
 #include "game/race/car_model.h"
 #include "game/race/car_movement.h"
+#include "game/race/command_switches.h"
 #include "game/race/cars.h"
 #include "game/race/race_globals.h"
 #include "game/race/race_state.h"
@@ -51,16 +52,21 @@ void Pursue(CarControl *c) {
 
 TEST_F(ModelLap, APursuitDriverGetsRoundTheCircuitOnTheRoad) {
     GameConfig.Flags &= ~GCF_DEMO_RUN;
+    // The lights go out 200 ticks in; the driver takes over then (a car over
+    // the line before the start is out of the race).
+    GameConfig.Flags |= GCF_QUICK_START;
+    // The car alone on the circuit: the field's boxes would push it about.
+    ParseCommandSwitches("/c1", &GameConfig, 1);
     u32 frames = 0, offRoad = 0;
+    bool driven = false;
     std::vector<i16> order;
     bool finished = false;
-    ASSERT_EQ(Race(1, {4}, [&](i32, bool) {
+    ASSERT_EQ(Race(100, {4}, [&](i32, bool) {
+                  if (driven || !RaceStarted) return;
+                  driven = true;
                   const i16 car = PlayerCar[0];
                   ASSERT_GE(car, 0);
                   CarControl *c = CarTable[car];
-                  RaceStarted = 1;
-                  // The field leaves with it, not left parked in its way.
-                  for (i16 other = 0; other < NumCars; ++other) CarTable[other]->HandBrakeFlag = 0;
                   c->UpGearFlag = 1;
                   i16 last = c->TrackSection;
                   order.push_back(last);
@@ -83,6 +89,7 @@ TEST_F(ModelLap, APursuitDriverGetsRoundTheCircuitOnTheRoad) {
                   }
               }),
               0);
+    ASSERT_TRUE(driven) << "the lights never went out";
     EXPECT_TRUE(finished) << frames << " frames, " << order.size() << " sections";
     // Every section once, in order, round to the start.
     for (size_t k = 1; k < order.size(); ++k)

@@ -6,6 +6,7 @@
 #include "game/race/cars.h"
 #include "game/race/race_globals.h"
 #include "game/race/race_hash.h"
+#include "game/race/race_state.h"
 #include "game/shell/game_settings.h"
 #include "platform/host/headless/headless.h"
 #include "tests/game/race/race_run_fixture.h"
@@ -22,15 +23,19 @@ class ModelRace : public RaceRunTest {
         GameConfig.Flags |= GCF_QUICK_START;
         gearboxes.clear();
         best = 0;
+        i32 go = 0;
         ASSERT_EQ(Race(passes, {4}, [&](i32 pass, bool) {
                       const i16 car = PlayerCar[0];
                       if (car < 0 || !CarTable[car] || !CarLinks[car].model) return;
                       CarControl *c = CarTable[car];
-                      // The player's bindings (preset 3) take the throttle from A.
-                      if (pass == 1) HeadlessPressKey(0x1E);
-                      // Its gear-up key (P) into first.
-                      if (pass == 3) HeadlessPressKey(0x19);
-                      if (pass == 4) HeadlessReleaseKey(0x19);
+                      // Away when the lights go out, not before: a car over the
+                      // line before the start is out of the race.
+                      if (!go && RaceStarted) go = pass;
+                      // The player's bindings (preset 3) take the throttle from
+                      // A and the gear-up key (P) into first.
+                      if (go && pass == go) HeadlessPressKey(0x1E);
+                      if (go && pass == go + 2) HeadlessPressKey(0x19);
+                      if (go && pass == go + 3) HeadlessReleaseKey(0x19);
                       gearboxes.push_back(CarLinks[car].model->AutoGear);
                       if (c->speed > best) best = c->speed;
                   }),
@@ -53,9 +58,13 @@ TEST_F(ModelRace, ThePlayersGearboxHoldsThroughTheRaceAndIsSavedUnchanged) {
 }
 
 TEST_F(ModelRace, AHumanRaceHashesTheSameRunAfterRun) {
+    // A race writes back what lasts (the odometers among it): the second run
+    // starts from the same settings as the first.
+    const GameConfigRecord settings = GameConfig;
     HumanRace(200);
     std::vector<u32> first;
     for (const SteppedFrame &f : frames) first.push_back(f.hash);
+    GameConfig = settings;
     HumanRace(200);
     std::vector<u32> second;
     for (const SteppedFrame &f : frames) second.push_back(f.hash);

@@ -4,6 +4,7 @@
 #include "engine/core/qmalloc.h"
 #include "game/presentation/pending_present.h"
 #include "game/race/command_switches.h"
+#include "game/race/controls.h"
 #include "game/race/race_hash.h"
 #include "game/race/race_load.h"
 #include "game/race/race_random.h"
@@ -29,6 +30,9 @@ void RaceRunTest::SetUp() {
     GameConfig.Flags |= GCF_DEMO_RUN;
     GameConfig.Flags &= ~GCF_NO_VALID_RESULTS;
     ParseCommandSwitches("/c8", &GameConfig, 1);
+    // The players' bindings live, as the game's race event makes them.
+    SetDefaultControls();
+    ApplyControlSettings();
     HeadlessClearConsole();
     baseline = QMallocUsage();
 }

@@ -67,7 +67,9 @@ TEST_P(RainFrameTest, RainDarkensOrKeepsTheFrameButNeverBlanksIt) {
     ASSERT_EQ(UpdateViewPort(view), 0);
     const RgbImage rain = WindowRgb(window);
     EXPECT_GT(Coloured(rain), (u32)(WIDTH * HEIGHT / 4));
-    if (Bits() != 8) EXPECT_EQ(rain.pixels, dry.pixels);
+    if (Bits() != 8) {
+        EXPECT_EQ(rain.pixels, dry.pixels);
+    }
     CloseViewPort(view);
     FreeFogShading();
     FreeTrackFiles();

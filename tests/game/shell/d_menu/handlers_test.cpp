@@ -225,8 +225,8 @@ TEST_F(HandlersTest, SlidersAndTyresStayInsideTheirChoices) {
     SetDefaultCarSetup(s);
     s->FrntWing = 10 * 163;
     std::string wing = Text(98);
-    EXPECT_EQ(wing, std::string("Front wing^\\B<\\BR") + (char)11 + "\\B> 9 (11)");
-    EXPECT_EQ(Text(101)[strlen("Steering lock^\\B<\\BR")], (char)47);
+    EXPECT_EQ(wing, std::string("\\B<\\BR") + (char)11 + "\\B> 9 (11) front wing");
+    EXPECT_EQ(Text(101)[strlen("\\B<\\BR")], (char)47);
 
     // F5: four rear tyre grades; a choice beyond them keeps the grade.
     s->TGrade[2] = s->TGrade[3] = 3;
@@ -240,10 +240,10 @@ TEST_F(HandlersTest, SlidersAndTyresStayInsideTheirChoices) {
     Activate(42, 4);
     EXPECT_EQ(s->TGrade[0], 3);
     EXPECT_EQ(s->TGrade[1], 3);
-    EXPECT_EQ(Text(42), "Front tyres $$$$ WET");
+    EXPECT_EQ(Text(42), "^Front tyres $$$$ WET");
     // A stored grade outside them shows as the nearest.
     s->TGrade[0] = 9;
-    EXPECT_EQ(Text(42), "Front tyres $$$$ WET");
+    EXPECT_EQ(Text(42), "^Front tyres $$$$ WET");
     // Gears: the top speed of the gear at its alternate step, and its ratio.
     s->GearAlternate[0] = 0;
     std::string gear = Text(34);

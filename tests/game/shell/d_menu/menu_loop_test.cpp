@@ -3,6 +3,7 @@
 // pointer, the mouse range, screenshots and a started network game.
 #include <cstring>
 #include "engine/core/keys.h"
+#include "engine/core/qmalloc.h"
 #include "game/presentation/sound_effects.h"
 #include "game/race/car_setup.h"
 #include "game/shell/d_menu/front_end_setups.h"
@@ -211,6 +212,22 @@ TEST_F(MenuLoopTest, AStartedNetworkGameLeavesForItsRace) {
     EXPECT_EQ(GameConfig.NetPlayers, 3);
     EXPECT_NE(Shown().find("After SetUpNetworkGame NetworkGame.status=5\n"), std::string::npos);
     NetworkGame.status = 0;
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(MenuLoopTest, PassesAllocateNothing) {
+    DMenuLoopBegin(DMenuItems[0].children[3]);
+    for (int i = 0; i < 5; ++i) ASSERT_EQ(DMenuPass(), 0);
+    u32 t = Now();
+    // The pointer wanders over the workshop, so every pass draws it again.
+    for (int i = 0; i < 20; ++i) Move(t + 20 * i, 200 + 10 * i, 150 + 8 * i);
+    u64 calls = QMallocCalls();
+    for (int i = 0; i < 40; ++i) ASSERT_EQ(DMenuPass(), 0);
+    EXPECT_EQ(QMallocCalls(), calls);
+    EXPECT_EQ(DMouse.x, 390);
 }
 
 } // namespace
