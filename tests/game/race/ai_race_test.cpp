@@ -64,7 +64,9 @@ TEST_F(AIRaceTest, TwentyFourCarsGoRoundInsideTheirBarriersAndOvertake) {
                            flags[car] = c->Flags;
                            lastTarget[car] = c->OvertakeTarget;
                        }
-                       if (pass > 2) EXPECT_EQ(QMallocUsage(), allocatedAfterFirst) << pass;
+                       if (pass > 2) {
+                           EXPECT_EQ(QMallocUsage(), allocatedAfterFirst) << pass;
+                       }
                        // A pass: one car's progress round the circuit goes from
                        // behind another's to ahead of it.
                        i64 progress[MAX_CARS];
@@ -83,7 +85,9 @@ TEST_F(AIRaceTest, TwentyFourCarsGoRoundInsideTheirBarriersAndOvertake) {
     // it had done a lap by then.
     EXPECT_LT(loopFrames, 30000);
     for (i16 car = 0; car < 24; ++car)
-        if (!(flags[car] & CF_RETIRED)) EXPECT_GE(laps[car], 1) << car;
+        if (!(flags[car] & CF_RETIRED)) {
+            EXPECT_GE(laps[car], 1) << car;
+        }
 }
 
 TEST_F(AIRaceTest, TwoRunsHashAlikeForEachScheduleAndSeedsDiffer) {

@@ -147,8 +147,12 @@ TEST_F(AISpeedTest, TheSpeedReachesItsTargetFromEitherSideAndNeverGoesNegative) 
             UpdateAICarSpeed(0);
             EXPECT_GE(c->speed, 0);
             // Never past the target from the side it started on.
-            if (k.start <= want) EXPECT_LE(c->speed, want);
-            if (k.start >= want) EXPECT_GE(c->speed, want);
+            if (k.start <= want) {
+                EXPECT_LE(c->speed, want);
+            }
+            if (k.start >= want) {
+                EXPECT_GE(c->speed, want);
+            }
             ++frames;
         }
         EXPECT_EQ(c->speed, want) << k.start << " -> " << k.target;

@@ -265,7 +265,9 @@ TEST_F(ModelImpact, AGrassSpinTurnsToTheSteeringsSide) {
         EXPECT_EQ(Car()->KickTimer, 8);
         EXPECT_GE(std::abs(rate), 40);
         EXPECT_LE(std::abs(rate), 128);
-        if (k.sign) EXPECT_EQ(rate > 0 ? 1 : -1, k.sign) << k.steer;
+        if (k.sign) {
+            EXPECT_EQ(rate > 0 ? 1 : -1, k.sign) << k.steer;
+        }
     }
 }
 
