@@ -9,6 +9,9 @@
 #include "game/presentation/cd_music.h"
 #include "game/race/race_globals.h"
 #include "game/shell/championship.h"
+#include "game/shell/d_menu/menu_items.h"
+#include "game/shell/d_menu/menu_loop.h"
+#include "game/shell/d_menu/menu_screen.h"
 #include "game/shell/front_end_program.h"
 #include "game/shell/front_end_state.h"
 #include "game/shell/game_cfg.h"
@@ -16,9 +19,17 @@
 #include "game/shell/pending_startup.h"
 #include "game/shell/results_pages.h"
 #include "platform/host/headless/headless.h"
+#include "tests/engine/render3d/raster_fixture.h"
 #include "tests/game/shell/game_fixture.h"
+#include "tools/datagen/front_end_art.h"
+#include "tools/smoke_scene.h"
 
 namespace {
+
+std::string Goldens() {
+    std::string here = __FILE__;
+    return here.substr(0, here.find_last_of('/') + 1) + "goldens/";
+}
 
 class FrontEndProgramTest : public GameTest {
   protected:
@@ -366,6 +377,86 @@ TEST_F(FrontEndProgramTest, PagesTurnByEightAndEndOnEscOrEnter) {
     EXPECT_EQ(Shown(),
               "DDisplayResults can not display last race results\n"
               "DDisplayResults can not display bad grid results\n");
+    ASSERT_EQ(CloseFrontEnd(), 0);
+}
+
+TEST_F(FrontEndProgramTest, StartingARaceShowsTheLoadingPictureAndReturnsOne) {
+    FirstEntry();
+    // The race tab's box, then its START item (the generated menu's layout).
+    std::vector<HeadlessScriptEvent> events;
+    const u32 t = (u32)(HeadlessNow() / 1000);
+    auto mouse = [&](u32 ms, i32 dx, i32 dy, u32 buttons) {
+        HeadlessScriptEvent e;
+        e.ms = t + ms;
+        e.kind = HEADLESS_SCRIPT_MOUSE;
+        e.x = dx;
+        e.y = dy;
+        e.buttons = buttons;
+        events.push_back(e);
+    };
+    mouse(200, 221 - 320, 71 - 240, 0);
+    mouse(220, 0, 0, 1);
+    mouse(280, 0, 0, 0);
+    mouse(500, 217 - 221, 341 - 71, 0);
+    mouse(520, 0, 0, 1);
+    mouse(580, 0, 0, 0);
+    HeadlessScriptInput(events);
+    HeadlessClearFrames();
+    HeadlessCapturePixels(true);
+    EXPECT_EQ(RunFrontEnd(), 1);
+    HeadlessCapturePixels(false);
+    // The last frame shown is the loading picture, told by its band.
+    const std::vector<HeadlessFrame> &frames = HeadlessFrames();
+    ASSERT_FALSE(frames.empty());
+    const HeadlessFrame &last = frames.back();
+    ASSERT_EQ(last.bits, 16);
+    const size_t at = ((size_t)(WALLPAPER_BAND_TOP + 4) * last.width + 100) * 2;
+    ASSERT_LT(at + 1, last.pixels.size());
+    EXPECT_EQ(last.pixels[at] | last.pixels[at + 1] << 8, WallpaperBandColour(15));
+    // The race gathers its results: the bit of no valid results is cleared.
+    EXPECT_EQ(SavedConfig().Flags & GCF_NO_VALID_RESULTS, 0u);
+    HeadlessClearFrames();
+}
+
+TEST_F(FrontEndProgramTest, TheInGameMenuStartsAtItsLabelAndLeavesOnEscAtOnce) {
+    std::filesystem::remove(dir + "/magdemo.jfg");
+    Keys({SC_ESCAPE});
+    const u64 start = HeadlessNow();
+    EnterInGameMenu();
+    EXPECT_LT(HeadlessNow() - start, 1000000u);  // no question asked
+    EXPECT_EQ(HeadlessScriptPending(), 1u);       // only the release left
+    EXPECT_EQ(FrontEnd.inRace, 0);
+    EXPECT_TRUE(Exists("magdemo.jfg"));
+    ASSERT_EQ(DMenuOpen(), 0);
+    const i16 label = DFindMenuLabel("INGAMEMENU");
+    ASSERT_GE(label, 0);
+    EXPECT_EQ(DCurrentItem(), (u16)label);
+    DMenuFree();
+    DCloseMenuScreen();
+}
+
+TEST_F(FrontEndProgramTest, TheFirstResultsPageOfTwentyFourCarsMatchesItsGolden) {
+    ASSERT_EQ(OpenFrontEnd(), 0);
+    GameConfig.Vehicles = 24;
+    RaceResultsRecord r{};
+    for (u16 car = 0; car < 24; ++car) {
+        r.FinalPositions[car] = (u16)((car * 7) % 24);
+        r.RaceFinishTime[car] = 18000 + r.FinalPositions[car] * 123u;
+    }
+    DShowResultsMenu(&r, 0, false);
+    EXPECT_TRUE(raster_test::MatchesGolden(WindowRgb(FrontEndWindow), "results_page", Goldens()));
+    ASSERT_EQ(CloseFrontEnd(), 0);
+}
+
+TEST_F(FrontEndProgramTest, TheSplashOfAPlaceShowsItsPictureUntilAKey) {
+    ASSERT_EQ(OpenFrontEnd(), 0);
+    const i16 places[][2] = {{1, 21}, {2, 20}, {3, 19}, {4, 17}, {24, 17}, {0, 17}};
+    for (const auto &p : places) {
+        Keys({SC_SPACE});
+        DShowSplash(p[0]);
+        EXPECT_EQ(DWallPaperIndex(), p[1]) << p[0];
+        EXPECT_LE(HeadlessScriptPending(), 1u);
+    }
     ASSERT_EQ(CloseFrontEnd(), 0);
 }
 
