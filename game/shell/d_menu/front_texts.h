@@ -32,6 +32,9 @@ enum : u16 {
     FT_LOBBY_JOIN = 62,
     FT_ROUND = 63,            // the championship race caption before its number
     FT_EVENT_TITLE = 64,      // the title line before the track's name
+    FT_LOBBY_GAME = 65,       // "%s %d laps": the host's track name and laps
+    FT_LOBBY_NO_GAME = 66,    // "No game information"
+    FT_LOBBY_PLAYERS = 67,    // "%d players"
     FT_CREDITS_FIRST = 100,   // pairs of lines up to an empty pair
 };
 constexpr u16 FT_DIFFICULTIES = 6, FT_GAME_TYPES = 4, FT_CONTROLLERS = 6;

@@ -71,6 +71,7 @@ i16 AxisDirection(i32 value, const i32 *range, u16 low, u16 high) {
 
 void EndCapture() {
     DHandlers.capturePlayer = DHandlers.captureBinding = -1;
+    DMouse.active = true;
     DSetFrameCallback(nullptr);
     DRequestRedraw();
 }

@@ -4,6 +4,7 @@
 #include <cstring>
 #include "game/shell/d_menu/front_end_setups.h"
 #include "game/shell/d_menu/menu_handlers.h"
+#include "game/shell/d_menu/menu_input.h"
 #include "game/shell/d_menu/menu_screen.h"
 #include "game/shell/front_end_state.h"
 #include "game/shell/game_main.h"
@@ -123,6 +124,53 @@ TEST_F(FrontEndItemsTest, TheCreditsScreenShowsItsTextPairs) {
             white += p[0] > 240 && p[1] > 240 && p[2] > 240;
         }
     EXPECT_GT(white, 100u);
+}
+
+} // namespace
+
+namespace {
+
+// Pixels of a region that differ between two pictures.
+u32 Differing(const RgbImage &a, const RgbImage &b, i32 x0, i32 y0, i32 x1, i32 y1) {
+    u32 n = 0;
+    for (i32 y = y0; y < y1; ++y)
+        for (i32 x = x0; x < x1; ++x) {
+            size_t at = ((size_t)y * 640 + x) * 3;
+            n += memcmp(&a.pixels[at], &b.pixels[at], 3) != 0;
+        }
+    return n;
+}
+
+TEST_F(FrontEndItemsTest, TheInfoMenuFollowsThePointerAndTheStatusMenuStaysOutOfRaces) {
+    u16 game = DMenuItems[0].children[1];
+    DMouse.idleCount = 0;
+    DMouse.x = 600;
+    DMouse.y = 400;
+    DShowInfoMenu(game);
+    RgbImage away = WindowRgb(FrontEndWindow);
+    DMouse.x = 100;
+    DMouse.y = 100;
+    DShowInfoMenu(game);
+    RgbImage over = WindowRgb(FrontEndWindow);
+    // The info menu's lines at (20, 240) appear only with the pointer in the
+    // info area; a confirmation hides them.
+    EXPECT_GT(Differing(away, over, 20, 240, 180, 270), 50u);
+    DConfirmShowing = true;
+    DShowInfoMenu(game);
+    DConfirmShowing = false;
+    EXPECT_EQ(Differing(away, WindowRgb(FrontEndWindow), 20, 240, 180, 270), 0u);
+    // The status line at (20, 440): drawn outside a race, not inside one (where
+    // the wallpaper is the workshop's).
+    DMouse.x = 600;
+    FrontEnd.inRace = 1;
+    DShowInfoMenu(game);
+    RgbImage inRace = WindowRgb(FrontEndWindow);
+    FrontEnd.inRace = 0;
+    SetWallPaper(6);
+    DShowInfoMenu(DMenuItems[0].children[3]);
+    RgbImage workshop = WindowRgb(FrontEndWindow);
+    EXPECT_EQ(Differing(inRace, workshop, 0, 0, 640, 30), 0u); // the same band
+    EXPECT_GT(Differing(inRace, workshop, 20, 440, 120, 455), 50u);
 }
 
 } // namespace

@@ -13,6 +13,7 @@
 #include "game/shell/d_menu/menu_screen.h"
 #include "game/shell/front_end_state.h"
 #include "game/shell/game_settings.h"
+#include "game/shell/info_records.h"
 #include "game/shell/network_game.h"
 #include "tests/game/shell/d_menu/front_end_fixture.h"
 
@@ -228,6 +229,25 @@ TEST_F(MenuLoopTest, PassesAllocateNothing) {
     for (int i = 0; i < 40; ++i) ASSERT_EQ(DMenuPass(), 0);
     EXPECT_EQ(QMallocCalls(), calls);
     EXPECT_EQ(DMouse.x, 390);
+}
+
+} // namespace
+
+namespace {
+
+// Outside language 0 any key answers the confirmation, N meaning no.
+TEST_F(MenuLoopTest, AConfirmationInAnotherLanguageTakesAnyKey) {
+    UserData.Language = 1;
+    u32 t = Now();
+    Key(t + 100, SC_ESCAPE);
+    Key(t + 300, SC_N);
+    Key(t + 600, SC_ESCAPE);
+    Key(t + 900, 30);
+    Key(t + 20000, SC_ESCAPE);
+    Key(t + 20300, SC_Y);
+    EXPECT_EQ(DMenuLoop(0), 0);
+    EXPECT_LT(Now(), t + 1500);
+    UserData.Language = 0;
 }
 
 } // namespace
