@@ -48,7 +48,10 @@ struct ProgramState {
 };
 ProgramState P;
 
+// The wallpaper drawn again for every pass: a flipped screen shows the other
+// buffer each time.
 void PresentPass() {
+    DDrawWallPaper();
     DumpWindow(FrontEndWindow);
     WWaitVerticalBlank();
     PlenWindowsMaintenance(0);
@@ -64,7 +67,6 @@ bool EscapePressed() {
 // A wallpaper shown for ticks of the 100 Hz timer, or until Esc.
 void ShowSlide(i16 wallpaper, u32 ticks) {
     SetWallPaper(wallpaper);
-    DDrawWallPaper();
     const u32 start = ReadTimer();
     DiscardKeys();
     while (ReadTimer() - start < ticks) {
@@ -154,7 +156,6 @@ void ShowTitleSlides() {
 
 void DShowSplash(i16 position) {
     SetWallPaper(position == 1 ? 21 : position == 2 ? 20 : position == 3 ? 19 : 17);
-    DDrawWallPaper();
     DiscardKeys();
     for (;;) {
         PresentPass();
