@@ -12,6 +12,7 @@
 #include "engine/display2d/window.h"
 #include "game/race/race_state.h"
 #include "game/shell/credits.h"
+#include "game/shell/d_menu/menu_screen.h"
 #include "game/shell/front_end_state.h"
 #include "game/shell/game_cfg.h"
 #include "game/shell/game_main.h"
@@ -19,6 +20,7 @@
 #include "game/shell/results_pages.h"
 #include "tools/datagen/config2d.h"
 #include "tools/datagen/font_files.h"
+#include "tools/datagen/front_end_files.h"
 
 namespace {
 
@@ -81,8 +83,9 @@ BENCHMARK(BM_DrawCredits40Rows)->Unit(benchmark::kMicrosecond);
 
 void BM_DrawResultsPage(benchmark::State &state) {
     FrontEndBench b;
-    if (!b.Open() || !WriteFont("fonts/font4x7.fff")) {
-        state.SkipWithError("cannot open the layer");
+    // The front end's fonts and wallpapers as the generator writes them.
+    if (!b.Open() || !WriteFrontEndFiles(".") || DOpenFrontEndFonts() != 0) {
+        state.SkipWithError("cannot open the front end's screen");
         return;
     }
     GameConfig.Vehicles = 24;
@@ -90,10 +93,13 @@ void BM_DrawResultsPage(benchmark::State &state) {
         FrontEnd.results.FinalPositions[car] = car;
         FrontEnd.results.RaceFinishTime[car] = 30000 + car * 37u;
     }
+    DShowResultsMenu(&FrontEnd.results, 8, false);  // the wallpaper read once
     {
         NoAllocation guard(state);
         for (auto _ : state) DShowResultsMenu(&FrontEnd.results, 8, false);
     }
+    DCloseMenuScreen();
+    DCloseFrontEndFonts();
 }
 BENCHMARK(BM_DrawResultsPage)->Unit(benchmark::kMicrosecond);
 
