@@ -2,11 +2,14 @@
 // in a data directory (qen_datagen DIR). Its own options, taken out before the
 // game sees the command line:
 //   --race-frames N   the race ends after N frames in which the world stepped.
+//   --front-end       the front end runs: menus, races and results until a quit.
+//   --script FILE     (headless host) key and mouse input at given moments.
 // On the headless host a key wait with nothing to read (the outro's) gets Enter.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 #include "engine/core/keys.h"
 #include "game/race/race_state.h"
 #include "game/shell/game_main.h"
@@ -19,6 +22,7 @@ namespace {
 struct ProgramState {
     u32 raceFrames; // 0: no limit
     u32 stepped;
+    const char *script;
 };
 ProgramState P;
 
@@ -49,12 +53,27 @@ int main(int argc, char **argv) {
             RaceLoopHook = RaceFrameLimit;
             continue;
         }
+        if (!strcmp(argv[k], "--front-end")) {
+            GameRunsFrontEnd = 1;
+            continue;
+        }
+        if (!strcmp(argv[k], "--script") && k + 1 < argc) {
+            P.script = argv[++k];
+            continue;
+        }
         if (!commandLine.empty()) commandLine += ' ';
         commandLine += argv[k];
     }
     if (strcmp(CurrentHost()->name, "headless") == 0) {
         HeadlessSetEcho(true);
         HeadlessSetStarvedHandler(PressEnter);
+        if (P.script) {
+            std::vector<HeadlessScriptEvent> events;
+            if (HeadlessReadScript(P.script, &events, nullptr) < 0) return 2;
+            HeadlessScriptInput(events);
+        }
+    } else if (P.script) {
+        fprintf(stderr, "qen_game: --script drives the headless host only; ignored\n");
     }
     GameMainRoutine = GameMain;
     return WinMain(commandLine.c_str());

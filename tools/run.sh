@@ -21,6 +21,12 @@ done
 # then a whole race of 24 computer cars over three laps and its result lines.
 ../build/tools/qen_race . --frames 300
 ../build/tools/qen_race --data . --cars 24 --laps 3 --seed 42
-# The game: start-up, the intro slides, one race event of 600 frames, the outro
-# slides (in a window a key ends them; headless they go on at once).
-../build/game/qen_game --race-frames 600
+# The game from its front end: the title slides, the menus, a race, its results
+# and back to the menus until a quit. In a window the player plays; headless the
+# generated key script plays it (Esc through the slides, the race tab's START,
+# the throttle held through a race of 600 frames, the results, Esc and Y).
+if [ "${QEN_HOST:-}" != headless ] && [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
+  ../build/game/qen_game --front-end
+else
+  ../build/game/qen_game --front-end --script frontend.script --race-frames 600
+fi

@@ -38,6 +38,7 @@
 #include "game/shell/game_cfg.h"
 #include "game/shell/game_settings.h"
 #include "game/shell/message_texts.h"
+#include "game/shell/credits.h"
 #include "game/shell/pending_shell.h"
 #include "game/shell/screen_modes.h"
 #include "game/shell/structure_file.h"

@@ -23,6 +23,7 @@
 #include "game/race/race_state.h"
 #include "game/shell/game_cfg.h"
 #include "game/shell/game_settings.h"
+#include "game/shell/credits.h"
 #include "game/shell/pending_shell.h"
 #include "game/track/car_track.h"
 #include "game/track/race_world.h"

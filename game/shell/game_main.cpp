@@ -14,6 +14,8 @@
 #include "engine/display2d/palette.h"
 #include "engine/world3d/layer3d.h"
 #include "game/race/race_globals.h"
+#include "game/shell/d_menu/menu_screen.h"
+#include "game/shell/front_end_program.h"
 #include "game/shell/game_cfg.h"
 #include "game/shell/info_records.h"
 #include "game/shell/message_texts.h"
@@ -125,6 +127,9 @@ i32 CloseGame() {
         LogCloseScreen();
         CloseFrontEndWindow();
     }
+    // The front end's fonts stay open for the run; its screen closes with it.
+    DCloseMenuScreen();
+    DCloseFrontEndFonts();
     FreeGameText();
     FreeClassText();
     if (GameShadeTable >= 0) FreeShadeTable(GameShadeTable);
@@ -183,7 +188,17 @@ void EndDemoRace() { GameConfig.Flags &= ~GCF_DEMO_RUN; }
 
 void ForgetDemoBackup() { G = MainState(); }
 
+u8 GameRunsFrontEnd;
+
 i32 GameMain(u32, char **) {
+    if (GameRunsFrontEnd) {
+        // No intro slides: their forced track name would override the menu's track.
+        OpenGame();
+        while (RunFrontEnd() == 1) PlayRaceEvent();
+        SaveConfigOnExit();
+        CloseGame();
+        return 1;
+    }
     OpenGame();
     ShowIntroSlides(FrontEndWindow);
     PlayRaceEvent();

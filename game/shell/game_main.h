@@ -11,7 +11,10 @@ extern i16 GamePaletteId;
 extern i16 GameShadeTable;
 constexpr u32 GAME_TAGGED_FILE_KEY = 0x3B9D1;
 
-// The platform entry's game routine: 1.
+// The platform entry's game routine: 1. With GameRunsFrontEnd set it runs the
+// front end and the races it chooses until the player leaves; otherwise the
+// intro slides, one race event and the outro.
+extern u8 GameRunsFrontEnd;
 i32 GameMain(u32 argc, char **argv);
 // Start-up: returns only when everything opened; a failed start ends the program
 // with code 1 (a damaged settings file with 2).

@@ -1,16 +1,6 @@
-// Routines of the shell and the network game that the race calls before
-// they arrive (Shell 4, Net 2).
+// Routines of the network game that the race calls before they arrive (Net 2).
 #pragma once
 #include "engine/core/qtypes.h"
-
-// Shell 4: the credits roll.
-void OpenCredits();
-void CloseCredits();
-void DrawCredits();
-
-// Shell 4: the results and league screens the menu's items open.
-void DDisplayResults(i16 qualifying);
-void DDisplayLeague();
 
 // The engine network layer: pipes and the local player.
 #include "platform/net_pipes.h"

@@ -197,6 +197,8 @@ bool ScreenResolution(u16 width, u16 height, u16 bits) {
     LogCloseScreen();
     RaceViewWidth = (i16)width;
     RaceViewHeight = (i16)height;
+    c.ScreenWidth = (i16)width;
+    c.ScreenHeight = (i16)height;
     c.WindowWidth = (i16)width;
     c.WindowHeight = (i16)height;
     ReloadHudFonts();

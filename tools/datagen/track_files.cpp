@@ -20,7 +20,7 @@ const char TRACK_LIST[] = "TRACK 0\n"
                           "FILENAME \"circuit\"\n"
                           "DIRNAME \"circuit\\\"\n"
                           "ICONCHAR \"QC\"\n"
-                          "CHAMPIONSHIP 0\n"
+                          "CHAMPIONSHIP 1\n"
                           "WEEKEND 0\n"
                           // The same circuit under a second name: the game's intro
                           // alternates tracks 0 and 1.
@@ -29,7 +29,7 @@ const char TRACK_LIST[] = "TRACK 0\n"
                           "FILENAME \"circuit\"\n"
                           "DIRNAME \"circuit\\\"\n"
                           "ICONCHAR \"QA\"\n"
-                          "CHAMPIONSHIP 0\n"
+                          "CHAMPIONSHIP 1\n"
                           "WEEKEND 1\n";
 
 bool WriteChecksummed(const std::string &path, const void *data, size_t size) {

@@ -11,6 +11,7 @@
 #include "game/shell/game_settings.h"
 #include "game/shell/message_texts.h"
 #include "game/shell/pending_shell.h"
+#include "game/shell/results_pages.h"
 #include "game/shell/screen_modes.h"
 #include "game/track/track_list.h"
 #include "game/track/track_records.h"

@@ -221,6 +221,10 @@ void DCloseMenuScreen() {
     S.wallpaper = -1;
 }
 
+void DDrawWallPaper() {
+    if (S.background != 0xFFFF && FrontEndWindow != 0xFFFF) CopyBitmapToWindow(S.background, FrontEndWindow);
+}
+
 i32 DWallPaperIndex() {
     return S.wallpaper;
 }

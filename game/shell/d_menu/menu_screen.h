@@ -22,6 +22,8 @@ constexpr u16 DWALLPAPERS = 24;
 // loaded; a missing picture clears the background. 0 / -1.
 i16 SetWallPaper(i32 index);
 i32 DWallPaperIndex();
+// The loaded wallpaper copied into the front-end window.
+void DDrawWallPaper();
 // The background and the sprite port over the front-end window.
 i16 DOpenMenuScreen();
 void DCloseMenuScreen();

@@ -1,0 +1,160 @@
+// The results and league pages: rows of text eight to a page over their
+// wallpaper, paged with the arrow keys until Esc or Enter.
+#include "game/shell/results_pages.h"
+#include <cstdio>
+#include <cstring>
+#include "engine/core/error.h"
+#include "engine/core/keys.h"
+#include "engine/display2d/font.h"
+#include "engine/display2d/sprite_port.h"
+#include "engine/display2d/window.h"
+#include "game/race/race_globals.h"
+#include "game/shell/front_end_program.h"
+#include "game/shell/front_end_state.h"
+#include "game/shell/game_main.h"
+#include "game/shell/game_settings.h"
+#include "game/shell/d_menu/menu_screen.h"
+#include "platform/platform.h"
+
+namespace {
+
+constexpr u16 WALLPAPER_RESULTS = 5, WALLPAPER_LEAGUE8 = 3, WALLPAPER_LEAGUE4 = 4;
+constexpr i32 ROW_TOP = 150, ROW_STEP = 30, COLUMN_POSITION = 90, COLUMN_NAME = 160, COLUMN_TIME = 420;
+constexpr u8 SC_UP = 72, SC_DOWN = 80, SC_LEFT = 75, SC_RIGHT = 77, SC_PAGE_UP = 73, SC_PAGE_DOWN = 81;
+
+// A car's best lap of its 100 lap times, 0 when it set none.
+u32 BestLap(const RaceResultsRecord *results, u16 car) {
+    const u32 *laps = &results->Times[0][0] + car * 100u;
+    u32 best = 0;
+    for (u32 k = 0; k < 100; ++k)
+        if (laps[k] && (best == 0 || laps[k] < best)) best = laps[k];
+    return best;
+}
+
+// One pass of a screen loop: shown, one vertical blank, the window kept up.
+void PresentPass() {
+    DumpWindow(FrontEndWindow);
+    WWaitVerticalBlank();
+    PlenWindowsMaintenance(0);
+}
+
+// Key edges of a page: -1 back a page, 1 on, 2 the end (Esc or Enter), 0 none.
+i32 PageKey() {
+    while (KeyHit()) {
+        const u8 scan = (u8)GetKey();
+        if (scan == SC_ESCAPE || scan == SC_ENTER) return 2;
+        if (scan == SC_UP || scan == SC_LEFT || scan == SC_PAGE_UP) return -1;
+        if (scan == SC_DOWN || scan == SC_RIGHT || scan == SC_PAGE_DOWN) return 1;
+    }
+    return 0;
+}
+
+// Pages of 8 over the session's cars until Esc or Enter.
+template <typename Draw> void PageThrough(Draw draw) {
+    const i16 cars = (i16)SessionCars();
+    i16 first = 0;
+    DiscardKeys();
+    for (;;) {
+        draw(first);
+        PresentPass();
+        const i32 key = PageKey();
+        if (key == 2) return;
+        if (key < 0 && first >= (i16)RESULTS_PAGE_ROWS) first = (i16)(first - RESULTS_PAGE_ROWS);
+        if (key > 0 && first + (i16)RESULTS_PAGE_ROWS < cars) first = (i16)(first + RESULTS_PAGE_ROWS);
+    }
+}
+
+void DrawOnWindow(const char *text, i32 x, i32 y) {
+    const u16 font = DFont(DF_TEXT);
+    if (font != 0xFFFF && text[0]) DrawString(text, x, y, font, 0);
+}
+
+} // namespace
+
+const char *DCarName(u16 car) {
+    if (car == MyCar) return GameConfig.HumanPlayerName1;
+    if (car == MyCar2 && GameConfig.Players > 1) return GameConfig.HumanPlayerName2;
+    return car < 24 ? GameConfig.RiderNamesA + car * sizeof GameConfig.RiderNamesA : "";
+}
+
+void DFormatTime(u32 t, char *out, u32 capacity) {
+    const u32 hours = t / 360000, minutes = t / 6000 % 60, seconds = t / 100 % 60, hundredths = t % 100;
+    if (hours)
+        snprintf(out, capacity, "  %d:%02d:%02d.%02d", (i32)hours, (i32)minutes, (i32)seconds, (i32)hundredths);
+    else
+        snprintf(out, capacity, "  %d:%02d.%02d", (i32)minutes, (i32)seconds, (i32)hundredths);
+}
+
+void DFormatGap(u32 t, char *out, u32 capacity) {
+    snprintf(out, capacity, " +%d:%02d.%02d", (i32)(t / 6000), (i32)(t / 100 % 60), (i32)(t % 100));
+}
+
+bool DResultsRowText(const RaceResultsRecord *results, i16 position, bool qualifying, ResultsRowText *out) {
+    memset(out, 0, sizeof *out);
+    const i16 car = DFindCarInPosition(results, position);
+    // A position the file left out or doubled stays an empty row.
+    if (car < 0) return false;
+    snprintf(out->position, sizeof out->position, "  %d", position + 1);
+    snprintf(out->name, sizeof out->name, "  %s", DCarName((u16)car));
+    if (qualifying) {
+        DFormatTime(BestLap(results, (u16)car), out->time, sizeof out->time);
+        return true;
+    }
+    const i16 winner = position == 0 ? car : DFindCarInPosition(results, 0);
+    const u32 time = results->RaceFinishTime[car];
+    if (position == 0 || winner < 0)
+        DFormatTime(time, out->time, sizeof out->time);
+    else
+        DFormatGap(time > results->RaceFinishTime[winner] ? time - results->RaceFinishTime[winner] : 0, out->time,
+                   sizeof out->time);
+    return true;
+}
+
+bool DLeagueRowText(const ChampionshipRecord *championship, i16 place, char *out, u32 capacity) {
+    out[0] = 0;
+    if (place < 0 || place >= (i16)SessionCars()) return false;
+    const i16 car = championship->WhosInPosition[place];
+    if (car < 0 || car >= 24) return false;
+    snprintf(out, capacity, "%s %d %s %d", "P", place + 1, DCarName((u16)car), championship->TotalScores[car]);
+    return true;
+}
+
+void DShowResultsMenu(const RaceResultsRecord *results, i16 first, bool qualifying) {
+    SetWallPaper(WALLPAPER_RESULTS);
+    DDrawWallPaper();
+    for (u16 row = 0; row < RESULTS_PAGE_ROWS; ++row) {
+        ResultsRowText text;
+        if (!DResultsRowText(results, (i16)(first + row), qualifying, &text)) continue;
+        const i32 y = ROW_TOP + row * ROW_STEP;
+        DrawOnWindow(text.position, COLUMN_POSITION, y);
+        DrawOnWindow(text.name, COLUMN_NAME, y);
+        DrawOnWindow(text.time, COLUMN_TIME, y);
+    }
+}
+
+void DShowLeagueMenu(const ChampionshipRecord *championship, i16 first) {
+    SetWallPaper(SessionCars() > 4 ? WALLPAPER_LEAGUE8 : WALLPAPER_LEAGUE4);
+    DDrawWallPaper();
+    for (u16 row = 0; row < RESULTS_PAGE_ROWS; ++row) {
+        char text[96];
+        if (DLeagueRowText(championship, (i16)(first + row), text, sizeof text))
+            DrawOnWindow(text, COLUMN_POSITION, ROW_TOP + row * ROW_STEP);
+    }
+}
+
+void DDisplayResults(i16 qualifying) {
+    const RaceResultsRecord *record = qualifying ? &FrontEnd.grid : &FrontEnd.results;
+    const StoredResultsValidity &v = qualifying ? FrontEnd.gridValid : FrontEnd.resultsValid;
+    const bool matches = v.valid && v.kind == (qualifying ? 1 : 2) && v.track == GameConfig.Track &&
+                         v.cars == (i16)SessionCars();
+    if (!matches) {
+        Printf(qualifying ? "DDisplayResults can not display bad grid results\n"
+                          : "DDisplayResults can not display last race results\n");
+        return;
+    }
+    PageThrough([&](i16 first) { DShowResultsMenu(record, first, qualifying != 0); });
+}
+
+void DDisplayLeague() {
+    PageThrough([](i16 first) { DShowLeagueMenu(&FrontEnd.championship, first); });
+}

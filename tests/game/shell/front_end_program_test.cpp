@@ -1,0 +1,463 @@
+// The front end as the game's program: opening and closing with their files,
+// the title slides, the championship kept across races, the results and league
+// pages, and the waits that must end.
+#include <cstring>
+#include <filesystem>
+#include <vector>
+#include "engine/core/keys.h"
+#include "engine/core/sound.h"
+#include "game/presentation/cd_music.h"
+#include "game/race/race_globals.h"
+#include "game/shell/championship.h"
+#include "game/shell/d_menu/menu_items.h"
+#include "game/shell/d_menu/menu_loop.h"
+#include "game/shell/d_menu/menu_screen.h"
+#include "game/shell/front_end_program.h"
+#include "game/shell/front_end_state.h"
+#include "game/shell/game_cfg.h"
+#include "game/shell/game_main.h"
+#include "game/shell/pending_startup.h"
+#include "game/shell/results_pages.h"
+#include "platform/host/headless/headless.h"
+#include "tests/engine/render3d/raster_fixture.h"
+#include "tests/game/shell/game_fixture.h"
+#include "tools/datagen/front_end_art.h"
+#include "tools/smoke_scene.h"
+
+namespace {
+
+std::string Goldens() {
+    std::string here = __FILE__;
+    return here.substr(0, here.find_last_of('/') + 1) + "goldens/";
+}
+
+class FrontEndProgramTest : public GameTest {
+  protected:
+    void SetUp() override {
+        GameTest::SetUp();
+        ResetFrontEndState();
+        ForgetFrontEndRun();
+        OpenGame();
+        // The platform entry shows the window, which makes the program active.
+        HeadlessSetActive(true);
+        Shown();
+    }
+    void TearDown() override {
+        HeadlessClearScript();
+        CloseGame();
+        ResetFrontEndState();
+        ForgetFrontEndRun();
+        GameTest::TearDown();
+    }
+    // Key presses of the scan codes, 150 ms apart from `after` ms from now.
+    void Keys(const std::vector<u8> &scans, u32 after = 0) {
+        std::vector<HeadlessScriptEvent> events;
+        u32 ms = (u32)(HeadlessNow() / 1000) + after + 150;
+        for (u8 scan : scans) {
+            HeadlessScriptEvent down;
+            down.ms = ms;
+            down.scan = scan;
+            HeadlessScriptEvent up = down;
+            up.kind = HEADLESS_SCRIPT_KEY_UP;
+            up.ms = ms + 50;
+            events.push_back(down);
+            events.push_back(up);
+            ms += 150;
+        }
+        HeadlessScriptInput(events);
+    }
+    // Results of 8 cars: car k finishes in place 7 - k, all on 3 laps, one
+    // second apart.
+    static RaceResultsRecord EightCarResults() {
+        RaceResultsRecord r{};
+        for (u16 car = 0; car < 8; ++car) {
+            r.FinalPositions[car] = (u16)(7 - car);
+            r.TotalLaps[car] = 3;
+            r.RaceFinishTime[car] = 20000 + (7 - car) * 100u;
+            (&r.Times[0][0])[car * 100] = 6000 + car;
+        }
+        return r;
+    }
+    // The files a race of the given kind leaves for the front end.
+    void AfterSession(i16 raceType, i16 track, i16 gameType, u32 flags = 0) {
+        EditSavedConfig([&](GameConfigRecord &c) {
+            c.RaceType = raceType;
+            c.Track = track;
+            c.GameType = gameType;
+            c.Vehicles = 8;
+            c.Flags = flags;
+        });
+        RaceResultsRecord r = EightCarResults();
+        ASSERT_EQ(SaveRaceResultsFile(".\\", &r), 0);
+    }
+    // The keys, then Esc and Y: the menus asked to quit, and the answer.
+    void ThenLeave(std::vector<u8> scans, u32 after = 0) {
+        scans.push_back(SC_ESCAPE);
+        scans.push_back(SC_Y);
+        Keys(scans, after);
+    }
+    // A program that already showed the title slides once (12 s).
+    void FirstEntry() {
+        ThenLeave({}, 12500);
+        ASSERT_EQ(RunFrontEnd(), 0);
+        Shown();
+        ClearPendingShellCalls();
+    }
+    ChampionshipRecord SavedChampionship() {
+        ChampionshipRecord c{};
+        LoadChampionship(".\\", &c);
+        return c;
+    }
+};
+
+TEST_F(FrontEndProgramTest, ASecondOpeningKeepsBitOneAndTheFontsOpenOnce) {
+    ASSERT_EQ(OpenFrontEnd(), 0);
+    EXPECT_EQ(GameConfig.Flags & GCF_FRONT_END_OPENED, 0u);
+    ASSERT_EQ(CloseFrontEnd(), 0);
+    ASSERT_EQ(OpenFrontEnd(), 0);
+    EXPECT_EQ(GameConfig.Flags & GCF_FRONT_END_OPENED, GCF_FRONT_END_OPENED);
+    ASSERT_EQ(CloseFrontEnd(), 0);
+    std::string shown = Shown();
+    const size_t first = shown.find("Opening FE Fonts.\n");
+    ASSERT_NE(first, std::string::npos);
+    EXPECT_EQ(shown.find("Opening FE Fonts.\n", first + 1), std::string::npos);
+}
+
+TEST_F(FrontEndProgramTest, ClosingWithoutValidResultsWritesTheGridAndTheFiles) {
+    for (const char *name : {"magdemo.jfg", "champion.txt"}) std::filesystem::remove(dir + "/" + name);
+    std::filesystem::remove_all(dir + "/setups");
+    std::filesystem::create_directories(dir + "/setups");
+    ASSERT_EQ(OpenFrontEnd(), 0);
+    GameConfig.Vehicles = 12;
+    ASSERT_EQ(CloseFrontEnd(), 0);
+    GameConfigRecord saved = SavedConfig();
+    EXPECT_EQ(saved.Flags & GCF_NO_VALID_RESULTS, GCF_NO_VALID_RESULTS);
+    EXPECT_EQ(FrontEnd.gridValid.valid, 1);
+    EXPECT_EQ(FrontEnd.gridValid.cars, 12);
+    std::vector<bool> seen(12);
+    for (u16 car = 0; car < 12; ++car) {
+        ASSERT_LT(saved.Positions[car], 12);
+        seen[saved.Positions[car]] = true;
+    }
+    EXPECT_EQ(std::count(seen.begin(), seen.end(), true), 12);
+    EXPECT_EQ(saved.Positions[MyCar], 11);
+    EXPECT_TRUE(Exists("champion.txt"));
+    EXPECT_TRUE(Exists("setups/racecar.0"));
+}
+
+struct StoredCase {
+    i16 raceType;
+    u32 flags;
+    bool results, grid;
+    i16 valid;
+};
+
+TEST_F(FrontEndProgramTest, ResultsTxtFillsTheRecordOfTheSessionThatWroteIt) {
+    const StoredCase cases[] = {
+        {2, 0, true, false, 1},
+        {2, GCF_NO_VALID_RESULTS, true, false, 0},
+        {1, 0, false, true, 1},
+        {0, 0, false, false, 0},  // a practice refreshes nothing
+    };
+    for (const StoredCase &c : cases) {
+        ResetFrontEndState();
+        AfterSession(c.raceType, 1, 2, c.flags);
+        ASSERT_EQ(OpenFrontEnd(), 0);
+        const StoredResultsValidity &v = c.results ? FrontEnd.resultsValid : FrontEnd.gridValid;
+        if (c.results || c.grid) {
+            EXPECT_EQ(v.kind, c.raceType);
+            EXPECT_EQ(v.track, 1);
+            EXPECT_EQ(v.cars, 8);
+            EXPECT_EQ(v.valid, c.valid) << c.raceType;
+        }
+        EXPECT_EQ(FrontEnd.resultsValid.valid != 0, c.results && c.valid) << c.raceType;
+        EXPECT_EQ(FrontEnd.gridValid.valid != 0, c.grid && c.valid) << c.raceType;
+        ClearPendingShellCalls();
+        FrontEnd.resultsValid.valid = 1;  // keep the grid and files as they are
+        ASSERT_EQ(CloseFrontEnd(), 0);
+    }
+}
+
+TEST_F(FrontEndProgramTest, TheFirstEntryShowsTheSlidesAndALaterOneDoesNot) {
+    const u64 start = HeadlessNow();
+    ThenLeave({}, 12500);
+    ASSERT_EQ(RunFrontEnd(), 0);
+    // Two slides of 600 ticks of the 100 Hz timer, without a sound device to wait for.
+    const u64 first = HeadlessNow() - start;
+    EXPECT_GE(first, 12000000u);
+    EXPECT_LT(first, 13500000u);
+    EXPECT_EQ(IsCDPlaying(), -1);
+    EXPECT_LE(HeadlessScriptPending(), 1u);  // the menus took Esc and Y
+    EXPECT_EQ(CdMusicTrack(), 0);  // a leave stops the music
+    const u64 later = HeadlessNow();
+    ThenLeave({});
+    ASSERT_EQ(RunFrontEnd(), 0);
+    EXPECT_LT(HeadlessNow() - later, 1500000u);
+}
+
+TEST_F(FrontEndProgramTest, EscCutsEachSlideAndTitle2MakesThreeShorterOnes) {
+    ASSERT_EQ(OpenFrontEnd(), 0);
+    std::filesystem::remove(dir + "/d/bfs/title2.bif");
+    Keys({SC_ESCAPE, SC_ESCAPE});
+    u64 start = HeadlessNow();
+    ShowTitleSlides();
+    EXPECT_LT(HeadlessNow() - start, 1000000u);
+    Keys({}, 0);
+    start = HeadlessNow();
+    ShowTitleSlides();
+    EXPECT_GE(HeadlessNow() - start, 12000000u);
+    WriteFile("d/bfs/title2.bif", "x");
+    start = HeadlessNow();
+    ShowTitleSlides();
+    const u64 three = HeadlessNow() - start;
+    EXPECT_GE(three, 12000000u);
+    EXPECT_LT(three, 12500000u);
+    ASSERT_EQ(CloseFrontEnd(), 0);
+}
+
+TEST_F(FrontEndProgramTest, AChampionshipRaceAddsItsRoundAndTheLastOneEndsTheChampionship) {
+    FirstEntry();
+    AfterSession(2, 0, 3);
+    ChampionshipRecord c{};
+    c.Flags = 1;
+    ASSERT_EQ(SaveChampionship(".\\", &c), 0);
+    ThenLeave({SC_ENTER, SC_ENTER});  // the results, the league
+    ASSERT_EQ(RunFrontEnd(), 0);
+    c = SavedChampionship();
+    EXPECT_EQ(c.CurrentRound, 1);
+    EXPECT_EQ(c.TotalScores[7], 8);
+    EXPECT_EQ(c.Flags & 3, 0u);
+    EXPECT_EQ(SavedConfig().Track, 1);  // the second round's track
+    EXPECT_EQ(Shown().find("can not display"), std::string::npos);
+
+    // The second and last round: the final standing and the splash, then round 0.
+    AfterSession(2, 1, 3);
+    c.Flags = 1;
+    ASSERT_EQ(SaveChampionship(".\\", &c), 0);
+    ThenLeave({SC_ENTER, SC_SPACE, SC_ENTER, SC_ENTER});
+    ASSERT_EQ(RunFrontEnd(), 0);
+    c = SavedChampionship();
+    EXPECT_EQ(c.CurrentRound, 0);
+    EXPECT_EQ(c.TotalScores[7], 16);
+    EXPECT_LE(HeadlessScriptPending(), 1u);  // all but the last release taken
+}
+
+TEST_F(FrontEndProgramTest, QualifyingInAChampionshipClearsItsBitAndNothingIsAdded) {
+    FirstEntry();
+    AfterSession(1, 0, 3);
+    ChampionshipRecord c{};
+    c.Flags = 3;
+    ASSERT_EQ(SaveChampionship(".\\", &c), 0);
+    ThenLeave({SC_ENTER});  // the grid's page
+    ASSERT_EQ(RunFrontEnd(), 0);
+    c = SavedChampionship();
+    EXPECT_EQ(c.Flags, 2u);
+    EXPECT_EQ(c.CurrentRound, 0);
+    EXPECT_EQ(c.TotalScores[7], 0);
+}
+
+TEST_F(FrontEndProgramTest, ARoundFromTheFileOutsideTheChampionshipAddsNothingAndBecomesZero) {
+    FirstEntry();
+    for (i16 round : {20, -1}) {
+        AfterSession(2, 0, 3);
+        ChampionshipRecord c{};
+        c.Flags = 1;
+        c.CurrentRound = round;
+        for (i16 &s : c.TotalScores) s = 3;
+        ASSERT_EQ(SaveChampionship(".\\", &c), 0);
+        ThenLeave({SC_ENTER});  // the results; no league of a round that was not added
+        ASSERT_EQ(RunFrontEnd(), 0);
+        c = SavedChampionship();
+        EXPECT_EQ(c.CurrentRound, 0) << round;
+        EXPECT_EQ(c.TotalScores[7], 3) << round;
+    }
+}
+
+TEST_F(FrontEndProgramTest, ANetworkGameReturnPutsBackThePreNetSettings) {
+    FirstEntry();
+    EditSavedConfig([](GameConfigRecord &c) { c.Multiplayer = 2; });
+    ThenLeave({});
+    ASSERT_EQ(RunFrontEnd(), 0);
+    // The settings from before the network game are back: no longer networked.
+    EXPECT_EQ(SavedConfig().Multiplayer, 0);
+}
+
+TEST_F(FrontEndProgramTest, TheCdWaitEndsWithEscWhenADevicePlays) {
+    CloseGame();
+    HeadlessReset();
+    HeadlessSetSoundAvailable(true);
+    HeadlessSetStarvedHandler([](const char *) { HeadlessPressKey(SC_ENTER); });
+    OpenGame();
+    HeadlessSetActive(true);
+    // Held through the slides and the wait.
+    std::vector<HeadlessScriptEvent> events(2);
+    events[0].ms = (u32)(HeadlessNow() / 1000) + 13000;
+    events[0].scan = SC_ESCAPE;
+    events[1] = events[0];
+    events[1].ms += 300;
+    events[1].kind = HEADLESS_SCRIPT_KEY_UP;
+    HeadlessScriptInput(events);
+    ThenLeave({}, 13500);
+    ASSERT_EQ(RunFrontEnd(), 0);
+    EXPECT_LE(HeadlessScriptPending(), 1u);
+}
+
+struct RowCase {
+    u32 time;
+    bool qualifying;
+    i16 position;
+    const char *text;
+};
+
+TEST_F(FrontEndProgramTest, ResultsRowsShowPlacesNamesTimesAndGaps) {
+    GameConfig.Vehicles = 8;
+    RaceResultsRecord r = EightCarResults();
+    r.RaceFinishTime[7] = 365432;  // an hour, one minute, 54.32 s
+    ResultsRowText row;
+    ASSERT_TRUE(DResultsRowText(&r, 0, false, &row));
+    EXPECT_STREQ(row.position, "  1");
+    EXPECT_EQ(std::string(row.name), std::string("  ") + DCarName(7));
+    EXPECT_STREQ(row.time, "  1:00:54.32");
+    r.RaceFinishTime[7] = 20000;
+    ASSERT_TRUE(DResultsRowText(&r, 0, false, &row));
+    EXPECT_STREQ(row.time, "  3:20.00");
+    ASSERT_TRUE(DResultsRowText(&r, 2, false, &row));
+    EXPECT_STREQ(row.time, " +0:02.00");
+    ASSERT_TRUE(DResultsRowText(&r, 2, true, &row));
+    EXPECT_STREQ(row.time, "  1:00.05");  // car 5's best lap
+    char league[96];
+    ChampionshipRecord c{};
+    for (i16 k = 0; k < 24; ++k) c.WhosInPosition[k] = (i16)(23 - k);
+    c.WhosInPosition[0] = 7;
+    c.TotalScores[7] = 16;
+    ASSERT_TRUE(DLeagueRowText(&c, 0, league, sizeof league));
+    EXPECT_EQ(std::string(league), std::string("P 1 ") + DCarName(7) + " 16");
+    EXPECT_FALSE(DLeagueRowText(&c, 8, league, sizeof league));
+}
+
+TEST_F(FrontEndProgramTest, APositionNoCarHoldsLeavesItsRowEmpty) {
+    GameConfig.Vehicles = 8;
+    RaceResultsRecord r = EightCarResults();
+    r.FinalPositions[6] = 0;  // two winners; nobody second
+    r.FinalPositions[3] = 300;
+    ResultsRowText row;
+    EXPECT_FALSE(DResultsRowText(&r, 1, false, &row));
+    EXPECT_STREQ(row.position, "");
+    EXPECT_STREQ(row.name, "");
+    EXPECT_FALSE(DResultsRowText(&r, 4, false, &row));
+    EXPECT_NE(Shown().find("DFindCarInPosition can't find player in position 1\n"), std::string::npos);
+    // The page draws around the empty rows.
+    FrontEnd.results = r;
+    FrontEnd.resultsValid = StoredResultsValidity{2, GameConfig.Track, 8, 1};
+    ASSERT_EQ(OpenFrontEnd(), 0);
+    GameConfig.Vehicles = 8;
+    FrontEnd.results = r;
+    FrontEnd.resultsValid = StoredResultsValidity{2, GameConfig.Track, 8, 1};
+    Keys({SC_ENTER});
+    DDisplayResults(0);
+    ASSERT_EQ(CloseFrontEnd(), 0);
+}
+
+TEST_F(FrontEndProgramTest, PagesTurnByEightAndEndOnEscOrEnter) {
+    ASSERT_EQ(OpenFrontEnd(), 0);
+    Shown();
+    GameConfig.Vehicles = 24;
+    for (u16 car = 0; car < 24; ++car) FrontEnd.results.FinalPositions[car] = car;
+    FrontEnd.resultsValid = StoredResultsValidity{2, GameConfig.Track, 24, 1};
+    for (u8 end : {SC_ENTER, SC_ESCAPE}) {
+        Keys({80, 80, 80, 72, end});
+        DDisplayResults(0);
+        EXPECT_LE(HeadlessScriptPending(), 1u);
+    }
+    // Stored data of another event are not shown.
+    FrontEnd.resultsValid.cars = 12;
+    DDisplayResults(0);
+    FrontEnd.gridValid = StoredResultsValidity{1, (i16)(GameConfig.Track + 1), 24, 1};
+    DDisplayResults(1);
+    EXPECT_EQ(Shown(),
+              "DDisplayResults can not display last race results\n"
+              "DDisplayResults can not display bad grid results\n");
+    ASSERT_EQ(CloseFrontEnd(), 0);
+}
+
+TEST_F(FrontEndProgramTest, StartingARaceShowsTheLoadingPictureAndReturnsOne) {
+    FirstEntry();
+    // The race tab's box, then its START item (the generated menu's layout).
+    std::vector<HeadlessScriptEvent> events;
+    const u32 t = (u32)(HeadlessNow() / 1000);
+    auto mouse = [&](u32 ms, i32 dx, i32 dy, u32 buttons) {
+        HeadlessScriptEvent e;
+        e.ms = t + ms;
+        e.kind = HEADLESS_SCRIPT_MOUSE;
+        e.x = dx;
+        e.y = dy;
+        e.buttons = buttons;
+        events.push_back(e);
+    };
+    mouse(200, 221 - 320, 71 - 240, 0);
+    mouse(220, 0, 0, 1);
+    mouse(280, 0, 0, 0);
+    mouse(500, 217 - 221, 341 - 71, 0);
+    mouse(520, 0, 0, 1);
+    mouse(580, 0, 0, 0);
+    HeadlessScriptInput(events);
+    HeadlessClearFrames();
+    HeadlessCapturePixels(true);
+    EXPECT_EQ(RunFrontEnd(), 1);
+    HeadlessCapturePixels(false);
+    // The last frame shown is the loading picture, told by its band.
+    const std::vector<HeadlessFrame> &frames = HeadlessFrames();
+    ASSERT_FALSE(frames.empty());
+    const HeadlessFrame &last = frames.back();
+    ASSERT_EQ(last.bits, 16);
+    const size_t at = ((size_t)(WALLPAPER_BAND_TOP + 4) * last.width + 100) * 2;
+    ASSERT_LT(at + 1, last.pixels.size());
+    EXPECT_EQ(last.pixels[at] | last.pixels[at + 1] << 8, WallpaperBandColour(15));
+    // The race gathers its results: the bit of no valid results is cleared.
+    EXPECT_EQ(SavedConfig().Flags & GCF_NO_VALID_RESULTS, 0u);
+    HeadlessClearFrames();
+}
+
+TEST_F(FrontEndProgramTest, TheInGameMenuStartsAtItsLabelAndLeavesOnEscAtOnce) {
+    std::filesystem::remove(dir + "/magdemo.jfg");
+    Keys({SC_ESCAPE});
+    const u64 start = HeadlessNow();
+    EnterInGameMenu();
+    EXPECT_LT(HeadlessNow() - start, 1000000u);  // no question asked
+    EXPECT_EQ(HeadlessScriptPending(), 1u);       // only the release left
+    EXPECT_EQ(FrontEnd.inRace, 0);
+    EXPECT_TRUE(Exists("magdemo.jfg"));
+    ASSERT_EQ(DMenuOpen(), 0);
+    const i16 label = DFindMenuLabel("INGAMEMENU");
+    ASSERT_GE(label, 0);
+    EXPECT_EQ(DCurrentItem(), (u16)label);
+    DMenuFree();
+    DCloseMenuScreen();
+}
+
+TEST_F(FrontEndProgramTest, TheFirstResultsPageOfTwentyFourCarsMatchesItsGolden) {
+    ASSERT_EQ(OpenFrontEnd(), 0);
+    GameConfig.Vehicles = 24;
+    RaceResultsRecord r{};
+    for (u16 car = 0; car < 24; ++car) {
+        r.FinalPositions[car] = (u16)((car * 7) % 24);
+        r.RaceFinishTime[car] = 18000 + r.FinalPositions[car] * 123u;
+    }
+    DShowResultsMenu(&r, 0, false);
+    EXPECT_TRUE(raster_test::MatchesGolden(WindowRgb(FrontEndWindow), "results_page", Goldens()));
+    ASSERT_EQ(CloseFrontEnd(), 0);
+}
+
+TEST_F(FrontEndProgramTest, TheSplashOfAPlaceShowsItsPictureUntilAKey) {
+    ASSERT_EQ(OpenFrontEnd(), 0);
+    const i16 places[][2] = {{1, 21}, {2, 20}, {3, 19}, {4, 17}, {24, 17}, {0, 17}};
+    for (const auto &p : places) {
+        Keys({SC_SPACE});
+        DShowSplash(p[0]);
+        EXPECT_EQ(DWallPaperIndex(), p[1]) << p[0];
+        EXPECT_LE(HeadlessScriptPending(), 1u);
+    }
+    ASSERT_EQ(CloseFrontEnd(), 0);
+}
+
+} // namespace

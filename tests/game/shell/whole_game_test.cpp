@@ -1,0 +1,125 @@
+// The whole game in-process as qen_game --front-end runs it, played by the
+// generated frontend.script: the frames shown go from a title wallpaper to the
+// menu's first screen, the race and the results wallpaper, each told by a pixel
+// of its band; the grid the race ran is a permutation.
+#include <algorithm>
+#include <cstdio>
+#include <string>
+#include <vector>
+#include "game/race/race_globals.h"
+#include "game/race/race_state.h"
+#include "game/shell/front_end_program.h"
+#include "game/shell/front_end_state.h"
+#include "game/shell/game_main.h"
+#include "platform/host/headless/headless.h"
+#include "tests/game/shell/game_fixture.h"
+#include "tools/datagen/front_end_art.h"
+
+namespace {
+
+struct WholeGameState {
+    std::vector<HeadlessScriptEvent> afterRace;  // the script's events after the throttle's release
+    u32 throttleUp;
+    std::vector<i32> before;  // the bands of the frames before the race, in order
+    u32 stepped;
+    u32 raceFrames;
+    i16 grid[24];
+};
+WholeGameState W;
+
+// The colour of the frame's band (0 for a buffer not drawn), or -1.
+i32 Band(const HeadlessFrame &f) {
+    if (f.bits != 16 || f.pixels.empty()) return -1;
+    const size_t at = ((size_t)(WALLPAPER_BAND_TOP + 4) * f.width + 100) * 2;
+    if (at + 1 >= f.pixels.size()) return -1;
+    return f.pixels[at] | f.pixels[at + 1] << 8;
+}
+i32 BandOf(u32 wallpaper) { return WallpaperBandColour(wallpaper); }
+
+// Pixels are kept only outside the race, and read before they pile up.
+void RaceStarts() {
+    for (const HeadlessFrame &f : HeadlessFrames()) W.before.push_back(Band(f));
+    HeadlessClearFrames();
+    HeadlessCapturePixels(false);
+    std::copy(GameConfig.Positions, GameConfig.Positions + 24, W.grid);
+}
+
+i32 RaceFrame(bool stepped) {
+    if (stepped) ++W.stepped;
+    if (W.stepped < 300) return 0;
+    W.raceFrames = (u32)HeadlessFrames().size();
+    HeadlessClearFrames();
+    HeadlessCapturePixels(true);
+    // The script's steps after the race come as soon as it ends (they wait
+    // for a race of 600 frames); the frames kept stay few.
+    HeadlessClearScript();
+    const u32 now = (u32)(HeadlessNow() / 1000);
+    std::vector<HeadlessScriptEvent> rest = W.afterRace;
+    for (HeadlessScriptEvent &e : rest) e.ms = now + (e.ms - W.throttleUp);
+    HeadlessScriptInput(rest);
+    return 1;
+}
+
+using WholeGameTest = GameTest;
+
+TEST_F(WholeGameTest, TheScriptPlaysTitlesMenusARaceAndItsResults) {
+    W = WholeGameState{};
+    std::vector<HeadlessScriptEvent> events;
+    ASSERT_EQ(HeadlessReadScript((dir + "/frontend.script").c_str(), &events, nullptr), 0);
+    for (const HeadlessScriptEvent &e : events)
+        if (e.kind == HEADLESS_SCRIPT_KEY_UP && e.scan == 30) W.throttleUp = e.ms;
+    ASSERT_GT(W.throttleUp, 0u);
+    for (const HeadlessScriptEvent &e : events)
+        if (e.ms > W.throttleUp) W.afterRace.push_back(e);
+    HeadlessScriptInput(events);
+    RaceLoopStartHook = RaceStarts;
+    RaceLoopHook = RaceFrame;
+    HeadlessCapturePixels(true);
+    ResetFrontEndState();
+    ForgetFrontEndRun();
+    // As GameMain runs it; the platform entry would show the window.
+    OpenGame();
+    HeadlessSetActive(true);
+    u32 races = 0;
+    while (RunFrontEnd() == 1) {
+        PlayRaceEvent();
+        ++races;
+    }
+    SaveConfigOnExit();
+    std::vector<i32> after;
+    for (const HeadlessFrame &f : HeadlessFrames()) after.push_back(Band(f));
+    HeadlessCapturePixels(false);
+    HeadlessClearFrames();
+    CloseGame();
+    RaceLoopStartHook = nullptr;
+
+    auto runs = [](const std::vector<i32> &v) {
+        std::string out;
+        for (size_t k = 0; k < v.size(); ++k)
+            if (k == 0 || v[k] != v[k - 1]) out += std::to_string(v[k]) + " ";
+        return out;
+    };
+    SCOPED_TRACE("bands before the race " + runs(W.before) + "after " + runs(after));
+    EXPECT_EQ(races, 1u);
+    // Title slides 1 and 2, then the menus on their first item's wallpaper (0)
+    // and the race tab's (7).
+    auto title = std::find(W.before.begin(), W.before.end(), BandOf(1));
+    ASSERT_NE(title, W.before.end());
+    title = std::find(title, W.before.end(), BandOf(2));
+    ASSERT_NE(title, W.before.end());
+    const auto menu = std::find(title, W.before.end(), BandOf(0));
+    ASSERT_NE(menu, W.before.end());
+    EXPECT_NE(std::find(menu, W.before.end(), BandOf(7)), W.before.end());
+    EXPECT_GT(W.raceFrames, 100u);
+    // After the race the results come first.
+    const auto shown = std::find_if(after.begin(), after.end(), [](i32 b) { return b > 0; });
+    ASSERT_NE(shown, after.end());
+    EXPECT_EQ(*shown, BandOf(5));
+    std::vector<i16> slots(W.grid, W.grid + 8);
+    std::sort(slots.begin(), slots.end());
+    for (i16 k = 0; k < 8; ++k) EXPECT_EQ(slots[k], k);
+    EXPECT_TRUE(Exists("results.txt"));
+    EXPECT_TRUE(Exists("magdemo.jfg"));
+}
+
+} // namespace

@@ -1,0 +1,5 @@
+// The credits table the generator writes.
+#pragma once
+#include "game/shell/credits.h"
+
+CreditsRecord GeneratedCredits();
