@@ -8,6 +8,7 @@
 // state and the race state hash (what a hash line costs a frame). No timed
 // loop may allocate.
 #include <benchmark/benchmark.h>
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <functional>
@@ -161,19 +162,21 @@ void Yardsticks(benchmark::State &state, double frameSeconds) {
 u16 LoopTicks = 2;
 void AdvanceOneFrame() { HeadlessAdvance((u64)LoopTicks * 10000); }
 
-// The player's car on the racing line: the stick leans toward a point on the
-// line a few sections ahead in proportion to the heading error, and the
-// throttle eases off above the section's target speed.
-void SteerToRacingLine(i16 car) {
+// The player's car on the racing line: the stick leans toward the racing
+// point two sections ahead in proportion to the heading error, and is centred
+// (no throttle) above the lesser of the section's target speed and 2500.
+// Button 0 (gear up) is pressed twice after the start to leave neutral.
+void SteerToRacingLine(i16 car, i64 sinceStart) {
     if (car < 0 || car >= NumCars || !CarTable[car]) return;
     const CarControl *c = CarTable[car];
-    const TrackSection &s = TrackSections[(c->TrackSection + 3 + NumSections()) % NumSections()];
+    const TrackSection &s = TrackSections[(c->TrackSection + 2 + NumSections()) % NumSections()];
     const u16 wanted = ArcTan2(s.RacingPoint.X - c->xp, -(s.RacingPoint.Z - c->zp));
     const i32 error = (i16)(u16)(wanted - (u16)c->angleY);
-    i32 x = error / 2;
+    i32 x = -error * 2;
     x = x < -1000 ? -1000 : x > 1000 ? 1000 : x;
-    const i32 y = c->speed > TrackSections[c->TrackSection].TargetSpeed ? 600 : -1000;
-    HeadlessSetJoystick(0, x, y, 0);
+    const i32 limit = std::min<i32>(TrackSections[c->TrackSection].TargetSpeed, 2500);
+    const i32 y = c->speed > limit ? 0 : -1000;
+    HeadlessSetJoystick(0, x, y, sinceStart >= 0 && sinceStart < 4 && (sinceStart & 1) == 0 ? 1 : 0);
 }
 
 // A whole race through the race loop, timed from its first pass to its last;
@@ -186,7 +189,8 @@ void BM_RaceFrame(benchmark::State &state) {
                                                                 : ", 24 computer cars"));
     for (auto _ : state) {
         i64 passes = -1;
-        i16 cars = 0;
+        i16 cars = 0, playerLaps = 0, playerCrashes = 0;
+        i64 startPass = -1;
         u32 firstClock = 0, lastClock = 0;
         u64 firstCalls = 0, lastCalls = 0;
         Clock::time_point start, last;
@@ -208,7 +212,17 @@ void BM_RaceFrame(benchmark::State &state) {
                 lastCalls = QMallocCalls();
             }
             ++passes;
-            if (human) SteerToRacingLine(PlayerCar[0]);
+            if (human) {
+                if (RaceStarted && startPass < 0) startPass = passes;
+                SteerToRacingLine(PlayerCar[0], startPass < 0 ? -1 : passes - startPass);
+                // The law must keep the car going: its laps and the frames it
+                // spent crashing show it did.
+                const i16 player = PlayerCar[0];
+                if (player >= 0 && player < NumCars && CarTable[player]) {
+                    playerLaps = CarTable[player]->Lap;
+                    if (CarTable[player]->CrashTimer) ++playerCrashes;
+                }
+            }
             AdvanceOneFrame();
             return passes > 400000 ? 1 : 0;
         });
@@ -220,6 +234,10 @@ void BM_RaceFrame(benchmark::State &state) {
         const double wall = Seconds(last - start), frame = wall / (double)passes;
         state.SetIterationTime(wall);
         state.counters["frames"] = (double)passes;
+        if (human) {
+            state.counters["player_laps"] = playerLaps;
+            state.counters["player_crash_frames"] = playerCrashes;
+        }
         state.counters["race_s_per_wall_s"] = ((lastClock - firstClock) / 100.0) / wall;
         state.counters["us_per_frame"] = frame * 1e6;
         state.counters["us_per_car_frame"] = frame * 1e6 / cars;
