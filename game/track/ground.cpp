@@ -115,7 +115,7 @@ PieceBox BoxOf(const RamObject *o) {
 
 // The indexed members whose group number lies in lo..hi, appended to out.
 u32 Gather(i32 lo, i32 hi, u16 *out, u32 n) {
-    if (hi < 0 || lo > 0xFFFF) return n;
+    if (hi < (i32)(G.entries[0] >> 16) || lo > (i32)(G.entries[G.count - 1] >> 16)) return n;
     if (lo < 0) lo = 0;
     if (hi > 0xFFFF) hi = 0xFFFF;
     u32 first = 0, last = G.count;
@@ -140,6 +140,18 @@ u32 NearPieces(i32 probe, i32 count, i32 most, u16 *out) {
     for (i32 shift : {0, count, -count}) {
         n = Gather(probe + shift - (most + 1), probe + shift + most + 1, out, n);
         if (n > MAX_NEAR_PIECES) return n;
+    }
+    // Groups made in section order and listed last-made first come out
+    // wholly descending: turned round, they are in order.
+    bool descending = true;
+    for (u32 k = 1; k < n && descending; ++k) descending = out[k - 1] > out[k];
+    if (descending) {
+        for (u32 k = 0; k < n / 2; ++k) {
+            const u16 t = out[k];
+            out[k] = out[n - 1 - k];
+            out[n - 1 - k] = t;
+        }
+        return n;
     }
     for (u32 k = 1; k < n; ++k)
         for (u32 j = k; j > 0 && out[j - 1] > out[j]; --j) {
