@@ -1,12 +1,19 @@
-// Whole races of computer cars on the generated circuit: frames at two tick
-// lengths, the car-to-car step spread and piled, and the drivers' parts, each
+// Whole races on the generated circuit (110 sections, 3 laps) and on the
+// 1000-section circuit (12.8 km, 1 lap), from the grid through the race loop
+// without drawing: 24 computer cars at two tick lengths, and one player's car
+// steered to the racing line through the joystick among 23 computer cars. Then
+// the car-to-car step spread and piled, and the per-frame parts (a ground
+// probe, the nearest racing-line place, the drivers' pass). Each row stands
 // beside two yardsticks timed in the same run: a memcpy of the hashed race
 // state and the race state hash (what a hash line costs a frame). No timed
 // loop may allocate.
 #include <benchmark/benchmark.h>
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <functional>
+#include <string>
+#include <unistd.h>
 #include <vector>
 #include "bench/no_allocation.h"
 #include "engine/core/config.h"
@@ -14,6 +21,8 @@
 #include "engine/core/qmalloc.h"
 #include "engine/core/system.h"
 #include "game/race/ai_drive.h"
+#include "game/race/car_control.h"
+#include "game/race/controls.h"
 #include "game/race/car_collide.h"
 #include "game/race/car_model.h"
 #include "game/race/car_movement.h"
@@ -22,6 +31,7 @@
 #include "game/race/race_globals.h"
 #include "game/race/race_hash.h"
 #include "game/race/race_load.h"
+#include "game/race/race_rules.h"
 #include "game/race/race_state.h"
 #include "game/race/section_occupancy.h"
 #include "game/shell/game_main.h"
@@ -32,41 +42,85 @@
 #include "game/track/track_records.h"
 #include "game/track/track_splines.h"
 #include "platform/host/headless/headless.h"
+#include "engine/core/trig.h"
+#include "tools/datagen/circuit.h"
+#include "tools/datagen/config3d.h"
 #include "tools/datagen/datagen.h"
+#include "tools/datagen/track_files.h"
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
 double Seconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
 
-std::function<void()> InRace;
-i32 RunInRace(bool) {
-    InRace();
-    return 1;
+enum Circuit : i32 { SHORT_CIRCUIT, LONG_CIRCUIT };
+const char *const CIRCUIT_NAMES[] = {"110 sections", "1000 sections"};
+
+// The data set as generated, and beside it a copy whose circuit is the
+// 1000-section one.
+bool EnterDataSet(Circuit circuit) {
+    static const bool written = GenerateDataSet("race_short") && GenerateDataSet("race_long") &&
+                                WriteCircuitFiles("race_long", CIRCUIT_BENCH_M) &&
+                                WriteConfig3dDat("race_long", 2 * (CIRCUIT_BENCH_M + 31));
+    return written && chdir(circuit == LONG_CIRCUIT ? "race_long" : "race_short") == 0;
 }
 
-bool WithRace(const std::function<void()> &body) {
-    static bool written = GenerateDataSet(".");
-    if (!written) return false;
+std::function<i32(bool)> InRace;
+i32 RunInRace(bool stepped) { return InRace(stepped); }
+void AdvanceOneFrame();
+
+// Loads the circuit's race of 24 cars (player 1's car driven by the player
+// when human) and calls pass after every pass of the race loop until it
+// answers non-zero or the race ends.
+bool WithRace(Circuit circuit, bool human, const std::function<i32(bool)> &pass) {
+    char previous[512];
+    if (!getcwd(previous, sizeof previous)) return false;
     HeadlessSetStarvedHandler([](const char *) { HeadlessPressKey(SC_SPACE); });
     Warnings = -1;
+    // Closing the system takes it back to the directory it opened in.
     CloseSystem();
+    if (!EnterDataSet(circuit)) {
+        OpenSystem(0x18 | OS_NO_KEYBOARD);
+        Warnings = 2;
+        return false;
+    }
     OpenGame();
     ReadTrackList();
-    GameConfig.Flags |= GCF_DEMO_RUN;
+    SetDefaultControls();
+    if (human) {
+        GameConfig.Flags &= ~GCF_DEMO_RUN;
+        static_assert(sizeof GameConfig.UserControls1 == sizeof ControlSets[0]);
+        memcpy(GameConfig.UserControls1, ControlSets[0], sizeof ControlSets[0]);
+    } else {
+        GameConfig.Flags |= GCF_DEMO_RUN;
+    }
+    ApplyControlSettings();
     ParseCommandSwitches("/c24", &GameConfig, 1);
-    ParseCommandSwitches("/L3", &GameConfig, 1);
+    ParseCommandSwitches(circuit == LONG_CIRCUIT ? "/L1" : "/L3", &GameConfig, 1);
     GameConfig.RaceType = 2;
-    InRace = body;
+    GameConfig.NoReplayAfterRace = 1;
+    GameConfig.RandomSeed = 42;
+    InRace = pass;
     RaceLoopHook = RunInRace;
+    RaceLoopStartHook = AdvanceOneFrame;
     RaceDrawFrames = 0;
     RunGame(&GameConfig, nullptr, nullptr);
     RaceLoopHook = nullptr;
+    RaceLoopStartHook = nullptr;
     RaceDrawFrames = 1;
     CloseGame();
+    const bool back = chdir(previous) == 0;
     OpenSystem(0x18 | OS_NO_KEYBOARD);
     Warnings = 2;
-    return true;
+    return back;
+}
+
+// Loads the circuit's race and runs body once in its first pass.
+bool WithRace(Circuit circuit, const std::function<void()> &body) {
+    return WithRace(circuit, false, [&](bool) {
+        body();
+        return 1;
+    });
 }
 
 void Frame(u16 ticks) {
@@ -104,30 +158,110 @@ void Yardsticks(benchmark::State &state, double frameSeconds) {
     state.counters["frame_per_hash"] = frameSeconds / hash;
 }
 
-void BM_RaceFrame(benchmark::State &state) {
-    const u16 ticks = (u16)state.range(0);
-    const bool ok = WithRace([&] {
-        for (i32 k = 0; k < 300; ++k) Frame(ticks);  // off the grid
-        double elapsed = 0;
-        {
-            NoAllocation guard(state);
-            const Clock::time_point start = Clock::now();
-            for (auto _ : state) Frame(ticks);
-            elapsed = Seconds(Clock::now() - start);
-        }
-        const double frame = elapsed / (double)state.iterations();
-        state.counters["race_s_per_wall_s"] = (ticks / 100.0) / frame;
-        state.counters["us_per_frame"] = frame * 1e6;
-        state.counters["us_per_car_frame"] = frame * 1e6 / NumCars;
-        Yardsticks(state, frame);
-    });
-    if (!ok) state.SkipWithError("the race did not load");
+// The virtual clock the race loop reads moves on by one frame's ticks.
+u16 LoopTicks = 2;
+void AdvanceOneFrame() { HeadlessAdvance((u64)LoopTicks * 10000); }
+
+// The player's car on the racing line: the stick leans toward the racing
+// point two sections ahead in proportion to the heading error, and is centred
+// (no throttle) above the lesser of the section's target speed and 2500.
+// Button 0 (gear up) is pressed twice after the start to leave neutral.
+void SteerToRacingLine(i16 car, i64 sinceStart) {
+    if (car < 0 || car >= NumCars || !CarTable[car]) return;
+    const CarControl *c = CarTable[car];
+    const TrackSection &s = TrackSections[(c->TrackSection + 2 + NumSections()) % NumSections()];
+    const u16 wanted = ArcTan2(s.RacingPoint.X - c->xp, -(s.RacingPoint.Z - c->zp));
+    const i32 error = (i16)(u16)(wanted - (u16)c->angleY);
+    i32 x = -error * 2;
+    x = x < -1000 ? -1000 : x > 1000 ? 1000 : x;
+    const i32 limit = std::min<i32>(TrackSections[c->TrackSection].TargetSpeed, 2500);
+    const i32 y = c->speed > limit ? 0 : -1000;
+    HeadlessSetJoystick(0, x, y, sinceStart >= 0 && sinceStart < 4 && (sinceStart & 1) == 0 ? 1 : 0);
 }
-BENCHMARK(BM_RaceFrame)->Arg(2)->Arg(10)->Unit(benchmark::kMicrosecond);
+
+// A whole race through the race loop, timed from its first pass to its last;
+// the yardsticks are taken at the first pass, outside the timing.
+void BM_RaceFrame(benchmark::State &state) {
+    const Circuit circuit = (Circuit)state.range(0);
+    LoopTicks = (u16)state.range(1);
+    const bool human = state.range(2) != 0;
+    state.SetLabel(std::string(CIRCUIT_NAMES[circuit]) + (human ? ", a player and 23 computer cars"
+                                                                : ", 24 computer cars"));
+    for (auto _ : state) {
+        i64 passes = -1;
+        i16 cars = 0, playerLaps = 0, playerCrashes = 0;
+        i64 startPass = -1;
+        u32 firstClock = 0, lastClock = 0;
+        u64 firstCalls = 0, lastCalls = 0;
+        Clock::time_point start, last;
+        benchmark::State *yardsticks = &state;
+        const bool ok = WithRace(circuit, human, [&](bool) {
+            if (passes < 0) {
+                Yardsticks(*yardsticks, 1);
+                if (human) {
+                    HeadlessSetJoystickCount(1);
+                    JoyCalibration1 = JoystickCalibration{{-1000, 1000, -100, 100, -1000, 1000, -100, 100}};
+                }
+                cars = NumCars;
+                firstClock = RaceClock;
+                firstCalls = QMallocCalls();
+                start = Clock::now();
+            } else {
+                last = Clock::now();
+                lastClock = RaceClock;
+                lastCalls = QMallocCalls();
+            }
+            ++passes;
+            if (human) {
+                if (RaceStarted && startPass < 0) startPass = passes;
+                SteerToRacingLine(PlayerCar[0], startPass < 0 ? -1 : passes - startPass);
+                // The law must keep the car going: its laps and the frames it
+                // spent crashing show it did.
+                const i16 player = PlayerCar[0];
+                if (player >= 0 && player < NumCars && CarTable[player]) {
+                    playerLaps = CarTable[player]->Lap;
+                    if (CarTable[player]->CrashTimer) ++playerCrashes;
+                }
+            }
+            AdvanceOneFrame();
+            return passes > 400000 ? 1 : 0;
+        });
+        if (!ok || passes <= 0) {
+            state.SkipWithError("the race did not load");
+            break;
+        }
+        if (lastCalls != firstCalls) state.SkipWithError("allocated");
+        const double wall = Seconds(last - start), frame = wall / (double)passes;
+        state.SetIterationTime(wall);
+        state.counters["frames"] = (double)passes;
+        if (human) {
+            state.counters["player_laps"] = playerLaps;
+            state.counters["player_crash_frames"] = playerCrashes;
+        }
+        state.counters["race_s_per_wall_s"] = ((lastClock - firstClock) / 100.0) / wall;
+        state.counters["us_per_frame"] = frame * 1e6;
+        state.counters["us_per_car_frame"] = frame * 1e6 / cars;
+        state.counters["frame_per_memcpy"] = frame / (state.counters["memcpy_us"] * 1e-6);
+        state.counters["frame_per_hash"] = frame / (state.counters["hash_us"] * 1e-6);
+    }
+}
+// circuit, ticks a frame, a player's car
+BENCHMARK(BM_RaceFrame)
+    ->Args({SHORT_CIRCUIT, 2, 0})
+    ->Args({SHORT_CIRCUIT, 10, 0})
+    ->Args({SHORT_CIRCUIT, 2, 1})
+    ->Args({LONG_CIRCUIT, 2, 0})
+    ->Args({LONG_CIRCUIT, 10, 0})
+    ->Args({LONG_CIRCUIT, 2, 1})
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 void BM_CarCollisions(benchmark::State &state) {
     const bool piled = state.range(0) != 0;
-    const bool ok = WithRace([&] {
+    const Circuit circuit = (Circuit)state.range(1);
+    state.SetLabel(CIRCUIT_NAMES[circuit]);
+    const bool ok = WithRace(circuit, [&] {
         for (i32 k = 0; k < 300; ++k) Frame(2);
         CarControl saved[MAX_CARS];
         for (i16 car = 0; car < NumCars; ++car) {
@@ -154,11 +288,19 @@ void BM_CarCollisions(benchmark::State &state) {
     });
     if (!ok) state.SkipWithError("the race did not load");
 }
-BENCHMARK(BM_CarCollisions)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+// piled, circuit
+BENCHMARK(BM_CarCollisions)
+    ->Args({0, SHORT_CIRCUIT})
+    ->Args({1, SHORT_CIRCUIT})
+    ->Args({0, LONG_CIRCUIT})
+    ->Args({1, LONG_CIRCUIT})
+    ->Unit(benchmark::kMicrosecond);
 
 void BM_RaceParts(benchmark::State &state) {
     const i32 part = (i32)state.range(0);
-    const bool ok = WithRace([&] {
+    const Circuit circuit = (Circuit)state.range(1);
+    state.SetLabel(CIRCUIT_NAMES[circuit]);
+    const bool ok = WithRace(circuit, [&] {
         for (i32 k = 0; k < 300; ++k) Frame(2);
         double elapsed = 0;
         {
@@ -186,7 +328,9 @@ void BM_RaceParts(benchmark::State &state) {
     if (!ok) state.SkipWithError("the race did not load");
 }
 // 0 a ground probe, 1 the nearest racing-line place over 5 sections x 16
-// steps, 2 the drivers' pass over the field.
-BENCHMARK(BM_RaceParts)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
+// steps, 2 the drivers' pass over the field; on each circuit.
+BENCHMARK(BM_RaceParts)
+    ->ArgsProduct({{0, 1, 2}, {SHORT_CIRCUIT, LONG_CIRCUIT}})
+    ->Unit(benchmark::kMicrosecond);
 
 } // namespace

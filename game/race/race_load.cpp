@@ -115,6 +115,7 @@ void BestLapCaption() {
 void FreeRaceWorld() {
     FreeFogShading();
     CloseTrackSplines();
+    FreeGroundIndex();
     if (MapSectGroup != NO_HANDLE) FreeRamObjectGroup((i16)MapSectGroup);
     MapSectGroup = NO_HANDLE;
     FreeSkidMarks();
@@ -282,6 +283,7 @@ i16 OpenTrack(GameConfigRecord *config, u16 full) {
     MapSectGroup = MakeRamObjectGroup("MapSect*");
     if (MapSectGroup != NO_HANDLE)
         ForEachRamObjectInGroupSlot((i16)MapSectGroup, (GroupMemberRoutine)MarkGroundFacets, 1, nullptr, 0);
+    IndexGroundPieces();
     FindStartLights();
 
     CloseLoadingBar();

@@ -21,6 +21,13 @@ extern u16 MapSectGroup;
 i32 FindGroundUnder(i32 ignored, const i32 point[3], i16 *section, i32 referenceY, i16 wantSurface,
                     u32 *surfaceOut, u16 objectMask, i32 *brightnessOut);
 
+// Indexes the landscape group's pieces by section so a probe tests only the
+// pieces near it (the same pieces, in the same order, as a walk of the whole
+// group). 0, or -1 with no group or no room; the probe walks without it.
+// Made again whenever the group is; freed before the group is.
+i32 IndexGroundPieces();
+void FreeGroundIndex();
+
 // The surface word of a texture name's first four bytes (case matters); 0 for
 // null or a tag not in the table.
 u32 SurfaceTypeOfTag(const char *tag);

@@ -97,10 +97,14 @@ i32 NearestSplinePos(u16 spline, const i32 point[3], i16 firstSection, i16 secti
                      i16 stepsPerSection) {
     if (sectionCount < 1 || stepsPerSection < 1 || !GetSpline(spline)) return 0;
     i32 best = 0;
-    // floor(sqrt(s)) < d exactly when s < d x d: a sample is compared with the
-    // best whole distance without taking its root, and only a nearer one is rooted.
-    u64 bestDistance = 0;
-    bool first = true;
+    // A sample is nearer when its whole distance is smaller: floor(sqrt(s)) <
+    // r with r = floor(sqrt(b)), b the best sample's square, that is s < r x r.
+    // r x r lies above b - 2r - 1, so a sample under b - 2 bound - 1, bound
+    // any figure at or above r, is nearer without a root being taken; only a
+    // sample within that band of b needs r itself. The roots only shrink as
+    // the best does, so the last root taken bounds every later one.
+    u64 bestSquared = 0, bound = 0;
+    bool first = true, rooted = false;
     i32 step = TRACKPOS_PER_SECTION / stepsPerSection;
     for (i32 n = 0; n < sectionCount; ++n) {
         i32 base = WrapSection((i16)(firstSection + n)) * TRACKPOS_PER_SECTION;
@@ -109,8 +113,20 @@ i32 NearestSplinePos(u16 spline, const i32 point[3], i16 firstSection, i16 secti
             i32 at[3];
             CalcSplinePosition(spline, pos, at);
             u64 squared = DistanceSquaredXZ(at, point);
-            if (first || squared < bestDistance * bestDistance) {
-                bestDistance = IntegerSqrt64(squared);
+            bool nearer = first;
+            if (!first && squared < bestSquared) {
+                if (bestSquared - squared > 2 * bound + 1) {
+                    nearer = true;
+                } else {
+                    if (!rooted) bound = IntegerSqrt64(bestSquared);
+                    rooted = true;
+                    nearer = squared < bound * bound;
+                }
+            }
+            if (nearer) {
+                rooted = first;
+                if (first) bound = IntegerSqrt64(squared);
+                bestSquared = squared;
                 best = pos;
                 first = false;
             }

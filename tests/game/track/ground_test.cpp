@@ -105,40 +105,88 @@ TEST_F(GroundTest, EachBandOfTheCircuitTellsItsSurfaceAndHeight) {
 }
 
 // Only the pieces near the section are probed, in the group's order: the
-// same piece and hits as the engine's walk over every member.
+// same piece and hits as the engine's walk over every member, whether the
+// pieces are found by the walk or by the index of pieces by section.
 TEST_F(GroundTest, TheNearPiecesGiveWhatTheWholeWalkGives) {
     WriteWorld();
     ASSERT_EQ(OpenWorld(), 0);
     GroupGround();
-    u32 compared = 0, found = 0;
-    for (i32 i = 0; i < model.N; i += 3)
-        for (i32 s : {-3000, -700, 0, 900, 2500, 3700})
-            for (i32 from : {0, 1, 4, 5, 54, -1})
-                for (u16 mask : {1, 4, 54, 55}) {
-                    i32 p[3];
-                    ModelPoint(model, i, s, 640, p);
-                    const i16 start = (i16)((i + from + model.N) % model.N);
-                    const float at[3] = {(float)p[0], (float)p[1], (float)p[2]};
-                    const i16 group = (i16)(start + 1), count = (i16)model.N, most = (i16)mask;
-                    const intptr_t args[4] = {(intptr_t)at, (intptr_t)&group, (intptr_t)&count, (intptr_t)&most};
-                    const u16 walked =
-                        ForEachRamObjectInGroupSlot((i16)MapSectGroup, (GroupMemberRoutine)FindGroundHits, 5, args, 1);
-                    const GroundHitList hits = GroundHits;
-                    i16 section = start;
-                    const i32 height = FindGroundUnder(0, p, &section, p[1], 0, nullptr, mask, nullptr);
-                    ++compared;
-                    if (walked == 65535) {
-                        EXPECT_EQ(height, GROUND_NOT_FOUND) << i << " " << s << " " << from << " " << mask;
-                        EXPECT_EQ(section, start);
-                        continue;
-                    }
-                    ++found;
-                    EXPECT_EQ(section, walked - 1) << i << " " << s << " " << from << " " << mask;
-                    ASSERT_EQ(GroundHits.Count, hits.Count);
-                    for (i32 k = 0; k < hits.Count; ++k) EXPECT_EQ(GroundHits.Heights[k], hits.Heights[k]);
-                }
-    EXPECT_GT(found, compared / 3);
-    EXPECT_LT(found, compared);
+    for (bool indexed : {false, true}) {
+        if (indexed) ASSERT_EQ(IndexGroundPieces(), 0);
+        u32 compared = 0, found = 0;
+        for (i32 i = 0; i < model.N; i += 3)
+            for (i32 s : {-3000, -2000, -700, 0, 900, 2500, 3700})
+                for (i32 t : {0, 640, 1279})
+                    for (i32 from : {0, 1, 4, 5, 54, -1})
+                        for (u16 mask : {1, 4, 54, 55}) {
+                            i32 p[3];
+                            ModelPoint(model, i, s, t, p);
+                            const i16 start = (i16)((i + from + model.N) % model.N);
+                            const float at[3] = {(float)p[0], (float)p[1], (float)p[2]};
+                            const i16 group = (i16)(start + 1), count = (i16)model.N, most = (i16)mask;
+                            const intptr_t args[4] = {(intptr_t)at, (intptr_t)&group, (intptr_t)&count,
+                                                      (intptr_t)&most};
+                            const u16 walked = ForEachRamObjectInGroupSlot(
+                                (i16)MapSectGroup, (GroupMemberRoutine)FindGroundHits, 5, args, 1);
+                            const GroundHitList hits = GroundHits;
+                            i16 section = start;
+                            const i32 height = FindGroundUnder(0, p, &section, p[1], 0, nullptr, mask, nullptr);
+                            ++compared;
+                            const std::string where = std::to_string(i) + " " + std::to_string(s) + " " +
+                                                      std::to_string(t) + " " + std::to_string(from) + " " +
+                                                      std::to_string(mask) + (indexed ? " indexed" : "");
+                            if (walked == 65535) {
+                                EXPECT_EQ(height, GROUND_NOT_FOUND) << where;
+                                EXPECT_EQ(section, start);
+                                continue;
+                            }
+                            ++found;
+                            EXPECT_EQ(section, walked - 1) << where;
+                            ASSERT_EQ(GroundHits.Count, hits.Count) << where;
+                            for (i32 k = 0; k < hits.Count; ++k) {
+                                EXPECT_EQ(GroundHits.Heights[k], hits.Heights[k]) << where;
+                                EXPECT_EQ(GroundHits.Brightness[k], hits.Brightness[k]) << where;
+                                EXPECT_EQ(GroundHits.Facets[k], hits.Facets[k]) << where;
+                                EXPECT_EQ(GroundHits.Front[k], hits.Front[k]) << where;
+                            }
+                        }
+        EXPECT_GT(found, compared / 3);
+        EXPECT_LT(found, compared);
+    }
+    FreeGroundIndex();
+}
+
+// Pieces out of section order, two in one section and stacked over the same
+// place, on a lap of ten sections: the index hands the first of the near
+// pieces in the group's order (the last made comes first), as the walk does,
+// with the probe's own reach across the line.
+TEST_F(GroundTest, TheIndexKeepsTheGroupsOrder) {
+    SmallWorld(Squares("high", {{300, "road0"}}) + Squares("low", {{100, "gras0"}}) +
+                   Squares("mid", {{200, "kerb0"}}),
+               {{"mid", 3}, {"low", 1}, {"high", 2}, {"high", 1}, {"low", 9}});
+    struct Case {
+        i16 from;
+        u16 mask;
+        i32 section, height;
+    } cases[] = {
+        {0, 3, 8, 100},  // group 9, three away across the line, comes before group 1
+        {0, 1, 0, 300},  // of group 1's two pieces the one first in the group
+        {0, 2, 0, 300},
+        {1, 0, 1, 300},  // only group 2
+        {2, 0, 2, 200},  // only group 3
+        {7, 1, 8, 100},  // group 9 alone
+        {5, 1, 5, GROUND_NOT_FOUND},
+    };
+    for (bool indexed : {false, true}) {
+        if (indexed) ASSERT_EQ(IndexGroundPieces(), 0);
+        for (const Case &c : cases) {
+            i16 section = c.from;
+            const i32 height = FindGroundUnder(0, ORIGIN, &section, 0, 0, nullptr, c.mask, nullptr);
+            EXPECT_EQ(height, c.height) << c.from << " " << c.mask << " " << indexed;
+            EXPECT_EQ(section, c.section) << c.from << " " << c.mask << " " << indexed;
+        }
+    }
+    FreeGroundIndex();
 }
 
 TEST_F(GroundTest, TheFaceNearestTheReferenceWins) {

@@ -111,6 +111,42 @@ TEST_F(RoadDataTest, NearestSplinePosFindsThePlacedPoint) {
     EXPECT_EQ(NearestSplinePos(CentreLineSpline, mid, 2, 1, 1), 2 * 256);
 }
 
+// The nearest place is the first sample whose whole distance is smaller than
+// every earlier one's, however the search spares its roots: points near and
+// far beside the line, and midway between samples where whole distances tie.
+TEST_F(RoadDataTest, NearestSplinePosKeepsTheFirstOfTheWholeDistances) {
+    UseSections(40);
+    ASSERT_EQ(OpenCentreLineSpline(), 0);
+    auto plain = [](const i32 point[3], i16 firstSection, i16 sections, i16 steps) {
+        i32 best = 0;
+        u32 bestDistance = 0;
+        for (i32 n = 0; n < sections; ++n)
+            for (i32 k = 0; k < steps; ++k) {
+                const i32 pos = WrapSection((i16)(firstSection + n)) * TRACKPOS_PER_SECTION +
+                                k * (TRACKPOS_PER_SECTION / steps);
+                i32 at[3];
+                CalcSplinePosition(CentreLineSpline, pos, at);
+                const u32 d = IntegerSqrt64(DistanceSquaredXZ(at, point));
+                if ((n == 0 && k == 0) || d < bestDistance) {
+                    best = pos;
+                    bestDistance = d;
+                }
+            }
+        return best;
+    };
+    u32 compared = 0;
+    for (i32 x = -2000; x < 8 * 1280; x += 37)
+        for (i32 z : {0, 1, 3, 40, -300, 5000, 1 << 20, -(1 << 30)})
+            for (i16 steps : {1, 5, 16}) {
+                const i32 point[3] = {x, 0, z};
+                const i16 first = (i16)(x / 1280 - 2);
+                ASSERT_EQ(NearestSplinePos(CentreLineSpline, point, first, 5, steps), plain(point, first, 5, steps))
+                    << x << " " << z << " " << steps;
+                ++compared;
+            }
+    EXPECT_GT(compared, 1000u);
+}
+
 // Squares in 64 bits: exact against a long double reference where 32-bit
 // sums overflowed (beyond 46,340 units).
 TEST_F(RoadDataTest, DistancesStayExactFarApart) {

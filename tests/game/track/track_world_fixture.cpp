@@ -67,6 +67,7 @@ void TrackWorldTest::GroupGround() {
 void TrackWorldTest::CloseWorld() {
     FreeTrackFiles();
     CloseTrackSplines();
+    FreeGroundIndex();
     if (MapSectGroup != 0xFFFF) FreeRamObjectGroup((i16)MapSectGroup);
     MapSectGroup = 0xFFFF;
     if (SystemFlags & SF_3D_OPEN) Close3d(0);
