@@ -73,9 +73,13 @@ void Span8Flat(u32 colour) {
 // The sixteen shades of the colour are looked up once per span, so that a
 // pixel costs one load.
 void Span8Gouraud(i32 left, i32 right) {
-    u8 shades[16];
-    for (u32 k = 0; k < 16; ++k) shades[k] = Raster.PaletteTables[k][Raster.Colour & 255];
-    GouraudRow<u8>(left, right, [&shades](u32 s) { return shades[(s >> 12) & 15]; });
+    LoadRasterShades8();
+    Span8GouraudShades(left, right);
+}
+
+void Span8GouraudShades(i32 left, i32 right) {
+    const u8 *shades = Raster.Shades8;
+    GouraudRow<u8>(left, right, [shades](u32 s) { return shades[(s >> 12) & 15]; });
 }
 
 // A running value that every pixel pushes to clamp(value + 65536, 0, 131071)

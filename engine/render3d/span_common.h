@@ -47,9 +47,14 @@ inline bool OrderRow(Run &r) {
     return Order(Raster.LeftX >> 12, Raster.RightX >> 12, Raster.PortLeft, Raster.ClipRight, r);
 }
 
-// Per-pixel step of a value over count pixels, in signed division.
+// Per-pixel step of a value over count pixels, in signed division. Both
+// truncate toward zero, so where the difference and the count fit 32 bits the
+// 32-bit division gives the same quotient; it costs far less, and the
+// converters' values (texels, lights, columns) always fit.
 inline i32 Step(i32 a, i32 b, i64 count) {
-    return (i32)(((i64)b - a) / count);
+    i64 d = (i64)b - a;
+    if (__builtin_expect(d == (i64)(i32)d && count > 0 && count <= INT32_MAX, 1)) return (i32)d / (i32)count;
+    return (i32)(d / count);
 }
 
 // A texture value at the first drawn pixel: advanced past the cut pixels and
