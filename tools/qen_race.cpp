@@ -8,7 +8,16 @@
 //   --draw            draw every frame
 //   --human           player 1's car is driven by the player (otherwise every
 //                     car is a computer car)
+//   --camera-dump FILE  draw every frame and write camera 1's state to FILE,
+//                     a line a frame
+//   --data DIR        the data set (as the first argument)
+//   --cars N, --laps N  as /cN and /LN; with --laps and no --frames the run
+//                     lasts until the race ends
+//   --seed S          the race's random seed
+//   --bonus           bonus mode: arrows are placed round the track
+//   --report          a line of the race world's counts every 100 race ticks
 //   /switch           the event's command-line switches
+// After the race the result lines follow, a line per position.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -16,12 +25,17 @@
 #include <unistd.h>
 #include <vector>
 #include "engine/core/keys.h"
+#include "game/presentation/camera_dump.h"
+#include "game/presentation/camera_control.h"
 #include "game/race/command_switches.h"
+#include "game/race/controls.h"
 #include "game/race/race_hash.h"
 #include "game/race/race_load.h"
+#include "game/race/result_lines.h"
 #include "game/race/race_state.h"
 #include "game/shell/game_settings.h"
 #include "game/shell/game_main.h"
+#include "game/track/race_world.h"
 #include "game/track/track_list.h"
 #include "platform/host/headless/headless.h"
 
@@ -32,7 +46,12 @@ struct Options {
     i32 frames = 500;
     std::vector<u32> ticks{4};
     bool hash = false, blocks = false, replay = false;
-    bool draw = false, human = false;
+    bool draw = false, human = false, framesGiven = false, lapsGiven = false;
+    bool bonus = false, report = false;
+    bool seedGiven = false;
+    u32 seed = 0;
+    std::string cars, laps;
+    const char *cameraDump = nullptr;
     std::vector<const char *> switches;
 };
 
@@ -41,6 +60,9 @@ struct RunState {
     i32 passes = 0;
     u32 stepped = 0;
     size_t tick = 0;
+    FILE *cameraDump = nullptr;
+    ResultLineSet results;
+    u32 reported = 0xFFFFFFFF;  // the last hundred of race ticks reported
 };
 RunState R;
 
@@ -50,6 +72,7 @@ void AdvanceTicks() {
 }
 
 i32 PassDone(bool stepped) {
+    TakeResultLines(&R.results);
     if (stepped) {
         ++R.stepped;
         if (R.o.hash)
@@ -60,8 +83,19 @@ i32 PassDone(bool stepped) {
             const u32 n = RaceStateBlockCrcs(list, std::size(list), R.o.replay);
             for (u32 k = 0; k < n && k < std::size(list); ++k) printf("  %s %08x\n", list[k].name, list[k].crc);
         }
+        // Arrows placed, not collected: collecting needs a racing user car.
+        if (R.o.report && RaceClock / 100 != R.reported) {
+            R.reported = RaceClock / 100;
+            printf("t %u rain %u skids %u hits %u bonus %u\n", RaceClock, RainLevel, SkidPointsLaid, AnimHitCount,
+                   BonusArrowsPlaced);
+        }
     }
-    if (++R.passes >= R.o.frames) return 1;
+    if (R.cameraDump && CameraControls[0]) {
+        char line[200];
+        FormatCameraDumpLine(line, sizeof line, (u32)R.passes + 1, CameraControls[0]);
+        fputs(line, R.cameraDump);
+    }
+    if (++R.passes >= R.o.frames && R.o.frames > 0) return 1;
     AdvanceTicks();
     return 0;
 }
@@ -81,7 +115,8 @@ bool ParseTicks(const char *text, std::vector<u32> *out) {
 
 int Usage() {
     fprintf(stderr, "usage: qen_race DIR [--frames N] [--ticks a,b,...] [--hash[=blocks|=replay]] "
-                    "[--draw] [--human] [/switch ...]\n");
+                    "[--draw] [--human] [--camera-dump FILE] [--bonus] [--report] [--data DIR] [--cars N] "
+                    "[--laps N] [--seed S] [/switch ...]\n");
     return 2;
 }
 
@@ -93,7 +128,18 @@ int main(int argc, char **argv) {
         const std::string a = argv[k];
         if (a == "--frames" && k + 1 < argc) {
             o.frames = atoi(argv[++k]);
+            o.framesGiven = true;
             if (o.frames < 1) return Usage();
+        } else if (a == "--data" && k + 1 < argc) {
+            o.dir = argv[++k];
+        } else if (a == "--cars" && k + 1 < argc) {
+            o.cars = std::string("/c") + argv[++k];
+        } else if (a == "--laps" && k + 1 < argc) {
+            o.laps = std::string("/L") + argv[++k];
+            o.lapsGiven = true;
+        } else if (a == "--seed" && k + 1 < argc) {
+            o.seed = (u32)strtoul(argv[++k], nullptr, 10);
+            o.seedGiven = true;
         } else if (a == "--ticks" && k + 1 < argc) {
             if (!ParseTicks(argv[++k], &o.ticks)) return Usage();
         } else if (a == "--hash") {
@@ -104,8 +150,15 @@ int main(int argc, char **argv) {
             o.hash = o.replay = true;
         } else if (a == "--draw") {
             o.draw = true;
+        } else if (a == "--camera-dump" && k + 1 < argc) {
+            o.cameraDump = argv[++k];
+            o.draw = true;
         } else if (a == "--human") {
             o.human = true;
+        } else if (a == "--bonus") {
+            o.bonus = true;
+        } else if (a == "--report") {
+            o.report = true;
         } else if (a[0] == '/') {
             o.switches.push_back(argv[k]);
         } else if (!o.dir && a[0] != '-') {
@@ -115,6 +168,13 @@ int main(int argc, char **argv) {
         }
     }
     if (!o.dir) return Usage();
+    if (o.cameraDump) {
+        R.cameraDump = fopen(o.cameraDump, "w");
+        if (!R.cameraDump) {
+            fprintf(stderr, "qen_race: cannot write %s\n", o.cameraDump);
+            return 1;
+        }
+    }
     setenv("QEN_HOST", "headless", 1);
     if (chdir(o.dir) != 0) {
         fprintf(stderr, "qen_race: cannot enter %s\n", o.dir);
@@ -125,16 +185,32 @@ int main(int argc, char **argv) {
     HeadlessSetStarvedHandler([](const char *) { HeadlessPressKey(SC_SPACE); });
     OpenGame(); // a failed start ends the program
     ReadTrackList();
+    // The players' bindings and the saved calibrations, as the game's event does.
+    SetDefaultControls();
+    ApplyControlSettings();
     if (!o.human) GameConfig.Flags |= GCF_DEMO_RUN;
+    if (!o.cars.empty()) ParseCommandSwitches(o.cars.c_str(), &GameConfig, 1);
+    if (!o.laps.empty()) ParseCommandSwitches(o.laps.c_str(), &GameConfig, 1);
     for (const char *s : o.switches) ParseCommandSwitches(s, &GameConfig, 1);
+    if (o.seedGiven) GameConfig.RandomSeed = o.seed;
+    if (o.lapsGiven) {
+        GameConfig.RaceType = 2;
+        GameConfig.NoReplayAfterRace = 1;
+        if (!o.framesGiven) o.frames = 0;
+    }
+    if (o.bonus) GameConfig.Flags |= GCF_BONUS_MODE;
     GameConfig.Flags &= ~GCF_NO_VALID_RESULTS;
     RaceLoopHook = PassDone;
     RaceLoopStartHook = AdvanceTicks;
     RaceDrawFrames = o.draw ? 1 : 0;
     i16 result = RunGame(&GameConfig, nullptr, nullptr);
     if (GameConfig.Flags & GCF_NO_VALID_RESULTS) result = 1;
+    static char lines[MAX_CARS * 48];
+    FormatResultLines(&R.results, lines, sizeof lines);
+    fputs(lines, stdout);
     printf("frames %d result %d\n", RaceFramesRun, result);
     fflush(stdout);
+    if (R.cameraDump) fclose(R.cameraDump);
     CloseGame();
     return result == 1 ? 1 : 0;
 }

@@ -17,8 +17,10 @@ export LP_NUM_THREADS=0
 for smoke in ../build/tools/smoke_*; do
   "$smoke"
 done
-# A race of the generated circuit without a picture: its trace and the result.
+# A race of the generated circuit without a picture: its trace and the result;
+# then a whole race of 24 computer cars over three laps and its result lines.
 ../build/tools/qen_race . --frames 300
+../build/tools/qen_race --data . --cars 24 --laps 3 --seed 42
 # The game: start-up, the intro slides, one race event of 600 frames, the outro
 # slides (in a window a key ends them; headless they go on at once).
 ../build/game/qen_game --race-frames 600

@@ -15,4 +15,8 @@ cmake --build build-test -j"$(nproc)"
 # 3D device's tests fail, rather than skip, when no GL context can be made.
 export QEN_REQUIRE_DEVICE=1 LP_NUM_THREADS=0
 ctest --test-dir build-test -j"$(nproc)" --output-on-failure --timeout 600
+# The handling model's scripted drive ends on the same CRC when optimised.
+cmake -S . -B build-release -DCMAKE_BUILD_TYPE=Release -DQEN_BENCH=OFF
+cmake --build build-release -j"$(nproc)" --target test_race
+QEN_HOST=headless build-release/tests/test_race --gtest_filter='ModelDeterminism.*'
 bash tools/tsan.sh

@@ -117,7 +117,9 @@ void DrawPolygon8Queued(PolygonNode *node) {
             DrawPolygon8Mapped(node, RasterZoneMaps[kind]);
     } else if (kind == ZONE_OUTLINE) {
         DrawPolygonOutlineRemapped(node);
-    } else if (kind == 1 || kind == 2) {
+    } else if (kind == 1 || kind == 2 || kind == ZONE_PLAIN) {
+        // Weather fog is a remap zone of the plain kind: its polygons keep
+        // their own type and darken through the table instead of vanishing.
         DrawPolygon8Remapped(node);
     }
 }

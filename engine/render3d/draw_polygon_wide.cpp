@@ -2,8 +2,8 @@
 // palette planes and colour become the rasteriser's, the argument of the
 // node's type is worked out, and the size's dispatch table names the
 // converter. The zone forms walk the depth-queue zones as the polygons come
-// nearer; at these sizes a zone with a remap table draws nothing, and one
-// without draws plainly or through its type map.
+// nearer; at these sizes a zone with a remap table draws only when its kind is
+// the plain one, and one without draws plainly or through its type map.
 #include "engine/display2d/bitmap_palette.h"
 #include "engine/display2d/colour_convert.h"
 #include "engine/display2d/primitives.h"
@@ -94,8 +94,13 @@ template <u32 Bytes, void (*Plain)(PolygonNode *)> void DrawQueued(PolygonNode *
         if (set.Line && node->Texture) set.Line(node, node->Texture->Colour);
         return;
     }
-    if (CurrentRemapTable) return;
     u16 kind = RasterZoneKinds[CurrentZone];
+    // These sizes have no remap tables: a remap zone of the plain kind (the
+    // weather's fog) draws the polygon as it is, any other draws nothing.
+    if (CurrentRemapTable) {
+        if (kind == ZONE_KIND_PLAIN) Plain(node);
+        return;
+    }
     if (kind == ZONE_KIND_PLAIN) {
         Plain(node);
     } else if (kind < ZONE_MAP_KINDS) {

@@ -10,6 +10,7 @@ struct CarControl;
 enum : u32 {
     CCF_MIRROR = 0x1,
     CCF_RESCALE = 0x2,
+    CCF_DETAIL_5 = 0x8,  // detail option 5 is on
     CCF_MATRIX_MODE = 0x10,
 };
 

@@ -1,73 +1,41 @@
-// Routines of the race presentation that the race calls before the cameras,
-// messages, HUD and replays arrive (Present 1, 2 and 3).
+// Routines of the race presentation that the race calls before the messages,
+// HUD and replays arrive (Present 2 and 3), and the cameras' own headers.
 #pragma once
 #include "engine/core/qtypes.h"
 #include "game/presentation/camera_control.h"
 
-// Present 1: cameras, viewed sections and detail levels.
-void AllocCameraControls();
-void FreeCameraControls();
-void InitCamera(CameraControl *camera, u16 slot, u16 car, u16 full, u16 reopen);
-void StepCamera(CameraControl *camera);
-// Back to the standard view of its car.
-void ResetCameraView(CameraControl *camera);
-void SelectViewSections(CameraControl *camera);
-void ApplyDetailLevel();
-void CycleDetailMode();
-i16 LoadGameViews();
-void ResetQuickViews();
-void CreateRacingLineMarkers();
-void ForgetRacingLineMarkers();
-void InitScanner(u16 width, u16 height);
+#include "game/presentation/car_drawing.h"
+#include "game/presentation/game_views.h"
+#include "game/presentation/race_camera.h"
+#include "game/presentation/racing_line_markers.h"
 
-// Present 2: messages, HUD, help, fades and the loading display.
-struct MessageSlot {
-    i16 Priority;
-    u16 Pad;
-    i32 TimeLeft;
-    char Text[64];  // the first part's text
+#include "game/presentation/lap_time_text.h"
+#include "game/presentation/messages.h"
+#include "game/presentation/race_keys_table.h"
+#include "game/presentation/screen_fades.h"
+#include "game/presentation/sound_effects.h"
+#include "game/presentation/track_files.h"
+
+// Present 2: the HUD, help, fades and the loading display.
+// What the camera asked of the stand-ins.
+struct PresentTwoCalls {
+    u32 helpSteps, layouts;
 };
-extern MessageSlot MessageSlots[24];
-void ShowMessage(u16 slot, const char *text, i16 priority);
-void PostMessage(u16 slot, const char *text, i16 priority);
-void ShowMessageToAll(const char *text, i16 priority);
-void ShowCarAheadName(u16 slot, u16 car);
-void ShowCarBehindName(u16 slot, u16 car);
-void ShowScreenSavedMessage(u16 slot);
-void ShowCarOutMessage(u16 car);
-void ShowSplitTime(u16 car, i16 section);
-const char *PlayerDisplayName(u16 car);
+extern PresentTwoCalls PresentTwoCallLog;
+void StepScreenFade();
+void StartRaceScreenFade(i16 speed);
+void FadeRaceScreenIn(i16 speed);
+// The timing-point message of a car passing quarter point 0..3 of the lap.
+void ShowSplitTime(u16 car, i16 point);
 void HelpSpeedMessage();
 void DrawRaceHud(CameraControl *camera);
 void DrawCameraPanel(CameraControl *camera);
 void InitPBPanel(u16 port);
-void UpdateKeyTable();
-bool KeyNewlyPressed(u8 scan);
-void FormatLapTime(u32 clocks, char *out);
-i16 ReadHelp();
-// A track's best lap as its ".lap" file holds it; Used bit 0 when there is one.
-struct BestLapRecord {
-    u8 Used, Model, Difficulty, Track;
-    u32 LapClocks, LapClocksAgain;
-    u32 Splits[3];
-    char Name[48];
-    u32 Crc;
-};
-static_assert(sizeof(BestLapRecord) == 76);
-constexpr u32 BEST_LAP_TRACKS = 17;
-extern BestLapRecord TrackBestLaps[BEST_LAP_TRACKS];
-void LoadBestLaps();
-void SaveBestLaps();
 // The loading picture's path, and the picture shown with the race's captions.
 void LoadingPicPath(char *out);
 void ShowCaptionedPicture(const char *path, u16 window);
-void FadeScreenIn(i16 speed);
-void FadeScreenOut(i16 speed);
 // Locks and unlocks the window's surface once.
 void RelockPortSurface(u16 window);
-void StepScreenFade();
-void StartPaletteFade(i16 steps);
-void FadeRaceScreenIn(i16 speed);
 void OpenFaringWindow();
 void CloseFaringWindow();
 void StartLoadingDisplay();
@@ -76,6 +44,8 @@ void StopLoadingDisplay();
 // Present 3: replays and sounds.
 extern u16 PlayBackActive;
 extern u16 PlayBackPlaying;
+// Non-zero while a replay is driven by a command (held, stepped).
+extern u16 PlayBackCommand;
 i16 AllocPlayBack();
 void FreePlayBack();
 i16 LoadPlayBackFile(const char *name);
@@ -87,6 +57,3 @@ extern i16 (*PlayBackFrameHook)(u16 car);
 void RecordPlayBackFrame(u16 car);
 void UpdateCarSounds();
 void UpdatePassBySounds(CameraControl *camera);
-void PauseAllSfx();
-void ResumeAllSfx();
-void PlaySfx(u16 sound, u16 volume);

@@ -9,73 +9,26 @@
 #include "game/track/text_lines.h"
 #include "platform/display.h"
 
-MessageSlot MessageSlots[24];
 
-namespace {
-constexpr i32 MESSAGE_TICKS = 500;
-}
-
-void ShowMessage(u16 slot, const char *text, i16 priority) {
-    if (slot >= 24) return;
-    MessageSlot &m = MessageSlots[slot];
-    m.Priority = priority;
-    m.TimeLeft = MESSAGE_TICKS;
-    snprintf(m.Text, sizeof m.Text, "%s", text);
-}
-
-void PostMessage(u16 slot, const char *text, i16 priority) {
-    if (slot >= 24) return;
-    const MessageSlot &m = MessageSlots[slot];
-    if (m.TimeLeft > 0 && m.Priority > priority) return;
-    ShowMessage(slot, text, priority);
-}
-
-void ShowMessageToAll(const char *text, i16 priority) {
-    for (u16 slot = 0; slot < 24; ++slot) PostMessage(slot, text, priority);
-}
-
-void ShowCarAheadName(u16 slot, u16 car) { PostMessage(slot, PlayerDisplayName(car), 5); }
-void ShowCarBehindName(u16 slot, u16 car) { PostMessage(slot, PlayerDisplayName(car), 5); }
-void ShowScreenSavedMessage(u16 slot) { PostMessage(slot, "", 10); }
-void ShowCarOutMessage(u16) {}
-void ShowSplitTime(u16, i16) {}
-
-const char *PlayerDisplayName(u16 car) {
-    static char name[16];
-    snprintf(name, sizeof name, "CAR %u", (unsigned)car);
-    return name;
-}
+// The race loop's own fades: each step waits for the vertical blank, which
+// moves the clock the race's frame lengths are read from, and a drawn race
+// then steps otherwise than an undrawn one. Until the loop paces them outside
+// its timing, the race's palette is shown whole at once, without a wait.
+void StepScreenFade() {}
+void StartRaceScreenFade(i16) { ShowPaletteAtOnce(); }
+void FadeRaceScreenIn(i16) { ShowPaletteAtOnce(); }
 
 void HelpSpeedMessage() {}
 void DrawRaceHud(CameraControl *) {}
 void DrawCameraPanel(CameraControl *) {}
 void InitPBPanel(u16) {}
-void UpdateKeyTable() {}
-bool KeyNewlyPressed(u8) { return false; }
 
-void FormatLapTime(u32 clocks, char *out) {
-    snprintf(out, 16, "%u:%02u.%02u", (unsigned)(clocks / 6000), (unsigned)(clocks / 100 % 60),
-             (unsigned)(clocks % 100));
-}
-
-i16 ReadHelp() { return 0; }
-// Nothing is read: a track has a best lap only when a test puts one here.
-BestLapRecord TrackBestLaps[BEST_LAP_TRACKS];
-void LoadBestLaps() {}
-void SaveBestLaps() {}
-void LoadingPicPath(char *out) { MakeDataPath(out, "z OW pics demo loading.bif"); }
-void ShowCaptionedPicture(const char *, u16) {}
-void FadeScreenIn(i16) {}
-void FadeScreenOut(i16) {}
-
-void RelockPortSurface(u16 window) {
-    if (LockWindow(window) == 0) UnlockWindow(window);
-}
-
-void StepScreenFade() {}
-void StartPaletteFade(i16) {}
-void FadeRaceScreenIn(i16) {}
 void OpenFaringWindow() {}
 void CloseFaringWindow() {}
-void StartLoadingDisplay() {}
-void StopLoadingDisplay() {}
+
+// The camera's calls into the messages and the HUD: each noted for the tests.
+PresentTwoCalls PresentTwoCallLog;
+
+void CarHelpStep(CameraControl *) { ++PresentTwoCallLog.helpSteps; }
+void LayoutMessagesAndPanel(CameraControl *) { ++PresentTwoCallLog.layouts; }
+void LayoutPanel(CameraControl *) { ++PresentTwoCallLog.layouts; }

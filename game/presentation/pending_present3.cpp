@@ -4,6 +4,7 @@
 
 u16 PlayBackActive;
 u16 PlayBackPlaying;
+u16 PlayBackCommand;
 
 i16 AllocPlayBack() { return 0; }
 void FreePlayBack() {}
@@ -14,6 +15,3 @@ i16 PlayBackFrame(u16 car) { return PlayBackFrameHook ? PlayBackFrameHook(car) :
 void RecordPlayBackFrame(u16) {}
 void UpdateCarSounds() {}
 void UpdatePassBySounds(CameraControl *) {}
-void PauseAllSfx() {}
-void ResumeAllSfx() {}
-void PlaySfx(u16, u16) {}

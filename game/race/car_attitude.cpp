@@ -1,4 +1,5 @@
 // Track position, wheel ground probes and the car's attitude.
+#include "game/race/car_collide.h"
 #include "game/race/car_attitude.h"
 #include "engine/core/error.h"
 #include "engine/core/trig.h"
@@ -12,7 +13,7 @@
 #include "game/race/track_place.h"
 #include "game/track/ground.h"
 #include "game/track/car_track.h"
-#include "game/track/pending_track3.h"
+#include "game/track/race_world.h"
 #include "game/track/road_data.h"
 #include "game/track/track_geometry.h"
 #include "game/track/track_records.h"

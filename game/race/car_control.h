@@ -58,9 +58,15 @@ constexpr u32 AIF_ON_GRID = 0x80;
 constexpr u32 CAR_VIEW_BLOCK_BYTES = 16;
 
 struct CarControl {
-    // The view block: the preferred camera view, then the camera's view words.
+    // The view block: the car's camera view, the eye offset that glides
+    // toward the view's, the speed zoom, the look-back word and the view the
+    // look-back left.
     u16 PreferredView;
-    i16 ViewWords[7];
+    i16 ViewOffset[3];
+    i16 SpeedZoom;
+    u16 LookBack;
+    u16 SavedView;
+    u16 ViewBlockSpare;
 
     i32 StoppedCount;
     i16 CrashTimer;
@@ -186,8 +192,16 @@ struct CarControl {
     u8 Pad13;
     u16 BonusBlock[4];
 
+    // The computer driver's speed words.
+    u16 SpeedMph;
+    i32 AISpeedFactor;  // 16.16, 100.0 leaves the target unchanged
+    i32 AIStartLane;
+    i16 OffRoadTimer, AIGear, AIRpm;
+    i16 SpeedHistory[16];
+    i16 Curvature;
+
     // Room for words later work names; the record never grows or reorders.
-    u8 Reserved[142];
+    u8 Reserved[92];
 };
 static_assert(sizeof(CarControl) == 812);
 static_assert(std::has_unique_object_representations_v<CarControl>);
@@ -206,6 +220,7 @@ struct CarLinkSet {
     CarSetup *setup;     // the working set-up
     CarSetup *defaults;  // the default set-up
     u8 *steerTable;      // STEER_TABLE_BYTES
+    i32 *gripTable;      // the handling model's grip demand, GRIP_TABLE_BYTES
     void *refresh;       // the replay's refresh record
     void *playBackInput; // the replay's input ring (human cars)
 };

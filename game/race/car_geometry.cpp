@@ -1,6 +1,7 @@
 // Car gaps, headings and the small per-frame helpers.
 #include "game/race/car_geometry.h"
 #include "engine/core/trig.h"
+#include "game/race/car_collide.h"
 #include "game/race/car_model.h"
 #include "game/race/pending_race.h"
 #include "game/race/cars.h"
@@ -8,7 +9,7 @@
 #include "game/race/race_state.h"
 #include "game/race/track_place.h"
 #include "game/track/ground.h"
-#include "game/track/pending_track3_debris.h"
+#include "game/track/track_animations.h"
 #include "game/track/road_data.h"
 #include "game/track/track_geometry.h"
 #include "game/track/track_records.h"

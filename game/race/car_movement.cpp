@@ -1,4 +1,7 @@
 // The car movement step.
+#include "game/race/car_collide.h"
+#include "game/race/ai_decide.h"
+#include "game/race/ai_drive.h"
 #include "game/race/car_movement.h"
 #include <cstdio>
 #include "engine/core/error.h"
@@ -13,7 +16,8 @@
 #include "game/race/car_objects.h"
 #include "game/race/cars.h"
 #include "game/race/driver_assists.h"
-#include "game/race/pending_present1.h"
+#include "game/presentation/game_views.h"
+#include "game/race/model.h"
 #include "game/race/pending_race.h"
 #include "game/race/race_globals.h"
 #include "game/race/race_state.h"
@@ -23,7 +27,7 @@
 #include "game/shell/pending_shell.h"
 #include "game/shell/text_numbers.h"
 #include "game/track/car_track.h"
-#include "game/track/pending_track3.h"
+#include "game/track/race_world.h"
 #include "game/track/track_records.h"
 
 i16 HumanLeadLap;
@@ -218,7 +222,7 @@ void MoveAllCars() {
         EnterSectionOccupancy(car);
         if (c->TrackSection != c->LastSection && M.wasRacing[car]) {
             for (i32 q = 0; q < 4; ++q)
-                if (c->TrackSection == sections * q / 4) ShowSplitTime(car, c->TrackSection);
+                if (c->TrackSection == sections * q / 4) ShowSplitTime(car, (i16)q);
             if (c->TrackSection == 0) ReviewPitPlan(car, 2);
         }
     }
@@ -244,7 +248,7 @@ void UpdateCars() {
         if (!CarIsValid(n) || CarTable[n]->CarType != CAR_USER) continue;
         CarControl *c = CarTable[n];
         i32 distance = 0;
-        const u16 ahead = FindCarInRange((u16)n, 5, 100, &distance);
+        const u16 ahead = FindCarInRange((u16)n, 5, true, &distance, false, 100, true);
         if (ahead != 0xFFFF && CarIsValid((i16)ahead)) {
             const CarControl *a = CarTable[ahead];
             c->CarAheadFlag = 1;

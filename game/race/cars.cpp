@@ -1,4 +1,5 @@
 // Car records: allocation, opening and closing, validity and players.
+#include "game/race/ai_drive.h"
 #include "game/race/cars.h"
 #include <cstring>
 #include "engine/core/error.h"
@@ -9,8 +10,9 @@
 #include "game/race/car_objects.h"
 #include "game/race/car_offsets.h"
 #include "game/race/car_setup.h"
+#include "game/race/model.h"
 #include "game/race/model_files.h"
-#include "game/race/pending_present1.h"
+#include "game/presentation/game_views.h"
 #include "game/race/pending_race.h"
 #include "game/race/race_globals.h"
 #include "game/shell/game_settings.h"
@@ -32,12 +34,14 @@ void FreeBlock(void *block) {
 void FreeCar(u16 car) {
     CarLinkSet &l = CarLinks[car];
     FreeBlock(l.steerTable);
+    FreeBlock(l.gripTable);
     FreeBlock(l.model);
     FreeBlock(l.setup);
     FreeBlock(l.defaults);
     FreeBlock(CarTable[car]);
     CarTable[car] = nullptr;
     l.steerTable = nullptr;
+    l.gripTable = nullptr;
     l.model = nullptr;
     l.setup = l.defaults = nullptr;
 }
@@ -57,7 +61,8 @@ CarControl *AllocCarControl(u16 car, u16 kind) {
         l.setup = (CarSetup *)QMalloc(sizeof(CarSetup), "Space for MODEL setup");
         l.defaults = (CarSetup *)QMalloc(sizeof(CarSetup), "Space for MODEL defaults");
         l.steerTable = (u8 *)QMalloc(STEER_TABLE_BYTES, "SteerTbl for Model");
-        if (!l.model || !l.setup || !l.defaults || !l.steerTable) {
+        l.gripTable = (i32 *)QMalloc(GRIP_TABLE_BYTES, "Grip table for Model");
+        if (!l.model || !l.setup || !l.defaults || !l.steerTable || !l.gripTable) {
             FreeCar(car);
             return nullptr;
         }
@@ -145,7 +150,7 @@ i16 PrepareAutoCar(u16 car) {
     CarControl *c = CarTable[car];
     c->CarType = CAR_AUTO;
     c->PreferredView = 2;
-    if (GameConfig.Flags & GCF_DEMO_RUN) c->PreferredView = FindPreferredView(2, 0x804000);
+    if (GameConfig.Flags & GCF_DEMO_RUN) c->PreferredView = NextViewWithFlags(2, 0x804000);
     c->TargetSpeed = 0;
     c->CurrTyres = c->PitTyres = 1;
     PrepareDriverData(car);
@@ -156,7 +161,7 @@ void StartUserCar(u16 car, u16 view) {
     CarControl *c = CarTable[car];
     CarLinkSet &l = CarLinks[car];
     c->CarType = CAR_USER;
-    c->PreferredView = FindPreferredView(view, 0xC000);
+    c->PreferredView = NextViewWithFlags(view, 0xC000);
     ResetCarRaceState(car);
     i16 slot = CarPlayerSlot((i16)car, true);
     if (slot < 0) {
@@ -230,6 +235,8 @@ void CloseCars() {
         FreeCar(car);
         if (CarFamilies[car] != NO_HANDLE) DestroyFamily((i16)CarFamilies[car]);
         CarFamilies[car] = NO_HANDLE;
+        // The family took the parts with it; the next race must not find their handles.
+        for (u16 &frame : CarModelFrames[car]) frame = NO_HANDLE;
     }
     CarsSetUpFlag = 0;
 }

@@ -1,4 +1,5 @@
 // Command-line switches of the event's set-up.
+#include "game/race/ai_speed.h"
 #include "game/race/command_switches.h"
 #include "game/race/car_setup.h"
 #include "game/race/grid.h"
@@ -6,7 +7,7 @@
 #include "game/race/race_state.h"
 #include "game/shell/game_settings.h"
 #include "game/race/pending_race.h"
-#include "game/track/pending_track3.h"
+#include "game/track/race_world.h"
 
 SwitchWords CommandSwitchWords;
 

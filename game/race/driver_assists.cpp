@@ -1,4 +1,5 @@
 // The curvature look-ahead and the driving help.
+#include "game/race/ai_speed.h"
 #include "game/race/driver_assists.h"
 #include "engine/core/trig.h"
 #include "game/race/car_geometry.h"

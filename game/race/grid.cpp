@@ -6,7 +6,7 @@
 #include "engine/world3d/placement.h"
 #include "game/race/car_control.h"
 #include "game/race/cars.h"
-#include "game/race/pending_present1.h"
+#include "game/shell/shell_utilities.h"
 #include "game/race/pending_race.h"
 #include "game/race/pit_paths.h"
 #include "game/race/race_globals.h"

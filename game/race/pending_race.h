@@ -6,20 +6,11 @@ struct CarControl;
 struct CarModel;
 struct CarSetup;
 
-// Race 3: the handling model's start values from the set-up.
-void InitCarModel(CarModel *model, CarSetup *setup);
-void ApplyGearMode(u16 car);
-void FinishCarModel(CarControl *car, CarModel *model);
 // Race 4: the car's race state at opening, and a pit stop started.
 void ResetCarRaceState(u16 car);
 void StartPitStop(u16 car, i32 wait);
-// Race 5: the computer driver's data.
-void PrepareDriverData(u16 car);
 // The driver's steering frames (the car movement step).
 void SetDriverSteerFrames(u16 car);
-
-// Race 3: the handling model's step (the stand-in writes the position back).
-void StepCarModel(u16 car, CarModel *model);
 
 // Race 4: race variables, clocks, laps, order, results and the keys.
 struct EventResultRecord;
@@ -52,43 +43,7 @@ i16 DemoRaceKeys();
 i16 InGameMenuLoop(u16 window);
 extern void (*InGameMenuHook)();
 
-// Race 5: the computer drivers, collisions and damage.
-void RunAllAICars();
-void AIDriveCar(u16 car, u16 number);
-extern i32 StandInDriveSpeed;
-// Each car's collision box, built at load time: its width and length, and the
-// distance to its edge and the edge's side in 64 directions.
-struct CarBox {
-    i32 Width, Length;
-    u16 EdgeDistance[64];
-    u16 EdgeSide[64];
-};
-extern CarBox CarBoxes[24];
-i32 CalcCarTargetSpeed(u16 car);
-void DoCarCollisions();
-void TrackCollisionResponse(u16 car);
-void KerbTyreDamage(u16 car);
-void CrashTimerStep(u16 car);
-void StartCrashTimer(u16 car);
-// The car ahead within range; 0xFFFF when none.
-u16 FindCarInRange(u16 car, i16 sections, i32 lateral, i32 *distance);
-void ReviewPitPlan(u16 car, u16 reason);
-i16 AllocCarBoxes();
-void FreeCarBoxes();
-// Every call recorded for the tests.
-void CarImpact(u16 car, u16 side, u16 kind, i32 speedDifference, u16 other);
-struct CarImpactCall {
-    u16 car, side, kind, other;
-    i32 speedDifference;
-};
-extern CarImpactCall CarImpactCalls[64];
-extern u32 CarImpactCallCount;
-extern i32 AICornerFactor;
-
 // Tools 1: the debug overlay.
 void DrawDebugOverlay();
 void ClearDebugText();
 
-// Race 5 too: the crash controls and the spin of a crashing car.
-void CrashControls(u16 car);
-void CarSpinStep(u16 car);

@@ -1,7 +1,7 @@
 // The pit points of every car number.
 #include "game/race/pit_paths.h"
 #include "game/race/cars.h"
-#include "game/race/pending_present1.h"
+#include "game/shell/shell_utilities.h"
 #include "game/shell/game_settings.h"
 #include "game/track/track_geometry.h"
 #include "game/track/track_records.h"

@@ -1,4 +1,6 @@
 // Loading, running and unloading a race event.
+#include "game/race/ai_drive.h"
+#include "game/race/car_collide.h"
 #include "game/race/race_load.h"
 #include <cctype>
 #include <cstdio>
@@ -20,8 +22,10 @@
 #include "engine/world3d/texture.h"
 #include "game/presentation/camera_control.h"
 #include "game/presentation/pending_present.h"
-#include "game/race/pending_present1.h"
+#include "game/presentation/game_views.h"
 #include "game/race/car_model.h"
+#include "game/race/controls.h"
+#include "game/race/race_rules.h"
 #include "game/race/cars.h"
 #include "game/race/pending_race.h"
 #include "game/race/race_globals.h"
@@ -41,7 +45,8 @@
 #include "game/track/ground.h"
 #include "game/track/loading_bar.h"
 #include "game/track/track_load.h"
-#include "game/track/pending_track3.h"
+#include "engine/world3d/effect.h"
+#include "game/track/race_world.h"
 #include "game/track/road_data.h"
 #include "game/track/text_lines.h"
 #include "game/track/track_files.h"
@@ -49,6 +54,7 @@
 #include "game/track/track_list.h"
 #include "game/track/track_records.h"
 #include "game/track/track_splines.h"
+#include "platform/net_pipes.h"
 
 u16 TrackBitmaps[TRACK_BITMAPS] = {NO_HANDLE, NO_HANDLE, NO_HANDLE, NO_HANDLE, NO_HANDLE};
 i16 DrawDistance;
@@ -61,7 +67,6 @@ constexpr u8 SEPARATOR = 92;
 struct LoadState {
     char startDirectory[SHELL_NAME_BYTES];
     char captions[2][128];
-    RaceResultsRecord raceResults;
 };
 LoadState S;
 
@@ -110,10 +115,10 @@ void FreeRaceWorld() {
     CloseTrackSplines();
     if (MapSectGroup != NO_HANDLE) FreeRamObjectGroup((i16)MapSectGroup);
     MapSectGroup = NO_HANDLE;
-    CloseSkidTrails();
+    FreeSkidMarks();
     FreeSkydome();
     CloseFaringWindow();
-    if (GameConfig.Flags >> 7) CloseBonusObjects();
+    if (GameConfig.Flags >> 7) FreeBonusObjects();
     FreeCarBoxes();
     FreeAnimations();
     if (RacePort != NO_HANDLE) CloseSpritePort(RacePort);
@@ -295,11 +300,13 @@ void CloseTrackBitmaps() {
 void UnloadGame() {
     FreeCameraControls();
     SaveBestLaps();
-    DestroyAllEffects();
+    DestroyAllEffects(0);
     FreeTrackTextures();
     CloseTrackBitmaps();
     FreeAllRomObjects();
     DestroyAllRamObjects(0xFFFF);
+    // The markers went with the instances: the next race makes them again.
+    ForgetRacingLineMarkers();
     FreeTrackFiles();
     ClearRaceStateBlocks();
 }
@@ -350,7 +357,7 @@ i16 LoadGame(GameConfigRecord *config, u16 replayMode, EventResultRecord *result
     FadeScreenOut(16);
     LoadTrackPalette();
     LoadFadeTable();
-    if (CheckJoysticks()) failed = true;
+    if (CheckJoystickCalibrations()) failed = true;
 
     Printf("LoadGame( Track %d )\n", config->Track);
     if (OpenTrack(config, 1) == -1) failed = true;
@@ -365,6 +372,7 @@ i16 LoadGame(GameConfigRecord *config, u16 replayMode, EventResultRecord *result
     ReadHelp();
     if (LoadRoadData() != 0) Error(ERR_MINOR, EC_FILES, "No Datum File, creating one\n");
     ResetCarMovement();
+    ResetAIDrivers();
     memset(PendingPenaltyTimer, 0, sizeof PendingPenaltyTimer);
     InitRaceVars();
     PlayerCheck();
@@ -384,9 +392,9 @@ i16 LoadGame(GameConfigRecord *config, u16 replayMode, EventResultRecord *result
     if (AllocCarBoxes()) failed = true;
     LoadAnimations();
     OpenFaringWindow();
-    if (config->Flags >> 7) OpenBonusObjects();
+    if (config->Flags >> 7) CreateBonusObjects();
     CreateSkydome();
-    OpenSkidTrails();
+    InitSkidMarks();
     InitScanner((u16)RaceViewWidth, (u16)RaceViewHeight);
     if (ReplayMode && LoadPlayBackFile(replayFile)) failed = true;
     UserCarRecord = 0;
@@ -396,6 +404,7 @@ i16 LoadGame(GameConfigRecord *config, u16 replayMode, EventResultRecord *result
     LoadTrackPalette();
     LoadFadeTable();
     ResetQuickViews();
+    SetUpFog();
     if (config->Flags & GCF_DEMO_RUN) OpenCredits();
 
     RaceFramesRun = 0;
@@ -431,7 +440,7 @@ i16 LoadGame(GameConfigRecord *config, u16 replayMode, EventResultRecord *result
         }
     }
     Printf("SaveRaceResultsFile() ");
-    SaveRaceResultsFile(BasePath, &S.raceResults);
+    SaveRaceResultsFile(BasePath, &RaceResults);
     FreeRaceWorld();
     Printf("UnloadGame() ");
     UnloadGame();

@@ -13,18 +13,21 @@
 #include "game/presentation/pending_present.h"
 #include "game/race/car_geometry.h"
 #include "game/race/car_movement.h"
+#include "game/race/controls.h"
 #include "game/race/cars.h"
 #include "game/race/driver_assists.h"
 #include "game/race/pending_race.h"
 #include "game/race/race_globals.h"
+#include "game/race/race_keys.h"
 #include "game/race/race_random.h"
 #include "game/race/race_state.h"
 #include "game/shell/game_cfg.h"
 #include "game/shell/game_settings.h"
 #include "game/shell/pending_shell.h"
 #include "game/track/car_track.h"
-#include "game/track/pending_track3.h"
+#include "game/track/race_world.h"
 #include "platform/platform.h"
+#include "platform/net_pipes.h"
 
 namespace {
 
@@ -181,8 +184,12 @@ void TrainerBrakeAssist(u16 car) {
 i16 CheckNetworkSync() {
     if (PlayBackActive) {
         if (PlayBackFrame((u16)UserCarRecord)) {
-            ResetCameraView(CameraControls[0]);
-            if (SplitScreen) ResetCameraView(CameraControls[1]);
+            // The replay over, each camera is back on its car in the standard view.
+            for (u16 k = 0; k < (SplitScreen ? 2 : 1); ++k) {
+                CameraControl *camera = CameraControls[k];
+                ResetCameraView(camera);
+                if (camera) SetStandardView(camera->OwnCar);
+            }
         }
     }
     if (!RacePaused && !PlayBackActive) {
@@ -334,7 +341,9 @@ i32 RaceLoop(EventResultRecord *results) {
 
         RaceWindowMaintenance(&WindowInactive);
         u16 mouseX, mouseY;
-        ReadMouseMotion(&mouseX, &mouseY);
+        RaceMouseButtons = ReadMouseMotion(&mouseX, &mouseY);
+        RaceMouseDX = (i16)mouseX;
+        RaceMouseDY = (i16)mouseY;
         const bool wasInactive = WindowInactive != 0;
 
         UpdateKeyTable();
@@ -344,11 +353,10 @@ i32 RaceLoop(EventResultRecord *results) {
             DumpWindow(RaceWindow);
             WaitForKey(SC_ESC);
         }
-        ScreenDumps();
         if (KeyNewlyPressed(SC_O) && shift && !DebugDisplay) CycleDetailMode();
 
         StepScreenFade();
-        if (firstPass) StartPaletteFade(8);
+        if (firstPass) StartRaceScreenFade(8);
         if (PlayBackActive) FadeRaceScreenIn(30);
         firstPass = false;
 
@@ -390,17 +398,26 @@ i32 RaceLoop(EventResultRecord *results) {
             SteppedRandomIndex = RandomIndex();
             stepped = true;
         }
+        // A dump is of the picture just drawn: the buffer to be drawn next is
+        // blank until then.
         if (!InGameMenuActive && RaceDrawFrames) {
             if (PanelShown()) RelockPortSurface(RaceWindow);
             DrawRaceFrame();
+            ScreenDumps();
             DumpWindow(RaceWindow);
+        } else {
+            ScreenDumps();
         }
         if (!PlayBackActive && !RacePaused) ++frames;
         if (RaceLoopHook) {
             const i32 code = RaceLoopHook(stepped);
             if (code && !end) end = code;
         }
+        // A network race ends on every machine after the frame in which a
+        // peer left or was lost.
+        if (NetworkRace && RaceEndRequested && !end) end = 1;
         if (end) break;
     }
+    if (NetworkRace) NetLeaveRace();
     return frames;
 }

@@ -29,7 +29,7 @@ u16 ReplayMode;
 u16 RacePlayers = 1;
 u16 LayoutFactor;
 i16 StartCountdown;
-i16 NumRaceLaps;
+i32 NumRaceLaps;
 i16 UserCarRecord;
 u16 IsHost;
 i16 ReplayCaptionTimer;

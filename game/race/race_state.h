@@ -34,7 +34,7 @@ extern u16 ReplayMode;
 extern u16 RacePlayers;      // local players of the event (2 in a network race)
 extern u16 LayoutFactor;     // 2 above 240 lines, else 1
 extern i16 StartCountdown;   // the session's time limit, ticks
-extern i16 NumRaceLaps;
+extern i32 NumRaceLaps;
 extern i16 UserCarRecord;    // the car whose inputs a replay records
 extern u16 IsHost;
 extern i16 ReplayCaptionTimer;

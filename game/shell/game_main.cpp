@@ -17,6 +17,7 @@
 #include "game/shell/game_cfg.h"
 #include "game/shell/info_records.h"
 #include "game/shell/message_texts.h"
+#include "game/presentation/sound_effects.h"
 #include "game/shell/pending_startup.h"
 #include "game/shell/screen_modes.h"
 #include "game/shell/structure_file.h"

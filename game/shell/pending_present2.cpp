@@ -4,12 +4,8 @@
 #include "game/shell/pending_startup.h"
 #include "game/shell/structure_file.h"
 
-void ClearMessageTimers() { NotePendingCall("ClearMessageTimers"); }
 void ReloadHudFonts() { NotePendingCall("ReloadHudFonts"); }
 void ResetPanelTitle() { NotePendingCall("ResetPanelTitle"); }
-void ShowDemoPictures(u16, u16 intro) {
-    NotePendingCall(intro ? "ShowDemoPictures intro" : "ShowDemoPictures outro");
-}
 
 u16 LoadLocalFont(const char *name) {
     char path[SHELL_NAME_BYTES];

@@ -28,3 +28,5 @@ i16 InitNetPlayerList(i16 players);
 u16 NetGetRemoteCommand(u16 command);
 i16 NetSendSyncRecord(const NetSyncRecord *record);
 const NetSyncRecord *NetReceivedSync(u16 player);
+// Tells the other machines this one has left the race; run as the loop ends.
+void NetLeaveRace();

@@ -2,27 +2,16 @@
 // race event and screen modes call, each named with the work that brings it.
 #pragma once
 #include "engine/core/qtypes.h"
+#include "game/race/controls.h"
 
 // Present 2: the race's messages, fonts and panel.
-void ClearMessageTimers();
 void ReloadHudFonts();
 void ResetPanelTitle();
 void ShowDemoPictures(u16 window, u16 intro);
 u16 LoadLocalFont(const char *name);
 
 // Present 3: sound effects.
-void InitSfx(u16 soundOn);
-void CloseSfx();
 
-// Race 4: controls and joystick calibration.
-struct JoystickCalibration {
-    i32 Values[8]; // x minimum, maximum, centre low, centre high, then y
-};
-static_assert(sizeof(JoystickCalibration) == 32);
-extern JoystickCalibration JoyCalibration1, JoyCalibration2;
-extern i16 LiveControls[2][32];
-void SetDefaultControls();
-void StoreJoystickCalibration();
 
 // Tools 1: a marker object placed in the world.
 void PlaceMarkerObject(const char *name, u16 number, i32 x, i32 y, i32 z);

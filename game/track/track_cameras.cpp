@@ -10,7 +10,7 @@
 #include "game/presentation/camera_control.h"
 #include "game/race/car_control.h"
 #include "game/shell/checksummed_file.h"
-#include "game/track/pending_present1.h"
+#include "game/presentation/race_camera.h"
 #include "game/track/section_lookup.h"
 #include "game/track/temp_objects.h"
 #include "game/track/track_geometry.h"

@@ -1,5 +1,6 @@
 // The track loader: every per-track file in the order the race world needs
 // them, and the release of what it kept.
+#include <cstring>
 #include "game/track/track_load.h"
 #include <cstdio>
 #include "engine/core/error.h"
@@ -28,7 +29,12 @@ namespace {
 void FreeTrackEffects() {}
 
 void Path(char *out, const char *base, const char *extension) {
-    snprintf(out, TRACK_PATH_BYTES, "%s%s", base, extension);
+    // A path past the buffer is left empty; the file then fails to open and is reported.
+    const size_t b = strlen(base), e = strlen(extension);
+    out[0] = 0;
+    if (b + e >= TRACK_PATH_BYTES) return;
+    memcpy(out, base, b);
+    memcpy(out + b, extension, e + 1);
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include <cstring>
 #include "engine/core/crc32.h"
 #include "game/track/track_cameras.h"
+#include "tools/datagen/circuit_anim.h"
 #include "tools/datagen/datagen.h"
 #include "tools/datagen/game_palette.h"
 
@@ -23,6 +24,10 @@ constexpr i32 PIT_VERGE_OUT = 3800;
 constexpr i32 LINE_T = -2;       // pieces and boxes start 2 units behind a centre point
 constexpr i32 BOX_FOOT = -200;   // box heights about each end's own height
 constexpr i32 BOX_TOP = 600;
+// Trackside cameras stand outside the barriers, high enough that the line to a
+// car on the road passes over the wall tops (the pit wall, for the still one).
+constexpr i32 CAMERA_RISE = 2000;
+constexpr i32 STILL_CAMERA_RISE = 2400;
 
 bool InPits(const CircuitModel &c, i32 i) {
     return (i >= c.pitStart - 1 && i <= c.pitEnd) || i == 0 || i == 1;
@@ -188,7 +193,7 @@ std::string Instances(const CircuitModel &c) {
         t += Record("ms" + std::to_string(i), i + 1, "MapSect" + std::to_string(i), c.centre[i].X, 0, c.centre[i].Z);
     for (i32 k = 0; k < CIRCUIT_OBJECT_CAMERAS; ++k) {
         const SplinePoint p = CircuitPoint(c, 10 * k + 5, -2600, 0);
-        t += Record("post", 10 * k + 6, "camera" + std::to_string(k), p.X, p.Y + 600, p.Z);
+        t += Record("post", 10 * k + 6, "camera" + std::to_string(k), p.X, p.Y + CAMERA_RISE, p.Z);
     }
     const SplinePoint still = CircuitPoint(c, 1, 3400, 0), banner = CircuitPoint(c, 2, -2500, 0);
     t += Record("post", 2, "still0", still.X, still.Y, still.Z);
@@ -278,7 +283,7 @@ void CircuitCameraSet(const CircuitModel &c, TrackCameraSet *set) {
     for (i32 k = 0; k < CIRCUIT_OBJECT_CAMERAS; ++k) {
         const SplinePoint p = CircuitPoint(c, 10 * k + 5, -2600, 0);
         set->Position[k][0] = p.X;
-        set->Position[k][1] = p.Y + 600;
+        set->Position[k][1] = p.Y + CAMERA_RISE;
         set->Position[k][2] = p.Z;
         set->Home[k] = (u16)(10 * k + 5);
         set->FirstSection[k] = AUTOMATIC_RANGE;
@@ -286,7 +291,7 @@ void CircuitCameraSet(const CircuitModel &c, TrackCameraSet *set) {
     const SplinePoint p = CircuitPoint(c, 0, 3400, 0);
     set->Kind[still] = 1;
     set->Position[still][0] = p.X;
-    set->Position[still][1] = 800;
+    set->Position[still][1] = p.Y + STILL_CAMERA_RISE;
     set->Position[still][2] = p.Z;
     set->Focus[still][0] = c.centre[0].X;
     set->Focus[still][1] = c.centre[0].Y;
@@ -326,8 +331,10 @@ bool WriteCircuitWorld(const std::string &track, const CircuitModel &c) {
     shapes += Block("post", "post0", 40, 600, 40);
     shapes += Banner("banner0");
     shapes += Banner("banner1");
+    shapes += RacingLineMarkerShape();
+    shapes += CircuitAnimShapes();
     const std::string sky = "; The sky dome.\nskydm0\nTEX_FLAT\n" + std::to_string(GamePaletteIndex(GR_SKY, 12)) + "\n";
-    return WriteText(track + "circuit.tex", Textures()) && WriteText(track + "skydome.tex", sky) &&
-           WriteText(track + "circuit.obs", shapes) && WriteText(track + "circuit.trk", Instances(c)) &&
-           WriteText(track + "circuit.cdf", Boxes(c)) && WriteCameras(track + "cameras.bin", c);
+    return WriteText(track + "circuit.tex", Textures() + CircuitAnimTextures()) && WriteText(track + "skydome.tex", sky) &&
+           WriteText(track + "circuit.obs", shapes) && WriteText(track + "circuit.trk", Instances(c) + CircuitAnimInstances(c)) &&
+           WriteText(track + "circuit.cdf", Boxes(c) + CircuitAnimBoxes(c)) && WriteCameras(track + "cameras.bin", c);
 }

@@ -35,3 +35,5 @@ constexpr i32 CIRCUIT_OBJECT_CAMERAS = 11;
 // The world files below the track directory ("circuit/"): circuit.tex,
 // skydome.tex, circuit.obs, circuit.trk, circuit.cdf and cameras.bin.
 bool WriteCircuitWorld(const std::string &trackDirectory, const CircuitModel &c);
+// The racing-line marker shape "RACELINE" as shape-file text.
+std::string RacingLineMarkerShape();

@@ -19,7 +19,9 @@ bool WriteConfig3dDat(const std::string &directory, i32 sections) {
              ";\n"
              "; Sixteen tyre-track trails of 32 segments, 33 points each.\n"
              "MaxTrails=%d\n"
-             "; Fifty particles for each of the eight effects: the presets use 35 to 50.\n"
+             "; Fifty particles for each of sixteen effects: the presets use 35 to 50, and\n"
+             "; a race runs spray and thrown particles at the cars' rear wheels.\n"
+             "MaxEffects=%d\n"
              "MaxParticles=%d\n"
              "; Points + 1 coordinates for each of up to 3000 textures, and 15 for every\n"
              "; polygon clipped in a frame.\n"
@@ -30,7 +32,7 @@ bool WriteConfig3dDat(const std::string &directory, i32 sections) {
              "; Two barrier boxes a section, the pit walls, and room for the race's own.\n"
              "MaxCollisionVols=%d\n"
              "MaxBinaryTreeNodes=%d\n",
-             CONFIG3D_MAX_TRAILS, CONFIG3D_MAX_PARTICLES, CONFIG3D_MAX_TCOORDS,
+             CONFIG3D_MAX_TRAILS, CONFIG3D_MAX_EFFECTS, CONFIG3D_MAX_PARTICLES, CONFIG3D_MAX_TCOORDS,
              CONFIG3D_MAX_HARD_POLYGONS, Config3dCollisionLimit(sections),
              Config3dCollisionLimit(sections));
     return WriteText(directory + "/config3D.dat", text);

@@ -6,7 +6,8 @@
 // What the file raises; it names none of the ten limits the game passes to
 // Open3d, which a value here would override.
 constexpr int CONFIG3D_MAX_TRAILS = 528;
-constexpr int CONFIG3D_MAX_PARTICLES = 400;
+constexpr int CONFIG3D_MAX_PARTICLES = 800;
+constexpr int CONFIG3D_MAX_EFFECTS = 16;
 constexpr int CONFIG3D_MAX_TCOORDS = 32768;
 constexpr int CONFIG3D_MAX_HARD_POLYGONS = 4096;
 // The collision tables hold a track's boxes (two a section and the pit

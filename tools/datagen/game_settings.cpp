@@ -91,6 +91,8 @@ GameConfigRecord GeneratedGameConfig() {
     r.RaceType = 2;
     r.Track = 0;
     r.LevelOfDetail = 1;
+    // Near cars are drawn whole; every car is drawn.
+    r.LimitRenderVehicles = 4;
     r.Debug = 1;
     r.ProgramHasNotRunBefore = 1;
     for (i16 k = 0; k < 32; ++k) r.Positions[k] = k;
@@ -98,6 +100,14 @@ GameConfigRecord GeneratedGameConfig() {
     r.PlayerCars[8] = (i16)(r.Vehicles - 1);
     r.PlayerCars[9] = (i16)(r.Vehicles - 2);
     r.RandomSeed = 12345;
+    // Player 1 drives with keys: comma and full stop steer, A throttle, Z
+    // brake, P and L shift, M looks back, left Ctrl changes tyres.
+    r.Controls[0] = 3;
+    const i16 keys[8] = {51, 52, 30, 44, 25, 38, 50, 29};
+    for (i16 k = 0; k < 8; ++k) {
+        r.UserControls1[4 * k] = 2;  // a key, read as a button
+        r.UserControls1[4 * k + 2] = keys[k];
+    }
     r.CheckSum = GameConfigCrc(&r);
     return r;
 }
@@ -105,6 +115,8 @@ GameConfigRecord GeneratedGameConfig() {
 GlobalInfoRecord GeneratedGlobalInfo() {
     GlobalInfoRecord r;
     memset(&r, 0, sizeof r);
+    // The loading picture shows the race description.
+    r.UseLoadingText = 1;
     // Shapes of the car class's "kx.obs".
     strcpy(r.UserPitObject, "pitboard");
     strcpy(r.GridObject, "gridmark");
@@ -113,8 +125,8 @@ GlobalInfoRecord GeneratedGlobalInfo() {
     strcpy(r.CockpitWheelName1, "ckwheel1");
     strcpy(r.CockpitWheelName2, "ckwheel2");
     strcpy(r.CockpitWheelName3, "ckwheel3");
-    // A positive engine power factor; the handling model's tuning replaces it.
-    r.EngineTorque = 100;
+    // The engine power factor the generated torque curve is tuned for.
+    r.EngineTorque = 20;
     FontName(r.FullLanguageFont1Name, sizeof r.FullLanguageFont1Name, FONT_SMALL8);
     FontName(r.FullLanguageFont2Name, sizeof r.FullLanguageFont2Name, FONT_WIDE16);
     return r;

@@ -1,5 +1,6 @@
-// The intro and outro slides: one pattern each, so that a wrong picture shows,
-// with its caption in the generator's alphabet at eight times its size.
+// The intro and outro slides and the picture screens' pictures: one pattern
+// each, so that a wrong picture shows, with its caption in the generator's
+// alphabet at eight times its size.
 #include "tools/datagen/slide_pictures.h"
 #include <cstring>
 #include <filesystem>
@@ -18,8 +19,20 @@ u8 Pattern(u32 slide, u32 x, u32 y) {
         return GamePaletteIndex((GameRamp)(1 + (x / 40) % 15), 4 + (y / 60));
     case 1: // a checkerboard of blues
         return GamePaletteIndex(((x / 32) ^ (y / 32)) & 1 ? GR_BLUE : GR_SKY, 6 + (x + y) / 160);
-    default: // diagonal stripes of reds
+    case 2: // diagonal stripes of reds
         return GamePaletteIndex(((x + y) / 24) & 1 ? GR_RED : GR_BROWN, 5 + y / 80);
+    case 3: // horizontal bands of greens
+        return GamePaletteIndex((y / 30) & 1 ? GR_GREEN : GR_GREY, 4 + x / 64);
+    case 4: // rings of blues round the middle
+        return GamePaletteIndex(GR_SKY, 3 + ((x > 320 ? x - 320 : 320 - x) + (y > 240 ? y - 240 : 240 - y)) / 40 % 12);
+    case 5: // the other diagonal in yellows
+        return GamePaletteIndex(((x + 480 - y) / 40) & 1 ? GR_YELLOW : GR_BROWN, 6 + x / 80);
+    case 6: // a coarse grid of greys on red
+        return GamePaletteIndex((x % 80 < 8 || y % 80 < 8) ? GR_GREY : GR_RED, 9);
+    case 7: // columns through the ramps, darker downwards
+        return GamePaletteIndex((GameRamp)(1 + (x / 80) % 15), 13 - y / 48);
+    default: // a chequer of greens and blues
+        return GamePaletteIndex(((x / 64) ^ (y / 48)) & 1 ? GR_GREEN : GR_BLUE, 7);
     }
 }
 
@@ -49,6 +62,13 @@ const std::vector<SlidePicture> &SlidePictures() {
         {"z/OW/pics/demo/front00.bif", "INTRO 1"},
         {"z/OW/pics/demo/front01.bif", "INTRO 2"},
         {"z/OW/pics/demo/back00.bif", "OUTRO 1"},
+        // The picture screens around the race.
+        {"z/OW/pics/demo/loading.bif", "LOADING"},
+        {"z/OW/pics/ending0.bif", "ENDING 0"},
+        {"z/OW/pics/ending1.bif", "ENDING 1"},
+        {"z/OW/pics/ending.bif", "THE END"},
+        {"z/OW/pics/wait.bif", "WAIT"},
+        {"z/OW/pics/racew00.bif", "WINNER"},
     };
     return slides;
 }

@@ -50,6 +50,52 @@ std::vector<u8> Bump() {
     return out;
 }
 
+// One second of a 441 Hz sine at 22,050 Hz: exactly 441 whole cycles, so the
+// loop joins without a click and a played frequency F sounds at F / 50 Hz.
+std::vector<u8> InCar() {
+    std::vector<u8> out;
+    for (u32 i = 0; i < 22050; ++i) PutSample16(out, std::sin(2 * PI * 441 * i / 22050.0) * 0.5);
+    return out;
+}
+
+// A short effect: a tone of whole cycles (so a looped one joins cleanly), or
+// noise from a fixed generator when hertz is 0, faded in and out unless looped.
+std::vector<u8> Effect(u32 hertz, u32 frames, bool loops, u32 seed) {
+    std::vector<u8> out;
+    u32 state = seed;
+    for (u32 i = 0; i < frames; ++i) {
+        double v;
+        if (hertz) {
+            v = std::sin(2 * PI * hertz * i / 22050.0);
+        } else {
+            state = state * 1664525u + 1013904223u;
+            v = ((state >> 16) & 0xFFFF) / 32768.0 - 1.0;
+        }
+        double edge = loops ? 1.0 : std::fmin(1.0, std::fmin(i, frames - 1 - i) / 220.0);
+        PutSample16(out, v * 0.4 * edge);
+    }
+    return out;
+}
+
+struct EffectFile {
+    const char *name;
+    u32 hertz, frames; // a looping tone's frames hold whole cycles
+    bool loops;
+};
+const EffectFile EFFECTS[] = {
+    {"fueloop.wav", 0, 11025, true},     {"skidbend.wav", 0, 8820, false},
+    {"gravel5.wav", 0, 6615, false},     {"crowd2.wav", 0, 11025, true},
+    {"gridrev1.wav", 150, 8820, false},  {"gridrev2.wav", 175, 8820, false},
+    {"gridrev3.wav", 200, 8820, false},  {"gridoff1.wav", 225, 8820, false},
+    {"gridoff2.wav", 250, 8820, false},  {"gridoff3.wav", 275, 8820, false},
+    {"select1.wav", 880, 2205, false},   {"select2.wav", 990, 2205, false},
+    {"crunch.wav", 0, 4410, false},      {"gear.wav", 330, 4410, false},
+    {"airjack.wav", 0, 7717, false},     {"pa2.wav", 350, 10000, false},
+    {"slowby.wav", 300, 10000, false},   {"fast1by.wav", 420, 10000, false},
+    {"fast2by.wav", 460, 10000, false},  {"land.wav", 90, 4410, false},
+    {"group.wav", 0, 9261, false},       {"water.wav", 0, 8379, false},
+};
+
 const double NOTES[4][8] = {
     {261.63, 329.63, 392.00, 523.25, 392.00, 329.63, 261.63, 196.00},
     {293.66, 369.99, 440.00, 587.33, 440.00, 369.99, 293.66, 220.00},
@@ -63,6 +109,11 @@ bool WriteSounds(const std::string &dir) {
     std::filesystem::create_directories(dir + "/cdaudio", ec);
     bool ok = WriteText(dir + "/sfx/klaxon.wav", MakeWav(1, 11025, 8, Klaxon())) &&
               WriteText(dir + "/sfx/bump.wav", MakeWav(1, 22050, 16, Bump()));
+    ok = ok && WriteText(dir + "/sfx/incar.wav", MakeWav(1, 22050, 16, InCar()));
+    u32 seed = 1;
+    for (const EffectFile &e : EFFECTS)
+        ok = ok && WriteText(dir + "/sfx/" + e.name,
+                             MakeWav(1, 22050, 16, Effect(e.hertz, e.frames, e.loops, seed++)));
     for (u32 t = FIRST_MUSIC_TRACK; t <= LAST_MUSIC_TRACK && ok; ++t) {
         char name[32];
         snprintf(name, sizeof name, "/cdaudio/track%02u.wav", t);

@@ -4,6 +4,9 @@
 // Layout of the data set:
 //   sfx\klaxon.wav, sfx\bump.wav         sound samples (8-bit mono 11,025 Hz and
 //                                        16-bit mono 22,050 Hz)
+//   sfx\incar.wav                        1 s of a 441 Hz sine, looping cleanly
+//   sfx\*.wav                            the other effects: 16-bit mono tones
+//                                        or noise under 0.5 s
 //   cdaudio\track02.wav .. track05.wav   the music tracks of the CD (16-bit
 //                                        stereo 22,050 Hz, a few seconds each;
 //                                        track 1 is the disc's data track)

@@ -1,5 +1,6 @@
 // The test circuit's files, from its model.
 #include "tools/datagen/track_files.h"
+#include "tools/datagen/circuit_anim.h"
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -89,7 +90,7 @@ bool WriteCircuitFiles(const std::string &directory, i32 M) {
            WriteChecksummed(track + "viewsect.dat", views.data(), views.size() * sizeof(u16)) &&
            WriteChecksummed(track + "sound.dat", c.soundBits.data(), c.soundBits.size() * sizeof(u16)) &&
            WriteChecksummed(track + "road.dat", c.road.data(), c.road.size() * sizeof(RoadEdgeRow)) &&
-           WriteCircuitWorld(track, c);
+           WriteCircuitWorld(track, c) && WriteCircuitAnimations(directory, c);
 }
 
 namespace {

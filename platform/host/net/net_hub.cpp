@@ -10,6 +10,7 @@ struct HubState {
     std::vector<u32> waitingFrom;
     std::vector<HostNetSession> sessions;
     std::vector<NetHubSent> sends;
+    std::function<void(const NetHubSent &)> responder;
     NetHubCounts calls{};
     u32 nextId = 1;
     u32 joinError = 0;
@@ -112,6 +113,11 @@ HostStatus Send(u32 to, const void *data, u32 size, u32 guaranteed) {
     if (!H.inSession || size > HOSTNET_MESSAGE_BYTES) return HOST_FAILED;
     const u8 *bytes = (const u8 *)data;
     H.sends.push_back({to, guaranteed, std::vector<u8>(bytes, bytes + size)});
+    if (H.responder) {
+        // A copy: the responder may clear the record of sends.
+        const NetHubSent sent = H.sends.back();
+        H.responder(sent);
+    }
     return HOST_OK;
 }
 
@@ -207,6 +213,10 @@ const std::vector<NetHubSent> &NetHubSends() {
 
 void NetHubClearSends() {
     H.sends.clear();
+}
+
+void NetHubSetResponder(std::function<void(const NetHubSent &)> responder) {
+    H.responder = std::move(responder);
 }
 
 void NetHubFailSends(u32 n) {

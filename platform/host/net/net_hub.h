@@ -2,6 +2,7 @@
 // session and the test plays the others, putting messages and session events
 // in front of it and reading everything it sends.
 #pragma once
+#include <functional>
 #include <string>
 #include <vector>
 #include "engine/core/qtypes.h"
@@ -32,6 +33,9 @@ struct NetHubSent {
 };
 const std::vector<NetHubSent> &NetHubSends();
 void NetHubClearSends();
+// Runs after every recorded send: a test plays the other machines' answers
+// from here (injecting replies), as they would arrive (empty: none).
+void NetHubSetResponder(std::function<void(const NetHubSent &)> responder);
 // The next n sends fail (HOST_FAILED) without being recorded.
 void NetHubFailSends(u32 n);
 

@@ -114,6 +114,10 @@ struct UdpState {
     u32 random;
 
     CachedSession cache[CACHE];
+    // The last session this machine hosted and closed: its own answers, still
+    // cached or on their way, must not make it look taken to a new host.
+    u8 closedInstance[16];
+    bool closedValid;
     bool enquireWanted;
     u64 lastEnquiry;
 
@@ -383,6 +387,7 @@ void Answer(int sock, const sockaddr_in &to) {
 }
 
 void TakeReply(const UdpReply &reply, const sockaddr_in &from) {
+    if (U.closedValid && memcmp(reply.instance, U.closedInstance, 16) == 0) return;
     CachedSession *slot = nullptr;
     for (CachedSession &c : U.cache)
         if (c.used && memcmp(c.reply.instance, reply.instance, 16) == 0) slot = &c;
@@ -875,6 +880,12 @@ HostStatus Leave() {
                     if (m.used && m.leaving && m.channel.outCount) return false;
                 return true;
             });
+        }
+        if (U.role == HOST) {
+            memcpy(U.closedInstance, U.instance, 16);
+            U.closedValid = true;
+            for (CachedSession &c : U.cache)
+                if (c.used && memcmp(c.reply.instance, U.instance, 16) == 0) c = CachedSession{};
         }
         U.closing = U.sessionSock;
         U.sessionSock = -1;

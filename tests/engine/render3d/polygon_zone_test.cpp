@@ -84,10 +84,23 @@ class Zones : public PolygonTest {
 
 TEST_P(Zones, AZoneWithARemapTableSkipsThePolygon) {
     RasterZoneTables[2] = remap;
+    for (u16 kind : {0, 1, 2, 3, 6}) {
+        RasterZoneKinds[2] = kind;
+        Enter(2);
+        EXPECT_TRUE(Blank(*DrawAt(6000))) << kind;
+        EXPECT_EQ(CurrentZone, 2);
+        EXPECT_EQ(PolygonRoutine, Bytes() == 2 ? DrawPolygon16Queued : DrawPolygon32Queued);
+    }
+}
+
+// The weather's fog zone: a remap table with the plain kind draws the polygon
+// as the dry frame does.
+TEST_P(Zones, ARemapZoneOfThePlainKindDrawsThePolygonAsItIs) {
+    RasterZoneTables[2] = remap;
     Enter(2);
-    EXPECT_TRUE(Blank(*DrawAt(6000)));
-    EXPECT_EQ(CurrentZone, 2);
-    EXPECT_EQ(PolygonRoutine, Bytes() == 2 ? DrawPolygon16Queued : DrawPolygon32Queued);
+    auto zone = DrawAt(6000), reference = DrawPlain();
+    EXPECT_FALSE(Blank(*zone));
+    EXPECT_EQ(zone->Differences(*reference), 0);
 }
 
 TEST_P(Zones, KindSevenDrawsPlainly) {
@@ -126,7 +139,9 @@ TEST_P(Zones, AKindAboveSevenWithoutATableDrawsNothing) {
 // A zone holds the depths strictly beyond its distance: a node at exactly
 // 3000 belongs to zone 0, one just beyond to zone 1.
 TEST_P(Zones, ANodeAtAZonesDistanceFallsInTheNearerZone) {
+    // A remap zone of kind 1 draws nothing at these sizes: it marks the zone.
     RasterZoneTables[1] = remap;
+    RasterZoneKinds[1] = 1;
     EXPECT_TRUE(Blank(*DrawAt(3000.5f)));
     EXPECT_EQ(CurrentZone, 1);
     EXPECT_EQ(CurrentRemapTable, remap);

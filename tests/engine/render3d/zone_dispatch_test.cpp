@@ -103,7 +103,8 @@ TEST_F(ZoneTest, EachKindDrawsItsWay) {
         {true, 4, false},
         {true, 5, false},
         {true, 6, false},
-        {true, 7, false},
+        // The weather's fog: the plain kind with a table keeps the type.
+        {true, 7, true, CONVERTERS_QUEUED, TEX_FLAT},
         {false, 7, true, CONVERTERS_PLAIN, TEX_FLAT},
         {false, 3, true, CONVERTERS_PLAIN, TEX_MAP1},
         {false, 0, true, CONVERTERS_PLAIN, TEX_FLAT},

@@ -19,11 +19,12 @@ TEST_F(DataSetTest, TheGeneratedLimitsRaiseOnlyWhatTheGameNeeds) {
     want[11] = want[16] = Config3dCollisionLimit(110);
     want[23] = CONFIG3D_MAX_HARD_POLYGONS;
     want[24] = CONFIG3D_MAX_TCOORDS;
+    want[26] = CONFIG3D_MAX_EFFECTS;
     want[27] = CONFIG3D_MAX_PARTICLES;
     want[28] = CONFIG3D_MAX_TRAILS;
     EXPECT_EQ(AllLimits(), want);
-    EXPECT_EQ((std::vector<i32>{MaxTrails, MaxParticles, MaxTCoords, MaxHardPolygons, MaxCollisionVols}),
-              (std::vector<i32>{528, 400, 32768, 4096, 1024}));
+    EXPECT_EQ((std::vector<i32>{MaxTrails, MaxEffects, MaxParticles, MaxTCoords, MaxHardPolygons, MaxCollisionVols}),
+              (std::vector<i32>{528, 16, 800, 32768, 4096, 1024}));
 
     testing::internal::CaptureStdout();
     ASSERT_EQ(Close3d(1), 0);

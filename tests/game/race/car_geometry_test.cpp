@@ -3,12 +3,14 @@
 // frames and the steering lock.
 #include <gtest/gtest.h>
 #include <string>
+#include <vector>
+#include "game/race/car_collide.h"
 #include "game/race/car_geometry.h"
 #include "game/race/cars.h"
 #include "game/race/pending_race.h"
 #include "game/race/track_place.h"
 #include "game/track/ground.h"
-#include "game/track/pending_track3_debris.h"
+#include "game/track/track_animations.h"
 #include "game/track/road_data.h"
 #include "game/track/track_records.h"
 #include "tests/game/race/race_run_fixture.h"
@@ -87,34 +89,46 @@ TEST_F(GeometryTest, APartIsLostOnceAtAHundred) {
 
 // One piece of debris per lost part: a wheel where it stood, a wing at the
 // middle of its edge of the box.
+// The small objects placed since the animations were loaded or reset: the
+// DYNAMIC records off their park.
+std::vector<const AnimObject *> PlacedSmallObjects() {
+    std::vector<const AnimObject *> placed;
+    for (i16 n = 0; n < NumAnimObjects; ++n)
+        if ((AnimObjects[n].flags & AF_DYNAMIC) && AnimObjects[n].section != 1000) placed.push_back(&AnimObjects[n]);
+    return placed;
+}
+
 TEST_F(GeometryTest, ALostPartLeavesOnePieceOfDebrisWhereItWas) {
     InWorld([] {
         CarControl *c = CarTable[4];
-        SpawnedSmallObjectCount = 0;
+        ResetAnimations();
         EXPECT_FALSE(PartLost(4, 7, 99));
-        EXPECT_EQ(SpawnedSmallObjectCount, 0u);
+        EXPECT_TRUE(PlacedSmallObjects().empty());
         EXPECT_TRUE(PartLost(4, 7, 1));
         EXPECT_FALSE(PartLost(4, 7, 50));
-        ASSERT_EQ(SpawnedSmallObjectCount, 1u);
-        const SpawnedSmallObject &wheel = SpawnedSmallObjects[0];
-        EXPECT_EQ(wheel.car, c);
-        EXPECT_EQ(wheel.part, 7);
+        ASSERT_EQ(PlacedSmallObjects().size(), 1u);
+        const AnimObject &wheel = *PlacedSmallObjects()[0];
         EXPECT_EQ(wheel.section, c->TrackSection);
-        for (u16 a = 0; a < 3; ++a) EXPECT_EQ(wheel.point[a], c->WheelPos[1][a]) << a;
+        EXPECT_TRUE(wheel.flags & AF_PLACE);
+        EXPECT_EQ(wheel.points[0].x, c->WheelPos[1][0]);
+        EXPECT_EQ(wheel.points[0].y, c->WheelPos[1][1]);
+        EXPECT_EQ(wheel.points[0].z, c->WheelPos[1][2]);
 
         struct Wing {
             u16 part, left, right;
         };
         for (Wing w : {Wing{2, CORNER_FRONT_LEFT, CORNER_FRONT_RIGHT}, Wing{3, CORNER_REAR_LEFT, CORNER_REAR_RIGHT}}) {
-            SpawnedSmallObjectCount = 0;
+            ResetAnimations();
             EXPECT_TRUE(PartLost(4, w.part, 100));
-            ASSERT_EQ(SpawnedSmallObjectCount, 1u);
+            ASSERT_EQ(PlacedSmallObjects().size(), 1u);
             i32 l[3], r[3];
             CarCornerPoint(4, w.left, l);
             CarCornerPoint(4, w.right, r);
-            for (u16 a = 0; a < 3; ++a) EXPECT_EQ(SpawnedSmallObjects[0].point[a], (l[a] + r[a]) / 2) << w.part;
+            const AnimPoint &p = PlacedSmallObjects()[0]->points[0];
+            EXPECT_EQ(p.x, (l[0] + r[0]) / 2) << w.part;
+            EXPECT_EQ(p.y, (l[1] + r[1]) / 2) << w.part;
+            EXPECT_EQ(p.z, (l[2] + r[2]) / 2) << w.part;
         }
-        SpawnedSmallObjectCount = 0;
     });
 }
 

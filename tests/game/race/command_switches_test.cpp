@@ -5,12 +5,13 @@
 #include <cstring>
 #include <vector>
 #include "game/race/car_setup.h"
+#include "game/race/ai_speed.h"
 #include "game/race/command_switches.h"
 #include "game/race/pending_race.h"
 #include "game/race/race_globals.h"
 #include "game/race/race_state.h"
 #include "game/shell/game_settings.h"
-#include "game/track/pending_track3.h"
+#include "game/track/race_world.h"
 #include "tests/game/race/race_fixture.h"
 
 namespace {

@@ -14,8 +14,9 @@ TEST_F(ModelFilesTest, TheGeneratedTorquePictureGivesTheCurve) {
     u16 curve[TORQUE_POINTS] = {};
     ASSERT_EQ(LoadRawSample(curve, "z\\OW\\model\\torque.raw"), 0);
     for (u32 r = 0; r < TORQUE_POINTS; ++r) EXPECT_EQ(curve[r], GeneratedTorquePoint(r)) << r;
-    EXPECT_EQ(curve[70], 100);
-    EXPECT_EQ(curve[99], 42);
+    EXPECT_EQ(curve[0], 30);
+    EXPECT_EQ(curve[80], 90);
+    EXPECT_EQ(curve[99], 100);
 }
 
 TEST_F(ModelFilesTest, ScatteredBytesAreCountedNotMeasured) {

@@ -9,6 +9,7 @@
 #include "game/presentation/pending_present.h"
 #include "game/race/car_attitude.h"
 #include "game/race/car_geometry.h"
+#include "game/race/ai_speed.h"
 #include "game/race/car_movement.h"
 #include "game/race/car_offsets.h"
 #include "game/race/cars.h"
@@ -76,6 +77,7 @@ void Stand(u16 car, i16 section, i32 t) {
 TEST_F(MovementTest, EveryFrameEachCarIsInTheTableOnceAndOnTheGround) {
     i32 checked = 0, moved = 0;
     i16 firstSection = -1;
+    GameConfig.Laps = 100;  // the cars go round without the race ending
     ASSERT_EQ(Race(2000, {4, 6},
                    [&](i32 pass, bool stepped) {
                        if (!stepped) return;
@@ -114,15 +116,17 @@ TEST_F(MovementTest, APausedPassPosesTheCarsAndKeepsTheTable) {
     });
 }
 
-TEST_F(MovementTest, AReversingCarsOdometerGrowsByTheDistance) {
-    StandInDriveSpeed = -1000;
+TEST_F(MovementTest, ACarsOdometerGrowsByTheDistanceOfItsSpeed) {
+    // The grid leaves at the quick start's signal, 200 ticks in.
+    GameConfig.Flags |= GCF_QUICK_START;
     i32 last = -1, grew = 0;
-    ASSERT_EQ(Race(40, {4, 6},
+    ASSERT_EQ(Race(200, {4, 6},
                    [&](i32, bool stepped) {
                        if (!stepped) return;
                        const CarControl *c = CarTable[2];
                        if (last >= 0 && c->speed) {
-                           EXPECT_EQ(c->Odometer - last, FrameTicks * 1000 / 264);
+                           const i32 moved = FrameTicks * c->speed / 264;
+                           EXPECT_EQ(c->Odometer - last, moved < 0 ? -moved : moved);
                            ++grew;
                        }
                        last = c->Odometer;
@@ -134,7 +138,10 @@ TEST_F(MovementTest, AReversingCarsOdometerGrowsByTheDistance) {
 // Standing still in a race: warned to all each frame from a thousand ticks
 // before the limit, put out at it. Every car here stands.
 TEST_F(MovementTest, AStationaryCarIsWarnedAThousandTicksAheadThenPutOut) {
-    StandInDriveSpeed = 0;
+    atStart = [] {
+        // Every computer driver told to stop.
+        for (i16 car = 0; car < NumCars; ++car) CarTable[car]->AIFlags |= AIF_STOP;
+    };
     GameConfig.RaceType = 2;
     GameConfig.RemoveStationaryPlayersCount = 1100;
     i32 warned = 0, out = 0;

@@ -18,6 +18,7 @@
 #include "engine/core/qmalloc.h"
 #include "game/race/car_control.h"
 #include "game/track/track_files.h"
+#include "game/track/track_list.h"
 #include "game/track/track_splines.h"
 #include "tools/datagen/circuit.h"
 #include "tools/datagen/datagen.h"
@@ -40,6 +41,9 @@ void RaceTest::SetUp() {
     SplitScreen = NetworkRace = HumanCarsOnly = 0;
     ChaseTargetCar = 0;
     memset(PlayerSetUps, 0, sizeof PlayerSetUps);
+    // No current track (a race run earlier in the process read the list), so
+    // opening cars reads no track set-up file unless a test asks.
+    memset(TrackList, 0, sizeof TrackList);
 }
 
 void RaceTest::TearDown() {

@@ -4,11 +4,13 @@
 #include "engine/core/qmalloc.h"
 #include "game/presentation/pending_present.h"
 #include "game/race/command_switches.h"
+#include "game/race/controls.h"
 #include "game/race/race_hash.h"
 #include "game/race/race_load.h"
 #include "game/race/race_random.h"
 #include "game/race/race_state.h"
 #include "game/race/pending_race.h"
+#include "game/race/race_keys.h"
 #include "game/shell/game_main.h"
 #include "game/shell/game_settings.h"
 #include "game/track/track_list.h"
@@ -28,6 +30,9 @@ void RaceRunTest::SetUp() {
     GameConfig.Flags |= GCF_DEMO_RUN;
     GameConfig.Flags &= ~GCF_NO_VALID_RESULTS;
     ParseCommandSwitches("/c8", &GameConfig, 1);
+    // The players' bindings live, as the game's race event makes them.
+    SetDefaultControls();
+    ApplyControlSettings();
     HeadlessClearConsole();
     baseline = QMallocUsage();
 }
@@ -35,10 +40,10 @@ void RaceRunTest::SetUp() {
 void RaceRunTest::TearDown() {
     RaceLoopHook = nullptr;
     RaceLoopStartHook = nullptr;
+    atStart = nullptr;
     InGameMenuHook = nullptr;
     PlayBackFrameHook = nullptr;
     RaceDrawFrames = 1;
-    StandInDriveSpeed = 2000;
     Running = nullptr;
     CloseGame();
     HeadlessSetStarvedHandler(nullptr);
@@ -65,6 +70,7 @@ i32 RaceRunTest::Hook(bool stepped) {
 
 void RaceRunTest::Advance() {
     RaceRunTest &t = *Running;
+    if (t.next == 0 && t.atStart) t.atStart();
     HeadlessAdvance((u64)t.schedule[t.next++ % t.schedule.size()] * 10000);
 }
 
@@ -82,5 +88,6 @@ i16 RaceRunTest::Race(i32 count, std::vector<u32> ticks, std::function<void(i32,
     loopFrames = RaceFramesRun;
     RaceLoopHook = nullptr;
     RaceLoopStartHook = nullptr;
+    atStart = nullptr;
     return (GameConfig.Flags & GCF_NO_VALID_RESULTS) ? 1 : result;
 }

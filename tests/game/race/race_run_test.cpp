@@ -1,15 +1,21 @@
 // A race event loaded, run and unloaded in the process: its trace, its
 // memory, its failures, the ticks of its frames and its state hash.
 #include <gtest/gtest.h>
+#include <set>
+#include <string>
+#include "engine/core/crc32.h"
 #include <cstdio>
 #include <cctype>
 #include <cstring>
 #include "engine/core/keys.h"
 #include "engine/core/qmalloc.h"
 #include "game/presentation/pending_present.h"
+#include "game/race/car_objects.h"
 #include "game/race/cars.h"
 #include "game/race/pending_race.h"
 #include "game/race/race_hash.h"
+#include "game/race/race_keys.h"
+#include "game/race/race_rules.h"
 #include "game/race/race_load.h"
 #include "game/race/race_globals.h"
 #include "game/race/race_state.h"
@@ -20,6 +26,7 @@
 #include "game/shell/pending_shell.h"
 #include "game/shell/text_numbers.h"
 #include "platform/host/headless/headless.h"
+#include "game/track/race_world.h"
 #include "tests/game/race/race_run_fixture.h"
 
 namespace {
@@ -54,6 +61,9 @@ TEST_F(RaceRunTest, LoadsInItsTracedOrderAndGivesEveryByteBack) {
     EXPECT_EQ(loopFrames, 5);
     EXPECT_EQ(QMallocUsage(), baseline);
     EXPECT_EQ(CarsSetUpFlag, 0u);
+    // The cars' parts went with the race: no later session may reach them.
+    for (const auto &parts : CarModelFrames)
+        for (u16 handle : parts) EXPECT_EQ(handle, NO_HANDLE);
 }
 
 std::string Upper(std::string text) {
@@ -62,8 +72,12 @@ std::string Upper(std::string text) {
 }
 
 TEST_F(RaceRunTest, TheLoadingCaptionsNameTheTracksBestLapWhenItHasOne) {
-    BestLapRecord &best = TrackBestLaps[0];
-    best = BestLapRecord{};
+    // The race reads the track's best lap from its file.
+    BestLapRecord best{};
+    const auto keep = [&](BestLapRecord r) {
+        r.Crc = Crc32(&r, 72);
+        WriteFile("circuit/.lap", std::string((const char *)&r, sizeof r));
+    };
     ASSERT_EQ(Race(1), 0);
     EXPECT_STREQ(LoadingCaption(1), "");
     for (const char *p = LoadingCaption(0); *p; ++p) EXPECT_FALSE(islower((unsigned char)*p)) << LoadingCaption(0);
@@ -71,6 +85,7 @@ TEST_F(RaceRunTest, TheLoadingCaptionsNameTheTracksBestLapWhenItHasOne) {
     best.Used = 1;
     best.LapClocks = 8345;
     strcpy(best.Name, "Ann Lee");
+    keep(best);
     char time[32] = "";
     FormatLapTime(8345, time);
     ASSERT_EQ(Race(1), 0);
@@ -78,15 +93,18 @@ TEST_F(RaceRunTest, TheLoadingCaptionsNameTheTracksBestLapWhenItHasOne) {
 
     // A name that fills its field ends where the field does.
     memset(best.Name, 'z', sizeof best.Name);
+    keep(best);
     ASSERT_EQ(Race(1), 0);
     EXPECT_NE(std::string(LoadingCaption(1)).find(": " + std::string(48, 'Z') + " " + Upper(time)), std::string::npos)
         << LoadingCaption(1);
     // Another track's lap, or a record not in use, is no best lap here.
-    best.Used = 0;
-    TrackBestLaps[1] = BestLapRecord{1, 0, 0, 1, 100, 100, {}, "Bo", 0};
+    keep(BestLapRecord{1, 0, 0, 1, 100, {100}, "Bo", 0});
     ASSERT_EQ(Race(1), 0);
     EXPECT_STREQ(LoadingCaption(1), "");
-    best = TrackBestLaps[1] = BestLapRecord{};
+    best.Used = 0;
+    keep(best);
+    ASSERT_EQ(Race(1), 0);
+    EXPECT_STREQ(LoadingCaption(1), "");
 }
 
 TEST_F(RaceRunTest, ASecondRaceInTheProcessHashesAsTheFirst) {
@@ -183,9 +201,11 @@ TEST_F(RaceRunTest, OddTicksArePairedThroughTheCarryAndTheClockSetsTheRandomInde
 }
 
 TEST_F(RaceRunTest, TheRandomIndexAtEachStepIsTheClocksLowBits) {
-    // The computer cars draw nothing yet, so the index is the clock's.
+    // Each step starts the index at the clock's low bits and the computer
+    // cars and the world draw up to a few hundred from there; an index left
+    // running would drift.
     ASSERT_EQ(Race(300, {7, 9, 10}), 0);
-    for (const SteppedFrame &f : frames) EXPECT_EQ(f.randomIndex, f.clock & 1023);
+    for (const SteppedFrame &f : frames) EXPECT_LT((f.randomIndex - (f.clock & 1023)) & 1023, 400u) << f.clock;
     EXPECT_GT(frames.back().clock, 1024u);
 }
 
@@ -196,6 +216,8 @@ TEST_F(RaceRunTest, TimeInThePauseMenuIsNotRaceTime) {
     InGameMenuHook = [] {
         ++menus;
         HeadlessAdvance(5000000);
+        HeadlessSetActive(true);
+        HeadlessPressKey(SC_SPACE);  // continue
     };
     ASSERT_EQ(Race(6, {4}, [](i32 pass, bool) {
                   if (pass == 3) HeadlessSetActive(false);
@@ -232,6 +254,9 @@ TEST_F(RaceRunTest, APassLeftPausedByTheReplaysEndIsNotCounted) {
     static i32 played, menus;
     played = menus = 0;
     GameConfig.Flags &= ~GCF_DEMO_RUN;  // a demo run gives the menu no time
+    // A practice session: the cars move from the first pass, with no start
+    // lights to wait for.
+    GameConfig.RaceType = 0;
     PlayBackFrameHook = [](u16) -> i16 {
         if (++played < 3) return 0;
         PlayBackActive = 0;
@@ -239,7 +264,11 @@ TEST_F(RaceRunTest, APassLeftPausedByTheReplaysEndIsNotCounted) {
         RacePaused = 1;
         return 1;
     };
-    InGameMenuHook = [] { ++menus; };
+    // The menu's own loop waits for a choice: continue at once.
+    InGameMenuHook = [] {
+        ++menus;
+        HeadlessPressKey(SC_SPACE);
+    };
     struct Seen {
         u32 clock;
         i32 x, occupancy;
@@ -257,9 +286,10 @@ TEST_F(RaceRunTest, APassLeftPausedByTheReplaysEndIsNotCounted) {
     EXPECT_EQ(seen[5].paused, 1);
     EXPECT_EQ(seen[5].clock, seen[4].clock);
     EXPECT_EQ(seen[5].x, seen[4].x);
-    EXPECT_EQ(seen[5].occupancy, 8);
+    EXPECT_EQ(seen[5].occupancy, seen[4].occupancy);
+    EXPECT_GT(seen[5].occupancy, 0);
     EXPECT_EQ(seen[6].paused, 0);
-    EXPECT_NE(seen[6].x, seen[5].x);
+    EXPECT_NE(seen[6].clock, seen[5].clock);
     // Passes 1, 2 and 6 to 9: not the two replayed nor the paused one.
     EXPECT_EQ(loopFrames, 6);
 }
@@ -300,8 +330,8 @@ TEST_F(RaceRunTest, BlocksAreListedInOrderAndTheReplayFormLeavesOutExemptOnes) {
                            AddRaceStateBlock("laps", lapTable, sizeof lapTable, RaceBlockReplayExempt);
                        }
                        if (pass != 3) return;
-                       RaceStateBlockCrc list[8];
-                       const u32 n = RaceStateBlockCrcs(list, 8);
+                       RaceStateBlockCrc list[MAX_RACE_STATE_BLOCKS];
+                       const u32 n = RaceStateBlockCrcs(list, MAX_RACE_STATE_BLOCKS);
                        blocks.assign(list, list + n);
                        full = RaceStateHash();
                        replay = RaceStateHash(true);
@@ -309,16 +339,27 @@ TEST_F(RaceRunTest, BlocksAreListedInOrderAndTheReplayFormLeavesOutExemptOnes) {
                        EXPECT_EQ(RaceStateHash(true), replay);
                        EXPECT_NE(RaceStateHash(), full);
                        lapTable[0]--;
-                       ClearRaceStateBlocks();
-                       AddRaceStateBlock("shared", shared, sizeof shared, 0);
+                       // The weather's schedule is exempt as well.
+                       WeatherState &weather = const_cast<WeatherState &>(CurrentWeather());
+                       weather.WeatherClock++;
+                       EXPECT_EQ(RaceStateHash(true), replay);
                        fullWithout = RaceStateHash();
+                       weather.WeatherClock--;
                    }),
               0);
-    const char *names[] = {"header", "cars", "models", "occupancy", "shared", "laps"};
-    ASSERT_EQ(blocks.size(), 6u);
-    for (size_t k = 0; k < 6; ++k) EXPECT_STREQ(blocks[k].name, names[k]);
+    // The race's own four, the blocks its parts register at loading (the
+    // world's, the rules', the drivers'), then the test's two.
+    ASSERT_GE(blocks.size(), 6u);
+    const char *first[] = {"header", "cars", "models", "occupancy"};
+    for (size_t k = 0; k < 4; ++k) EXPECT_STREQ(blocks[k].name, first[k]);
+    EXPECT_STREQ(blocks[blocks.size() - 2].name, "shared");
+    EXPECT_STREQ(blocks.back().name, "laps");
+    std::set<std::string> names;
+    for (const RaceStateBlockCrc &b : blocks) names.insert(b.name);
+    for (const char *name : {"weather", "animations", "RaceVars", "LapTimes", "AICarStates", "CarContacts"})
+        EXPECT_TRUE(names.count(name)) << name;
     EXPECT_NE(full, replay);
-    EXPECT_EQ(replay, fullWithout);
+    EXPECT_NE(full, fullWithout);
 }
 
 TEST_F(RaceRunTest, DrawingWordsOfTheCarsAreNotHashed) {
@@ -329,7 +370,7 @@ TEST_F(RaceRunTest, DrawingWordsOfTheCarsAreNotHashed) {
                   c->Flags ^= 0x130000;
                   c->ReverseViewFlag ^= 1;
                   c->PreferredView ^= 5;
-                  c->ViewWords[2] ^= 9;
+                  c->ViewOffset[2] ^= 9;
                   EXPECT_EQ(RaceStateHash(), before);
                   c->Flags ^= 0x8;
                   EXPECT_NE(RaceStateHash(), before);

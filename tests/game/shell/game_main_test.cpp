@@ -149,12 +149,18 @@ TEST_F(GameMainTest, TheIntroTakesAnyTrackButTheFirstTwoBackToTheFirst) {
     CloseGame();
 }
 
-TEST_F(GameMainTest, TheOutroWaitsForAKey) {
+TEST_F(GameMainTest, TheOutroShowsItsSlideThenWaitsForAKey) {
     OpenGame();
-    ClearPendingShellCalls();
-    HeadlessPressKey(SC_SPACE);
+    HeadlessClearFrames();
+    static u32 waits;
+    waits = 0;
+    HeadlessSetStarvedHandler([](const char *) {
+        ++waits;
+        HeadlessPressKey(SC_ENTER);
+    });
     ShowOutroSlides(FrontEndWindow);
-    EXPECT_STREQ(PendingShellCalls(), "ShowDemoPictures outro");
+    EXPECT_EQ(HeadlessFrames().size(), 1u);
+    EXPECT_EQ(waits, 1u);
     CloseGame();
 }
 
@@ -279,8 +285,8 @@ TEST_F(GameMainTest, TheControlSetsAreCopiedLive) {
     GameConfig.UserControls1[0] = 3;
     GameConfig.UserControls2[31] = 7;
     ApplyControlSettings();
-    EXPECT_EQ(LiveControls[0][0], 3);
-    EXPECT_EQ(LiveControls[1][31], 7);
+    EXPECT_EQ(LiveControls[0][0].device, 3);
+    EXPECT_EQ(LiveControls[1][7].direction, 7);
 }
 
 TEST_F(GameMainTest, TheJoystickTimeOutIsTheLargerSettingOrTheCalibrationsRange) {

@@ -6,12 +6,16 @@
 #include "engine/display2d/layer2d.h"
 #include "engine/display2d/screen_mode.h"
 #include "engine/display2d/window.h"
+#include "game/presentation/messages.h"
 #include "game/race/race_globals.h"
 #include "game/race/race_state.h"
 #include "game/shell/game_cfg.h"
 #include "game/shell/game_settings.h"
 #include "game/shell/pending_startup.h"
+#include "game/presentation/overlay_menu.h"
+#include "game/shell/resolution_menu.h"
 #include "game/shell/screen_modes.h"
+#include "platform/platform.h"
 #include "platform/display.h"
 #include "tests/game/shell/text_fixture.h"
 
@@ -210,7 +214,9 @@ TEST_F(ScreenModeTest, AChangedModeReopensTheRaceWindowAtTheCorner) {
     UseModes({M(640, 480, 16), M(800, 600, 8)});
     OpenRaceScreen();
     SplitScreen = 1;
+    MessageSlots[5].TimeLeft = 300;
     EXPECT_TRUE(ScreenResolution(800, 600, 8));
+    EXPECT_FALSE(MessageIsShowing(5));
     EXPECT_TRUE(ShownInOrder(Shown(), {"ScreenResolution( 800 x 600 )\n", "0. CloseScreen()\n",
                                        "1. OpenScreen( 800x600x8 )\n", "ChangeWindow( 800,600,8 )\n"}));
     Window *w = WindowPointer(RaceWindow);
@@ -229,7 +235,7 @@ TEST_F(ScreenModeTest, AChangedModeReopensTheRaceWindowAtTheCorner) {
     EXPECT_EQ(RaceScreenWidth, 800);
     EXPECT_EQ(RaceViewHeight, 600);
     EXPECT_NE(RacePort, 0xFFFF);
-    EXPECT_STREQ(PendingShellCalls(), "ClearMessageTimers,ReloadHudFonts,ResetPanelTitle");
+    EXPECT_STREQ(PendingShellCalls(), "ReloadHudFonts,ResetPanelTitle");
     EXPECT_EQ(OpenScreenCount(), 1);
     EXPECT_EQ(OpenWindowCount(), 1);
 }
@@ -304,4 +310,30 @@ TEST_F(ScreenModeTest, CheckGraphicsModesNeedsAn8BitMode) {
     EXPECT_EQ(Shown(), "No 3D Hardware and No 256 colour graphics modes available !\n");
 }
 
-} // namespace
+TEST_F(ScreenModeTest, TheResolutionMenuListsTheDepthsModesAndAClickChoosesOne) {
+    UseModes({M(320, 200, 8), M(640, 480, 16), M(800, 600, 16), M(1024, 768, 32)});
+    OpenRaceScreen();
+    GameConfig.ColourDepth = 1;
+    PlayerCar[0] = 2;
+    // The 3D device renders 640 x 480 at 16 bits, not 800 x 600.
+    FindScreenMode(640, 480, 16)->Flags |= SMF_ACCELERATED;
+    FindScreenMode(800, 600, 16)->Flags &= (u16)~SMF_ACCELERATED;
+    // The mouse moves one line down and clicks in the first pass.
+    HeadlessMoveMouse(0, 12, 1);
+    EXPECT_EQ(ResolutionMenu(RaceWindow), 8);
+    ASSERT_EQ(OverlayMenuCount(), 4);
+    EXPECT_STREQ(OverlayMenuItemText(1), "640 x 480");
+    EXPECT_STREQ(OverlayMenuItemText(2), "! 800 x 600 !");
+    EXPECT_STREQ(OverlayMenuItemText(3), "EXIT");
+    EXPECT_EQ(GameConfig.GameScreenResolution[0], 800);
+    EXPECT_EQ(GameConfig.GameScreenResolution[1], 600);
+    EXPECT_STREQ(MessageSlots[2].Text, "CHOSEN RESOLUTION 800X600");
+    EXPECT_TRUE(ShownInOrder(Shown(), {"ScreenResolution( 800 x 600 )\n", "ChangeWindow( 800,600,16 )\n"}));
+    // Left without a choice: nothing changes.
+    HeadlessMoveMouse(0, 0, 0);
+    HeadlessPostQuit();
+    EXPECT_EQ(ResolutionMenu(RaceWindow), -1);
+    EXPECT_EQ(GameConfig.GameScreenResolution[0], 800);
+}
+
+}  // namespace

@@ -10,7 +10,7 @@
 #include "engine/world3d/shape.h"
 #include "game/presentation/camera_control.h"
 #include "game/race/car_control.h"
-#include "game/track/pending_present1.h"
+#include "game/presentation/race_camera.h"
 #include "game/track/temp_objects.h"
 #include "game/track/track_cameras.h"
 #include "game/track/track_list.h"
@@ -23,7 +23,6 @@ class TrackCamerasTest : public TrackWorldTest {
   protected:
     void SetUp() override {
         TrackWorldTest::SetUp();
-        PendingCameraCallLog = {};
     }
     // A layer with one shape and an empty current object list.
     void OpenObjects() {
@@ -205,7 +204,6 @@ TEST_F(TrackCamerasTest, NoneAndOutOfRangeAnswerSafely) {
     UseTrackCamera(&camera, 255);
     EXPECT_EQ(camera.Eye[0], 9);
     EXPECT_EQ(camera.TrackCameraPosition, nullptr);
-    EXPECT_EQ(PendingCameraCallLog.apply, 0u);
 }
 
 TEST_F(TrackCamerasTest, AddAndDeleteKeepTheSetInStep) {
@@ -234,19 +232,21 @@ TEST_F(TrackCamerasTest, AUsedCameraPansOrLooksAtItsFocus) {
     memcpy(TrackCameras.Position[1], still, sizeof still);
     memcpy(TrackCameras.Focus[1], focus, sizeof focus);
     TrackCameras.Kind[1] = 1;
+    // A panning camera looks at its car through the view's look-at offset
+    // (view 0: 102 up and 300 ahead of a car heading 0).
+    CarControl car{};
+    car.CarType = CAR_AUTO;
+    car.xp = 1000, car.yp = 20, car.zp = -500;
     CameraControl camera{};
+    camera.ViewPort = NO_HANDLE;
+    camera.FollowedCarRecord = &car;
     UseTrackCamera(&camera, 0);
     EXPECT_EQ(std::vector<i32>(camera.Eye, camera.Eye + 3), std::vector<i32>({100, 200, 300}));
     EXPECT_EQ(camera.TrackCameraPosition, TrackCameras.Position[0]);
-    EXPECT_EQ(PendingCameraCallLog.lookAt, 1u);
-    EXPECT_EQ(PendingCameraCallLog.lastLookAt, &camera);
-    EXPECT_EQ(PendingCameraCallLog.apply, 1u);
+    EXPECT_EQ(std::vector<i32>(camera.LookAt, camera.LookAt + 3), std::vector<i32>({1000, 122, -200}));
     UseTrackCamera(&camera, 1);
     EXPECT_EQ(std::vector<i32>(camera.Eye, camera.Eye + 3), std::vector<i32>({-1, -2, -3}));
     EXPECT_EQ(std::vector<i32>(camera.LookAt, camera.LookAt + 3), std::vector<i32>({40, 50, 60}));
-    EXPECT_EQ(PendingCameraCallLog.lookAt, 1u);
-    EXPECT_EQ(PendingCameraCallLog.apply, 2u);
-    EXPECT_EQ(PendingCameraCallLog.lastApply, &camera);
 }
 
 TEST_F(TrackCamerasTest, AppliedPositionsReachTheViewport) {

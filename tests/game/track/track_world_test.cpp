@@ -54,7 +54,7 @@ TEST_F(TrackLoadTest, TheGeneratedCircuitLoadsEndToEnd) {
         EXPECT_EQ(memcmp(&TrackSections[i].RacingPoint, &model.sections[i].RacingPoint, sizeof(SplinePoint)), 0);
     }
     EXPECT_EQ(TrackHasCollisionFile, 1);
-    EXPECT_EQ(BoxCount(TrackCollisionHandle), 235u);
+    EXPECT_EQ(BoxCount(TrackCollisionHandle), 236u);
     ASSERT_EQ(TrackCameras.Count, 12);
     for (i32 s = 0; s < 110; ++s) EXPECT_EQ(TrackCameras.SectionCamera[s], ExpectedCamera(s)) << s;
     EXPECT_EQ(TrackCameras.Kind[11], 1);
@@ -76,7 +76,7 @@ TEST_F(TrackLoadTest, WithoutTheCameraFileTheObjectCamerasStand) {
     i32 expected[3];
     ModelPoint(model, 35, -2600, 0, expected);
     EXPECT_EQ(TrackCameras.Position[3][0], expected[0]);
-    EXPECT_EQ(TrackCameras.Position[3][1], expected[1] + 600);
+    EXPECT_EQ(TrackCameras.Position[3][1], expected[1] + 2000);
     EXPECT_EQ(TrackCameras.Position[3][2], expected[2]);
 }
 

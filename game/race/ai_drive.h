@@ -1,0 +1,31 @@
+// Computer drivers' driving: the per-frame pass over the computer cars, the
+// per-car drive that steers toward a target point and moves the car along
+// its heading, keeping it inside the barriers, and the pit-stop plan.
+#pragma once
+#include "engine/core/qtypes.h"
+
+void RunAllAICars();
+void AIDriveCar(u16 car, u16 number);
+i32 SteerToTarget(u16 car);
+i16 RacingLineTarget(u16 car);
+// A point at the lateral offset one section ahead, turned half-way along
+// the heading change.
+void LateralPathTarget(u16 car, i32 lateral);
+// The track's head-for point after the start.
+void HeadForTarget(u16 car);
+void MoveAICar(u16 car);
+bool KeepInsideBarriers(u16 car);
+void PitStrategy(u16 car, u16 mode, u16 planned);
+// The plan looked at again: 1 after a stop, 2 after a lap.
+void ReviewPitPlan(u16 car, u16 reason);
+// Each computer driver's decision state at the start of a race.
+void InitDriverStates();
+i16 ResetBestLaps();
+void PrepareDriverData(u16 car);
+// Racing-line sections ahead within 56 of the car's own (at most 255).
+i16 CountStraightsAhead(u16 car);
+// The pit drive, kept for a pit lane driven by states (no caller in a race).
+void UpdateCarPitStop(u16 car);
+void PitLaneTarget(u16 car);
+// The computer drivers' state back to a new race's.
+void ResetAIDrivers();

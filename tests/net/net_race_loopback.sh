@@ -1,0 +1,170 @@
+#!/usr/bin/env bash
+# Network races between processes on 127.0.0.1: three qen_netrace, each in a
+# data directory of its own, on a port free for each run. Every machine is
+# bounded by `timeout`; waits for a line use `tail -f`, never a sleep.
+#   net_race_loopback.sh qen_datagen qen_netrace qen_netpeer WORK_DIRECTORY
+set -u
+datagen="$1"
+race="$2"
+peer="$3"
+work="$4"
+rm -rf "$work"
+mkdir -p "$work"
+cd "$work" || exit 1
+export QEN_HOST=headless QEN_HEADLESS_TIME=real QEN_NET=udp
+export QEN_NET_BIND=127.0.0.1 QEN_NET_PEERS=127.0.0.1 QEN_NET_DEAD_MS=1000
+failures=0
+"$datagen" data >/dev/null || exit 1
+
+fail() {
+  echo "FAIL: $*"
+  failures=$((failures + 1))
+}
+
+show() {
+  sed "s/^/  $1| /" "$1/out.txt" | grep -v '| frame ' | tail -40
+}
+
+# A machine of the run: NAME ARGS...; its data in NAME/, its output NAME/out.txt.
+# Its directory is made before the machine starts in the background.
+prepare() {
+  for name in "$@"; do
+    rm -rf "$name"
+    cp -r data "$name"
+    : > "$name/out.txt"
+  done
+}
+run() {
+  local name="$1"
+  shift
+  timeout 120 "$race" --data "$name" "$@" > "$name/out.txt" 2>&1
+}
+# Kills the machine's own process (its first line names it).
+kill_machine() {
+  kill -9 "$(grep -m1 '^pid ' "$1/out.txt" | cut -d' ' -f2)"
+}
+
+expect_status() {
+  if [ "$3" != "$2" ]; then
+    fail "$1 exited $3, expected $2"
+    show "$1"
+  fi
+}
+
+has() {
+  grep -q -- "$2" "$1/out.txt" || { fail "$1 lacks \"$2\""; show "$1"; }
+}
+
+# Blocks until the machine's output holds the line (or it has ended).
+wait_for() {
+  timeout 110 tail -n +1 -f "$1/out.txt" | grep -q -m1 -- "$2"
+}
+
+new_port() {
+  QEN_NET_PORT=$("$peer" --free-port) || exit 1
+  export QEN_NET_PORT
+}
+
+hashes() { grep '^frame ' "$1/out.txt"; }
+cars() { grep -o "$2 car .*" "$1/out.txt"; }
+
+# Three machines race: the host, a joiner and an enquirer that joins, each
+# with its own seed, screen and detail.
+three() {
+  local tag="$1" pause_h="$2" pause_j="$3" pause_e="$4"
+  new_port
+  prepare "$tag-host" "$tag-join" "$tag-enq"
+  run "$tag-host" --host --session "R$tag$$" --name Hosty --players 3 --seed 11 --frames 600 \
+    --screen 640x480 --detail 2 $pause_h & h=$!
+  run "$tag-join" --join --session "R$tag$$" --name Jo --seed 22 --frames 600 \
+    --screen 320x200 --detail 0 $pause_j & j=$!
+  run "$tag-enq" --enquire --session "R$tag$$" --name En --seed 33 --frames 600 \
+    --screen 512x384 --detail 1 $pause_e & e=$!
+  wait $h; hs=$?
+  wait $j; js=$?
+  wait $e; es=$?
+  expect_status "$tag-host" 0 $hs
+  expect_status "$tag-join" 0 $js
+  expect_status "$tag-enq" 0 $es
+  has "$tag-host" "After SetUpNetworkGame NetworkGame.status=5"
+  has "$tag-join" "After SetUpNetworkGame NetworkGame.status=6"
+  has "$tag-enq" "After SetUpNetworkGame NetworkGame.status=6"
+  for m in join enq; do
+    for i in 0 1 2; do
+      cmp -s "$tag-host/NETgame$i.jfg" "$tag-$m/NETgame$i.jfg" || fail "$tag: NETgame$i.jfg of host and $m differ"
+    done
+    cmp -s "$tag-host/munged.jfg" "$tag-$m/munged.jfg" && fail "$tag: munged.jfg of host and $m alike despite own screens"
+    [ "$(grep '^shared ' "$tag-host/out.txt")" = "$(grep '^shared ' "$tag-$m/out.txt")" ] ||
+      fail "$tag: merged settings of host and $m differ beyond the machine's own fields"
+    [ "$(hashes "$tag-host" | wc -l)" = 600 ] || fail "$tag: the host hashed $(hashes "$tag-host" | wc -l) frames"
+    cmp -s <(hashes "$tag-host") <(hashes "$tag-$m") || fail "$tag: hash lines of host and $m differ"
+    cmp -s <(cars "$tag-host" end) <(cars "$tag-$m" end) || fail "$tag: end positions of host and $m differ"
+  done
+  [ "$(cars "$tag-host" end | wc -l)" = 3 ] || fail "$tag: not three human cars at the end"
+  while read -r line; do
+    car=$(echo "$line" | cut -d' ' -f3)
+    [ "$line" = "$(cars "$tag-host" end | grep "^end car $car ")" ] && fail "$tag: car $car has not moved"
+  done < <(cars "$tag-host" start | sed 's/^start/end/')
+  grep -h '^exchange ' "$tag-host/out.txt"
+}
+
+# 1. Through the lobby and the exchange, then 600 frames in lockstep.
+three a "" "" ""
+
+# 2. The same with one machine pressing Space at frame 200: every machine
+#    pauses after the same frame and the race stays identical.
+three b "" "" "--pause-at 200"
+for m in b-host b-join b-enq; do has "$m" "pause menu at frame 201"; done
+
+# 3. Player 2 killed at frame 300: the others end the race, reach the results
+#    and agree on every frame they ran.
+new_port
+prepare c-host c-join c-enq
+run c-host --host --session "C$$" --name Hosty --players 3 --seed 11 --frames 600 & h=$!
+run c-join --join --session "C$$" --name Jo --seed 22 --frames 600 --screen 320x200 & j=$!
+run c-enq --enquire --session "C$$" --name En --seed 33 --frames 600 & e=$!
+wait_for c-join "^local player"
+wait_for c-enq "^local player"
+if grep -q "^local player 2" c-join/out.txt; then victim=c-join; vp=$j; other=c-enq; op=$e; else victim=c-enq; vp=$e; other=c-join; op=$j; fi
+wait_for "$victim" "^frame 300 "
+kill_machine "$victim"
+wait "$h"; hs=$?
+wait "$op"; os=$?
+wait "$vp"
+expect_status c-host 0 $hs
+expect_status "$other" 0 $os
+for m in c-host "$other"; do
+  has "$m" "Network player 2 lost, race ended"
+  has "$m" "^frames [0-9]* result"
+done
+cmp -s <(hashes c-host) <(hashes "$other") || fail "c: the survivors' hash lines differ"
+last=$(hashes "$victim" | tail -1 | cut -d' ' -f2)
+cmp -s <(hashes "$victim" | head -n "$last") <(hashes c-host | head -n "$last") ||
+  fail "c: the killed machine's frames differ from the host's"
+
+# 4. The host killed during the exchange: the others abandon it, go back to
+#    the lobby with the settings they had before, and end normally.
+new_port
+prepare d-host d-join d-enq
+run d-host --host --session "D$$" --name Hosty --players 3 --seed 11 & h=$!
+run d-join --join --session "D$$" --name Jo --seed 22 & j=$!
+run d-enq --enquire --session "D$$" --name En --seed 33 & e=$!
+wait_for d-host "Received data from Player 1"
+kill_machine d-host
+wait "$h"
+wait "$j"; js=$?
+wait "$e"; es=$?
+expect_status d-join 0 $js
+expect_status d-enq 0 $es
+for m in d-join d-enq; do
+  has "$m" "Network exchange abandoned"
+  has "$m" "back in the lobby"
+  [ "$(grep -c '^settings ' "$m/out.txt")" = 2 ] && [ "$(grep '^settings ' "$m/out.txt" | sort -u | wc -l)" = 1 ] ||
+    fail "$m: the settings after the return differ from those before the start"
+done
+
+if [ "$failures" -ne 0 ]; then
+  echo "$failures failed"
+  exit 1
+fi
+echo "net_race_loopback: all passed"

@@ -1,0 +1,33 @@
+#!/usr/bin/env bash
+# The headless race as separate processes: the whole race of 24 computer cars
+# prints one result line per position, and two runs print the same per-frame
+# hashes for each tick schedule, with and without a human car, while another
+# seed prints others. Arguments: qen_datagen, qen_race, a scratch directory.
+set -euo pipefail
+datagen="$1"
+race="$2"
+dir="$3"
+rm -rf "$dir"
+"$datagen" "$dir/data" >/dev/null
+cd "$dir"
+fail() { echo "qen_race_runs: $*"; exit 1; }
+
+"$race" --data data --cars 24 --laps 3 --seed 42 >race.txt
+grep -oE '[0-9]+\. Car [0-9]+ \[[0-9]+\]' race.txt | sed 's/\..*//' | sort -n >positions.txt
+seq 1 24 | diff -q - positions.txt >/dev/null || fail "result lines are not positions 1..24 once"
+grep -qE '^frames [0-9]+ result 0$' race.txt || fail "no frames line"
+
+hashes() { "$race" --data data --cars 24 --seed "$1" --frames 300 --ticks "$2" --hash $3 | grep '^frame '; }
+for ticks in 2 10 3,7,2,10,5,1,25; do
+  for human in "" --human; do
+    hashes 42 "$ticks" "$human" >a.txt
+    hashes 42 "$ticks" "$human" >b.txt
+    [ -s a.txt ] || fail "no hash lines ($ticks $human)"
+    cmp -s a.txt b.txt || fail "two runs differ ($ticks $human)"
+  done
+done
+hashes 43 2 "" >c.txt
+hashes 42 2 "" >a.txt
+cmp -s a.txt c.txt && fail "seeds 42 and 43 hash alike"
+tail -1 a.txt
+echo "1 passed, 0 failed"
