@@ -32,7 +32,7 @@ bool LoadShading(const PolygonNode *node) {
 } // namespace
 
 void ScanFlatPolygon(PolygonNode *node, i32 colour) {
-    Flat(node, Span8Flat, (u32)colour);
+    Flat<u8>(node, (u32)colour);
 }
 
 void ScanGouraudPolygon(PolygonNode *node, i32) {

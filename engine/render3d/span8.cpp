@@ -65,9 +65,7 @@ template <u32 N> void CoarseTexture(i32 u1, i32 v1, i32 u2, i32 v2) {
 } // namespace
 
 void Span8Flat(u32 colour) {
-    Run r;
-    if (!OrderRow(r)) return;
-    memset(Raster.RasterRow + r.first, (int)(colour & 255), (size_t)(r.last - r.first + 1));
+    FlatRow<u8>(colour);
 }
 
 // The sixteen shades of the colour are looked up once per span, so that a

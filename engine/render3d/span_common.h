@@ -104,6 +104,14 @@ template <class P> inline void Fill(u8 *p, i32 n, P c) {
     }
 }
 
+// A flat row: the current row's columns in one colour. Inline, so that the
+// edge walker of the flat kind fills its rows without a call per row.
+template <class P> inline void FlatRow(u32 colour) {
+    Run r;
+    if (!OrderRow(r)) return;
+    Fill<P>(Raster.RasterRow + (size_t)r.first * sizeof(P), r.last - r.first + 1, (P)colour);
+}
+
 // Affine texture row: op(pixel address, texel) for every pixel drawn.
 template <class P, class T, bool SkipSingle, class Op>
 inline void TextureRow(i32 u1, i32 v1, i32 u2, i32 v2, Op op) {
