@@ -36,6 +36,9 @@ extern i16 HandlingSwitch;
 void SetDefaultCarSetup(CarSetup *setup);
 // The whole record, the undescribed bytes included.
 void CopyCarSetup(const CarSetup *source, CarSetup *destination);
+// Holds the fields the handling model indexes tables with inside those tables,
+// reporting each one out of range ("Bad car set-up value %s %d\n").
+void ClampCarSetup(CarSetup *setup);
 // Through the structure-file reader and writer: 0 / 255 and 0 / -1.
 u8 ReadCarSetup(const char *fileName, CarSetup *setup);
 i16 WriteCarSetup(const char *fileName, const CarSetup *setup);

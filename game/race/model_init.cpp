@@ -33,6 +33,13 @@ void ClampField(T &field, i32 low, i32 high, const char *name) {
 
 } // namespace
 
+void ClampCarSetup(CarSetup *setup) {
+    ClampField(setup->Fuel, 0, 511, "Fuel");
+    for (u8 &g : setup->TGrade) ClampField(g, 0, 3, "TGrade");
+    ClampField(setup->FinalDrive, 0, 9, "FinalDrive");
+    ClampField(setup->BrkBias, 0, 16384, "BrkBias");
+}
+
 SteerEntry *CarSteerTable(u16 car) {
     return car < MAX_CARS ? (SteerEntry *)CarLinks[car].steerTable : nullptr;
 }
@@ -101,10 +108,7 @@ void InitCarModel(CarModel *m, CarSetup *setup) {
     ModelFileName(torque, "torque.raw");
     LoadRawSample(TorqueCurve, torque);
 
-    ClampField(setup->Fuel, 0, 511, "Fuel");
-    for (u8 &g : setup->TGrade) ClampField(g, 0, 3, "TGrade");
-    ClampField(setup->FinalDrive, 0, 9, "FinalDrive");
-    ClampField(setup->BrkBias, 0, 16384, "BrkBias");
+    ClampCarSetup(setup);
 
     const u32 owner = m->Owner;
     memset(m, 0, sizeof *m);

@@ -8,6 +8,10 @@ void OpenCredits();
 void CloseCredits();
 void DrawCredits();
 
+// Shell 4: the results and league screens the menu's items open.
+void DDisplayResults(i16 qualifying);
+void DDisplayLeague();
+
 // The engine network layer: pipes and the local player.
 #include "platform/net_pipes.h"
 

@@ -41,6 +41,39 @@ void HeadlessSetJoystickCount(i32 count);
 
 void HeadlessSetDesktopMode(u16 width, u16 height, u16 bits);
 
+// Timed input script: each event is applied (as HeadlessPressKey,
+// HeadlessReleaseKey, HeadlessMoveMouse or HeadlessSetJoystick) when the virtual
+// clock reaches its millisecond, between the timer ticks due around it. Events
+// given for a moment already past apply at once; HeadlessReset drops those left.
+enum HeadlessScriptKind : u32 {
+    HEADLESS_SCRIPT_KEY_DOWN,
+    HEADLESS_SCRIPT_KEY_UP,
+    HEADLESS_SCRIPT_MOUSE,    // x, y: the motion; buttons: bit 0 left, bit 1 right
+    HEADLESS_SCRIPT_JOYSTICK, // index, x, y, buttons
+};
+constexpr i32 HEADLESS_SCRIPT_JOYSTICKS = 8;
+struct HeadlessScriptEvent {
+    u32 ms = 0;
+    u32 kind = HEADLESS_SCRIPT_KEY_DOWN;
+    u8 scan = 0; // set-1 scan code, extended keys with 0x80 added
+    i32 index = 0;
+    i32 x = 0, y = 0;
+    u32 buttons = 0;
+};
+void HeadlessScriptInput(const std::vector<HeadlessScriptEvent> &events);
+u32 HeadlessScriptPending();
+void HeadlessClearScript();
+// The script file format, one event a line ("#" starts a comment line):
+//   <ms> key <scan>   <ms> up <scan>   <ms> mouse <dx> <dy> <b>   <ms> joy <n> <x> <y> <b>
+// Numbers are decimal or 0x hexadecimal. A line that is not one of these is
+// reported ("Input script line %u ignored: <why>\n") into reports, or to stderr
+// when reports is null, and skipped. The parse returns the number of lines
+// skipped; the file reader the same, or -1 (reported) when the file cannot be read.
+u32 HeadlessParseScript(const std::string &text, std::vector<HeadlessScriptEvent> *events,
+                        std::vector<std::string> *reports);
+i32 HeadlessReadScript(const char *path, std::vector<HeadlessScriptEvent> *events,
+                       std::vector<std::string> *reports);
+
 // Window messages as the window procedure would see them.
 void HeadlessPostQuit();
 void HeadlessPostKeyDown(u32 virtualKey);

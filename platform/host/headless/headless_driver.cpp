@@ -97,6 +97,7 @@ HostDriver *HeadlessDriver() {
 void HeadlessReset() {
     headless::ResetTime();
     headless::ResetInput();
+    headless::ResetScript();
     headless::ResetConsole();
     headless::ResetWindow();
     headless::ResetDisplay();

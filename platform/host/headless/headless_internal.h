@@ -30,6 +30,12 @@ void ResetStarvation();
 void NoteEmptyRead(const char *what);
 void NoteProgress();
 
+// Timed input script: the moment (microseconds) of the next event waiting, or
+// all ones; applying those whose moment is at or before now.
+void ResetScript();
+u64 NextScriptEvent();
+void ApplyScriptEvents(u64 now);
+
 // Console: captured output, scripted characters.
 void ResetConsole();
 HostStatus ConsoleOpen();

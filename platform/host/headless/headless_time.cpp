@@ -115,7 +115,16 @@ HostStatus WaitVerticalBlank() {
 void HeadlessAdvance(u64 microseconds) {
     u64 target = T.now + microseconds;
     // A routine may stop a timer; each tick sees the clock at its own moment.
-    while (Timer *t = NextDue(target)) {
+    // Scripted input due at or before a tick is there for the tick to see.
+    for (;;) {
+        Timer *t = NextDue(target);
+        u64 event = headless::NextScriptEvent();
+        if (event <= target && (!t || event <= t->nextTick)) {
+            if (event > T.now) T.now = event;
+            headless::ApplyScriptEvents(T.now);
+            continue;
+        }
+        if (!t) break;
         T.now = t->nextTick;
         t->nextTick += t->period;
         if (t->routine) t->routine();

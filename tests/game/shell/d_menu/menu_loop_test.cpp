@@ -1,0 +1,257 @@
+// The menu loop driven by the timed input script: tabs, Esc and its
+// confirmation, STARTGAME, refused leaves, auto-repeat and sliders, the idle
+// pointer, the mouse range, screenshots and a started network game.
+#include <cstring>
+#include "engine/core/keys.h"
+#include "engine/core/qmalloc.h"
+#include "game/presentation/sound_effects.h"
+#include "game/race/car_setup.h"
+#include "game/shell/d_menu/front_end_setups.h"
+#include "game/shell/d_menu/menu_handlers.h"
+#include "game/shell/d_menu/menu_input.h"
+#include "game/shell/d_menu/menu_loop.h"
+#include "game/shell/d_menu/menu_screen.h"
+#include "game/shell/front_end_state.h"
+#include "game/shell/game_settings.h"
+#include "game/shell/info_records.h"
+#include "game/shell/network_game.h"
+#include "tests/game/shell/d_menu/front_end_fixture.h"
+
+namespace {
+
+using MenuLoopTest = FrontEndTest;
+
+// The tab's hit box centre as the screen draws it.
+void TabCentre(u16 tab, i32 *x, i32 *y) {
+    static const i16 POINTS[7][2] = {{215, 65}, {359, 66}, {502, 66}, {218, 98}, {360, 98}, {502, 98}, {97, 397}};
+    *x = POINTS[tab][0] + 6;
+    *y = POINTS[tab][1] + 6;
+}
+
+TEST_F(MenuLoopTest, ATabClickShowsItsScreenWithAClickAndADisabledTabDoesNothing) {
+    u16 game = DMenuItems[0].children[1];
+    i32 x, y;
+    TabCentre(1, &x, &y);
+    u32 t = Now();
+    Click(t + 100, x, y);
+    Key(t + 600, SC_ESCAPE);
+    Key(t + 900, SC_Y);
+    EXPECT_EQ(DMenuLoop(0), 0);
+    EXPECT_EQ(DCurrentItem(), game);
+    EXPECT_TRUE(SfxIsPlaying(24));
+
+    // A disabled tab: no change, no sound; the race screen's START ends the loop.
+    StopSfx(24);
+    u16 race = DMenuItems[0].children[0];
+    DMenuItems[DMenuItems[0].children[6]].flags |= MF_DISABLEALWAYS;
+    DShowInfoMenu(race);
+    i32 sx, sy;
+    u16 start = 0;
+    for (u16 i = 0; i < DNumMenuItems; ++i)
+        if (DMenuItems[i].flags & MF_STARTGAME) start = i;
+    ASSERT_TRUE(ControlCentre(start, 0, &sx, &sy));
+    TabCentre(6, &x, &y);
+    t = Now();
+    Click(t + 100, x, y);
+    Click(t + 400, sx, sy);
+    Key(t + 20000, SC_ESCAPE);
+    Key(t + 20300, SC_Y);
+    EXPECT_EQ(DMenuLoop(race), 1);
+    EXPECT_EQ(DCurrentItem(), race);
+    EXPECT_FALSE(SfxIsPlaying(24));
+    EXPECT_LT(Now(), t + 1000);
+}
+
+TEST_F(MenuLoopTest, EscapeAsksAndOnlyYesLeavesButInsideARaceLeavesAtOnce) {
+    u32 t = Now();
+    Key(t + 100, SC_ESCAPE);
+    Key(t + 300, SC_N);
+    Key(t + 600, SC_ESCAPE);
+    Key(t + 900, SC_Y);
+    EXPECT_EQ(DMenuLoop(0), 0);
+    EXPECT_GE(Now(), t + 900);
+
+    FrontEnd.inRace = 1;
+    t = Now();
+    Key(t + 100, SC_ESCAPE);
+    Key(t + 5000, SC_Y);
+    EXPECT_EQ(DMenuLoop(0), 0);
+    EXPECT_LT(Now(), t + 400);
+}
+
+TEST_F(MenuLoopTest, ARefusingLeaveKeepsTheItem) {
+    // The placeholder handler answers every message with -1, so it refuses.
+    u16 game = DMenuItems[0].children[1];
+    DMenuItems[game].flags |= MF_HANDLER;
+    DMenuItems[game].function = 1;
+    i32 x, y;
+    TabCentre(2, &x, &y);
+    u32 t = Now();
+    Click(t + 100, x, y);
+    Key(t + 600, SC_ESCAPE);
+    Key(t + 900, SC_Y);
+    EXPECT_EQ(DMenuLoop(game), 0);
+    EXPECT_EQ(DCurrentItem(), game);
+    EXPECT_NE(Shown().find("**Error : DDummyControl called\n"), std::string::npos);
+}
+
+// Holding the front wing's up button: one step on the press, then after 50
+// ticks one a tick; the bar takes the mouse's offset at once.
+TEST_F(MenuLoopTest, LongClicksRepeatAfterFiftyTicksAndTheSliderFollowsTheMouse) {
+    u16 workshop = DMenuItems[0].children[3];
+    u16 wing = 0;
+    for (u16 c = 0; c < DMenuItems[workshop].childCount; ++c)
+        if (DMenuItems[DMenuItems[workshop].children[c]].function == 98) wing = DMenuItems[workshop].children[c];
+    ASSERT_NE(wing, 0);
+    struct Case {
+        u32 holdMs;
+        i32 lowSteps, highSteps;
+    };
+    for (const Case &k : {Case{300, 1, 1}, Case{1000, 27, 33}}) {
+        CarSetup *s = UpdateActiveCarSetup(0, 0);
+        s->FrntWing = 0;
+        DShowInfoMenu(workshop);
+        i32 x, y;
+        ASSERT_TRUE(ControlCentre(wing, -8, &x, &y));
+        u32 t = Now();
+        Hold(t + 100, x, y);
+        Release(t + 120 + k.holdMs);
+        Key(t + 1500 + k.holdMs, SC_ESCAPE);
+        Key(t + 1800 + k.holdMs, SC_Y);
+        EXPECT_EQ(DMenuLoop(workshop), 0);
+        i32 steps = s->FrntWing / 163;
+        EXPECT_GE(steps, k.lowSteps) << k.holdMs;
+        EXPECT_LE(steps, k.highSteps) << k.holdMs;
+        EXPECT_EQ(s->FrntWing % 163, 0);
+    }
+    CarSetup *s = UpdateActiveCarSetup(0, 0);
+    DShowInfoMenu(workshop);
+    const DActiveControl *bar = nullptr;
+    for (u16 i = 0; i < DActiveControlCount(); ++i)
+        if (DActiveControlAt(i)->item == wing && DActiveControlAt(i)->param == -9) bar = DActiveControlAt(i);
+    ASSERT_NE(bar, nullptr);
+    u32 t = Now();
+    Hold(t + 100, bar->x0 + 37, (bar->y0 + bar->y1) / 2);
+    Release(t + 200);
+    Key(t + 500, SC_ESCAPE);
+    Key(t + 800, SC_Y);
+    EXPECT_EQ(DMenuLoop(workshop), 0);
+    EXPECT_EQ(s->FrntWing, 37 * 163);
+}
+
+TEST_F(MenuLoopTest, AnIdlePointerHighlightsNothingUntilItMoves) {
+    i32 x, y;
+    TabCentre(2, &x, &y);
+    struct Case {
+        u32 waitMs;
+        bool idle;
+    };
+    for (const Case &k : {Case{3000, false}, Case{8000, true}}) {
+        u32 t = Now();
+        Move(t + 100, x, y);
+        Key(t + 100 + k.waitMs, SC_ESCAPE);
+        Key(t + 300 + k.waitMs, SC_Y);
+        EXPECT_EQ(DMenuLoop(0), 0);
+        EXPECT_EQ(DMouseIdle(), k.idle) << k.waitMs;
+        EXPECT_EQ(DMenuChildAt(), k.idle ? -1 : 2) << k.waitMs;
+        // Moving away and back wakes it.
+        Move(Now() + 10, x + 1, y);
+    }
+}
+
+TEST_F(MenuLoopTest, AMoveOutOfRangeIsDroppedOnItsAxisOnly) {
+    u32 t = Now();
+    HeadlessScriptEvent e;
+    e.ms = t + 100;
+    e.kind = HEADLESS_SCRIPT_MOUSE;
+    e.x = 400;
+    e.y = 10;
+    HeadlessScriptInput({e});
+    e.ms = t + 200;
+    e.x = -300;
+    e.y = 300;
+    HeadlessScriptInput({e});
+    Key(t + 400, SC_ESCAPE);
+    Key(t + 700, SC_Y);
+    EXPECT_EQ(DMenuLoop(0), 0);
+    EXPECT_EQ(DMouse.x, 20);
+    EXPECT_EQ(DMouse.y, 250);
+}
+
+TEST_F(MenuLoopTest, TheScreenshotKeySavesOncePerPress) {
+    u32 t = Now();
+    HeadlessScriptEvent down;
+    down.ms = t + 100;
+    down.kind = HEADLESS_SCRIPT_KEY_DOWN;
+    down.scan = 70;
+    HeadlessScriptEvent up = down;
+    up.ms = t + 700;
+    up.kind = HEADLESS_SCRIPT_KEY_UP;
+    HeadlessScriptInput({down, up});
+    Key(t + 1000, SC_ESCAPE);
+    Key(t + 1300, SC_Y);
+    EXPECT_EQ(DMenuLoop(0), 0);
+    std::string shown = Shown();
+    size_t first = shown.find("Saved screenshot snap.raw\n");
+    EXPECT_NE(first, std::string::npos);
+    EXPECT_EQ(shown.find("Saved screenshot", first + 1), std::string::npos);
+    EXPECT_EQ(ReadFile("snap.raw").size(), 640u * 480 * 2);
+}
+
+TEST_F(MenuLoopTest, AFullControlTableDropsTheNewControl) {
+    DClearActiveControls();
+    for (u16 i = 0; i < 201; ++i) RegisterActiveControlMenu(i, 0, i + 1, 1, 0, 0);
+    EXPECT_EQ(DActiveControlCount(), 200);
+    EXPECT_EQ(Shown(), "RegisterActiveControlMenu error: ActiveControlNum = 200\n");
+}
+
+TEST_F(MenuLoopTest, AStartedNetworkGameLeavesForItsRace) {
+    NetworkGame.status = NGS_HostedGameStarted;
+    NetworkGame.players = 3;
+    EXPECT_EQ(DMenuLoop(0), 1);
+    EXPECT_EQ(GameConfig.NetPlayers, 3);
+    // Nobody answers the exchange here: it is abandoned, the network closed,
+    // and the race that follows is the machine's own.
+    const std::string shown = Shown();
+    EXPECT_NE(shown.find("Network exchange abandoned\n"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("After SetUpNetworkGame NetworkGame.status=0\n"), std::string::npos) << shown;
+    EXPECT_EQ(GameConfig.Multiplayer, 0);
+    NetworkGame.status = 0;
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(MenuLoopTest, PassesAllocateNothing) {
+    DMenuLoopBegin(DMenuItems[0].children[3]);
+    for (int i = 0; i < 5; ++i) ASSERT_EQ(DMenuPass(), 0);
+    u32 t = Now();
+    // The pointer wanders over the workshop, so every pass draws it again.
+    for (int i = 0; i < 20; ++i) Move(t + 20 * i, 200 + 10 * i, 150 + 8 * i);
+    u64 calls = QMallocCalls();
+    for (int i = 0; i < 40; ++i) ASSERT_EQ(DMenuPass(), 0);
+    EXPECT_EQ(QMallocCalls(), calls);
+    EXPECT_EQ(DMouse.x, 390);
+}
+
+} // namespace
+
+namespace {
+
+// Outside language 0 any key answers the confirmation, N meaning no.
+TEST_F(MenuLoopTest, AConfirmationInAnotherLanguageTakesAnyKey) {
+    UserData.Language = 1;
+    u32 t = Now();
+    Key(t + 100, SC_ESCAPE);
+    Key(t + 300, SC_N);
+    Key(t + 600, SC_ESCAPE);
+    Key(t + 900, 30);
+    Key(t + 20000, SC_ESCAPE);
+    Key(t + 20300, SC_Y);
+    EXPECT_EQ(DMenuLoop(0), 0);
+    EXPECT_LT(Now(), t + 1500);
+    UserData.Language = 0;
+}
+
+} // namespace
