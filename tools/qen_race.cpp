@@ -16,6 +16,14 @@
 //   --seed S          the race's random seed
 //   --bonus           bonus mode: arrows are placed round the track
 //   --report          a line of the race world's counts every 100 race ticks
+//   --replay          the race's replay follows it (its hash lines begin
+//                     "replay"); the race ends when the replay does
+//   --save-replay     the recording is saved as the race ends (or the replay
+//                     begins) and its name printed
+//   --play FILE       the replay file FILE (under the data directory) is run
+//   --script FILE     with --human: player 1's keys, mouse and joystick from a
+//                     timed input script, its milliseconds counted from the
+//                     race's first pass
 //   /switch           the event's command-line switches
 // After the race the result lines follow, a line per position.
 #include <cstdio>
@@ -29,7 +37,10 @@
 #include "game/presentation/camera_control.h"
 #include "game/race/command_switches.h"
 #include "game/race/controls.h"
+#include "game/presentation/pending_present.h"
+#include "game/presentation/replay.h"
 #include "game/race/race_hash.h"
+#include "game/race/race_rules.h"
 #include "game/race/race_load.h"
 #include "game/race/result_lines.h"
 #include "game/race/race_state.h"
@@ -48,6 +59,9 @@ struct Options {
     bool hash = false, blocks = false, replay = false;
     bool draw = false, human = false, framesGiven = false, lapsGiven = false;
     bool bonus = false, report = false;
+    bool replayAfter = false, saveReplay = false;
+    const char *play = nullptr;
+    const char *script = nullptr;
     bool seedGiven = false;
     u32 seed = 0;
     std::string cars, laps;
@@ -63,21 +77,47 @@ struct RunState {
     FILE *cameraDump = nullptr;
     ResultLineSet results;
     u32 reported = 0xFFFFFFFF;  // the last hundred of race ticks reported
+    u32 played = 0;             // replay frames played before this pass
+    std::vector<HeadlessScriptEvent> script;
+    bool scriptGiven = false;
+    bool saved = false;
 };
 RunState R;
 
 void AdvanceTicks() {
+    if (!R.scriptGiven && !R.script.empty()) {
+        // The script's moments count from the race's first pass.
+        const u32 start = (u32)(HeadlessNow() / 1000);
+        for (HeadlessScriptEvent &e : R.script) e.ms += start;
+        HeadlessScriptInput(R.script);
+        R.scriptGiven = true;
+    }
     const u32 ticks = R.o.ticks[R.tick++ % R.o.ticks.size()];
     HeadlessAdvance((u64)ticks * 10000);
 }
 
+void SaveReplay() {
+    R.saved = true;
+    const char *name = SavePlayBackFile();
+    if (name[0])
+        printf("saved replay %s\n", name);
+    else
+        printf("replay not saved: %s\n", ReplayCaption);
+}
+
 i32 PassDone(bool stepped) {
     TakeResultLines(&R.results);
+    const bool replayed = PlayBackFramesPlayed() != R.played;
+    R.played = PlayBackFramesPlayed();
+    if (R.o.saveReplay && !R.saved &&
+        (PlayBackActive || (RaceVars.SessionOver && RaceVars.AllHumansDone) ||
+         (R.o.frames > 0 && R.passes + 1 >= R.o.frames)))
+        SaveReplay();
     if (stepped) {
         ++R.stepped;
         if (R.o.hash)
-            printf("frame %u clock %u ticks %u hash %08x\n", R.stepped, RaceClock, FrameTicks,
-                   RaceStateHash(R.o.replay));
+            printf("%s %u clock %u ticks %u hash %08x\n", replayed ? "replay" : "frame", R.stepped, RaceClock,
+                   FrameTicks, RaceStateHash(R.o.replay));
         if (R.o.blocks) {
             RaceStateBlockCrc list[4 + MAX_RACE_STATE_BLOCKS];
             const u32 n = RaceStateBlockCrcs(list, std::size(list), R.o.replay);
@@ -116,7 +156,7 @@ bool ParseTicks(const char *text, std::vector<u32> *out) {
 int Usage() {
     fprintf(stderr, "usage: qen_race DIR [--frames N] [--ticks a,b,...] [--hash[=blocks|=replay]] "
                     "[--draw] [--human] [--camera-dump FILE] [--bonus] [--report] [--data DIR] [--cars N] "
-                    "[--laps N] [--seed S] [/switch ...]\n");
+                    "[--laps N] [--seed S] [--replay] [--save-replay] [--play FILE] [--human --script FILE] [/switch ...]\n");
     return 2;
 }
 
@@ -159,6 +199,14 @@ int main(int argc, char **argv) {
             o.bonus = true;
         } else if (a == "--report") {
             o.report = true;
+        } else if (a == "--replay") {
+            o.replayAfter = true;
+        } else if (a == "--save-replay") {
+            o.saveReplay = true;
+        } else if (a == "--script" && k + 1 < argc) {
+            o.script = argv[++k];
+        } else if (a == "--play" && k + 1 < argc) {
+            o.play = argv[++k];
         } else if (a[0] == '/') {
             o.switches.push_back(argv[k]);
         } else if (!o.dir && a[0] != '-') {
@@ -167,7 +215,9 @@ int main(int argc, char **argv) {
             return Usage();
         }
     }
-    if (!o.dir) return Usage();
+    if (!o.dir || (o.script && !o.human)) return Usage();
+    // Read before entering the data directory: the name is the caller's.
+    if (o.script && HeadlessReadScript(o.script, &R.script, nullptr) < 0) return 1;
     if (o.cameraDump) {
         R.cameraDump = fopen(o.cameraDump, "w");
         if (!R.cameraDump) {
@@ -182,7 +232,11 @@ int main(int argc, char **argv) {
     }
     HeadlessSetEcho(true);
     // A report that waits for a key goes on at once: nobody is at the keyboard.
-    HeadlessSetStarvedHandler([](const char *) { HeadlessPressKey(SC_SPACE); });
+    // Typed, not held: a held Space would leave a replay at its first frame.
+    HeadlessSetStarvedHandler([](const char *) {
+        HeadlessPressKey(SC_SPACE);
+        HeadlessReleaseKey(SC_SPACE);
+    });
     OpenGame(); // a failed start ends the program
     ReadTrackList();
     // The players' bindings and the saved calibrations, as the game's event does.
@@ -198,12 +252,20 @@ int main(int argc, char **argv) {
         GameConfig.NoReplayAfterRace = 1;
         if (!o.framesGiven) o.frames = 0;
     }
+    if (o.replayAfter) GameConfig.NoReplayAfterRace = 0;
     if (o.bonus) GameConfig.Flags |= GCF_BONUS_MODE;
     GameConfig.Flags &= ~GCF_NO_VALID_RESULTS;
     RaceLoopHook = PassDone;
     RaceLoopStartHook = AdvanceTicks;
     RaceDrawFrames = o.draw ? 1 : 0;
-    i16 result = RunGame(&GameConfig, nullptr, nullptr);
+    static ReplayList list;
+    if (o.play) {
+        list.count = 1;
+        snprintf(list.names[0], sizeof list.names[0], "%s", o.play);
+        // The stored race runs to its end.
+        if (!o.framesGiven) o.frames = 0;
+    }
+    i16 result = RunGame(&GameConfig, o.play ? &list : nullptr, nullptr);
     if (GameConfig.Flags & GCF_NO_VALID_RESULTS) result = 1;
     static char lines[MAX_CARS * 48];
     FormatResultLines(&R.results, lines, sizeof lines);

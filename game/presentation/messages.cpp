@@ -7,6 +7,7 @@
 #include "engine/core/error.h"
 #include "engine/display2d/font.h"
 #include "game/presentation/camera_control.h"
+#include "game/presentation/hud_fonts.h"
 #include "game/presentation/pending_present.h"
 #include "game/race/car_geometry.h"
 #include "game/race/cars.h"
@@ -27,8 +28,8 @@ constexpr u16 RIDER_NAMES = 24;
 constexpr u16 NAME_BYTES = 32;
 
 // A font that failed to open measures and draws nothing (it was reported then).
-i32 Width(const char *text, u16 font) { return font == 0xFFFF ? 0 : StringWidth(text, font); }
-i32 Height(const char *text, u16 font) { return font == 0xFFFF ? 0 : StringHeight(text, font); }
+i32 Width(const char *text, u16 font) { return FontIsOpen(font) ? StringWidth(text, font) : 0; }
+i32 Height(const char *text, u16 font) { return FontIsOpen(font) ? StringHeight(text, font) : 0; }
 
 MessageSlot *Slot(u16 slot) { return slot < MESSAGE_SLOTS ? &MessageSlots[slot] : nullptr; }
 
@@ -184,7 +185,7 @@ void DrawMessageSlot(u16 slot, u16 top) {
     if (!m || m->Width == 0 || m->Height == 0) return;
     const i32 shift = top == 0xFFFF ? 0 : (i32)top - m->Y;
     for (u16 p = 0; p < m->PartCount; ++p)
-        if (m->Fonts[p] != 0xFFFF)
+        if (FontIsOpen(m->Fonts[p]))
             DrawString(m->Texts[p], m->X + m->XPositions[p], m->Y + m->YPositions[p] + shift, m->Fonts[p], 0);
 }
 

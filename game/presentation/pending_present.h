@@ -6,6 +6,9 @@
 
 #include "game/presentation/car_drawing.h"
 #include "game/presentation/game_views.h"
+#include "game/presentation/faring_window.h"
+#include "game/presentation/hud.h"
+#include "game/presentation/hud_fonts.h"
 #include "game/presentation/race_camera.h"
 #include "game/presentation/racing_line_markers.h"
 
@@ -17,27 +20,16 @@
 #include "game/presentation/track_files.h"
 
 // Present 2: the HUD, help, fades and the loading display.
-// What the camera asked of the stand-ins.
-struct PresentTwoCalls {
-    u32 helpSteps, layouts;
-};
-extern PresentTwoCalls PresentTwoCallLog;
 void StepScreenFade();
 void StartRaceScreenFade(i16 speed);
 void FadeRaceScreenIn(i16 speed);
 // The timing-point message of a car passing quarter point 0..3 of the lap.
 void ShowSplitTime(u16 car, i16 point);
-void HelpSpeedMessage();
-void DrawRaceHud(CameraControl *camera);
-void DrawCameraPanel(CameraControl *camera);
-void InitPBPanel(u16 port);
 // The loading picture's path, and the picture shown with the race's captions.
 void LoadingPicPath(char *out);
 void ShowCaptionedPicture(const char *path, u16 window);
 // Locks and unlocks the window's surface once.
 void RelockPortSurface(u16 window);
-void OpenFaringWindow();
-void CloseFaringWindow();
 void StartLoadingDisplay();
 void StopLoadingDisplay();
 
@@ -55,5 +47,4 @@ i16 ReadPlayBackHeader(const char *name, struct GameConfigRecord *config);
 i16 PlayBackFrame(u16 car);
 extern i16 (*PlayBackFrameHook)(u16 car);
 void RecordPlayBackFrame(u16 car);
-void UpdateCarSounds();
-void UpdatePassBySounds(CameraControl *camera);
+#include "game/presentation/car_sounds.h"

@@ -1,5 +1,5 @@
-// Stand-ins until messages, the HUD, help and fades arrive (Present 2): a
-// message takes its slot by the priority rule and keeps its first text.
+// Stand-ins until the race loop's fades and the loading display arrive
+// (Present 2).
 #include <cstdio>
 #include <cstring>
 #include "engine/core/keys.h"
@@ -18,17 +18,4 @@ void StepScreenFade() {}
 void StartRaceScreenFade(i16) { ShowPaletteAtOnce(); }
 void FadeRaceScreenIn(i16) { ShowPaletteAtOnce(); }
 
-void HelpSpeedMessage() {}
-void DrawRaceHud(CameraControl *) {}
-void DrawCameraPanel(CameraControl *) {}
-void InitPBPanel(u16) {}
 
-void OpenFaringWindow() {}
-void CloseFaringWindow() {}
-
-// The camera's calls into the messages and the HUD: each noted for the tests.
-PresentTwoCalls PresentTwoCallLog;
-
-void CarHelpStep(CameraControl *) { ++PresentTwoCallLog.helpSteps; }
-void LayoutMessagesAndPanel(CameraControl *) { ++PresentTwoCallLog.layouts; }
-void LayoutPanel(CameraControl *) { ++PresentTwoCallLog.layouts; }

@@ -5,12 +5,18 @@
 #include <cstdio>
 #include <cstring>
 #include "engine/core/error.h"
+#include "engine/core/keys.h"
+#include "engine/display2d/font.h"
+#include "engine/display2d/mouse.h"
+#include "engine/display2d/window.h"
 #include "engine/core/sound.h"
+#include "game/presentation/car_sounds.h"
 #include "game/presentation/cd_music.h"
 #include "game/presentation/pending_present.h"
 #include "game/race/race_state.h"
 #include "game/shell/game_cfg.h"
 #include "game/shell/game_settings.h"
+#include "game/track/text_lines.h"
 #include "platform/platform.h"
 
 const SfxTableRow SfxTable[] = {
@@ -102,6 +108,9 @@ i16 LoadSfx(const SfxTableRow *table) {
 
 i16 InitSfx(u16 enable) {
     S.sound.store(SOUND_OFF, std::memory_order_relaxed);
+    // Sound variation has a generator of its own: drawing the race's numbers
+    // per camera would move them under a replay or another machine.
+    SeedSoundRandom(0x51F7u);
     if (!enable) return -1;
     if (LoadSfx(SfxTable) != 0) return -1;
     SetSfxRunning(0);
@@ -206,11 +215,40 @@ void ResumeAllSfx() {
         if (S.wasPlaying[id]) ResumeSfx(id);
 }
 
-void SfxCalibrationTest(u16) {
+void SfxCalibrationTest(u16 window) {
     if (!On()) {
         Printf("Cannot calibrate sound when sound is off\n");
         return;
     }
+    // Keys 1 to 9 pick the effect heard; the mouse moves its frequency.
+    static const u16 KEYED[9] = {3, 15, 17, 18, 19, 20, 21, 28, 30};
+    PauseAllSfx();
+    u16 id = 3;
+    PlaySfx(id, -1);
+    i32 n = -1000;
+    for (;;) {
+        WProcessMessages();
+        u16 dx, dy;
+        ReadMouseMotion(&dx, &dy);
+        n += (i16)dy;
+        SetSfxFrequency(id, (n + 11040) / 2);
+        char line[400];
+        snprintf(line, sizeof line, "Playing Sfx \"%s\" at volume [%d]     \n",
+                 S.row[id] == SFX_NO_ROW ? "" : SfxTable[S.row[id]].File, n);
+        if (Font4x7 != 0xFFFF) DrawString(line, 0, 0, Font4x7, 0);
+        DumpWindow(window);
+        u8 scan = 0;
+        while (KeyHit() && !scan) scan = (u8)(GetKey() & 0xFF);
+        if (scan == 1) break;
+        if (scan >= 2 && scan <= 10 && KEYED[scan - 2] != id) {
+            StopSfx(id);
+            id = KEYED[scan - 2];
+            PlaySfx(id, -1);
+        }
+        Wait(20);
+    }
+    StopSfx(id);
+    ResumeAllSfx();
 }
 
 void SfxInterrupt() {

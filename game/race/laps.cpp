@@ -108,7 +108,7 @@ void LineCrossing(u16 car, CarControl *c) {
             LapTimes[car][c->Lap - 1] = (u32)c->LapClocks;
             if (c->Lap < (i32)MAX_LAPS_KEPT) LapTimes[car][c->Lap] = 0;
         }
-        SetLapTimeDisplay(car, c->Lap);
+        SetLapTimeDisplay(car, c->LastLapClocks);
         CheckBonusChaseEnabling(car, c->LastLapClocks);
         if ((u32)c->LastLapClocks < (u32)c->BestLapClocks) {
             c->BestLapClocks = c->LastLapClocks;
@@ -120,7 +120,7 @@ void LineCrossing(u16 car, CarControl *c) {
                 }
                 RaceVars.OverallBestLap = (u32)c->BestLapClocks;
                 RaceVars.OverallBestCar = car;
-                ShowLapRecordMessage(car);
+                ShowTrackBestLapMessage(car);
             }
         }
     }

@@ -10,24 +10,7 @@
 #include "game/race/race_state.h"
 #include "game/shell/message_texts.h"
 
-namespace {
-void NamedText(u16 car, u32 number, i16 priority) {
-    char text[64];
-    snprintf(text, sizeof text, "%s %s", PlayerDisplayName(car), GameText(number));
-    ShowPriorityMessage(car, text, priority);
-}
-} // namespace
-
-void ShowFinishedMessage(u16 car) { NamedText(car, 258, 9); }
-void ShowLapRecordMessage(u16 car) { NamedText(car, 316, 6); }
-void SetLapTimeDisplay(u16, i32) {}
-void ShowPitStopMessage(u16) {}
-void CycleDisplayPanelStatus(CameraControl *) {}
 void FadeRaceScreenOut(i16) {}
 bool ScreenFadeRunning() { return false; }
 
-
-void StartPlayBack(u16, i16) {}
-void ResetPlayBack() {}
-void SetReplayCameras(u32) {}
 

@@ -3,16 +3,12 @@
 // (Present 3) and the computer drivers (Race 5).
 #pragma once
 #include "engine/core/qtypes.h"
+#include "game/presentation/hud.h"
 #include "game/presentation/messages.h"
 
 struct CameraControl;
 
 // Present 2: the race's posted messages, the display panel, the overlay menu.
-void ShowFinishedMessage(u16 car);
-void ShowLapRecordMessage(u16 car);
-void SetLapTimeDisplay(u16 car, i32 lap);
-void ShowPitStopMessage(u16 car);
-void CycleDisplayPanelStatus(CameraControl *camera);
 // 1 yes, 0 no.
 i16 AskYesNo(const char *question);
 // Fades: a fade out started over the steps, and whether any fade runs.

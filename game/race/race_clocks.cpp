@@ -1,6 +1,7 @@
 // The session's clocks and words: the defaults before an event, the
 // variables and car words at loading, the per-frame timers that end the
 // session, each car's finish, and the running race order.
+#include <cstddef>
 #include <cstring>
 #include "engine/core/error.h"
 #include "game/presentation/pending_present.h"
@@ -44,7 +45,22 @@ bool Human(const CarControl *c) { return c->CarType == CAR_USER; }
 bool Racing(const CarControl *c) { return !(c->Flags & CF_FINISHED); }
 
 void RegisterStateBlocks() {
-    AddRaceStateBlock("RaceVars", &RaceVars, sizeof RaceVars, 0);
+    // The end delay runs down and the finisher count grows only in the live
+    // race: a replay recomputes the rest of the words and leaves those two.
+    const u8 *vars = (const u8 *)&RaceVars;
+    constexpr u32 endDelay = offsetof(RaceRulesVars, EndDelay);
+    constexpr u32 afterDelay = endDelay + sizeof RaceVars.EndDelay;
+    constexpr u32 finishers = offsetof(RaceRulesVars, FinisherCount);
+    constexpr u32 afterFinishers = finishers + sizeof RaceVars.FinisherCount;
+    AddRaceStateBlock("RaceVars", vars, endDelay, 0);
+    AddRaceStateBlock("EndDelay", vars + endDelay, afterDelay - endDelay, RaceBlockReplayExempt);
+    AddRaceStateBlock("RaceVars2", vars + afterDelay, finishers - afterDelay, 0);
+    AddRaceStateBlock("FinisherCount", vars + finishers, afterFinishers - finishers, RaceBlockReplayExempt);
+    AddRaceStateBlock("RaceVars3", vars + afterFinishers, sizeof RaceVars - afterFinishers, 0);
+    // The start: whether the lights have run and the signal of this frame.
+    AddRaceStateBlock("RaceStarted", &RaceStarted, sizeof RaceStarted, 0);
+    AddRaceStateBlock("StartGo", &StartGo, sizeof StartGo, 0);
+    AddRaceStateBlock("RaceStartClock", &RaceStartClock, sizeof RaceStartClock, 0);
     AddRaceStateBlock("SectionTimes", SectionTimes, sizeof SectionTimes, 0);
     AddRaceStateBlock("BestSectionTimes", BestSectionTimes, sizeof BestSectionTimes, 0);
     AddRaceStateBlock("LapTimes", LapTimes, sizeof LapTimes, RaceBlockReplayExempt);
@@ -66,6 +82,8 @@ i16 EndOfSession(EventResultRecord *results) {
     if (!GameConfig.NoReplayAfterRace) {
         ResumeAllSfx();
         StartPlayBack(1, UserCarRecord);
+        // Without a user car nothing plays: the race ends as without a delay.
+        if (!PlayBackActive) return 0;
         SetReplayCameras(0x800000);
         ReplayMode = 1;
         InGameMenuActive = 1;
@@ -267,7 +285,7 @@ void CarFinishRace(u16 car, u16 first) {
     if (!c->InPitLane) c->Flags |= CF_CALL_IN;
     if (GridStartMode == 2) {
         if (first && !RaceVars.FirstCarFinished && RaceVars.FinisherCount == 0) RaceVars.FirstCarFinished = 1;
-        ShowFinishedMessage(car);
+        ShowCarFinishedMessage(car);
     } else if (GridStartMode == 1) {
         ShowSessionOverMessage(car);
     }
@@ -279,7 +297,7 @@ void CarFinishRace(u16 car, u16 first) {
     if (!AnyHumanCarRacing() && !RaceVars.SessionOver) {
         SessionEnd();
         for (i16 other = 0; other < NumCars; ++other)
-            if (CarIsValid(other) && Human(CarTable[other])) ShowFinishedMessage((u16)other);
+            if (CarIsValid(other) && Human(CarTable[other])) ShowCarFinishedMessage((u16)other);
     }
     if (!ReplayMode) FinishClocks[car] = RaceClock;
 }

@@ -42,11 +42,17 @@ struct HashState {
 HashState H;
 
 // The shared part of a car's record, drawing words zeroed.
-u32 CarCrc(u32 crc, const CarControl *car) {
+u32 CarCrc(u32 crc, const CarControl *car, bool replayForm) {
     CarControl copy;
     memcpy(&copy, car, sizeof copy);
     copy.Flags &= ~DRAWING_FLAGS;
     copy.ReverseViewFlag = 0;
+    // Written only live: the finishing place, and the brake key's own word
+    // (the recorded inputs carry the brake it gave).
+    if (replayForm) {
+        copy.FinishOrder = 0;
+        copy.digital_brake = 0;
+    }
     const u8 *bytes = (const u8 *)&copy;
     return Crc32Continue(crc, bytes + CAR_VIEW_BLOCK_BYTES,
                          (u32)sizeof copy - CAR_VIEW_BLOCK_BYTES);
@@ -71,9 +77,9 @@ u32 WalkBlocks(bool replayForm, Out out) {
         return Crc32Continue(crc, &h, sizeof h);
     });
     const i16 cars = NumCars < 0 ? 0 : (NumCars > (i16)MAX_CARS ? (i16)MAX_CARS : NumCars);
-    block("cars", [cars](u32 crc) {
+    block("cars", [cars, replayForm](u32 crc) {
         for (i16 car = 0; car < cars; ++car)
-            if (CarTable[car]) crc = CarCrc(crc, CarTable[car]);
+            if (CarTable[car]) crc = CarCrc(crc, CarTable[car], replayForm);
         return crc;
     });
     block("models", [cars](u32 crc) {
@@ -113,6 +119,36 @@ i16 AddRaceStateBlock(const char *name, const void *data, u32 bytes, u32 flags) 
 }
 
 void ClearRaceStateBlocks() { H.count = 0; }
+
+u32 RaceBlockBytes(bool all) {
+    u32 bytes = 0;
+    for (u32 k = 0; k < H.count; ++k)
+        if (all || !(H.blocks[k].flags & RaceBlockReplayExempt)) bytes += H.blocks[k].bytes;
+    return bytes;
+}
+
+i16 SaveRaceBlock(u8 *out, u32 room, bool all) {
+    if (room != RaceBlockBytes(all)) return -1;
+    for (u32 k = 0; k < H.count; ++k) {
+        const StateBlock &b = H.blocks[k];
+        if (!all && (b.flags & RaceBlockReplayExempt)) continue;
+        if (b.bytes) memcpy(out, b.data, b.bytes);
+        out += b.bytes;
+    }
+    return 0;
+}
+
+i16 RestoreRaceBlock(const u8 *in, u32 bytes, bool all) {
+    if (bytes != RaceBlockBytes(all)) return -1;
+    for (u32 k = 0; k < H.count; ++k) {
+        const StateBlock &b = H.blocks[k];
+        if (!all && (b.flags & RaceBlockReplayExempt)) continue;
+        // The registrant hands over its own writable state.
+        if (b.bytes) memcpy(const_cast<void *>(b.data), in, b.bytes);
+        in += b.bytes;
+    }
+    return 0;
+}
 
 u32 RaceStateHash(bool replayForm) {
     return WalkBlocks<false>(replayForm, [](const char *, u32) {});

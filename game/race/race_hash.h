@@ -15,8 +15,16 @@ constexpr u32 RaceBlockReplayExempt = 0x1;
 i16 AddRaceStateBlock(const char *name, const void *data, u32 bytes, u32 flags);
 void ClearRaceStateBlocks();
 
+// The registered blocks as one image, in order: a replay keeps the race's own
+// state with its car images. All takes the replay-exempt blocks too.
+u32 RaceBlockBytes(bool all);
+// -1 (nothing copied) when room is not the image's size.
+i16 SaveRaceBlock(u8 *out, u32 room, bool all);
+i16 RestoreRaceBlock(const u8 *in, u32 bytes, bool all);
+
 // The CRC-32 chained over the header, the cars' records, the human cars'
-// models, the section occupancy and the registered blocks.
+// models, the section occupancy and the registered blocks. The replay form
+// also leaves out the finishing place, which only the live race writes.
 u32 RaceStateHash(bool replayForm = false);
 
 // Each block's own CRC, in hash order: the race's four then the registered.

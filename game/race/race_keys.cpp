@@ -95,12 +95,6 @@ void RedrawCameras() {
         if (c) c->Flags |= CCF_RESCALE;
 }
 
-void ShowToggle(u16 car, u32 number, u16 on) {
-    char text[64];
-    snprintf(text, sizeof text, "%s %s", GameText(number), on ? "ON" : "OFF");
-    ShowPriorityMessage(car, text, 4);
-}
-
 // The view after the camera's own with flag 0x8000 (a computer car's also
 // without 0x8000000).
 void NextDriverView(CameraControl *camera, u16 car) {
@@ -184,17 +178,17 @@ i16 HandleRaceKeys() {
         case 33:
             if (!human || menuRun || PlayBackActive) break;
             CarTable[car]->AutoBrakeFlag ^= 1;
-            ShowToggle(car, TEXT_AUTO_BRAKE, CarTable[car]->AutoBrakeFlag);
+            ShowAutoBrakeMessage(camera);
             break;
         case 34:
             if (!human || menuRun || !HelpAvailable) break;
-            camera->HelpShown ^= 1;
-            ShowToggle(car, TEXT_HELP, camera->HelpShown);
+            camera->HelpLevel ^= 1;
+            ShowUseHelpMessage(camera);
             break;
         case 40:
             if (!human || PlayBackActive) break;
             CarTable[car]->SteeringAssistFlag ^= 1;
-            ShowToggle(car, TEXT_STEER_ASSIST, CarTable[car]->SteeringAssistFlag);
+            ShowSteeringAssistMessage(camera);
             break;
         case 45:
             if (!human || menuRun || PlayBackActive) break;

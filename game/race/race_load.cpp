@@ -197,7 +197,8 @@ i16 RunReplayList(GameConfigRecord *config, const ReplayList *list, EventResultR
     for (u16 k = 0; k < list->count; ++k) {
         char path[SHELL_NAME_BYTES];
         if (!ReplayPath(list->names[k], path, sizeof path)) return -1;
-        ReadPlayBackHeader(path, config);
+        // A header refused leaves the set-up as it was: nothing to load.
+        if (ReadPlayBackHeader(path, config)) return -1;
         if (LoadGame(config, 1, results, path)) return -1;
     }
     return 0;
@@ -308,6 +309,7 @@ void UnloadGame() {
     // The markers went with the instances: the next race makes them again.
     ForgetRacingLineMarkers();
     FreeTrackFiles();
+    CloseAllHudFonts();
     ClearRaceStateBlocks();
 }
 
@@ -385,7 +387,6 @@ i16 LoadGame(GameConfigRecord *config, u16 replayMode, EventResultRecord *result
     if (SplitScreen) InitCamera(CameraControls[1], 2, (u16)config->PlayerCars[MyCar2], 1, 0);
     Printf("HelpSpeedMessage() ");
     HelpSpeedMessage();
-    AllocPlayBack();
     Printf("InitPBPanel() ");
     InitPBPanel(RacePort);
     CreateRacingLineMarkers();
@@ -396,6 +397,8 @@ i16 LoadGame(GameConfigRecord *config, u16 replayMode, EventResultRecord *result
     CreateSkydome();
     InitSkidMarks();
     InitScanner((u16)RaceViewWidth, (u16)RaceViewHeight);
+    // Once every state block is registered: the refresh keeps them all.
+    AllocPlayBack();
     if (ReplayMode && LoadPlayBackFile(replayFile)) failed = true;
     UserCarRecord = 0;
     for (i16 car = 0; car < NumCars; ++car)

@@ -90,7 +90,8 @@ void PositionMessages(CameraControl *camera, u16 slot) {
 
 // A player's display panel is on (player 2's counts with split screen).
 bool PanelShown() {
-    return GameConfig.DisplayPanelStatus[0] || (SplitScreen && GameConfig.DisplayPanelStatus[1]);
+    return (CameraControls[0] && DisplayPanelIsOn(CameraControls[0])) ||
+           (SplitScreen && CameraControls[1] && DisplayPanelIsOn(CameraControls[1]));
 }
 
 void PerCarTimers() {
@@ -184,6 +185,8 @@ void TrainerBrakeAssist(u16 car) {
 i16 CheckNetworkSync() {
     if (PlayBackActive) {
         if (PlayBackFrame((u16)UserCarRecord)) {
+            // The prompt after the replay is not race time.
+            L.lastStepped = ReadTimer();
             // The replay over, each camera is back on its car in the standard view.
             for (u16 k = 0; k < (SplitScreen ? 2 : 1); ++k) {
                 CameraControl *camera = CameraControls[k];
@@ -379,7 +382,9 @@ i32 RaceLoop(EventResultRecord *results) {
         FrameTicks &= (u16)~1u;
 
         bool stepped = false;
-        if (!PlayBackPlaying) {
+        // Only the pass that left a replay comes here paused: the live race it
+        // brought back waits for the menu, unmoved.
+        if (!PlayBackPlaying && !RacePaused) {
             if (!RacePaused) {
                 if (UpdateRaceTimers(results) && !end) end = 1;
                 if (odd && CarIsValid(0)) {

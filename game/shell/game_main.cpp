@@ -130,6 +130,7 @@ i32 CloseGame() {
     if (GameShadeTable >= 0) FreeShadeTable(GameShadeTable);
     if (GamePaletteId >= 0) ClosePalette(GamePaletteId);
     GameShadeTable = GamePaletteId = -1;
+    CloseAllHudFonts();
     Close2d();
     Close3d(0);
     CloseSfx();

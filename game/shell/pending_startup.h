@@ -4,11 +4,10 @@
 #include "engine/core/qtypes.h"
 #include "game/race/controls.h"
 
-// Present 2: the race's messages, fonts and panel.
-void ReloadHudFonts();
-void ResetPanelTitle();
+// Present 2: the slides.
 void ShowDemoPictures(u16 window, u16 intro);
-u16 LoadLocalFont(const char *name);
+#include "game/presentation/hud.h"
+#include "game/presentation/hud_fonts.h"
 
 // Present 3: sound effects.
 

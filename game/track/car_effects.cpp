@@ -96,6 +96,12 @@ void ResetEffects() {
             for (u16 &w : CarTable[car]->EffectBlock) w = 0;
 }
 
+void ForgetEffectSlots() {
+    for (EffectSlot &s : EffectSlots) ClearEffectSlot(s);
+    E.Live = 0;
+    for (u16 &k : E.KindCount) k = 0;
+}
+
 void DestroyCarEffects() {
     DestroyCarEffectHandles();
     for (EffectSlot &s : EffectSlots) {

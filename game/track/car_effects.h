@@ -35,6 +35,9 @@ extern u16 SignHandles[MAX_SIGNS];
 
 void InitEffects();
 void ResetEffects();
+// The slots emptied without touching their objects: a replay's restored slots
+// name objects its own reset already destroyed.
+void ForgetEffectSlots();
 void DestroyCarEffects();
 void UpdateEffects();
 void EmitCarEffects();

@@ -166,6 +166,8 @@ void InitWeather() {
     AddRaceStateBlock("weather", &W, sizeof W, RaceBlockReplayExempt);
 }
 
+void KeepPreviousRainLevel() { W.PreviousRainLevel = RainLevel; }
+
 u16 UpdateWeather(u16 rainHandle) {
     if (PlayBackActive) {
         Raining = RainLevel >= WET_LEVEL;

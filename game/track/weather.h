@@ -37,6 +37,8 @@ static_assert(sizeof(WeatherState) == 112);
 const WeatherState &CurrentWeather();
 
 void InitWeather();
+// A replayed frame brings its own level: the one before it becomes the previous.
+void KeepPreviousRainLevel();
 // The level list[0] = start, then (steps, level) pairs and a closing (steps,
 // 0): the number of changes.
 u16 MakeWeatherSchedule(u16 start, i16 threshold, u16 *list, u16 highest);

@@ -12,6 +12,10 @@
 #include "engine/core/config.h"
 #include "engine/core/sound.h"
 #include "engine/core/system.h"
+#include "game/presentation/pending_present.h"
+#include "game/presentation/sound_effects.h"
+#include "game/shell/game_cfg.h"
+#include "game/shell/game_settings.h"
 #include "platform/host/host.h"
 #include "platform/host/sdl/sdl.h"
 #include "platform/joysticks.h"
@@ -411,6 +415,39 @@ TEST_F(SdlHostTest, TheTimerHookShapesSoundsWhileTheMainThreadStartsAndStopsThem
     SetTimerCallbackFunction(nullptr);
     EXPECT_EQ(StopSound(slot), 0);
     EXPECT_EQ(IsSoundPlaying(slot), 0);
+}
+
+// The game's own sound hook on the live timer: for 2 s the main thread moves
+// the engine targets and the replay words the hook reads while it smooths them
+// (run under ThreadSanitizer by tools/tsan.sh).
+TEST_F(SdlHostTest, TheSoundHookSmoothsTargetsTheMainThreadKeepsWriting) {
+    ASSERT_TRUE(SystemFlags & SF_SOUND);
+    ASSERT_TRUE(GenerateDataSet(dir));
+    strcpy(BasePath, ".\\");
+    GameConfig.Players = 2;
+    ASSERT_EQ(InitSfx(1), 0);
+    SetSfxRunning(1);
+    for (u16 id : {3, 15, 6, 16}) PlaySfx(id, -1);
+    SfxEngine[3].Frequency = 8000;
+    ASSERT_EQ(WOpenTimer(), 0);
+    const u64 begin = CurrentHost()->clockMicroseconds();
+    u32 k = 0;
+    while (CurrentHost()->clockMicroseconds() - begin < 2000000) {
+        ++k;
+        SfxEngine[3].TargetFrequency.store(k & 1 ? 20000 : 19000, std::memory_order_relaxed);
+        SfxEngine[3].TargetVolume.store((i16)(k % 100), std::memory_order_relaxed);
+        SfxEngine[6].Kick.store(8192, std::memory_order_relaxed);
+        SfxEchoValue.store((i32)(200 + k % 90), std::memory_order_relaxed);
+        std::atomic_ref<u16>(PlayBackCommand).store((u16)(k % 7 == 0 ? 6 : 0), std::memory_order_relaxed);
+        std::atomic_ref<u16>(PlayBackPlaying).store((u16)(k % 5 == 0), std::memory_order_relaxed);
+        CurrentHost()->idle();
+    }
+    WCloseTimer();
+    std::atomic_ref<u16>(PlayBackCommand).store(0, std::memory_order_relaxed);
+    std::atomic_ref<u16>(PlayBackPlaying).store(0, std::memory_order_relaxed);
+    EXPECT_GT(SfxEngine[3].Frequency.load(), 8000);
+    InitSfx(0);
+    SetTimerCallbackFunction(nullptr);
 }
 
 TEST_F(SdlHostTest, TheSoundDevicePlaysSamplesAndCdTracks) {

@@ -103,6 +103,9 @@ const Texture CAR_TEXTURES[] = {
     {"owtyre", GR_GREY, 2},                {"owhub", GR_GREY, 9},
     {"owshadow", GR_GREY, 1},              {"owcockpit", GR_GREY, 4},
     {"owmark", GR_GREY, 15},               {"owboard", GR_ORANGE, GAME_FULL_SHADE},
+    // The faring window's: its body, its shadow and the high-colour panel.
+    {"Jred", GR_RED, 9},                   {"shadow", GR_GREY, 1},
+    {"DEF256", GR_SAND, GAME_FULL_SHADE},
 };
 const Texture BIKE_TEXTURES[] = {
     {"bkblue", GR_BLUE, GAME_FULL_SHADE},  {"bkcyan", GR_CYAN, GAME_FULL_SHADE},

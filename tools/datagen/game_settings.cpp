@@ -43,12 +43,6 @@ const char GAME_CFG[] = "; Game settings: installation paths, joystick zones and
                         ";ZInstallPath=\n"
                         ";GibbonPosture=\n";
 
-// A font's file name without its folder, as the records name it.
-void FontName(char *out, size_t capacity, const char *path) {
-    std::string name = std::filesystem::path(path).filename().string();
-    strncpy(out, name.c_str(), capacity - 1);
-}
-
 } // namespace
 
 bool WriteGameSettingsFiles(const std::string &directory) {
@@ -127,8 +121,9 @@ GlobalInfoRecord GeneratedGlobalInfo() {
     strcpy(r.CockpitWheelName3, "ckwheel3");
     // The engine power factor the generated torque curve is tuned for.
     r.EngineTorque = 20;
-    FontName(r.FullLanguageFont1Name, sizeof r.FullLanguageFont1Name, FONT_SMALL8);
-    FontName(r.FullLanguageFont2Name, sizeof r.FullLanguageFont2Name, FONT_WIDE16);
+    // The HUD's large message and panel fonts, under "z\\fonts\\".
+    strcpy(r.FullLanguageFont1Name, "msglarge.fff");
+    strcpy(r.FullLanguageFont2Name, "panlarge.fff");
     return r;
 }
 

@@ -45,7 +45,6 @@ class CameraTest : public RaceTest {
         DemoMode = 0;
         RacePaused = 0;
         memset(&camera, 0, sizeof camera);
-        memset(&PresentTwoCallLog, 0, sizeof PresentTwoCallLog);
         camera.ViewPort = NO_HANDLE;
         Follow(0, 1);
     }

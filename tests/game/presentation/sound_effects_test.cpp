@@ -64,6 +64,19 @@ TEST_F(SfxTest, TheGeneratedTableLoadsAndSoundIsOn) {
     EXPECT_EQ(SfxRunning(), 0);
 }
 
+// The developers' sound test: keys pick the looping effect, Esc ends it and
+// what played before plays again.
+TEST_F(SfxTest, TheCalibrationTestLoopsTheChosenEffectAndResumesTheRest) {
+    ASSERT_EQ(InitSfx(1), 0);
+    SetSfxRunning(1);
+    PlaySfx(9, -1);
+    HeadlessTypeKeys({3, 1});  // key 2: the second engine layer; Esc
+    SfxCalibrationTest(0);
+    EXPECT_FALSE(SfxIsPlaying(3));
+    EXPECT_FALSE(SfxIsPlaying(15));
+    EXPECT_TRUE(SfxIsPlaying(9));
+}
+
 TEST_F(SfxTest, SoundAskedOffStaysOffAndEveryRoutineIsSilent) {
     EXPECT_EQ(InitSfx(0), -1);
     EXPECT_EQ(SfxSoundState(), 0xFF);

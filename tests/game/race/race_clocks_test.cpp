@@ -118,7 +118,10 @@ TEST_F(ClocksTest, TimeLimitFinishesEveryCarAndTheDelayGivesResultsOnce) {
     EXPECT_EQ(frames, 199);
     EXPECT_EQ(InGameMenuActive, 1);
     EXPECT_NE(results.position[0], 0xEEEE);
-    // No delay left: the loop ends once no fade runs, with no second results.
+    EXPECT_EQ(PlayBackActive, 1);
+    // Leaving the replay, no delay is left: the loop ends once no fade runs,
+    // with no second results.
+    PlayBackActive = 0;
     memset(&results, 0xEE, sizeof results);
     EXPECT_EQ(Frame({0, 0, 0}), 1);
     EXPECT_EQ(results.position[0], 0xEEEE);

@@ -37,6 +37,11 @@ void SessionTest::SetUp() {
     GameConfig.Laps = 5;
 }
 
+void SessionTest::TearDown() {
+    FreePlayBack();
+    RaceTest::TearDown();
+}
+
 void SessionTest::OpenSession(i16 count, u32 humanMask, i16 raceType) {
     GameConfig.RaceType = raceType;
     GameConfig.Vehicles = count;
@@ -56,6 +61,7 @@ void SessionTest::OpenSession(i16 count, u32 humanMask, i16 raceType) {
         c->LastSection = 0;
         MarkSectionVisited(c, 1, 0);
     }
+    AllocPlayBack();
 }
 
 void SessionTest::Place(u16 car, i16 section, i32 dist, i32 lateral) {

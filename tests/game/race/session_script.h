@@ -9,8 +9,9 @@
 class SessionTest : public RaceTest {
   protected:
     void SetUp() override;
+    void TearDown() override;
     // Cars 0..count-1 (human where the mask has the car's bit) of a session
-    // of the kind, with its lap count and race words opened.
+    // of the kind, with its lap count, race words and replay buffers opened.
     void OpenSession(i16 count, u32 humanMask, i16 raceType);
     // The car at a section and distance along it (0..1279), left at the side.
     void Place(u16 car, i16 section, i32 dist = 640, i32 lateral = 0);

@@ -235,7 +235,6 @@ TEST_F(ScreenModeTest, AChangedModeReopensTheRaceWindowAtTheCorner) {
     EXPECT_EQ(RaceScreenWidth, 800);
     EXPECT_EQ(RaceViewHeight, 600);
     EXPECT_NE(RacePort, 0xFFFF);
-    EXPECT_STREQ(PendingShellCalls(), "ReloadHudFonts,ResetPanelTitle");
     EXPECT_EQ(OpenScreenCount(), 1);
     EXPECT_EQ(OpenWindowCount(), 1);
 }

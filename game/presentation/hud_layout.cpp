@@ -1,0 +1,87 @@
+// The HUD's layout per race view, the panel title bar, the players' display
+// panel statuses and the lap value each car's last lap left on show.
+#include <cstring>
+#include "engine/display2d/font.h"
+#include "engine/display2d/sprite_port.h"
+#include "game/presentation/camera_control.h"
+#include "game/presentation/hud.h"
+#include "game/presentation/hud_fonts.h"
+#include "game/presentation/messages.h"
+#include "game/race/car_control.h"
+#include "game/race/cars.h"
+#include "game/race/race_globals.h"
+#include "game/race/race_state.h"
+#include "game/shell/game_settings.h"
+
+namespace {
+
+struct HudLayoutState {
+    i16 margin;
+    MessageArea message;
+    // The title bar: its height slides toward the title's while open.
+    bool titleOpen;
+    i16 titleHeight, titleSpeed;
+    i32 shownLap[MAX_CARS];
+};
+HudLayoutState L;
+
+i32 Height(const char *text, u16 font) { return FontIsOpen(font) ? StringHeight(text, font) : 0; }
+
+// Player 2's byte serves camera 2 only while the screen is split.
+u8 &StatusByte(const CameraControl *camera) {
+    const bool second = SplitScreen && camera && camera == CameraControls[1];
+    return GameConfig.DisplayPanelStatus[second ? 1 : 0];
+}
+
+}  // namespace
+
+i16 HudMargin() { return L.margin; }
+MessageArea HudMessageArea() { return L.message; }
+
+// The camera's own panel is laid out with it (the camera calls this alone).
+void LayoutMessagesAndPanel(CameraControl *camera) {
+    // A race started on the screen mode already set finds its fonts closed
+    // by the last race's unloading.
+    if (!FontIsOpen(HudFont)) LoadHudFonts();
+    L.margin = (i16)(RaceViewWidth * 4 / 320);
+    MessageLineHeight = (u16)(Height("ABCD-+0.12:34", HudFont) + 2 * L.margin);
+    L.message.x = 0;
+    L.message.y = (u16)(RaceViewHeight - MessageLineHeight);
+    L.message.width = (u16)RaceViewWidth;
+    LayoutPanel(camera);
+}
+
+void InitPBPanel(u16 port) {
+    ResetPanelTitle();
+    if (port == 0xFFFF || SetCurrentSpritePort(port) != 0) return;
+    SpritePortOn();
+    SetSpritePortNoClear();
+}
+
+void ResetPanelTitle() {
+    L.titleOpen = false;
+    L.titleHeight = 0;
+    L.titleSpeed = 1;
+}
+
+bool PanelTitleClosed() { return !L.titleOpen && L.titleHeight == 0; }
+
+u8 DisplayPanelStatus(const CameraControl *camera) {
+    const u8 status = StatusByte(camera);
+    return status > 3 ? 0 : status;
+}
+
+void CycleDisplayPanelStatus(CameraControl *camera) {
+    const u8 next = (u8)(DisplayPanelStatus(camera) + 1);
+    StatusByte(camera) = next > 3 ? 0 : next;
+}
+
+bool DisplayPanelIsOn(const CameraControl *camera) { return DisplayPanelStatus(camera) != 3; }
+
+void SetLapTimeDisplay(u16 car, i32 time) {
+    if (car >= MAX_CARS || !CarTable[car]) return;
+    L.shownLap[car] = time;
+    CarTable[car]->TimeHoldCount = (i16)LAP_DISPLAY_TICKS;
+}
+
+i32 ShownLapValue(u16 car) { return car < MAX_CARS ? L.shownLap[car] : 0; }

@@ -1,0 +1,248 @@
+// The replay file: the recording as a flat run of tagged chunks without
+// lengths, every size following from the race it was made in. The reader
+// checks each count and index against the loaded race before taking it.
+#include <atomic>
+#include <cstdio>
+#include <cstring>
+#include "engine/core/file.h"
+#include "game/presentation/pending_present.h"
+#include "game/presentation/replay.h"
+#include "game/presentation/replay_state.h"
+#include "game/race/car_model.h"
+#include "game/race/cars.h"
+#include "game/race/race_globals.h"
+#include "game/race/race_hash.h"
+#include "game/race/race_state.h"
+#include "game/shell/game_cfg.h"
+#include "game/shell/game_settings.h"
+#include "game/shell/safe_save.h"
+#include "game/track/track_list.h"
+
+namespace {
+
+constexpr u32 TEXT_CANNOT_SAVE = 300, TEXT_SAVED = 301, TEXT_CANNOT_OPEN = 302;
+constexpr u32 MAX_REPLAY_NUMBER = 9999;
+
+struct SaveState {
+    char name[SHELL_NAME_BYTES];
+    char shortName[TRACK_NAME_BYTES + 16];
+};
+SaveState W;
+
+bool IsUser(i16 car) { return CarTable[car] && CarTable[car]->CarType == CAR_USER; }
+
+// ---- writing
+
+struct Writer {
+    SafeSave save;
+    void Bytes(const void *data, u32 count) { SafeSaveWrite(&save, data, count); }
+    void Tag(const char *tag) { Bytes(tag, 4); }
+    template <typename T> void Value(T v) { Bytes(&v, sizeof v); }
+};
+
+// The first free name "<base>\<track><nnnn>.pbf"; false when none is free.
+bool FreeReplayName() {
+    char track[TRACK_NAME_BYTES];
+    snprintf(track, sizeof track, "%s", TrackDirName(GameConfig.Track));
+    // The directory name carries its own separator; the file lies beside it.
+    for (size_t n = strlen(track); n && (track[n - 1] == '\\' || track[n - 1] == '/'); --n) track[n - 1] = 0;
+    const size_t base = strlen(BasePath);
+    const char *join = base && BasePath[base - 1] == '\\' ? "" : "\\";
+    for (u32 number = 0; number <= MAX_REPLAY_NUMBER; ++number) {
+        snprintf(W.shortName, sizeof W.shortName, "%s%04u.pbf", track, number);
+        const int n = snprintf(W.name, sizeof W.name, "%s%s%s", BasePath, join, W.shortName);
+        if (n < 0 || (u32)n >= sizeof W.name) return false;
+        if (!FileExists(W.name)) return true;
+    }
+    return false;
+}
+
+void Failed(const char *name) {
+    SetReplayCaption(TEXT_CANNOT_SAVE, name);
+    W.shortName[0] = 0;
+}
+
+// ---- reading
+
+struct Reader {
+    u16 handle;
+    bool Bytes(void *data, u32 count) { return FileRead(handle, data, count) == count; }
+    bool Tag(const char *tag) {
+        for (u16 k = 0; k < 4; ++k) {
+            u8 byte;
+            if (FileRead(handle, &byte, 1) != 1 || byte != (u8)tag[k]) return false;
+        }
+        return true;
+    }
+    template <typename T> bool Value(T *v) { return Bytes(v, sizeof *v); }
+};
+
+bool MarkValue(u32 v) { return v < PB.frames || v == PB_UNSET; }
+
+bool SettingsUsable(const GameConfigRecord &c) {
+    return c.Vehicles >= 1 && c.Vehicles <= 24 && c.Players >= 1 && c.Players <= 2 && c.RaceType >= 0 &&
+           c.RaceType <= 2 && (TrackEntry(c.Track)->Flags & TRACK_ENTRY_USED) && c.Multiplayer == 0;
+}
+
+// Every chunk after "DATA"; false at the first thing the race cannot take.
+bool ReadChunks(Reader &r) {
+    static GameConfigRecord settings;
+    i16 cars;
+    if (!r.Tag("DATA") || !r.Bytes(&settings, sizeof settings)) return false;
+    if (!r.Tag("CARS") || !r.Value(&cars) || NumCars != settings.Vehicles) return false;
+    u16 frames, refreshes;
+    if (!r.Tag("FRME") || !r.Value(&frames) || frames < 1 || frames > PB.frames) return false;
+    if (!r.Tag("REFR") || !r.Value(&refreshes) || refreshes != 1) return false;
+    u32 oldest, start, record, next;
+    if (!r.Tag("PBRF") || !r.Value(&oldest) || !r.Value(&start) || oldest != 0 || start >= PB.frames)
+        return false;
+    if (!r.Tag("IIND") || !r.Value(&record) || !r.Value(&next) || record < 1 || record > PB.frames || next > 1)
+        return false;
+    u32 marks[6];
+    if (!r.Tag("MARK") || !r.Bytes(marks, sizeof marks)) return false;
+    for (u32 m : marks)
+        if (!MarkValue(m)) return false;
+    if (!r.Tag("TYPE")) return false;
+    bool user = false;
+    for (i16 car = 0; car < NumCars; ++car) {
+        u16 type;
+        if (!r.Value(&type) || !CarTable[car] || type != CarTable[car]->CarType) return false;
+        user = user || type == CAR_USER;
+    }
+    if (!user) return false;
+    u32 count;
+    if (!r.Tag("GLOB") || !r.Value(&count) || count != PB.frames * sizeof(PBGlobal)) return false;
+    if (!r.Bytes(PB.globals, count)) return false;
+    if (!r.Tag("USRI")) return false;
+    for (i16 car = 0; car < NumCars; ++car)
+        if (IsUser(car) && !r.Bytes(CarLinks[car].playBackInput, PB.frames * (u32)sizeof(PlayBackInput)))
+            return false;
+    if (!r.Tag("USRR")) return false;
+    for (i16 car = 0; car < NumCars; ++car) {
+        if (!IsUser(car)) continue;
+        UserRefresh *refresh = (UserRefresh *)CarLinks[car].refresh;
+        if (!r.Bytes(refresh, sizeof *refresh) || refresh->Frame >= PB.frames) return false;
+    }
+    if (!r.Tag("AUTR")) return false;
+    for (i16 car = 0; car < NumCars; ++car)
+        if (!IsUser(car) && !r.Bytes(CarLinks[car].refresh, sizeof(AutoRefresh))) return false;
+    if (!r.Tag("RACE") || !r.Value(&count) || count != PB.refreshRaceBytes) return false;
+    if (count && !r.Bytes(PB.refreshRace, count)) return false;
+    if (!r.Tag("ENDS")) return false;
+    PB.oldestSlot = oldest;
+    PB.startFrame = start;
+    PB.recordIndex = record;
+    PB.ringFull = record >= PB.frames;
+    PB.refreshCount = 1;
+    PB.startMark = ReplayMark{marks[0], marks[5], marks[2], false};
+    PB.endMark = ReplayMark{marks[1], marks[4], marks[3], false};
+    return true;
+}
+
+} // namespace
+
+const char *SavePlayBackFile() {
+    W.shortName[0] = 0;
+    const i16 user = UserCarRecord;
+    if (!PB.allocated || !CarIsValid(user) || !IsUser(user) || PB.recordIndex == 0) {
+        Failed("");
+        return W.shortName;
+    }
+    if (!FreeReplayName()) {
+        Failed(W.name);
+        return W.shortName;
+    }
+    // The marks round the whole recording: from the refresh to the last frame.
+    const u32 start = ((const UserRefresh *)CarLinks[user].refresh)->Frame;
+    const u32 end = PB.recordIndex - 1;
+    PB.startMark = ReplayMark{0, start, 0, true};
+    PB.endMark = ReplayMark{(end + PB.frames - start) % PB.frames, end, 0, true};
+    u32 frames = end - start + 1;
+    if (start > end) frames += PB.frames;
+
+    Writer w;
+    if (SafeSaveOpen(&w.save, W.name, "wb")) {
+        Failed(W.name);
+        return W.shortName;
+    }
+    w.Tag("DATA");
+    w.Bytes(&GameConfig, sizeof GameConfig);
+    w.Tag("CARS");
+    w.Value((i16)NumCars);
+    w.Tag("FRME");
+    w.Value((u16)frames);
+    w.Tag("REFR");
+    w.Value((u16)1);
+    w.Tag("PBRF");
+    w.Value(PB.oldestSlot);
+    w.Value(start);
+    w.Tag("IIND");
+    w.Value(PB.recordIndex);
+    w.Value((u32)0);
+    w.Tag("MARK");
+    const u32 marks[6] = {PB.startMark.relative, PB.endMark.relative, PB.startMark.slot,
+                          PB.endMark.slot,       PB.endMark.frame,    PB.startMark.frame};
+    w.Bytes(marks, sizeof marks);
+    w.Tag("TYPE");
+    for (i16 car = 0; car < NumCars; ++car) w.Value((u16)(CarTable[car] ? CarTable[car]->CarType : 0));
+    w.Tag("GLOB");
+    w.Value(PB.frames * (u32)sizeof(PBGlobal));
+    w.Bytes(PB.globals, PB.frames * (u32)sizeof(PBGlobal));
+    w.Tag("USRI");
+    for (i16 car = 0; car < NumCars; ++car)
+        if (IsUser(car)) w.Bytes(CarLinks[car].playBackInput, PB.frames * (u32)sizeof(PlayBackInput));
+    w.Tag("USRR");
+    for (i16 car = 0; car < NumCars; ++car)
+        if (IsUser(car)) w.Bytes(CarLinks[car].refresh, sizeof(UserRefresh));
+    w.Tag("AUTR");
+    for (i16 car = 0; car < NumCars; ++car)
+        if (CarTable[car] && !IsUser(car)) w.Bytes(CarLinks[car].refresh, sizeof(AutoRefresh));
+    w.Tag("RACE");
+    w.Value(PB.refreshRaceBytes);
+    if (PB.refreshRaceBytes) w.Bytes(PB.refreshRace, PB.refreshRaceBytes);
+    w.Tag("ENDS");
+    if (SafeSaveClose(&w.save)) {
+        Failed(W.name);
+        return W.shortName;
+    }
+    SetReplayCaption(TEXT_SAVED, W.name);
+    PB.startMark = PB.endMark = ReplayMark{PB_UNSET, PB_UNSET, PB_UNSET, false};
+    return W.shortName;
+}
+
+i16 LoadPlayBackFile(const char *name) {
+    // Opening a missing file is fatal: look first.
+    const u16 handle = name && FileExists(name) ? FileOpen(name, "rb") : NO_HANDLE;
+    if (handle == NO_HANDLE) {
+        SetReplayCaption(TEXT_CANNOT_OPEN, name ? name : "");
+        return -1;
+    }
+    Reader r{handle};
+    const bool whole = PB.allocated && ReadChunks(r);
+    FileClose(handle);
+    if (!whole) return -1;
+    StorePlayBackCars();
+    // The sound hook reads the command on its own thread.
+    std::atomic_ref<u16>(PlayBackCommand).store(6, std::memory_order_relaxed);
+    PB.jumped = true;
+    PB.refreshSlot = PB.oldestSlot;
+    PlayBackActive = 1;
+    PB.playIndex = PB.startFrame;
+    return 0;
+}
+
+i16 ReadPlayBackHeader(const char *name, GameConfigRecord *config) {
+    // Opening a missing file is fatal: look first.
+    const u16 handle = name && FileExists(name) ? FileOpen(name, "rb") : NO_HANDLE;
+    if (handle == NO_HANDLE) {
+        SetReplayCaption(TEXT_CANNOT_OPEN, name ? name : "");
+        return -1;
+    }
+    static GameConfigRecord scratch;
+    Reader r{handle};
+    const bool ok = r.Tag("DATA") && r.Bytes(&scratch, sizeof scratch) && r.Tag("CARS") && SettingsUsable(scratch);
+    FileClose(handle);
+    if (!ok) return -1;
+    memcpy(config, &scratch, sizeof scratch);
+    return 0;
+}

@@ -1,0 +1,61 @@
+#!/usr/bin/env bash
+# The headless race's replays as separate processes: a 1-lap race of a scripted
+# user car and 5 computer cars, weather on, then its replay, prints replay
+# hashes equal to the live ones frame for frame; the file it saved, played by a
+# fresh process, prints them again; a race of computer cars only reports that
+# it has no user car to replay and ends. Arguments: qen_datagen, qen_race, a
+# scratch directory.
+set -euo pipefail
+datagen="$1"
+race="$2"
+dir="$3"
+rm -rf "$dir"
+"$datagen" "$dir/data" >/dev/null
+cd "$dir"
+fail() { echo "qen_replay_runs: $*"; exit 1; }
+
+# Throttle, steering both ways, brake, gear down and up, tyre change.
+cat >drive.txt <<'SCRIPT'
+# ms  event
+0 key 30
+2000 key 51
+2500 up 51
+4000 key 44
+4500 up 44
+5000 key 29
+5100 up 29
+6000 key 38
+6100 up 38
+7000 key 52
+7400 up 52
+SCRIPT
+
+"$race" --data data --cars 6 --laps 1 --seed 42 /w2 --human --script drive.txt --ticks 10 \
+  --hash=replay --replay --save-replay >live.txt
+saved=$(sed -n 's/^saved replay //p' live.txt)
+[ -n "$saved" ] || fail "no replay saved"
+grep '^frame ' live.txt | cut -d' ' -f3- >frames.txt
+grep '^replay ' live.txt | cut -d' ' -f3- >replay.txt
+[ "$(wc -l <replay.txt)" -gt 1000 ] || fail "the replay is short"
+first=$(head -1 replay.txt)
+start=$(grep -n -m1 -F "$first" frames.txt | cut -d: -f1)
+[ -n "$start" ] || fail "the replay's first frame is not a live frame"
+# The session's time limit (30,000 ticks) finishes the cars that are still
+# out in the live race only: the frames before it must agree.
+before() { awk '$2 < 30000'; }
+tail -n +"$start" frames.txt | head -n "$(wc -l <replay.txt)" | before >live_part.txt
+before <replay.txt | cmp -s live_part.txt - || fail "the replay's hashes differ from the live race's"
+
+"$race" --data data --hash=replay --play "$saved" >play.txt
+grep '^replay ' play.txt | cut -d' ' -f3- >played.txt
+# Saved as the session ended, the file holds the frames up to there.
+[ "$(wc -l <played.txt)" -gt 1000 ] || fail "the saved replay is short"
+head -n "$(wc -l <played.txt)" replay.txt | cmp -s - played.txt ||
+  fail "the saved replay hashes differently in a fresh process"
+
+"$race" --data data --cars 6 --laps 1 --seed 42 --replay --ticks 10 >auto.txt
+grep -qF 'PlayBack() No user cars !' auto.txt || fail "no report of a race without user cars"
+grep -q '^replay ' auto.txt && fail "a race without user cars replayed"
+grep -qE '^frames [0-9]+ result 0$' auto.txt || fail "the race without user cars did not end"
+echo "$(wc -l <replay.txt) replayed frames equal"
+echo "1 passed, 0 failed"
