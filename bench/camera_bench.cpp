@@ -6,57 +6,20 @@
 // 10,000; the counter says how many); neither may allocate.
 #include <benchmark/benchmark.h>
 #include <chrono>
-#include <functional>
-#include "engine/core/config.h"
-#include "engine/core/keys.h"
+#include "bench/bench_race.h"
 #include "engine/core/qmalloc.h"
-#include "engine/core/system.h"
 #include "engine/world3d/ram_object.h"
 #include "game/presentation/pending_present.h"
 #include "game/presentation/race_camera.h"
 #include "game/race/cars.h"
-#include "game/race/command_switches.h"
-#include "game/race/race_load.h"
 #include "game/race/race_state.h"
-#include "game/shell/game_main.h"
-#include "game/shell/game_settings.h"
-#include "game/track/track_list.h"
 #include "game/track/track_records.h"
-#include "platform/host/headless/headless.h"
-#include "tools/datagen/datagen.h"
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
 
 double Seconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
-
-std::function<void()> InRace;
-
-i32 RunInRace(bool) {
-    InRace();
-    return 1;
-}
-
-bool WithRace(const std::function<void()> &body) {
-    static bool written = GenerateDataSet(".");
-    if (!written) return false;
-    HeadlessSetStarvedHandler([](const char *) { HeadlessPressKey(SC_SPACE); });
-    Warnings = -1;
-    CloseSystem();
-    OpenGame();
-    ReadTrackList();
-    GameConfig.Flags |= GCF_DEMO_RUN;
-    ParseCommandSwitches("/c24", &GameConfig, 1);
-    InRace = body;
-    RaceLoopHook = RunInRace;
-    RunGame(&GameConfig, nullptr, nullptr);
-    RaceLoopHook = nullptr;
-    CloseGame();
-    OpenSystem(0x18 | OS_NO_KEYBOARD);
-    Warnings = 2;
-    return true;
-}
 
 // The camera's frame: its car moves on a section each time round the lap.
 void CameraFrame(CameraControl *camera, i32 k) {
@@ -78,7 +41,7 @@ void HideEveryInstance() {
 
 void Measure(benchmark::State &state, i32 extra) {
     // extra is limited inside the race by the instances the layer can hold.
-    const bool ok = WithRace([&] {
+    const bool ok = WithBenchRace([&] {
         i32 made = 0;
         // As many as the layer has room for, leaving a few for the race.
         const i32 room = CountFreeRamObjects() - 64;

@@ -6,65 +6,24 @@
 #include <benchmark/benchmark.h>
 #include <chrono>
 #include <cstring>
-#include <functional>
 #include <vector>
-#include "engine/core/config.h"
-#include "engine/core/keys.h"
+#include "bench/bench_race.h"
 #include "engine/core/qmalloc.h"
-#include "engine/core/system.h"
 #include "game/race/car_model.h"
 #include "game/race/car_movement.h"
 #include "game/race/cars.h"
-#include "game/race/command_switches.h"
 #include "game/race/race_globals.h"
 #include "game/race/race_hash.h"
-#include "game/race/race_load.h"
 #include "game/race/race_state.h"
 #include "game/race/section_occupancy.h"
-#include "game/shell/game_main.h"
-#include "game/shell/game_settings.h"
 #include "game/track/ground.h"
-#include "game/track/track_list.h"
 #include "game/track/track_records.h"
-#include "platform/host/headless/headless.h"
-#include "tools/datagen/datagen.h"
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
 
 double Seconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
-
-std::function<void()> InRace;
-
-i32 RunInRace(bool) {
-    InRace();
-    return 1;
-}
-
-// Loads a race of 24 computer cars and runs body with the world open.
-bool WithRace(const std::function<void()> &body) {
-    static bool written = GenerateDataSet(".");
-    if (!written) return false;
-    HeadlessSetStarvedHandler([](const char *) { HeadlessPressKey(SC_SPACE); });
-    Warnings = -1;
-    // The game opens the system itself: the benchmark program's is closed meanwhile.
-    CloseSystem();
-    OpenGame();
-    ReadTrackList();
-    GameConfig.Flags |= GCF_DEMO_RUN;
-    ParseCommandSwitches("/c24", &GameConfig, 1);
-    InRace = body;
-    RaceLoopHook = RunInRace;
-    RaceDrawFrames = 0;
-    RunGame(&GameConfig, nullptr, nullptr);
-    RaceLoopHook = nullptr;
-    RaceDrawFrames = 1;
-    CloseGame();
-    OpenSystem(0x18 | OS_NO_KEYBOARD);
-    Warnings = 2;
-    return true;
-}
 
 void Frame() {
     FrameTicks = 4;
@@ -86,7 +45,7 @@ void Probes() {
 }
 
 void BM_RaceStepUpdateCars(benchmark::State &state) {
-    const bool ok = WithRace([&] {
+    const bool ok = WithBenchRace([&] {
         for (i32 k = 0; k < 20; ++k) Frame();  // handbrakes off, cars moving
         const u64 calls = QMallocCalls();
         for (i32 k = 0; k < 1000; ++k) Frame();
@@ -100,13 +59,13 @@ void BM_RaceStepUpdateCars(benchmark::State &state) {
         state.counters["update_cars_us"] = step * 1e6;
         state.counters["probes_96_us"] = probes * 1e6;
         state.counters["step_per_probes"] = step / probes;
-    });
+    }, false);
     if (!ok) state.SkipWithError("the race did not load");
 }
 BENCHMARK(BM_RaceStepUpdateCars)->Unit(benchmark::kMicrosecond);
 
 void BM_RaceStepHash(benchmark::State &state) {
-    const bool ok = WithRace([&] {
+    const bool ok = WithBenchRace([&] {
         for (i32 k = 0; k < 20; ++k) Frame();
         // The bytes the hash reads, copied as one memcpy would.
         std::vector<u8> from, to;
@@ -136,7 +95,7 @@ void BM_RaceStepHash(benchmark::State &state) {
         state.counters["memcpy_us"] = copy * 1e6;
         state.counters["hash_per_memcpy"] = hash / copy;
         state.counters["bytes"] = (double)from.size();
-    });
+    }, false);
     if (!ok) state.SkipWithError("the race did not load");
 }
 BENCHMARK(BM_RaceStepHash)->Unit(benchmark::kMicrosecond);

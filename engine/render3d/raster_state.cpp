@@ -68,3 +68,7 @@ void LoadRasterPaletteTables(const Palette *palette) {
         Raster.PaletteTables[k] = t ? t : IdentityTable;
     }
 }
+
+void LoadRasterShades8() {
+    for (u32 k = 0; k < 16; ++k) Raster.Shades8[k] = Raster.PaletteTables[k][Raster.Colour & 255];
+}

@@ -52,6 +52,10 @@ struct RasterState {
     // The current palette's 32 remap tables (0..15 the shade levels, darkest
     // first; 0..31 the filter levels); every entry points at 256 bytes.
     const u8 *PaletteTables[32];
+
+    // The sixteen shades of Colour through PaletteTables 0..15, built once per
+    // polygon by the 8-bit Gouraud converters (LoadRasterShades8).
+    u8 Shades8[16];
 };
 
 extern RasterState Raster;
@@ -67,3 +71,5 @@ void LoadRasterTexturePalette(const u8 (*planes)[256]);
 // PaletteTables from a palette; missing tables (or no palette) read as the
 // identity, so the 8-bit shading fillers never meet a null table.
 void LoadRasterPaletteTables(const Palette *palette);
+// Shades8 from Colour and the loaded PaletteTables.
+void LoadRasterShades8();

@@ -8,7 +8,7 @@
 using namespace scan;
 
 void ScanFlatPolygon16(PolygonNode *node, i32 colour) {
-    Flat(node, Span16Flat, (u32)colour);
+    Flat<u16>(node, (u32)colour);
 }
 
 void ScanGouraudPolygon16(PolygonNode *node, i32) {

@@ -7,7 +7,7 @@
 using namespace scan;
 
 void ScanFlatPolygon32(PolygonNode *node, i32 colour) {
-    Flat(node, Span32Flat, (u32)colour);
+    Flat<u32>(node, (u32)colour);
 }
 
 void ScanGouraudPolygon32(PolygonNode *node, i32) {

@@ -25,21 +25,22 @@ bool LoadShading(const PolygonNode *node) {
     if (!node->Texture) return false;
     Raster.Colour = node->Texture->Colour;
     LoadRasterPaletteTables(CurrentPalette);
+    LoadRasterShades8();
     return true;
 }
 
 } // namespace
 
 void ScanFlatPolygon(PolygonNode *node, i32 colour) {
-    Flat(node, Span8Flat, (u32)colour);
+    Flat<u8>(node, (u32)colour);
 }
 
 void ScanGouraudPolygon(PolygonNode *node, i32) {
-    if (LoadShading(node)) Gouraud(node, Span8Gouraud);
+    if (LoadShading(node)) Gouraud(node, Span8GouraudShades);
 }
 
 void ScanGouraud2Polygon(PolygonNode *node, i32) {
-    if (LoadShading(node)) Gouraud(node, Span8Gouraud);
+    if (LoadShading(node)) Gouraud(node, Span8GouraudShades);
 }
 
 void ScanPolygon(PolygonNode *node, i32 cell) {

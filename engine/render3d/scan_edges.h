@@ -200,15 +200,17 @@ inline i32 Light(u32 vertexValue, u32 shade) {
 
 // ---- Rows records ----
 
-// One colour for the whole polygon.
-struct FlatRows : TowardZero {
+// One colour for the whole polygon. Fill is the filler: a routine pointer, or
+// a record whose call the walker inlines.
+template <class Fill> struct FlatRowsOf : TowardZero {
     struct Values {};
-    SpanColourRoutine fill;
+    Fill fill;
     u32 colour;
     void Begin(Values &, u32, u32, i32, i32) const {}
     static void Step(Values &) {}
     void Span(const Values &, const Values &, i32) const { fill(colour); }
 };
+using FlatRows = FlatRowsOf<SpanColourRoutine>;
 
 // Intensity along the edges; the filler takes its top bits.
 struct GouraudRows : TowardZero {

@@ -3,6 +3,7 @@
 // fillers (scan8.cpp, scan16.cpp, scan32.cpp).
 #pragma once
 #include "engine/render3d/scan_edges.h"
+#include "engine/render3d/span_common.h"
 
 namespace scan {
 
@@ -14,6 +15,17 @@ inline bool WideTexels(const PolygonNode *node) {
 inline void Flat(const PolygonNode *node, SpanColourRoutine fill, u32 colour) {
     FlatRows rows;
     rows.fill = fill;
+    rows.colour = colour;
+    Walk(node, rows);
+}
+
+// The flat filler of pixel type P, inlined into the walk.
+template <class P> struct FlatFill {
+    void operator()(u32 colour) const { span::FlatRow<P>(colour); }
+};
+
+template <class P> inline void Flat(const PolygonNode *node, u32 colour) {
+    FlatRowsOf<FlatFill<P>> rows;
     rows.colour = colour;
     Walk(node, rows);
 }

@@ -9,9 +9,7 @@ using namespace span;
 using namespace span16;
 
 void Span16Flat(u32 colour) {
-    Run r;
-    if (!OrderRow(r)) return;
-    Fill<u16>(Raster.RasterRow + (size_t)r.first * 2, r.last - r.first + 1, (u16)colour);
+    FlatRow<u16>(colour);
 }
 
 void Span16Gouraud(i32 left, i32 right) {

@@ -10,9 +10,7 @@ using namespace span;
 using namespace span32;
 
 void Span32Flat(u32 colour) {
-    Run r;
-    if (!OrderRow(r)) return;
-    Fill<u32>(Raster.RasterRow + (size_t)r.first * 4, r.last - r.first + 1, colour);
+    FlatRow<u32>(colour);
 }
 
 void Span32Gouraud(i32 left, i32 right) {

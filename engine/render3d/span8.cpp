@@ -65,17 +65,19 @@ template <u32 N> void CoarseTexture(i32 u1, i32 v1, i32 u2, i32 v2) {
 } // namespace
 
 void Span8Flat(u32 colour) {
-    Run r;
-    if (!OrderRow(r)) return;
-    memset(Raster.RasterRow + r.first, (int)(colour & 255), (size_t)(r.last - r.first + 1));
+    FlatRow<u8>(colour);
 }
 
 // The sixteen shades of the colour are looked up once per span, so that a
 // pixel costs one load.
 void Span8Gouraud(i32 left, i32 right) {
-    u8 shades[16];
-    for (u32 k = 0; k < 16; ++k) shades[k] = Raster.PaletteTables[k][Raster.Colour & 255];
-    GouraudRow<u8>(left, right, [&shades](u32 s) { return shades[(s >> 12) & 15]; });
+    LoadRasterShades8();
+    Span8GouraudShades(left, right);
+}
+
+void Span8GouraudShades(i32 left, i32 right) {
+    const u8 *shades = Raster.Shades8;
+    GouraudRow<u8>(left, right, [shades](u32 s) { return shades[(s >> 12) & 15]; });
 }
 
 // A running value that every pixel pushes to clamp(value + 65536, 0, 131071)

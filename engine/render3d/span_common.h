@@ -47,9 +47,14 @@ inline bool OrderRow(Run &r) {
     return Order(Raster.LeftX >> 12, Raster.RightX >> 12, Raster.PortLeft, Raster.ClipRight, r);
 }
 
-// Per-pixel step of a value over count pixels, in signed division.
+// Per-pixel step of a value over count pixels, in signed division. Both
+// truncate toward zero, so where the difference and the count fit 32 bits the
+// 32-bit division gives the same quotient; it costs far less, and the
+// converters' values (texels, lights, columns) always fit.
 inline i32 Step(i32 a, i32 b, i64 count) {
-    return (i32)(((i64)b - a) / count);
+    i64 d = (i64)b - a;
+    if (__builtin_expect(d == (i64)(i32)d && count > 0 && count <= INT32_MAX, 1)) return (i32)d / (i32)count;
+    return (i32)(d / count);
 }
 
 // A texture value at the first drawn pixel: advanced past the cut pixels and
@@ -97,6 +102,14 @@ template <class P> inline void Fill(u8 *p, i32 n, P c) {
     } else {
         for (i32 i = 0; i < n; ++i) Store<P>(p + (size_t)i * sizeof(P), c);
     }
+}
+
+// A flat row: the current row's columns in one colour. Inline, so that the
+// edge walker of the flat kind fills its rows without a call per row.
+template <class P> inline void FlatRow(u32 colour) {
+    Run r;
+    if (!OrderRow(r)) return;
+    Fill<P>(Raster.RasterRow + (size_t)r.first * sizeof(P), r.last - r.first + 1, (P)colour);
 }
 
 // Affine texture row: op(pixel address, texel) for every pixel drawn.

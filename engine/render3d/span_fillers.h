@@ -39,6 +39,8 @@ typedef void (*SpanTileRoutine)(i32 x, i32 count, i32 row, i32 column);
 // One byte per pixel: palette indices, shaded through the palette's tables.
 void Span8Flat(u32 colour);
 void Span8Gouraud(i32 left, i32 right);
+// Span8Gouraud on the shades LoadRasterShades8 built for the polygon.
+void Span8GouraudShades(i32 left, i32 right);
 void Span8Func(i32 left, i32 right);
 void Span8Texture(i32 u1, i32 v1, i32 u2, i32 v2);
 void Span8Texture2(i32 u1, i32 v1, i32 u2, i32 v2);

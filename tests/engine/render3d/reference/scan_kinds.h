@@ -1,0 +1,96 @@
+// The reference copy of the rasteriser's scan kinds as it stood before its
+// optimisation, kept unchanged so that the fast paths are compared with it
+// pixel for pixel. Never edit it to follow the engine.
+// The converter kinds over the edge walker, each given the filler it hands its
+// rows to: the converters of every pixel size are these with their size's
+// fillers (scan8.cpp, scan16.cpp, scan32.cpp).
+#pragma once
+#include "tests/engine/render3d/reference/scan_edges.h"
+
+namespace reference_scan {
+
+// The texture's texels are screen-format 16-bit pixels.
+inline bool WideTexels(const PolygonNode *node) {
+    return node->Texture && node->Texture->Bits == 16;
+}
+
+inline void Flat(const PolygonNode *node, SpanColourRoutine fill, u32 colour) {
+    FlatRows rows;
+    rows.fill = fill;
+    rows.colour = colour;
+    Walk(node, rows);
+}
+
+inline void Gouraud(const PolygonNode *node, SpanShadeRoutine fill) {
+    GouraudRows rows;
+    rows.fill = fill;
+    rows.v = node->Vertices;
+    rows.shade = node->Shade;
+    Walk(node, rows);
+}
+
+// The shine table from 128 plus the texture's signed shine offset, read at
+// the texture's shine strength.
+inline void Shiny(const PolygonNode *node, SpanShineRoutine fill) {
+    const Texture *t = node->Texture;
+    if (!t) return;
+    Raster.ShineTable = ShinyTable;
+    Raster.ShineBase = 128 + (i8)t->Filter[2];
+    Raster.ShineStrength = t->Filter[0];
+    ShineRows rows;
+    rows.fill = fill;
+    rows.v = node->Vertices;
+    rows.shade = node->Shade;
+    Walk(node, rows);
+}
+
+inline void Textured(const PolygonNode *node, SpanTextureRoutine fill) {
+    TextureRows rows;
+    if (!rows.src.Load(node)) return;
+    rows.fill = fill;
+    Walk(node, rows);
+}
+
+inline void Lit(const PolygonNode *node, SpanTextureRoutine fill) {
+    Raster.Intensity = node->Shade;
+    Textured(node, fill);
+}
+
+inline void Shaded(const PolygonNode *node, SpanShadedRoutine fill) {
+    ShadedRows rows;
+    if (!rows.src.Load(node)) return;
+    rows.fill = fill;
+    rows.shade = node->Shade;
+    Walk(node, rows);
+}
+
+inline void Floor(const PolygonNode *node, SpanTextureRoutine fill) {
+    FloorRows rows;
+    if (!rows.src.Load(node)) return;
+    rows.fill = fill;
+    rows.uLimit = SideLimit(rows.src.width, 65536);
+    rows.vLimit = SideLimit(rows.src.height, 65536);
+    Walk(node, rows);
+}
+
+// The integer form stops 1/512 of a texel short of the far side, the float
+// form one step of 16.16 short.
+inline void Perspective(const PolygonNode *node, SpanPerspectiveRoutine fill) {
+    PerspectiveRows rows;
+    if (!rows.src.Load(node)) return;
+    rows.fill = fill;
+    rows.uLimit = SideLimit(rows.src.width, 128);
+    rows.vLimit = SideLimit(rows.src.height, 128);
+    Walk(node, rows);
+}
+
+inline void PerspectiveFloat(const PolygonNode *node, SpanPerspectiveFloatRoutine fill) {
+    PerspectiveFloatRows rows;
+    if (!rows.src.Load(node)) return;
+    rows.fill = fill;
+    rows.uLimit = SideLimit(rows.src.width, 1);
+    rows.vLimit = SideLimit(rows.src.height, 1);
+    Walk(node, rows);
+}
+
+} // namespace reference_scan
