@@ -559,6 +559,11 @@ void SetCameraCar(CameraControl *camera, u16 car) {
     ShowStatusMessage(car);
 }
 
+void SwitchCamerasWatching(u16 car, u16 to) {
+    for (CameraControl *camera : CameraControls)
+        if (camera && camera->FollowedCar == car) SetCameraCar(camera, to);
+}
+
 void NextCameraView(CameraControl *camera) {
     CarControl *c = FollowedRecord(camera);
     if (!c || (c->Flags & (CF_OUT_OF_CONTROL | CF_VIEW_LOCKED))) return;

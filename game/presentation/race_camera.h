@@ -15,6 +15,8 @@ void ApplyCameraView(CameraControl *camera);
 // 1 while the car's view offset still glides toward the view's eye offset.
 u16 GlideViewOffset(CameraControl *camera);
 void SetCameraCar(CameraControl *camera, u16 car);
+// Every camera watching car moves to car to (a crash left long enough).
+void SwitchCamerasWatching(u16 car, u16 to);
 void NextCameraView(CameraControl *camera);
 void SetCameraView(CameraControl *camera, u16 view);
 // Back to the standard view of its own car.

@@ -9,7 +9,8 @@
 #include "game/race/car_model.h"
 #include "game/race/car_geometry.h"
 #include "game/race/cars.h"
-#include "game/race/pending_present1.h"
+#include "game/presentation/camera_control.h"
+#include "game/presentation/race_camera.h"
 #include "game/race/race_globals.h"
 #include "game/race/race_random.h"
 #include "game/race/race_state.h"
@@ -225,7 +226,9 @@ TEST_F(CollideTest, TheCrashTimerSwitchesOnlyToARacingHumanAndHoldsAt1100) {
     for (const Case &k : cases) {
         Cars(2, k.humans);
         for (i16 i = 0; i < 2; ++i) CarTable[i]->RacePos = (i16)(i + 1);
-        StandInCameraSwitches = 0;
+        AllocCameraControls();
+        CameraControls[0]->FollowedCar = 0;
+        CameraControls[1]->FollowedCar = 1;
         StartCrashTimer(0);
         for (i32 f = 0; f < 300; ++f) CrashTimerStep(0);
         EXPECT_EQ(CarTable[0]->CrashTimer, 600);
@@ -234,7 +237,10 @@ TEST_F(CollideTest, TheCrashTimerSwitchesOnlyToARacingHumanAndHoldsAt1100) {
         for (i32 f = 0; f < 600; ++f) CrashTimerStep(0);
         EXPECT_EQ(CarTable[0]->CrashTimer, 1100);
         EXPECT_TRUE(CarTable[0]->Flags & CF_CRASH_1100);
-        EXPECT_EQ(StandInCameraSwitches, k.switches) << k.humans;
+        // The camera on the crashed car moves to the racing human, if any.
+        EXPECT_EQ(CameraControls[0]->FollowedCar, k.switches ? 1 : 0) << k.humans;
+        EXPECT_EQ(CameraControls[1]->FollowedCar, 1);
+        FreeCameraControls();
         EXPECT_EQ(CarCrashTimeOverrun(0), 500);
         CloseCars();
     }
