@@ -83,6 +83,18 @@ bool MoveOverlayMenuCursor() {
     return true;
 }
 
+bool PointOverlayMenuAt(i32 y, u16 font) {
+    const Port *port = PortPointer(SpritePortPort(CurrentSpritePortHandle));
+    if (!port || font == NONE || M.count == 0) return false;
+    const i32 line = StringHeight("A", font) + LINE_GAP;
+    const i32 top = (port->Height - line * M.count) / 2;
+    if (line <= 0 || y < top) return false;
+    const i32 k = (y - top) / line;
+    if (k >= M.count || !M.items[k].selectable || k == M.cursor) return false;
+    M.cursor = (u16)k;
+    return true;
+}
+
 u16 OverlayMenuChoice() { return M.cursor == NONE ? NONE : M.items[M.cursor].value; }
 u16 OverlayMenuCursor() { return M.cursor; }
 u16 OverlayMenuButtons() { return M.buttons; }

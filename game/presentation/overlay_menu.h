@@ -15,6 +15,9 @@ void DrawOverlayMenu(u16 font);
 // One item up or down by the mouse's vertical movement since the last call,
 // staying on selectable items; true when the cursor moved (effect 24 plays).
 bool MoveOverlayMenuCursor();
+// The cursor onto the selectable line at height y of the current sprite port,
+// laid out as DrawOverlayMenu lays it; true when the cursor moved.
+bool PointOverlayMenuAt(i32 y, u16 font);
 // The value of the item under the cursor (0xFFFF with none).
 u16 OverlayMenuChoice();
 // The item under the cursor, 0xFFFF with none.

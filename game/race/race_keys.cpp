@@ -7,7 +7,15 @@
 #include "game/presentation/camera_control.h"
 #include "game/presentation/messages.h"
 #include "game/presentation/pending_present.h"
+#include "game/presentation/overlay_menu.h"
+#include "game/presentation/race_keys_table.h"
+#include "game/presentation/hud.h"
+#include "engine/display2d/window.h"
+#include "engine/display2d/font.h"
+#include "engine/display2d/sprite_port.h"
+#include "game/presentation/prompts.h"
 #include "game/race/cars.h"
+#include "game/race/model_math.h"
 #include "game/race/controls.h"
 #include "game/presentation/game_views.h"
 #include "game/race/pending_rules.h"
@@ -275,14 +283,50 @@ bool TrackCamIsPanning(const CameraControl *camera) {
     return chosen < MAXTRKCAMS && TrackCameras.Kind[chosen] != 0;
 }
 
+namespace {
+
+// The pause menu's pointer, moved by the mouse, the arrows and the pedals.
+struct MenuPointer {
+    i32 x, y, width, height;
+};
+
+void BuildPauseMenu() {
+    ClearOverlayMenu();
+    AddOverlayMenuItem("PAUSED", 0, false);
+    AddOverlayMenuItem(GameText(TEXT_MENU_REPLAY), 2, true);
+    AddOverlayMenuItem(GameText(TEXT_MENU_CONTINUE), 3, true);
+    AddOverlayMenuItem(GameText(GridStartMode == 2 ? TEXT_MENU_QUIT_RACE : TEXT_MENU_QUIT_SESSION), 4, true);
+}
+
+// The race frame under the menu and its pointer, shown; nothing without a
+// race port to draw into.
+void RedrawPauseMenu(u16 window, const MenuPointer &p) {
+    if (!RaceDrawFrames || RacePort == NO_HANDLE) return;
+    DrawRaceFrame();
+    SetCurrentSpritePort(RacePort);
+    DrawOverlayMenu(HudFont);
+    if (HudFont != NO_HANDLE) DrawString("MOUSEPOINTER", (i16)p.x, (i16)p.y, HudFont, 1);
+    DumpWindow(window);
+    RelockPortSurface(window);
+}
+
+} // namespace
+
 i16 InGameMenuLoop(u16 window) {
-    (void)window;
+    BuildPauseMenu();
+    const Window *w = WindowPointer(window);
+    MenuPointer pointer{0, 0, w ? w->Width : 640, w ? w->Height : 480};
+    pointer.x = pointer.width / 2;
+    pointer.y = pointer.height / 2;
+    PointOverlayMenuAt(pointer.y, HudFont);
     PauseAllSfx();
     if (ReplayMode) return 1;
     DiscardKeys();
-    // The gear-up request clicks once per press.
-    bool gearHeld = false;
-    i16 choice = 0;
+    UpdateKeyTable();
+    RedrawPauseMenu(window, pointer);
+    // The gear-up request clicks once per press; a pedal moves once until
+    // both pedals are let go.
+    bool gearHeld = false, pedalHeld = false;
     for (;;) {
         if (InGameMenuHook) InGameMenuHook();
         RaceWindowMaintenance(&WindowInactive);
@@ -298,6 +342,17 @@ i16 InGameMenuLoop(u16 window) {
             }
             continue;
         }
+        UpdateKeyTable();
+        i32 move = 0;
+        bool click = false;
+        u16 dx = 0, dy = 0;
+        const u16 buttons = ReadMouseMotion(&dx, &dy);
+        const i32 oldX = pointer.x, oldY = pointer.y;
+        pointer.x = ClampInt(pointer.x + (i16)dx, 0, pointer.width - 1);
+        pointer.y = ClampInt(pointer.y + (i16)dy, 0, pointer.height - 1);
+        if (KeyNewlyPressed(0xC8)) move -= 20;
+        if (KeyNewlyPressed(0xD0)) move += 20;
+        if (buttons & 0x1) click = true;
         i16 key = 0;
         // The first choosing key; the keys after it stay for the question.
         while (!key && KeyHit()) {
@@ -305,31 +360,44 @@ i16 InGameMenuLoop(u16 window) {
             if (scan == SC_ESCAPE) key = 4;
             else if (scan == 17) key = 1;
             else if (scan == 19) key = 2;
-            else if (scan == SC_SPACE || scan == SC_ENTER) key = 3;
+            else if (scan == SC_SPACE) key = 3;
+            else if (scan == SC_ENTER) click = true;
         }
         const i16 player = PlayerCar[0];
         if (CarIsValid(player) && Human((u16)player)) {
             ReadJoysticks();
             PollCarControls((u16)player);
             const CarControl *c = CarTable[player];
-            if (c->UpGearFlag && !gearHeld) key = key ? key : 3;
+            if (!pedalHeld && c->throttle > 2047) move -= 20, pedalHeld = true;
+            else if (!pedalHeld && c->brake > 2047) move += 20, pedalHeld = true;
+            if (c->throttle < 100 && c->brake < 100) pedalHeld = false;
+            if (c->UpGearFlag && !gearHeld) click = true;
             gearHeld = c->UpGearFlag != 0;
         }
+        pointer.y = ClampInt(pointer.y + move, 0, pointer.height - 1);
+        const bool moved = pointer.x != oldX || pointer.y != oldY;
+        if (moved) {
+            PointOverlayMenuAt(pointer.y, HudFont);
+            RedrawPauseMenu(window, pointer);
+        }
+        if (!key && click) {
+            const u16 chosen = OverlayMenuChoice();
+            if (chosen >= 2 && chosen <= 4) key = (i16)chosen;
+        }
         if (!key) continue;
-        choice = key;
         PlaySfx(24, 127);
-        if (choice == 2) {
+        if (key == 2) {
             StartPlayBack(1, UserCarRecord);
             SetReplayCameras(0x800000);
             return 0;
         }
-        if (choice == 3) {
+        if (key == 3) {
             ResumeAllSfx();
             return 0;
         }
-        if (choice == 4) {
+        if (key == 4) {
             if (AskYesNo(GameText(TEXT_QUIT_QUESTION))) return 1;
-            choice = 0;
+            RedrawPauseMenu(window, pointer);
         }
     }
 }

@@ -458,6 +458,22 @@ TEST_F(ScreensTest, PictureScreensAt640x480x16) {
     AddOverlayMenuItem("EXIT", 4, true);
     DrawOverlayMenu(font);
     EXPECT_TRUE(raster_test::MatchesGolden(WindowRgb(window), "screen_menu", Goldens()));
+    // A pointer picks the line it is on, as the lines are drawn: five lines
+    // centred on 480 rows; the title and the rows above and below pick nothing.
+    {
+        const i32 line = StringHeight("A", font) + 4;
+        const i32 top = (480 - 5 * line) / 2;
+        EXPECT_FALSE(PointOverlayMenuAt(top - 1, font));
+        EXPECT_FALSE(PointOverlayMenuAt(top + line / 2, font));  // the title
+        EXPECT_EQ(OverlayMenuChoice(), 1);
+        EXPECT_TRUE(PointOverlayMenuAt(top + 3 * line + line / 2, font));
+        EXPECT_EQ(OverlayMenuChoice(), 3);
+        EXPECT_FALSE(PointOverlayMenuAt(top + 3 * line, font));  // already there
+        EXPECT_TRUE(PointOverlayMenuAt(top + 4 * line + line - 1, font));
+        EXPECT_EQ(OverlayMenuChoice(), 4);
+        EXPECT_FALSE(PointOverlayMenuAt(top + 5 * line, font));
+        EXPECT_EQ(OverlayMenuChoice(), 4);
+    }
 
     ClearWindow(window);
     WindowPointer(window);

@@ -221,6 +221,8 @@ TEST_F(RaceKeysTest, PauseMenuChoices) {
         {{{SC_ESCAPE, SC_Y}}, 1, 0},
         {{{19}}, 0, 0},                            // the replay starts
         {{{17}, {SC_SPACE}}, 0, 0},                // a key with no item does nothing
+        {{{0xC8}, {0xD0}, {SC_SPACE}}, 0, 0},      // the arrows move the pointer only
+        {{{SC_ENTER}}, 0, 0},                      // Enter clicks the line pointed at
         {{}, 1, 1},                                // in a replay at once
     };
     for (const Case &k : cases) {
