@@ -1,5 +1,6 @@
 // The readouts' texts: one table of formats and the car words each prints.
 #include "game/race/debug/readouts.h"
+#include "game/race/ai_decide.h"
 #include <cstdio>
 #include <cstring>
 #include "engine/core/error.h"
@@ -79,8 +80,8 @@ const ReadoutRow READOUT_ROWS[] = {
      {STOPS_PLANNED, STOPS_DONE, NEXT_STOP, PIT_WAIT, PIT_TIME}},
 };
 
-// The computer drivers keep no status text of their own yet to show.
-const char *DriverStatus(u16) { return ""; }
+// The computer driver's status text of its last decision ("" past the cars).
+const char *DriverStatus(u16 car) { return car < MAX_CARS ? AICarStates[car].status : ""; }
 
 u16 CarAtPlace(const CarControl *c, i32 step) {
     const i32 place = c->RacePos + step;

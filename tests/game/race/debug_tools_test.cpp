@@ -3,6 +3,7 @@
 // camera editor, the collision-mask mode and the sound and speed editors, on
 // straights and cars made in memory.
 #include <gtest/gtest.h>
+#include "game/race/ai_decide.h"
 #include <algorithm>
 #include <cstring>
 #include <string>
@@ -626,6 +627,10 @@ TEST_F(DebugToolsTest, EachReadoutPrintsItsCarsWordsExactly) {
     CarTable[2]->RacePos = 3;
     strcpy(DebugTextA, "text a");
     strcpy(DebugTextB, "text b");
+    // The drivers' status texts of their last decisions.
+    strcpy(AICarStates[0].status, "Clear track");
+    strcpy(AICarStates[1].status, "Overtake");
+    strcpy(AICarStates[2].status, "Give way");
     const std::string expected[15] = {
         "text a",
         "text b",
@@ -635,9 +640,9 @@ TEST_F(DebugToolsTest, EachReadoutPrintsItsCarsWordsExactly) {
         "Section Speed " + std::to_string(SpeedToMph(MphToSpeed(120))) + "mph (use +- to modify)",
         "0 poly=0/" + std::to_string(MostPolygonsDrawn()) + " Obj=0",  // the most of any race run before
         " 3,0 Focal0 HH0 Aspect0 SectX-120 D 640 Stopped=0/0",
-        "us 0: \"\"",
-        "-  1: \"\"",
-        "+  2: \"\"",
+        "us 0: \"Clear track\"",
+        "-  1: \"Overtake\"",
+        "+  2: \"Give way\"",
         "Grad Road 1f Bike200 H[1,-2,3,-4]",
         "AI\n\n 0\nCornering 2 Straight Sections 4\n",
         "",

@@ -198,7 +198,7 @@ TEST_F(HandlersTest, SlidersAndTyresStayInsideTheirChoices) {
         std::function<i32()> stored;
         i32 expected;
     };
-    DHandlers.sliderMouse = 300; // F4: held within 0..99
+    DHandlers.sliderMouse = 300; // held within 0..99
     std::vector<Slide> slides = {
         {98, 0, DP_DOWN, [&] { return s->FrntWing; }, 0},
         {98, 99, DP_SLIDER_UP, [&] { return s->FrntWing; }, 99 * 163},
@@ -228,7 +228,7 @@ TEST_F(HandlersTest, SlidersAndTyresStayInsideTheirChoices) {
     EXPECT_EQ(wing, std::string("\\B<\\BR") + (char)11 + "\\B> 9 (11) front wing");
     EXPECT_EQ(Text(101)[strlen("\\B<\\BR")], (char)47);
 
-    // F5: four rear tyre grades; a choice beyond them keeps the grade.
+    // Four rear tyre grades; a choice beyond them keeps the grade.
     s->TGrade[2] = s->TGrade[3] = 3;
     Activate(43, 10);
     EXPECT_EQ(s->TGrade[2], 3);
@@ -353,7 +353,7 @@ TEST_F(HandlersTest, NamesAreTypedThroughTheCallback) {
     HeadlessTypeKeys({30, SC_ESCAPE});
     Pass();
     EXPECT_STREQ(GameConfig.RiderNamesA, "");
-    // F7: at most 31 characters, whatever the width allows.
+    // At most 31 characters, whatever the width allows.
     strcpy(GameConfig.TeamNamesA, "");
     Activate(129, 0);
     HeadlessTypeKeys({14, 14, 14, 14, 14, 14});
@@ -406,7 +406,7 @@ TEST_F(HandlersTest, AnItemTextThatDoesNotFitIsShownAsItIsAndReportedOnce) {
 }
 
 TEST_F(HandlersTest, SetUpsFollowThePlayersModelAndAreHeldInsideTheModelsTables) {
-    // F8: a set-up file with a final drive and a tyre grade past the tables.
+    // A set-up file with a final drive and a tyre grade past the tables.
     GameConfig.BikeSetUpTrack[0] = 0;
     FrontEnd.setups[0].model = -1;
     i16 model = CarModelType(0);
