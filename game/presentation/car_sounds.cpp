@@ -44,6 +44,19 @@ constexpr SoundKind KINDS[SOUND_KINDS] = {
     {37, 0},       {37, 4},       {ID_PA, 0}, {ID_PA, 4}, {NO_ID, 0}, {NO_ID, 0}, {NO_ID, 0}, {NO_ID, 0},
 };
 
+// The two forms of a camera's step. The live one leaves the engine's smoothing
+// to the timer hook; the in-frame one smooths the engine itself, always on the
+// second camera's ids, with volumes that do not follow the hearing distance and
+// rules of its own for the pans and the skid.
+struct StepForm {
+    bool live;
+    i16 rightPan;  // the right side of gravel, knock and skid
+    i32 Heard(i32 volume, i32 effectsVolume) const { return live ? volume * effectsVolume / 127 : volume; }
+};
+constexpr StepForm LIVE = {true, 128};
+// -128 is this form's own right side; the pan setter holds it at fully left.
+constexpr StepForm IN_FRAME = {false, -128};
+
 struct CameraSound {
     i16 heardCar;
     i16 lastGear;
@@ -70,6 +83,7 @@ struct CarSoundState {
     i32 sweep[3];
     i32 loudness[SFX_IDS];
     i32 frequency[SFX_IDS];
+    i32 echo;  // the surroundings' echo value, split screen or not
     bool started;
     u32 lastClock;
     u32 random;
@@ -152,6 +166,7 @@ void Surroundings(const CarControl *c) {
     }
     for (u16 id = 0; id < SFX_IDS; ++id)
         if (C.loudness[id] >= 0) UCSfx(id, 1, (i16)C.loudness[id]);
+    C.echo = echo;
     SfxEchoValue.store(SplitScreen ? 0 : echo, std::memory_order_relaxed);
 }
 
@@ -215,7 +230,41 @@ void OneShots(const CameraIds &ids, const CarControl *c) {
 
 i32 GearOffset(i32 gear) { return gear >= 1 && gear <= 6 ? 250 * (gear - 1) : 0; }
 
-void Engine(CameraSound &cs, const CameraIds &ids, i16 car, bool first) {
+// The engine layers' pans: the echo's low bit moves them apart. The live form
+// pans both, outside split screen only; the in-frame form only the second
+// layer, and further.
+void EnginePans(const CameraIds &ids, const CarControl *c, const StepForm &form) {
+    if (!form.live) {
+        const i32 side = 48 * (C.echo & 1);
+        SetSfxPan(ids.engine2, (i16)(!C.echo ? 64 : c->WrongWay ? 16 + side : 64 + side));
+        return;
+    }
+    const i32 echo = SfxEchoValue.load(std::memory_order_relaxed);
+    i32 pan = 64, pan2 = 64;
+    if (echo && !SplitScreen) {
+        const i32 side = 11 * (echo & 1);
+        pan = c->WrongWay ? 64 + side : 64 - side;
+        pan2 = c->WrongWay ? 64 - side : 64 + side;
+    }
+    SetSfxPan(ids.engine, (i16)pan);
+    SetSfxPan(ids.engine2, (i16)pan2);
+}
+
+// The in-frame form moves the engine itself, as the timer hook would over the
+// frame's ticks but without the kick, and sets its volume at once.
+void SmoothInFrame(u16 id, i32 target) {
+    SfxEngineValues &v = SfxEngine[id];
+    i32 f = v.Frequency.load(std::memory_order_relaxed);
+    const i32 limit = 5 * Max(Abs(f) >> 8, 2) * StepTicks();
+    f += Clamp(target - f, -limit, limit);
+    v.Frequency.store(f, std::memory_order_relaxed);
+    Frequency(id, f);
+    const i16 volume = v.TargetVolume.load(std::memory_order_relaxed);
+    v.Volume.store(volume, std::memory_order_relaxed);
+    SetVolume(id, (v.VolumeBase.load(std::memory_order_relaxed) >> 2) + volume);
+}
+
+void Engine(CameraSound &cs, const CameraIds &ids, i16 car, bool first, const StepForm &form) {
     const CarControl *c = CarTable[car];
     const CarModel *m = CarLinks[car].model;
     EngineSound &e = C.engine[ids.engine];
@@ -237,20 +286,13 @@ void Engine(CameraSound &cs, const CameraIds &ids, i16 car, bool first) {
         cs.lastGear = (i16)gear;
         v.TargetFrequency.store(8000, std::memory_order_relaxed);
     }
-    const i32 echo = SfxEchoValue.load(std::memory_order_relaxed);
-    i32 pan = 64, pan2 = 64;
-    if (echo && !SplitScreen) {
-        const i32 side = 11 * (echo & 1);
-        pan = c->WrongWay ? 64 + side : 64 - side;
-        pan2 = c->WrongWay ? 64 - side : 64 + side;
-    }
-    SetSfxPan(ids.engine, (i16)pan);
-    SetSfxPan(ids.engine2, (i16)pan2);
+    EnginePans(ids, c, form);
     const i32 r = Max(rev, 1500);
     const i32 normal = r * 3 / 2 + GearOffset(gear) + (i32)SoundRandom(r < 4000 ? 1000 : 250);
     if (gear < cs.lastGear) {
         e.mode = 5;
-        PlayOnce(ID_GEAR, cs.effectsVolume * 15 / 127, 64);
+        PlayOnce(ID_GEAR,
+                 form.live ? cs.effectsVolume * 15 / 127 : v.Volume.load(std::memory_order_relaxed) * 3 / 4, 64);
         e.revFrequency = v.TargetFrequency.load(std::memory_order_relaxed);
     }
     i32 target = normal;
@@ -277,20 +319,61 @@ void Engine(CameraSound &cs, const CameraIds &ids, i16 car, bool first) {
     const i32 ev = cs.effectsVolume;
     const i32 f = v.Frequency.load(std::memory_order_relaxed);
     i32 l1 = f * 83 / 32000 + 3;
-    i32 base = Min(throttle * 128 / 4095, 3 * (l1 - 10)) * ev / 127;
+    i32 base = form.Heard(Min(throttle * 128 / 4095, 3 * (l1 - 10)), ev);
+    if (m && m->Silent) base = 0;
     if (m && m->RemFuel < 1 && GameConfig.Difficulty != 0) base = l1 = 0;
     v.VolumeBase.store((u16)Max(base, 0), std::memory_order_relaxed);
-    v.TargetVolume.store((i16)(l1 * ev / 127), std::memory_order_relaxed);
-    if (!SfxRunning() || changed || ev != cs.lastEffectsVolume) {
+    v.TargetVolume.store((i16)form.Heard(l1, ev), std::memory_order_relaxed);
+    // A new car or a new distance is heard at once, not glided to; the
+    // in-frame form does not follow the distance.
+    if (!SfxRunning() || changed || (form.live && ev != cs.lastEffectsVolume)) {
         v.Frequency.store(target, std::memory_order_relaxed);
         v.Volume.store(v.TargetVolume.load(std::memory_order_relaxed), std::memory_order_relaxed);
         e.mode = 0;
     }
     UCSfx(ids.engine, 1, -1);
     UCSfx(ids.engine2, 1, -1);
+    if (!form.live) SmoothInFrame(ids.engine, target);
 }
 
-void Effects(CameraSound &cs, const CameraIds &ids, i16 car) {
+// Skids: the live form hears a spin as well as the tyres and stops at once;
+// the in-frame form hears the tyres alone, louder with speed, and fades.
+void Skid(CameraSound &cs, const CameraIds &ids, const CarControl *c, const CarModel *m, const StepForm &form) {
+    const i32 spin = form.live ? c->SpinRate : 0;
+    const i32 state = ((m->TSkidFlag[0] || m->TSkidFlag[2] || spin < 0) ? 1 : 0) |
+                      ((m->TSkidFlag[1] || m->TSkidFlag[3] || spin > 0) ? 2 : 0);
+    i32 volume = 0;
+    if (state) {
+        i32 raw;
+        if (!form.live)
+            raw = c->speed * 64 / 10000 + (i32)SoundRandom(32) + 32;
+        else if (spin)
+            raw = form.Heard((i32)SoundRandom(32) + 2 * Abs(spin) + 32, cs.effectsVolume);
+        else
+            raw = form.Heard((m->TSkidFlag[0] + m->TSkidFlag[1] + m->TSkidFlag[2] + m->TSkidFlag[3]) >> 1,
+                             cs.effectsVolume);
+        volume = Clamp(Min(raw, cs.skidVolume + 20 * StepTicks()), 0, 127);
+    } else if (!form.live) {
+        volume = Max(cs.skidVolume - 2, 0);
+    }
+    cs.skidVolume = volume;
+    SetSfxPan(ids.skid, (i16)(state == 1 ? 0 : state == 2 ? form.rightPan : 64));
+    UCSfx(ids.skid, (u16)state, (i16)volume);
+    if (form.live) UCSfx(ID_SKID2, m->RearSpinCount ? 1 : 0, (i16)Min(m->RearSpinCount, 40));
+}
+
+// Pits: the announcer now and then, the refuelling loop while it runs.
+void Pits(const CarControl *c) {
+    if (c->PitMode < 1 || c->PitMode > 6) return;
+    if (GameConfig.RaceType == 2 && c->PitMode == 2 && SoundRandom(100) < 15 && !SfxIsPlaying(ID_PA))
+        PlayOnce(ID_PA, 42, (i32)SoundRandom(127));
+    if (c->PitMode == 6) {
+        if ((c->Flags & 0x400) && !SfxIsPlaying(ID_FUEL)) PlayOnce(ID_FUEL, 60, 100);
+        if (!(c->Flags & 0x400) && SfxIsPlaying(ID_FUEL)) StopSfx(ID_FUEL);
+    }
+}
+
+void Effects(CameraSound &cs, const CameraIds &ids, i16 car, const StepForm &form) {
     const CarControl *c = CarTable[car];
     const CarModel *m = CarLinks[car].model;
     const i32 ev = cs.effectsVolume;
@@ -298,7 +381,7 @@ void Effects(CameraSound &cs, const CameraIds &ids, i16 car) {
     if (m) {
         // Kerbs: one bump as each side rides up.
         const i32 kerb = ((c->wheelonkerb[0] || c->wheelonkerb[2]) ? 1 : 0) | ((c->wheelonkerb[1] || c->wheelonkerb[3]) ? 2 : 0);
-        const i32 b = (c->speed * 128 / 20000 + 64) * ev / 127;
+        const i32 b = form.Heard(c->speed * 128 / 20000 + 64, ev);
         if (kerb == 1) {
             cs.kerbRight = 0;
             if (!cs.kerbLeft) PlayOnce(ids.bump, b, 0), cs.kerbLeft = 1;
@@ -318,7 +401,7 @@ void Effects(CameraSound &cs, const CameraIds &ids, i16 car) {
         i32 volume;
         if (m->RemFuel < 1 && GameConfig.Difficulty != 0) {
             gravelState = 1;
-            volume = (c->speed * 70 / 10000) * ev / 127;
+            volume = form.Heard(c->speed * 70 / 10000, ev);
         } else if (gravelState) {
             const SfxEngineValues &v = SfxEngine[ids.engine];
             i32 g = 0;
@@ -326,12 +409,12 @@ void Effects(CameraSound &cs, const CameraIds &ids, i16 car) {
                 g = v.Volume.load(std::memory_order_relaxed) + (i32)SoundRandom(20) +
                     (v.VolumeBase.load(std::memory_order_relaxed) >> 3);
             if (skidding) g = 127;
-            volume = Min(g * ev / 127, cs.gravelVolume + 16);
+            volume = Min(form.Heard(g, ev), cs.gravelVolume + 16);
         } else {
             volume = Max(cs.gravelVolume - 16, 0);
         }
         cs.gravelVolume = Clamp(volume, 0, 127);
-        SetSfxPan(ids.gravel, gravelState == 1 ? 0 : gravelState == 2 ? 128 : 64);
+        SetSfxPan(ids.gravel, (i16)(gravelState == 1 ? 0 : gravelState == 2 ? form.rightPan : 64));
         UCSfx(ids.gravel, (u16)gravelState, (i16)cs.gravelVolume);
     }
     // Wheel knock: a damaged wheel thumps once a turn (the odometer's bit 7).
@@ -340,40 +423,19 @@ void Effects(CameraSound &cs, const CameraIds &ids, i16 car) {
         const bool right = c->PartDamage[3][1] >= 1 || c->PartDamage[5][1] >= 1;
         const u8 knock = (c->Odometer & 0x80) ? 1 : 0;
         if (left || right) {
-            SetSfxPan(ids.gravel, left && right ? 64 : left ? 0 : 128);
-            UCSfx(ids.gravel, 1, (i16)(knock != cs.knock ? ev : 0));
+            SetSfxPan(ids.gravel, (i16)(left && right ? 64 : left ? 0 : form.rightPan));
+            UCSfx(ids.gravel, 1, (i16)(knock != cs.knock ? form.Heard(127, ev) : 0));
         }
         cs.knock = knock;
     }
-    // Skids.
     if (m && !gravelState) {
-        const i32 spin = c->SpinRate;
-        const i32 state = ((m->TSkidFlag[0] || m->TSkidFlag[2] || spin < 0) ? 1 : 0) |
-                          ((m->TSkidFlag[1] || m->TSkidFlag[3] || spin > 0) ? 2 : 0);
-        i32 volume = 0;
-        if (state) {
-            const i32 raw = spin ? (i32)SoundRandom(32) + 2 * Abs(spin) + 32
-                                 : (m->TSkidFlag[0] + m->TSkidFlag[1] + m->TSkidFlag[2] + m->TSkidFlag[3]) >> 1;
-            volume = Min(Min(raw * ev / 127, cs.skidVolume + 20 * StepTicks()), 127);
-        }
-        cs.skidVolume = volume;
-        SetSfxPan(ids.skid, state == 1 ? 0 : state == 2 ? 128 : 64);
-        UCSfx(ids.skid, (u16)state, (i16)volume);
-        UCSfx(ID_SKID2, m->RearSpinCount ? 1 : 0, (i16)Min(m->RearSpinCount, 40));
+        Skid(cs, ids, c, m, form);
     } else if (!ReplayHeld()) {
         cs.skidVolume = 0;
         SetSfxVolume(ids.skid, 0);
-        SetSfxVolume(ID_SKID2, 0);
+        if (form.live) SetSfxVolume(ID_SKID2, 0);
     }
-    // Pits: the announcer now and then, the refuelling loop while it runs.
-    if (c->PitMode >= 1 && c->PitMode <= 6) {
-        if (GameConfig.RaceType == 2 && c->PitMode == 2 && SoundRandom(100) < 15 && !SfxIsPlaying(ID_PA))
-            PlayOnce(ID_PA, 42, (i32)SoundRandom(127));
-        if (c->PitMode == 6) {
-            if ((c->Flags & 0x400) && !SfxIsPlaying(ID_FUEL)) PlayOnce(ID_FUEL, 60, 100);
-            if (!(c->Flags & 0x400) && SfxIsPlaying(ID_FUEL)) StopSfx(ID_FUEL);
-        }
-    }
+    if (form.live) Pits(c);
 }
 
 void PanSweep() {
@@ -453,11 +515,36 @@ CarSoundProbe CarSoundProbeNow() {
     return p;
 }
 
-void UpdateCarSound(CameraControl *camera, bool first) {
+namespace {
+
+void ClearEngineVolumes(u16 id) {
+    SfxEngine[id].Volume.store(0, std::memory_order_relaxed);
+    SfxEngine[id].TargetVolume.store(0, std::memory_order_relaxed);
+    SfxEngine[id].VolumeBase.store(0, std::memory_order_relaxed);
+}
+
+// A trackside view hears no car close up.
+void Trackside(const CameraIds &ids, const StepForm &form) {
+    if (form.live) {
+        for (u16 id : {ids.gravel, ID_INCAR, ids.skid, ids.bump, ID_LANDING, ID_SKID2}) StopSfx(id);
+        ClearEngineVolumes(ids.engine);
+        ClearEngineVolumes(ids.engine2);
+        return;
+    }
+    for (u16 id : {ids.gravel, ID_CROWD, ids.engine, ids.engine2, ids.skid}) StopSfx(id);
+    ClearEngineVolumes(ids.engine);
+}
+
+void CameraStep(CameraControl *camera, bool first, const StepForm &form) {
     if (!camera) return;
     const u16 k = CameraIndex(camera);
     CameraSound &cs = C.camera[k];
-    const CameraIds &ids = IDS[k];
+    const CameraIds &ids = IDS[form.live ? k : 1];
+    const i16 car = (i16)camera->FollowedCar;
+    if (!form.live && CarIsValid(car)) {
+        OneShots(ids, CarTable[car]);
+        CarTable[car]->EffectBlock[0] = 0;
+    }
     if (GameConfig.RaceType == 2) {
         if (RaceClock < 11) PlayCdTrackTimed(4, 31200, 5, 26000);
         UpdateCdMusic();
@@ -473,8 +560,11 @@ void UpdateCarSound(CameraControl *camera, bool first) {
         C.engine[ids.engine].mode = 0;
         StopSfx(ids.engine);
         StopSfx(ids.engine2);
+        if (!form.live) {
+            for (u16 id : {ids.skid, ids.gravel, ID_CROWD}) StopSfx(id);
+            ClearEngineVolumes(ids.engine);
+        }
     }
-    const i16 car = (i16)camera->FollowedCar;
     if (!CarIsValid(car)) return;
     const CarControl *c = CarTable[car];
     const u32 distance =
@@ -486,23 +576,24 @@ void UpdateCarSound(CameraControl *camera, bool first) {
     Surroundings(c);
     Grid(cs, camera, c, far);
     if (TrackCam(camera)) {
-        for (u16 id : {ids.gravel, ID_INCAR, ids.skid, ids.bump, ID_LANDING, ID_SKID2}) StopSfx(id);
-        for (u16 id : {ids.engine, ids.engine2}) {
-            SfxEngine[id].Volume.store(0, std::memory_order_relaxed);
-            SfxEngine[id].TargetVolume.store(0, std::memory_order_relaxed);
-            SfxEngine[id].VolumeBase.store(0, std::memory_order_relaxed);
-        }
+        Trackside(ids, form);
     } else {
-        OneShots(ids, c);
-        Engine(cs, ids, car, first);
-        Effects(cs, ids, car);
+        if (form.live) OneShots(ids, c);
+        Engine(cs, ids, car, first, form);
+        Effects(cs, ids, car, form);
     }
     const CarModel *m = CarLinks[car].model;
     cs.lastGear = (i16)(m ? m->gr_sel : c->AIGear);
     cs.heardCar = car;
     SetSfxRunning(1);
-    cs.lastEffectsVolume = cs.effectsVolume;
+    if (form.live) cs.lastEffectsVolume = cs.effectsVolume;
 }
+
+} // namespace
+
+void UpdateCarSound(CameraControl *camera, bool first) { CameraStep(camera, first, LIVE); }
+
+void UpdateCarSoundInFrame(CameraControl *camera, bool first) { CameraStep(camera, first, IN_FRAME); }
 
 void UpdateCarSounds() {
     // The requests go whether heard or not: the race must not step

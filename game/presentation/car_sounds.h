@@ -17,6 +17,9 @@ enum : u16 {
 
 void UpdateCarSounds();
 void UpdateCarSound(CameraControl *camera, bool first);
+// The step's second form: nothing calls it here. It smooths the engine within
+// the frame instead of the timer hook and always uses the second camera's ids.
+void UpdateCarSoundInFrame(CameraControl *camera, bool first);
 void UpdatePassBySounds(CameraControl *camera);
 // The car sounds back to their state before a race (the first frame to come).
 void ResetCarSounds();

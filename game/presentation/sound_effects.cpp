@@ -71,6 +71,7 @@ bool ReplayHeld() { return Relaxed(PlayBackPlaying) != 0 && Relaxed(PlayBackComm
 u8 SfxSoundState() { return S.sound.load(std::memory_order_relaxed); }
 u16 SfxRunning() { return S.running.load(std::memory_order_relaxed); }
 void SetSfxRunning(u16 running) { S.running.store(running, std::memory_order_relaxed); }
+i32 SfxSlot(u16 id) { return Handle(id); }
 
 i16 LoadSfx(const SfxTableRow *table) {
     for (u16 id = 0; id < SFX_IDS; ++id) {

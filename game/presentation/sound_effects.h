@@ -52,3 +52,5 @@ void PauseAllSfx();
 void ResumeAllSfx();
 void SfxCalibrationTest(u16 window);
 void SfxInterrupt();
+// The sound slot an id plays on, or -1: tests read the device by it.
+i32 SfxSlot(u16 id);

@@ -105,7 +105,7 @@ struct CarModel {
     i32 FuelCon;
     i32 DispXAng, DispYAng, DispZAng;
     i16 SteerSkewFlag, SteeringAssistFlag, BrakeAssistFlag;
-    i16 SpareK;
+    u16 Silent;       // non-zero: the engine sounds without its throttle layer
     i32 AmbientTemp;  // Kelvin 16.16
     u8 Reserved[4];
     u32 Owner;        // the car number; a replay refresh copies every byte before it
@@ -122,5 +122,6 @@ static_assert(offsetof(CarModel, AutoGear) == 292);
 static_assert(offsetof(CarModel, TyreDist) == 468);
 static_assert(offsetof(CarModel, TGrade) == 472);
 static_assert(offsetof(CarModel, SteerSkewFlag) == 632);
+static_assert(offsetof(CarModel, Silent) == 638);
 static_assert(offsetof(CarModel, AmbientTemp) == 640);
 static_assert(offsetof(CarModel, Owner) == CAR_MODEL_REFRESH_BYTES);

@@ -143,7 +143,7 @@ constexpr DumpField MODEL_FIELDS[] = {
     {"SteerSkewFlag", offsetof(CarModel, SteerSkewFlag), FT_I16, 1},
     {"SteeringAssistFlag", offsetof(CarModel, SteeringAssistFlag), FT_I16, 1},
     {"BrakeAssistFlag", offsetof(CarModel, BrakeAssistFlag), FT_I16, 1},
-    {"SpareK", offsetof(CarModel, SpareK), FT_I16, 1},
+    {"Silent", offsetof(CarModel, Silent), FT_U16, 1},
     {"AmbientTemp", offsetof(CarModel, AmbientTemp), FT_I32, 1},
     {"Reserved", offsetof(CarModel, Reserved), FT_U8, 4},
     {"Owner", offsetof(CarModel, Owner), FT_U32, 1},};

@@ -180,6 +180,17 @@ std::vector<i16> HeadlessRenderSound(u32 frames);
 // Every CD command string sent, in order.
 const std::vector<std::string> &HeadlessCdCommands();
 void HeadlessClearCdCommands();
+// What the voices were told, in order, from the device's opening (up to a
+// bound; the calls past it are not kept): a test clears it before the step it
+// looks at.
+enum HeadlessVoiceCall : u8 { VOICE_FREQUENCY, VOICE_VOLUME, VOICE_PAN, VOICE_PLAY, VOICE_STOP };
+struct HeadlessVoiceEvent {
+    u32 slot;
+    HeadlessVoiceCall call;
+    i32 value; // hertz, hundredths of a dB, pan, the looping flag; 0 for a stop
+};
+const std::vector<HeadlessVoiceEvent> &HeadlessVoiceLog();
+void HeadlessClearVoiceLog();
 
 // Choice dialogs: answers for the next ones, in order: a line (OK with that line
 // selected), -1 (OK with none selected) or HEADLESS_CANCEL. A dialog with no

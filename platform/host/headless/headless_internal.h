@@ -100,6 +100,12 @@ void ForceFree(u32 index);
 // Sound device over the shared mixer, and CD commands recorded.
 void ResetSound();
 u32 CdCommandRecorded(const char *command, char *answer, u32 answerSize);
+// The mixer's voice setters, each call kept in the voice log first.
+void VoiceSetFrequency(u32 slot, u32 frequency);
+void VoiceSetVolume(u32 slot, i32 volume);
+void VoiceSetPan(u32 slot, i32 pan);
+void VoicePlay(u32 slot, i32 restart, i32 looping);
+void VoiceStop(u32 slot);
 
 // Dialogs answered from a script.
 void ResetDialogs();
