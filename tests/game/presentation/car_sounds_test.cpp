@@ -1,8 +1,10 @@
 // The car sounds on the headless device, from fixtures of car records, a
 // camera and the generated circuit: hearing by distance, the grid revs, kerbs,
-// gravel, one-shot requests, pass-bys, the surroundings, and the race's own
-// numbers left alone.
+// gravel, one-shot requests, pass-bys, the surroundings, the race's own
+// numbers left alone, a silent model, and the step's in-frame form as the
+// device's voices were told it.
 #include <gtest/gtest.h>
+#include <climits>
 #include <cstring>
 #include <vector>
 #include "engine/core/random.h"
@@ -28,7 +30,7 @@
 namespace {
 
 class CarSoundTest : public RaceTest {
-  protected:
+  public:
     void SetUp() override {
         RaceTest::SetUp();
         // The system again, now with a sound device.
@@ -57,6 +59,7 @@ class CarSoundTest : public RaceTest {
         for (i16 car = 0; car < 3; ++car) Place(car, 0, 0, 0, 0);
     }
     void TearDown() override {
+        GameViews[TRACK_VIEW].Flags = trackViewFlags;
         CameraControls[0] = nullptr;
         CloseSfx();
         InitSfx(0);
@@ -76,7 +79,25 @@ class CarSoundTest : public RaceTest {
         camera.Eye[1] = y;
         camera.Eye[2] = z;
     }
+    // The crowd loud where car 0 and the eye are: the surroundings keep it
+    // playing, so only a step's own rule stops it.
+    void CrowdAround() {
+        i16 levels[16] = {};
+        levels[0] = 100;
+        SetTrackSoundLevels(levels);
+        memset(TrackSoundFlags, 0, sizeof TrackSoundFlags);
+        SetSectionSoundFlags(0, TRACK_SOUND_CROWD);
+        const SplinePoint &p = TrackSections[0].CentrePoint;
+        Place(0, p.X, p.Z, 0, 0);
+        Eye(p.X, 0, p.Z);
+    }
+    void TrackCamView() {
+        GameViews[TRACK_VIEW].Flags = VF_TRACKCAM;
+        camera.View = TRACK_VIEW;
+    }
+    static constexpr u16 TRACK_VIEW = 17;
     CameraControl camera;
+    u32 trackViewFlags = GameViews[TRACK_VIEW].Flags;
 };
 
 // Squares of such distances overflow 32 bits: every far car is silent.
@@ -268,6 +289,192 @@ TEST_F(CarSoundTest, SoundLeavesTheRaceAndEngineNumbersAlone) {
     std::vector<u32> heard;
     for (i32 k = 0; k < 8; ++k) heard.push_back(RandomNumber(1000));
     EXPECT_EQ(heard, quiet);
+}
+
+// A silent model's engine keeps its plain level but loses the throttle's part,
+// in both forms of the step.
+TEST_F(CarSoundTest, ASilentModelLosesTheThrottlePartOfItsEngine) {
+    const struct {
+        void (*step)(CameraControl *, bool);
+        u16 engine;
+        u16 silent;
+        u16 base;
+    } rows[] = {{UpdateCarSound, 3, 0, 39}, {UpdateCarSound, 3, 1, 0},
+                {UpdateCarSoundInFrame, 6, 0, 39}, {UpdateCarSoundInFrame, 6, 1, 0}};
+    CarLinks[0].model->rpm = 10000;
+    CarTable[0]->throttle = 4095;
+    for (const auto &r : rows) {
+        ResetCarSounds();
+        SfxEngineValues &v = SfxEngine[r.engine];
+        v.Frequency = 8000;  // level 8000 x 83 / 32000 + 3 = 23, throttle part 3 x (23 - 10)
+        CarLinks[0].model->Silent = r.silent;
+        r.step(&camera, false);
+        EXPECT_EQ(v.VolumeBase.load(), r.base) << r.engine << " " << r.silent;
+        EXPECT_EQ(v.TargetVolume.load(), 23) << r.engine << " " << r.silent;
+    }
+}
+
+// What the device's voices were told: an effect id's slot, a call and a value.
+constexpr i32 ANY = INT32_MIN;
+struct Told {
+    u16 id;
+    HeadlessVoiceCall call;
+    i32 value;
+};
+
+bool WasTold(const Told &t) {
+    for (const HeadlessVoiceEvent &e : HeadlessVoiceLog())
+        if ((i32)e.slot == SfxSlot(t.id) && e.call == t.call && (t.value == ANY || e.value == t.value)) return true;
+    return false;
+}
+
+// An effect's volume 0..127 and pan 0..128 in the device's units.
+i32 Db(i32 volume) { return volume == 0 ? -10000 : (volume - 127) * 2600 / 127; }
+i32 Pan(i32 pan) { return (pan < 0 ? 0 : pan) * 3000 / 128 - 1500; }
+
+// The in-frame form, one row for each way it differs from the live step. The
+// followed car is camera 1's, whose live ids would be 3, 15, 2, 1 and 7.
+TEST_F(CarSoundTest, TheInFrameFormDiffersFromTheLiveStepAsItsRulesSay) {
+    using T = CarSoundTest;
+    const struct {
+        const char *difference;
+        void (*arrange)(T &);
+        bool first;
+        std::vector<Told> told, untold;
+    } rows[] = {
+        {"camera 2's ids and the car's one-shots", [](T &) { CarTable[0]->EffectBlock[0] = SOUND_REQUEST_BUMP_FULL; },
+         false, {{6, VOICE_PLAY, 1}, {16, VOICE_PLAY, 1}, {8, VOICE_PLAY, 0}, {8, VOICE_VOLUME, Db(127)}},
+         {{3, VOICE_PLAY, ANY}, {15, VOICE_PLAY, ANY}, {7, VOICE_PLAY, ANY}}},
+        {"one-shots at its start, trackside too",
+         [](T &t) {
+             t.TrackCamView();
+             CarTable[0]->EffectBlock[0] = SOUND_REQUEST_BUMP_FULL;
+         },
+         false, {{8, VOICE_PLAY, 0}}, {}},
+        {"first frame: skid, gravel and crowd stop",
+         [](T &t) {
+             t.CrowdAround();
+             CarTable[0]->wheelsurface[0] = 1;  // gravel and skid stay wanted
+             CarLinks[0].model->TSkidFlag[0] = 1;
+         },
+         true, {{4, VOICE_STOP, 0}, {5, VOICE_STOP, 0}, {9, VOICE_STOP, 0}, {6, VOICE_STOP, 0}}, {}},
+        {"trackside: gravel, crowd, both layers and skid stop",
+         [](T &t) {
+             t.CrowdAround();
+             t.TrackCamView();
+         },
+         false, {{5, VOICE_STOP, 0}, {9, VOICE_STOP, 0}, {6, VOICE_STOP, 0}, {16, VOICE_STOP, 0}, {4, VOICE_STOP, 0}},
+         {{6, VOICE_PLAY, ANY}}},
+        {"no effects-volume factor: the kerb bump at 64, half the hearing",
+         [](T &t) {
+             t.Eye(10000, 0, 0);
+             CarTable[0]->wheelonkerb[0] = 1;
+         },
+         false, {{8, VOICE_VOLUME, Db(64)}, {8, VOICE_PAN, Pan(0)}}, {}},
+        {"engine moved in the frame without the kick; no jump at a new distance",
+         [](T &t) {
+             CarLinks[0].model->rpm = 10000;  // a target near 15000
+             CarTable[0]->throttle = 4095;
+             UpdateCarSoundInFrame(&t.camera, false);
+             t.Eye(10000, 0, 0);
+             SfxEngine[6].Frequency = 8000;
+             SfxEngine[6].Kick = 8192;
+         },
+         // 8000 + 5 x (8000 >> 8) x 2 ticks; volume (39 >> 2) + 23.
+         false, {{6, VOICE_FREQUENCY, 8310}, {6, VOICE_VOLUME, Db(32)}}, {{16, VOICE_FREQUENCY, ANY}}},
+        {"silent model: the volume without its throttle part",
+         [](T &t) {
+             CarLinks[0].model->rpm = 10000;
+             CarLinks[0].model->Silent = 1;
+             CarTable[0]->throttle = 4095;
+             UpdateCarSoundInFrame(&t.camera, false);
+             SfxEngine[6].Frequency = 8000;
+         },
+         false, {{6, VOICE_VOLUME, Db(23)}}, {{6, VOICE_VOLUME, Db(32)}}},
+        {"gear sound at 3/4 of the engine's current volume",
+         [](T &t) {
+             CarLinks[0].model->gr_sel = 3;
+             UpdateCarSoundInFrame(&t.camera, false);
+             SfxEngine[6].Volume = 100;
+             CarLinks[0].model->gr_sel = 2;
+         },
+         false, {{30, VOICE_PLAY, 0}, {30, VOICE_VOLUME, Db(75)}}, {}},
+        {"engine pans: only the second layer, in split screen too",
+         [](T &) {
+             memset(TrackSoundFlags, 0, sizeof TrackSoundFlags);
+             SetSectionSoundFlags(0, TRACK_SOUND_TUNNEL);  // an echo in an even section
+             SplitScreen = 1;
+             CarTable[0]->WrongWay = 1;
+         },
+         false, {{16, VOICE_PAN, Pan(16)}}, {{6, VOICE_PAN, ANY}}},
+        {"gravel's right side is -128, held fully left",
+         [](T &) {
+             CarTable[0]->wheelsurface[1] = 1;
+             CarLinks[0].model->TSkidFlag[0] = 1;
+         },
+         false, {{5, VOICE_PAN, Pan(-128)}}, {{5, VOICE_PAN, Pan(128)}}},
+        {"knock: right side -128, volume 127 at half the hearing",
+         [](T &t) {
+             t.Eye(10000, 0, 0);
+             CarTable[0]->PartDamage[3][1] = 1;
+             CarTable[0]->Odometer = 0x80;
+         },
+         false, {{5, VOICE_PAN, Pan(-128)}, {5, VOICE_VOLUME, Db(127)}}, {}},
+        {"skid from the tyres alone, by speed; no second skid, no pits",
+         [](T &) {
+             CarTable[0]->speed = 20000;  // 128 + 32 and more: held at 0 + 20 x 2 ticks
+             CarTable[0]->SpinRate = -50;
+             CarLinks[0].model->TSkidFlag[1] = 10;
+             CarLinks[0].model->RearSpinCount = 10;
+             CarTable[0]->PitMode = 6;
+             CarTable[0]->Flags |= 0x400;
+         },
+         false, {{4, VOICE_PAN, Pan(-128)}, {4, VOICE_VOLUME, Db(40)}},
+         {{35, VOICE_PLAY, ANY}, {35, VOICE_VOLUME, ANY}, {33, VOICE_PLAY, ANY}}},
+        {"skid fades by 2 a frame",
+         [](T &t) {
+             CarTable[0]->speed = 20000;
+             CarLinks[0].model->TSkidFlag[1] = 10;
+             UpdateCarSoundInFrame(&t.camera, false);  // 40
+             CarLinks[0].model->TSkidFlag[1] = 0;
+             for (i32 frame = 0; frame < 3; ++frame) UpdateCarSoundInFrame(&t.camera, false);  // 34
+             CarLinks[0].model->TSkidFlag[1] = 10;
+         },
+         false, {{4, VOICE_VOLUME, Db(74)}}, {}},
+        {"end: the gear and the car kept, the sound running",
+         [](T &t) {
+             CarLinks[0].model->rpm = 10000;
+             CarLinks[0].model->gr_sel = 3;
+             UpdateCarSoundInFrame(&t.camera, false);
+             CarLinks[0].model->gr_sel = 2;
+             SfxEngine[6].Frequency = 8000;
+         },
+         false, {{30, VOICE_PLAY, 0}, {6, VOICE_FREQUENCY, 8310}}, {}},
+    };
+    for (const auto &r : rows) {
+        MakeCars(3, 0x1);
+        for (i16 car = 0; car < 3; ++car) Place(car, 0, 0, 0, 0);
+        camera.View = NextViewMatching(0, VF_DRIVING_VIEW, VF_TRACKCAM);
+        Eye(0, 0, 0);
+        SplitScreen = 0;
+        ResetCarSounds();
+        for (SfxEngineValues &v : SfxEngine) {
+            v.Frequency = v.TargetFrequency = v.Kick = 0;
+            v.Volume = v.TargetVolume = 0;
+            v.VolumeBase = 0;
+        }
+        for (u16 id = 0; id < SFX_IDS; ++id) StopSfx(id);
+        SetSfxRunning(0);
+        r.arrange(*this);
+        HeadlessClearVoiceLog();
+        UpdateCarSoundInFrame(&camera, r.first);
+        for (const Told &t : r.told)
+            EXPECT_TRUE(WasTold(t)) << r.difference << ": id " << t.id << " call " << (int)t.call << " " << t.value;
+        for (const Told &t : r.untold)
+            EXPECT_FALSE(WasTold(t)) << r.difference << ": id " << t.id << " call " << (int)t.call << " " << t.value;
+        EXPECT_EQ(CarTable[0]->EffectBlock[0], 0) << r.difference;
+        EXPECT_EQ(SfxRunning(), 1) << r.difference;
+    }
 }
 
 } // namespace
