@@ -315,7 +315,7 @@ TEST_F(CarSoundTest, ASilentModelLosesTheThrottlePartOfItsEngine) {
 }
 
 // What the device's voices were told: an effect id's slot, a call and a value.
-constexpr i32 ANY = INT32_MIN;
+constexpr i32 ANY = INT_MIN;
 struct Told {
     u16 id;
     HeadlessVoiceCall call;
