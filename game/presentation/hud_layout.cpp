@@ -92,7 +92,10 @@ i16 PanelTitleHeight() { return L.titleHeight; }
 
 void StepPanelTitle() {
     if (L.sinceToggle < TITLE_TOGGLE_FRAMES) ++L.sinceToggle;
-    if (PlayBackActive && L.sinceToggle >= TITLE_TOGGLE_FRAMES && KeyNewlyPressed(SC_PANEL_TITLE)) {
+    const bool toggle = PlayBackActive && L.sinceToggle >= TITLE_TOGGLE_FRAMES && KeyNewlyPressed(SC_PANEL_TITLE);
+    // The bar is the replay's: left open, the live race's messages (drawn
+    // only while it is closed) would never show again.
+    if (toggle || (L.titleOpen && !PlayBackActive)) {
         L.titleOpen = !L.titleOpen;
         L.titleSpeed = 1;
         L.sinceToggle = 0;
@@ -104,8 +107,9 @@ void StepPanelTitle() {
     }
     if (L.titleHeight == target) return;
     const i16 gap = (i16)(target - L.titleHeight);
-    const i16 step = gap > 0 ? (gap < L.titleSpeed ? gap : L.titleSpeed) : (-gap < L.titleSpeed ? gap : (i16)-L.titleSpeed);
-    L.titleHeight = (i16)(L.titleHeight + step);
+    const i16 size = gap > 0 ? gap : (i16)-gap;
+    const i16 step = size < L.titleSpeed ? size : L.titleSpeed;
+    L.titleHeight = (i16)(L.titleHeight + (gap > 0 ? step : -step));
     if (L.titleSpeed < TITLE_TOP_SPEED) ++L.titleSpeed;
 }
 

@@ -541,8 +541,16 @@ TEST_F(HudTest, TheReplayTitleBarTogglesOnItsKeyAndSlides) {
     for (i32 k = 0; k < 5; ++k) frame(false);
     frame(true);
     EXPECT_EQ(PanelTitleHeight(), (i16)StringHeight("!\"", HudFonts.Title) - 1);
-    SplitScreen = 0;
+    // The replay ends with the bar open: it closes by itself.
+    for (i32 k = 0; k < 5; ++k) frame(false);
+    frame(true);
+    ASSERT_TRUE(PanelTitleOpen());
     PlayBackActive = 0;
+    frame(false);
+    EXPECT_FALSE(PanelTitleOpen());
+    for (i32 k = 0; k < 20; ++k) frame(false);
+    EXPECT_TRUE(PanelTitleClosed());
+    SplitScreen = 0;
     ResetPanelTitle();
 }
 
