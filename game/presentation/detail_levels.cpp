@@ -6,6 +6,7 @@
 #include "engine/render3d/viewport.h"
 #include "game/presentation/camera_control.h"
 #include "game/presentation/car_drawing.h"
+#include "game/presentation/mirror.h"
 #include "game/presentation/pending_present.h"
 #include "game/race/race_globals.h"
 #include "game/shell/game_settings.h"

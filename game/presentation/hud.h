@@ -23,6 +23,17 @@ void LayoutPanel(CameraControl *camera);
 void InitPBPanel(u16 port);
 void ResetPanelTitle();
 bool PanelTitleClosed();
+bool PanelTitleOpen();
+i16 PanelTitleHeight();
+// The key that opens and closes the title bar during a replay.
+constexpr u8 SC_PANEL_TITLE = 20;
+// Once per drawn frame: the replay's key toggles the bar (at most once in
+// five frames) and its height slides toward the title's, or 0, a little
+// faster each frame; large windows outside split screen jump at once.
+void StepPanelTitle();
+// While the bar is open: the two title marks in the title font and the
+// number beside them ("%04d") in the small font.
+void DrawReplayTitleRow(i32 number);
 
 // The status of the camera's player: 0 both panels, 1 text, 2 speed, 3 none.
 // A byte out of that range counts as 0.

@@ -30,8 +30,6 @@ void LoadingPicPath(char *out);
 void ShowCaptionedPicture(const char *path, u16 window);
 // Locks and unlocks the window's surface once.
 void RelockPortSurface(u16 window);
-// The mirror viewport of each camera (NO_HANDLE: none open).
-extern u16 MirrorViewPorts[2];
 void StartLoadingDisplay();
 void StopLoadingDisplay();
 

@@ -18,6 +18,3 @@ void StepScreenFade() {}
 void StartRaceScreenFade(i16) { ShowPaletteAtOnce(); }
 void FadeRaceScreenIn(i16) { ShowPaletteAtOnce(); }
 
-
-// No mirror viewport is opened yet.
-u16 MirrorViewPorts[2] = {NO_HANDLE, NO_HANDLE};

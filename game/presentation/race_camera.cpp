@@ -14,6 +14,7 @@
 #include "engine/render3d/viewport.h"
 #include "engine/world3d/camera_setters.h"
 #include "game/presentation/game_views.h"
+#include "game/presentation/mirror.h"
 #include "game/presentation/pending_present.h"
 #include "game/race/car_geometry.h"
 #include "game/race/car_model.h"
@@ -267,6 +268,7 @@ void AllocCameraControls() {
 }
 
 void FreeCameraControls() {
+    CloseMirrorViewPorts();
     for (CameraControl *&camera : CameraControls) {
         if (!camera) continue;
         if (camera->ViewPort != NO_HANDLE) CloseViewPort(camera->ViewPort);
@@ -302,6 +304,7 @@ void InitCamera(CameraControl *camera, u16 player, u16 car, u16 withCar, u16 reo
                                       PlaceholderObjectList, TrackLightList, camera->ViewPortFlags);
         camera->ViewPort = port == (u16)-1 ? NO_HANDLE : port;
     }
+    OpenMirrorViewPort(camera, player == 2 ? 1 : 0);
     LayoutMessagesAndPanel(camera);
     if (withCar && CarIsValid((i16)car)) {
         CarControl *c = CarTable[car];

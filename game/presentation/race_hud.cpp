@@ -13,6 +13,8 @@
 #include "game/presentation/lap_time_text.h"
 #include "game/presentation/messages.h"
 #include "game/presentation/pending_present.h"
+#include "game/presentation/prompts.h"
+#include "game/presentation/replay.h"
 #include "game/race/cars.h"
 #include "game/race/race_globals.h"
 #include "game/race/race_rules.h"
@@ -188,6 +190,11 @@ void DrawRaceHud(CameraControl *camera) {
     if (status == 0 || status == 1) TextPanel(v, car, c);
     if (panels && (status == 0 || status == 2)) SpeedPanel(v, car, c);
     AssistIcons(v, camera, c, status);
+    if (camera == CameraControls[0]) {
+        StepPanelTitle();
+        if (PlayBackActive && ReplayCaptionTimer >= 1 && ReplayCaption[0])
+            DrawShadedText(ReplayCaption, -1, (i16)(v.y + (i32)MessageLineHeight + 1), HudFont);
+    }
     if (RacePort != 0xFFFF) SetCurrentSpritePort(RacePort);
     if (!PlayBackActive) {
         // The countdown shown is the HUD's own copy: the session's clocks are

@@ -2,6 +2,7 @@
 // limits, with the parts their damage leaves; and the detail option's zones.
 #include <gtest/gtest.h>
 #include <cstring>
+#include <string>
 #include <vector>
 #include "engine/display2d/window.h"
 #include "engine/display2d/port.h"
@@ -9,6 +10,7 @@
 #include "engine/world3d/ram_object.h"
 #include "game/presentation/car_drawing.h"
 #include "game/presentation/game_views.h"
+#include "game/presentation/mirror.h"
 #include "game/presentation/pending_present.h"
 #include "game/presentation/race_camera.h"
 #include "game/race/car_objects.h"
@@ -290,14 +292,13 @@ TEST_F(DetailTest, EachOptionSetsItsZonesAndOnlyOptionFiveMarksTheCameras) {
 // and in split screen to camera 2's and its mirror's; the fixed set-up of the
 // hardware renderer goes to the cameras' own viewports only.
 TEST_F(DetailTest, MirrorViewportsTakeTheirCamerasZones) {
+    // Each camera opens its mirror with its own viewport.
     InitCamera(CameraControls[1], 2, 1, 1, 0);
-    u16 mirror[2];
-    for (u16 &m : mirror) {
-        m = OpenViewPort(0, 0, 0, 0, 0, 80, 30, 400, 300, 250, 50, 130000, 150000, 0, 20000, 0, RaceWindow,
-                         CurrentObjectList, 0, 4);
+    const u16 mirror[2] = {MirrorViewPorts[0], MirrorViewPorts[1]};
+    for (u16 m : mirror) {
         ASSERT_NE(m, NO_HANDLE);
+        ASSERT_NE(ViewPortPointer(m), nullptr);
     }
-    MirrorViewPorts[0] = mirror[0], MirrorViewPorts[1] = mirror[1];
     const std::vector<i32> none, three = {-2000, 6, 1000, 5, 3000, 4}, five = {-2000, 6}, qen = {0, 6, 2000, 5};
     struct Case {
         const char *label;
@@ -330,6 +331,100 @@ TEST_F(DetailTest, MirrorViewportsTakeTheirCamerasZones) {
     CloseViewPort(mirror[0]);
     MirrorViewPorts[0] = MirrorViewPorts[1] = NO_HANDLE;
     SplitScreen = 0;
+}
+
+// Each camera's mirror opens with it: switched off, mirrored left-right, a
+// strip at the top middle of the camera's view; setting the camera again
+// moves the same mirror, and freeing the cameras closes it.
+TEST_F(DetailTest, EachCameraOpensItsMirrorOffAndMirroredAtTheTopOfItsView) {
+    auto port = [](u16 viewport) { return PortPointer(ViewPortPointer(viewport)->PortHandle); };
+    const u16 mirror = MirrorViewPorts[0];
+    ASSERT_NE(mirror, NO_HANDLE);
+    ASSERT_NE(mirror, CameraControls[0]->ViewPort);
+    EXPECT_EQ(MirrorViewPorts[1], NO_HANDLE);  // no second camera yet
+    const Port *p = port(mirror);
+    EXPECT_EQ(p->Flags & (PF_ON | PF_MIRROR), PF_MIRROR);
+    auto rect = [&](u16 viewport) {
+        const Port *q = port(viewport);
+        return std::vector<i16>{q->X0, q->Y0, q->X1, q->Y1};
+    };
+    // 320 x 240: 106 x 40 from (107, 10).
+    EXPECT_EQ(rect(mirror), (std::vector<i16>{107, 10, 212, 49}));
+    // Camera 2 of a split screen: the lower half's strip.
+    SplitScreen = 1;
+    InitCamera(CameraControls[0], 1, 0, 1, 1);
+    InitCamera(CameraControls[1], 2, 1, 1, 0);
+    EXPECT_EQ(MirrorViewPorts[0], mirror);
+    EXPECT_EQ(rect(mirror), (std::vector<i16>{107, 5, 212, 24}));
+    ASSERT_NE(MirrorViewPorts[1], NO_HANDLE);
+    EXPECT_EQ(rect(MirrorViewPorts[1]), (std::vector<i16>{107, 125, 212, 144}));
+    // Opening camera 2 again keeps its one mirror.
+    const u16 second = MirrorViewPorts[1];
+    InitCamera(CameraControls[1], 2, 1, 1, 0);
+    EXPECT_EQ(MirrorViewPorts[1], second);
+    SplitScreen = 0;
+    FreeCameraControls();
+    EXPECT_EQ(MirrorViewPorts[0], NO_HANDLE);
+    EXPECT_EQ(MirrorViewPorts[1], NO_HANDLE);
+    EXPECT_EQ(ViewPortPointer(mirror), nullptr);
+    EXPECT_EQ(ViewPortPointer(second), nullptr);
+    FreeCameraControls();  // twice is harmless
+}
+
+// The mirror's switches: on and off for the car's camera; the update shows
+// the viewport only in mode 1 with a MIRROR view, the sprite mirror only in
+// mode 0; the horizon toggle bends every open mirror's horizon.
+TEST_F(DetailTest, TheMirrorSwitchesModeAndHorizon) {
+    const u16 mirror = MirrorViewPorts[0];
+    ASSERT_NE(mirror, NO_HANDLE);
+    auto on = [&] { return (GetPortFlags(ViewPortPointer(mirror)->PortHandle) & PF_ON) != 0; };
+    SwitchMirror(0, false);
+    EXPECT_TRUE(on());
+    SwitchMirror(0, true);
+    EXPECT_FALSE(on());
+    SwitchMirror(5, false);  // a car no camera follows
+    SwitchMirror(99, false);
+    EXPECT_FALSE(on());
+    // The current viewport stays the camera's.
+    SetCurrentViewPort(CameraControls[0]->ViewPort);
+    SwitchMirror(0, false);
+    EXPECT_EQ(CurrentViewPortNumber, CameraControls[0]->ViewPort);
+    u16 withMirror = 0xFFFF, without = 0xFFFF;
+    for (u16 view = 0; view < 22; ++view) {
+        if ((ViewFlags(view) & VF_MIRROR) && withMirror == 0xFFFF) withMirror = view;
+        if (!(ViewFlags(view) & VF_MIRROR) && without == 0xFFFF) without = view;
+    }
+    ASSERT_NE(withMirror, 0xFFFF);
+    ASSERT_NE(without, 0xFFFF);
+    struct Case {
+        u16 mode, view;
+        bool viewport, sprites;
+    };
+    for (Case k : {Case{1, withMirror, true, false}, Case{1, without, false, false},
+                   Case{0, withMirror, false, true}, Case{0, without, false, false}}) {
+        MirrorMode = k.mode;
+        CameraControls[0]->View = k.view;
+        SwitchMirror(0, k.viewport);  // from the other state
+        RaceTest::Shown();
+        UpdateMirror(0);
+        EXPECT_EQ(on(), k.viewport) << k.mode << " " << k.view;
+        // Without its sprite port a shown sprite mirror says so.
+        EXPECT_EQ(RaceTest::Shown().find("No mirror sprite port\n") != std::string::npos, k.sprites) << k.mode << " " << k.view;
+    }
+    MirrorMode = 0;
+    ToggleMirrorMode();
+    EXPECT_EQ(MirrorMode, 1);
+    ToggleMirrorMode();
+    EXPECT_EQ(MirrorMode, 0);
+    // Flat by default; curved 24576 above; flat again.
+    EXPECT_EQ(ViewPortPointer(mirror)->HorizonTop, 0);
+    ToggleMirrorHorizon();
+    EXPECT_EQ(MirrorHorizonMode, 1);
+    EXPECT_EQ(ViewPortPointer(mirror)->HorizonTop, 24576);
+    EXPECT_EQ(ViewPortPointer(mirror)->HorizonBottom, 0);
+    ToggleMirrorHorizon();
+    EXPECT_EQ(MirrorHorizonMode, 0);
+    EXPECT_EQ(ViewPortPointer(mirror)->HorizonTop, 0);
 }
 
 TEST_F(DetailTest, PlacingAViewSetsItsCentreAndMatrixModeFromTheCamera) {

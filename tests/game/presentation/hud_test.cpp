@@ -1,21 +1,26 @@
 // The HUD's readings, statuses, hints and pit-stop message, its fonts and
 // layout, and the faring window's reports.
 #include <gtest/gtest.h>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <string>
+#include <vector>
 #include "engine/core/file.h"
 #include "engine/display2d/font.h"
 #include "engine/display2d/layer2d.h"
+#include "engine/display2d/palette.h"
 #include "engine/display2d/sprite_port.h"
 #include "engine/display2d/window.h"
 #include "game/presentation/faring_window.h"
 #include "game/presentation/hud.h"
 #include "game/presentation/hud_fonts.h"
 #include "game/presentation/hud_text.h"
+#include "game/presentation/last_lap_speeds.h"
 #include "game/presentation/mirror.h"
 #include "game/presentation/messages.h"
 #include "game/presentation/pending_present.h"
+#include "game/presentation/race_keys_table.h"
 #include "game/presentation/track_files.h"
 #include "game/race/car_model.h"
 #include "game/race/model.h"
@@ -28,11 +33,21 @@
 #include "game/shell/info_records.h"
 #include "game/shell/message_texts.h"
 #include "game/shell/text_numbers.h"
+#include "game/track/hud_colours.h"
 #include "game/track/text_lines.h"
+#include "platform/host/headless/headless.h"
+#include "tests/engine/render3d/raster_fixture.h"
 #include "tests/game/race/race_fixture.h"
 #include "tests/game/shell/text_fixture.h"
+#include "tools/datagen/font_files.h"
+#include "tools/smoke_scene.h"
 
 namespace {
+
+std::string Goldens() {
+    const std::string here = __FILE__;
+    return here.substr(0, here.find_last_of('/') + 1) + "goldens/";
+}
 
 class HudTest : public RaceTest {
   protected:
@@ -418,7 +433,7 @@ TEST_F(HudTest, TheSpriteMirrorPlacesCarsBehindWithinRange) {
     EXPECT_GT(large.x, p.x);
     // A shown sprite mirror with no port says so.
     MirrorMode = 0;
-    UpdateMirror(0, true);
+    PlaceMirrorSprites(0, true);
     EXPECT_NE(Shown().find("No mirror sprite port\n"), std::string::npos);
 }
 
@@ -465,6 +480,259 @@ TEST_F(HudTest, ReloadingTheFontsAgainAndAgainKeepsTheTableFree) {
     // The panel title starts closed, and the race port is switched on.
     InitPBPanel(0xFFFF);
     EXPECT_TRUE(PanelTitleClosed());
+}
+
+}  // namespace
+
+namespace {
+
+// The title bar opens and closes on its key only during a replay, at most
+// once in five frames; it slides a little faster each frame in small windows
+// and jumps at once in large ones, and the message line waits for it.
+TEST_F(HudTest, TheReplayTitleBarTogglesOnItsKeyAndSlides) {
+    auto press = [](bool down) {
+        if (down) HeadlessPressKey(SC_PANEL_TITLE);
+        else HeadlessReleaseKey(SC_PANEL_TITLE);
+        UpdateKeyTable();
+    };
+    auto frame = [&](bool key) {
+        press(key);
+        StepPanelTitle();
+        press(false);
+    };
+    GameConfig.WindowHeight = 240;
+    ReloadHudFonts();
+    const i16 full = (i16)StringHeight("!\"", HudFonts.Title);
+    ASSERT_GT(full, 6);
+    ResetPanelTitle();
+    PlayBackActive = 0;
+    frame(true);
+    EXPECT_FALSE(PanelTitleOpen());  // the live race has no title bar
+    PlayBackActive = 1;
+    frame(true);
+    EXPECT_TRUE(PanelTitleOpen());
+    EXPECT_EQ(PanelTitleHeight(), 1);
+    // Speed 2, 3, then 4 a frame; a press within five frames is not taken.
+    std::vector<i16> heights;
+    for (i32 k = 0; k < 4; ++k) {
+        frame(k == 2);
+        heights.push_back(PanelTitleHeight());
+    }
+    EXPECT_EQ(heights, (std::vector<i16>{3, 6, full < 10 ? full : (i16)10, full < 14 ? full : (i16)14}));
+    EXPECT_TRUE(PanelTitleOpen());
+    for (i32 k = 0; k < 20; ++k) frame(false);
+    EXPECT_EQ(PanelTitleHeight(), full);
+    EXPECT_FALSE(PanelTitleClosed());
+    // Closing slides back to 0 from speed 1; the message waits till then.
+    frame(true);
+    EXPECT_FALSE(PanelTitleOpen());
+    EXPECT_EQ(PanelTitleHeight(), full - 1);
+    EXPECT_FALSE(PanelTitleClosed());
+    for (i32 k = 0; k < 20; ++k) frame(false);
+    EXPECT_EQ(PanelTitleHeight(), 0);
+    EXPECT_TRUE(PanelTitleClosed());
+    // A large window outside split screen: at once.
+    GameConfig.WindowHeight = 480;
+    ReloadHudFonts();
+    for (i32 k = 0; k < 5; ++k) frame(false);
+    frame(true);
+    EXPECT_EQ(PanelTitleHeight(), (i16)StringHeight("!\"", HudFonts.Title));
+    SplitScreen = 1;
+    for (i32 k = 0; k < 5; ++k) frame(false);
+    frame(true);
+    EXPECT_EQ(PanelTitleHeight(), (i16)StringHeight("!\"", HudFonts.Title) - 1);
+    // The replay ends with the bar open: it closes by itself.
+    for (i32 k = 0; k < 5; ++k) frame(false);
+    frame(true);
+    ASSERT_TRUE(PanelTitleOpen());
+    PlayBackActive = 0;
+    frame(false);
+    EXPECT_FALSE(PanelTitleOpen());
+    for (i32 k = 0; k < 20; ++k) frame(false);
+    EXPECT_TRUE(PanelTitleClosed());
+    SplitScreen = 0;
+    ResetPanelTitle();
+}
+
+// The title row shows only while the bar is open: the two marks in the
+// title font and the four-digit number in the small font, at the layout's
+// places.
+TEST_F(HudTest, TheReplayTitleRowDrawsOnlyWhileTheBarIsOpen) {
+    const u16 window = OpenWindow(320, 240, 8, 0, 0);
+    ASSERT_NE(window, 0xFFFF);
+    const u16 port = OpenSpritePort(0, 0, 320, 240, window);
+    ASSERT_NE(port, 0xFFFF);
+    Font4x7 = OpenFont(FONT_4X7, 0xFFFF, 0);
+    ASSERT_NE(Font4x7, 0xFFFF);
+    auto lit = [&](i32 x0, i32 x1) {
+        const RgbImage image = WindowRgb(window);
+        i32 n = 0;
+        for (i32 y = 0; y < 40; ++y)
+            for (i32 x = x0; x < x1; ++x) {
+                const size_t at = ((size_t)y * image.width + x) * 3;
+                n += image.pixels[at] || image.pixels[at + 1] || image.pixels[at + 2];
+            }
+        return n;
+    };
+    auto draw = [&](i32 number) {
+        ClearWindow(window);
+        SetCurrentSpritePort(port);
+        SetTextTransparent();
+        DrawReplayTitleRow(number);
+    };
+    GameConfig.WindowHeight = 240;
+    ReloadHudFonts();
+    ResetPanelTitle();
+    draw(42);
+    EXPECT_EQ(lit(0, 320), 0);
+    PlayBackActive = 1;
+    HeadlessPressKey(SC_PANEL_TITLE);
+    UpdateKeyTable();
+    StepPanelTitle();
+    HeadlessReleaseKey(SC_PANEL_TITLE);
+    UpdateKeyTable();
+    ASSERT_TRUE(PanelTitleOpen());
+    draw(42);
+    EXPECT_GT(lit(0, 36), 0);  // the marks
+    const i32 number = lit(36, 100);
+    EXPECT_GT(number, 0);
+    // "0042" and "0043" differ only in the last digit's pixels.
+    draw(43);
+    EXPECT_GT(lit(36, 100), 0);
+    EXPECT_GT(lit(0, 36), 0);
+    PlayBackActive = 0;
+    ResetPanelTitle();
+    CloseFont(Font4x7);
+    Font4x7 = 0xFFFF;
+    CloseSpritePort(port);
+    CloseWindow(window);
+}
+
+}  // namespace
+
+namespace {
+
+// The developers' speed recording: a section keeps the car's speed above a
+// crawl and says so when it changed; coming from the last section to section 0
+// writes the lap's speeds to a new speed file.
+TEST_F(HudTest, LastLapSpeedsAreKeptShownAndSavedAtTheLine) {
+    strcpy(TrackList[0].DirName, "ring\\");
+    strcpy(TrackList[0].FileName, "ring");
+    TrackList[0].Flags = TRACK_ENTRY_USED;
+    GameConfig.Track = 0;
+    ASSERT_EQ(system("mkdir -p ring"), 0);
+    UseStraight(4);
+    for (u32 i = 0; i < 4; ++i) TrackSections[i].TargetSpeed = 1609;  // 36 mph
+    CarControl *c = CarTable[0];
+    struct Step {
+        i16 section, speed;
+        const char *message;  // "" none
+        i16 kept;             // the section's word after the step
+    };
+    const Step steps[] = {
+        {1, 446, "", 1609},                      // a crawl keeps nothing
+        {1, 2682, "SECT   1.  60 MPH", 2682},
+        {1, 2682, "", 2682},                     // unchanged: nothing new
+        {1, 3000, "SECT   1.  67 MPH", 3000},
+        {2, -3000, "", 1609},                    // backwards is not kept
+        {3, 2300, "SECT   3.  51 MPH", 2300},
+    };
+    for (const Step &k : steps) {
+        MessageSlots[0].TimeLeft = 0;
+        MessageSlots[0].PartCount = 0;
+        c->TrackSection = k.section, c->speed = k.speed;
+        ShowLastLapSpeeds(0);
+        EXPECT_EQ(Parts(0), k.message) << k.section << " " << k.speed;
+        EXPECT_EQ(TrackSections[k.section].TargetSpeed, k.kept) << k.section << " " << k.speed;
+    }
+    EXPECT_FALSE(Exists("ring/cars.spd"));
+    // Over the line: the lap's speeds saved with its time.
+    c->LastLapClocks = 6512;
+    c->TrackSection = 0, c->speed = 2682;
+    MessageSlots[0].PartCount = 0;
+    ShowLastLapSpeeds(0);
+    EXPECT_EQ(Parts(0), "SAVED SPEED DATA OF LAST LAP");
+    EXPECT_EQ(ReadFile("ring/cars.spd"), "; Lap Time 1:05.12\n"
+                                         "036 ;@@@@\n"
+                                         "067 ;@@@@@@@@\n"
+                                         "036 ;@@@@\n"
+                                         "051 ;@@@@@@\n");
+    EXPECT_EQ(TrackSections[0].TargetSpeed, 2682);  // the new lap starts
+    // Section 0 reached from section 1 (backwards) or again saves nothing.
+    c->TrackSection = 1;
+    ShowLastLapSpeeds(0);
+    c->TrackSection = 0;
+    ShowLastLapSpeeds(0);
+    ShowLastLapSpeeds(0);
+    EXPECT_FALSE(Exists("ring/cars0.spd"));
+    ShowLastLapSpeeds(99);  // no such car
+}
+
+// The needles: in proportion to the word over three quarters of a turn, from
+// down-left through straight up at half to down-right, held at the ends;
+// twice as long and elsewhere in large windows.
+TEST_F(HudTest, TheFaringNeedlesTurnWithTheirWords) {
+    struct Case {
+        u16 kind;
+        i32 word;
+        bool large;
+        FaringNeedle needle;
+    };
+    // sin 45 degrees x 16 = 11.3: the diagonal of a 16-pixel needle; a
+    // quarter of the sweep (50 mph) is 67.5 degrees left of up.
+    const Case cases[] = {
+        {FARING_DIAL_SPEED, 0, false, {40, 30, 40 - 11, 30 + 11}},
+        {FARING_DIAL_SPEED, -20, false, {40, 30, 40 - 11, 30 + 11}},
+        {FARING_DIAL_SPEED, 50, false, {40, 30, 40 - 14, 30 - 6}},
+        {FARING_DIAL_SPEED, 100, false, {40, 30, 40, 30 - 16}},
+        {FARING_DIAL_SPEED, 200, false, {40, 30, 40 + 11, 30 + 11}},
+        {FARING_DIAL_SPEED, 900, false, {40, 30, 40 + 11, 30 + 11}},
+        {FARING_DIAL_REVS, 8192, false, {100, 30, 100, 30 - 16}},
+        {FARING_DIAL_REVS, 16384, true, {200, 60, 200 + 22, 60 + 22}},
+        {FARING_DIAL_SPEED, 100, true, {80, 60, 80, 60 - 32}},
+    };
+    for (const Case &k : cases) {
+        const FaringNeedle n = FaringNeedleEnd(k.kind, k.word, k.large);
+        EXPECT_EQ((std::vector<i32>{n.x0, n.y0, n.x1, n.y1}),
+                  (std::vector<i32>{k.needle.x0, k.needle.y0, k.needle.x1, k.needle.y1}))
+            << k.kind << " " << k.word << " " << k.large;
+    }
+    // The words: the speed in mph either way, a human car's engine revs.
+    i32 speed = 0, revs = 0;
+    CarTable[1]->speed = -2682, CarTable[1]->AIRpm = 9000;
+    FaringDialWords(1, &speed, &revs);
+    EXPECT_EQ(speed, 60);
+    EXPECT_EQ(revs, 9000);
+    FaringDialWords(40, &speed, &revs);
+    EXPECT_EQ(speed, 0);
+    EXPECT_EQ(revs, 0);
+}
+
+// The faring's port at 4x: glyph 156, the speed needle straight up at 100 mph
+// and the revs needle at full, each five lines thick.
+TEST_F(HudTest, TheFaringDrawsItsGlyphAndTwoNeedles) {
+    const u16 window = OpenWindow(160, 64, 8, 0, 0);
+    ASSERT_NE(window, 0xFFFF);
+    const u16 port = OpenSpritePort(0, 0, 160, 64, window);
+    ASSERT_NE(port, 0xFFFF);
+    GameConfig.WindowHeight = 240;
+    ReloadHudFonts();
+    SetCurrentPalette(OpenPalette(nullptr));
+    ASSERT_EQ(LoadPalette("z/misc/palette.pal"), 0);
+    SetHudColours();
+    ASSERT_NE(HudColours.Red, HudColours.Black) << (int)HudColours.Red;
+    CarTable[1]->CarType = CAR_AUTO;
+    CarTable[1]->speed = 4470;  // 100 mph
+    CarTable[1]->AIRpm = 16384;
+    Faring.window = window;  // the faring window never opens here: its stand-in
+    Faring.port = port;
+    ClearWindow(window);
+    SetTextTransparent();
+    EXPECT_EQ(DrawFaring(1), 0);
+    Faring.window = Faring.port = 0xFFFF;
+    EXPECT_TRUE(raster_test::MatchesGolden(WindowRgb(window), "faring_dials", Goldens()));
+    CloseSpritePort(port);
+    CloseWindow(window);
 }
 
 }  // namespace

@@ -2,17 +2,21 @@
 // as it was, allocates nothing, and draws what each case shows over a cleared
 // view (golden pictures).
 #include <gtest/gtest.h>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
 #include "engine/core/qmalloc.h"
+#include "engine/display2d/font.h"
 #include "engine/display2d/window.h"
 #include "game/presentation/hud.h"
 #include "game/presentation/hud_fonts.h"
 #include "game/presentation/messages.h"
 #include "game/presentation/pending_present.h"
 #include "game/presentation/race_camera.h"
+#include "game/presentation/replay.h"
 #include "game/race/cars.h"
 #include "game/race/race_globals.h"
 #include "game/race/race_rules.h"
@@ -365,6 +369,101 @@ TEST_F(RaceHudTest, TheHintLineInBothWindowSizes) {
                   }),
                   0);
     }
+}
+
+// During a replay camera 1 shows the replay's status line while its time
+// runs: centred, one line under the message line's height from the view's
+// top; never camera 2, never the live race. Once the replay's clock reaches
+// 128 its caption heads the text panel.
+TEST_F(RaceHudTest, TheReplayStatusLineAndCaption) {
+    ASSERT_EQ(Race(1, {4}, [](i32, bool) {
+                  GameConfig.Flags &= ~GCF_DEMO_RUN;
+                  ReloadHudFonts();
+                  CameraControl *camera = CameraControls[0];
+                  LayoutMessagesAndPanel(camera);
+                  const u16 car = camera->FollowedCar;
+                  const i32 w = RaceViewWidth, h = RaceViewHeight;
+                  Dress(car);
+                  NumStartLightFacets = 0;
+                  GameConfig.DisplayPanelStatus[0] = 3;
+                  snprintf(ReplayCaption, sizeof ReplayCaption, "%s", "SAVED REPLAY ONE");
+                  const i32 top = (i32)MessageLineHeight + 1;
+                  struct Case {
+                      u16 active;
+                      i16 timer;
+                      bool shown;
+                  };
+                  for (Case k : {Case{1, 125, true}, Case{1, 1, true}, Case{1, 0, false}, Case{0, 125, false}}) {
+                      PlayBackActive = k.active;
+                      ReplayCaptionTimer = k.timer;
+                      ClearWindow(RaceWindow);
+                      DrawCameraPanel(camera);
+                      DrawRaceHud(camera);
+                      const i32 row = FirstLitRow(0, w, 0, h);
+                      if (!k.shown) {
+                          EXPECT_EQ(row, -1) << k.active << " " << k.timer;
+                          continue;
+                      }
+                      EXPECT_GE(row, top) << k.timer;
+                      EXPECT_LT(row, top + StringHeight(ReplayCaption, HudFont)) << k.timer;
+                      // Centred: as much lit left of the middle as right of it,
+                      // within a glyph.
+                      i32 left = w, right = -1;
+                      for (i32 x = 0; x < w; ++x)
+                          if (LitIn(x, 0, x + 1, h)) left = x < left ? x : left, right = x;
+                      EXPECT_LE(abs((left + right) / 2 - w / 2), StringWidth("W", HudFont)) << left << " " << right;
+                  }
+                  // The caption over the text panel: from clock 128 on.
+                  PlayBackActive = 1;
+                  ReplayCaptionTimer = 0;
+                  GameConfig.DisplayPanelStatus[0] = 1;
+                  const i32 m = HudMargin(), row = StringHeight("0:00.00", HudFonts.Panel);
+                  for (u32 clock : {127u, 128u}) {
+                      RaceClock = clock;
+                      ClearWindow(RaceWindow);
+                      DrawCameraPanel(camera);
+                      DrawRaceHud(camera);
+                      EXPECT_EQ(LitIn(w / 2 - 20, m, w / 2 + 20, m + row) > 0, clock >= 128) << clock;
+                  }
+                  PlayBackActive = 0;
+                  ReplayCaption[0] = 0;
+              }),
+              0);
+}
+
+// In split screen the status line is camera 1's alone.
+TEST_F(RaceHudTest, TheReplayStatusLineIsCameraOnesAlone) {
+    ASSERT_EQ(Race(1, {4}, [](i32, bool) {
+                  GameConfig.Flags &= ~GCF_DEMO_RUN;
+                  SplitScreen = 1;
+                  CameraControl *one = CameraControls[0], *two = CameraControls[1];
+                  const u16 other = (u16)((one->FollowedCar + 1) % NumCars);
+                  InitCamera(one, 1, one->FollowedCar, 1, 1);
+                  InitCamera(two, 2, other, 1, 0);
+                  ReloadHudFonts();
+                  LayoutMessagesAndPanel(one);
+                  for (CameraControl *camera : {one, two}) Dress(camera->FollowedCar);
+                  NumStartLightFacets = 0;
+                  GameConfig.DisplayPanelStatus[0] = GameConfig.DisplayPanelStatus[1] = 3;
+                  snprintf(ReplayCaption, sizeof ReplayCaption, "%s", "SAVED REPLAY ONE");
+                  PlayBackActive = 1;
+                  ReplayCaptionTimer = 100;
+                  const i32 w = RaceViewWidth, h = RaceViewHeight, half = h / 2;
+                  ClearWindow(RaceWindow);
+                  DrawCameraPanel(two);
+                  DrawRaceHud(two);
+                  EXPECT_EQ(FirstLitRow(0, w, 0, h), -1);
+                  DrawCameraPanel(one);
+                  DrawRaceHud(one);
+                  const i32 row = FirstLitRow(0, w, 0, h);
+                  EXPECT_GE(row, (i32)MessageLineHeight + 1);
+                  EXPECT_LT(row, half);
+                  PlayBackActive = 0;
+                  SplitScreen = 0;
+                  ReplayCaption[0] = 0;
+                  ReplayCaptionTimer = 0;
+              }),
+              0);
 }
 
 }  // namespace
