@@ -63,7 +63,7 @@ void WheelBars(const CameraControl *camera, const i32 r[4]) {
     auto fits = [&](i32 x) { return x + 3 <= r[0] + r[2]; };
     const CarControl *c = CarTable[camera->FollowedCar];
     const GroundSteps *g = CarGroundSteps(camera->FollowedCar);
-    const i32 steps = g ? g->Steps : 0;
+    const i32 steps = !g ? 0 : g->Steps < MAX_GROUND_STEPS ? g->Steps : MAX_GROUND_STEPS;
     for (i32 w = 3; w >= 0; --w) {
         const i32 x = x0 + w * WHEEL_GROUP;
         for (i32 k = steps - 1; k >= 0; --k) {
