@@ -22,6 +22,11 @@ u32 GroundProbeCount;
 
 namespace {
 
+// Kept for the developers' readout only; the race never reads it back.
+struct AttitudeState {
+    GroundSteps Steps[MAX_CARS];
+} A;
+
 constexpr u16 WHEELS[4] = {PART_FRONTLEFT, PART_FRONTRIGHT, PART_BACKLEFT, PART_BACKRIGHT};
 constexpr u16 SURFACE_AIR = 4;
 constexpr u16 SURFACE_KERB = 3;
@@ -115,7 +120,11 @@ void CarWheelsToGround(u16 car, const i32 before[4][4], const i32 after[4][4], b
         ground[w] = c->groundheight[w];
         surface[w] = (u32)c->wheelsurface[w];
     }
+    GroundSteps dummy;
+    GroundSteps &seen = car < MAX_CARS ? A.Steps[car] : dummy;
+    for (u16 w = 0; w < 4; ++w) seen.Before[w] = ground[w];
     if (c->CarType != CAR_USER || (c->Flags & CF_GROUND_PROBED)) {
+        seen.Steps = 1;
         for (u16 w = 0; w < 4; ++w) {
             i16 section = c->TrackSection;
             u32 s = 0;
@@ -127,6 +136,7 @@ void CarWheelsToGround(u16 car, const i32 before[4][4], const i32 after[4][4], b
                 ground[w] = h;
                 surface[w] = s;
             }
+            seen.Height[w][0] = ground[w];
         }
     } else {
         u16 steps = 1;
@@ -134,6 +144,7 @@ void CarWheelsToGround(u16 car, const i32 before[4][4], const i32 after[4][4], b
             const u16 n = GroundProbeSteps(after[w][0] - before[w][0], after[w][2] - before[w][2]);
             if (n > steps) steps = n;
         }
+        seen.Steps = steps;
         for (u16 w = 0; w < 4; ++w) {
             i32 last = ground[w];
             for (u16 k = 1; k <= steps; ++k) {
@@ -145,10 +156,12 @@ void CarWheelsToGround(u16 car, const i32 before[4][4], const i32 after[4][4], b
                 i16 section = c->TrackSection;
                 u32 s = 0;
                 const i32 h = Probe(point, &section, c->yp, &s);
-                if (h >= GROUND_NONE) continue;
-                if (h - last > rise[w]) rise[w] = h - last;
-                last = h;
-                surface[w] = s;
+                if (h < GROUND_NONE) {
+                    if (h - last > rise[w]) rise[w] = h - last;
+                    last = h;
+                    surface[w] = s;
+                }
+                seen.Height[w][k - 1] = last;
             }
             ground[w] = last;
         }
@@ -189,6 +202,8 @@ void CarWheelsToGround(u16 car, const i32 before[4][4], const i32 after[4][4], b
     for (u16 w = 0; w < 4; ++w)
         c->wheelheight[w] = (i16)ClampValue(c->WheelPos[w][1] - ground[w], 0x7FFF);
 }
+
+GroundSteps *CarGroundSteps(u16 car) { return car < MAX_CARS ? &A.Steps[car] : nullptr; }
 
 void CarWheelBase(u16 car, i32 *wheelbase, i32 *width, i32 *frontZ, i32 *rearZ) {
     const CarPartOffset *o = CarOffsets[CarTable[car]->ModelNum % CAR_MODELS];

@@ -18,3 +18,14 @@ void CalcCarAttitude(u16 car, bool reset);
 void CarWheelBase(u16 car, i32 *wheelbase, i32 *width, i32 *frontZ, i32 *rearZ);
 // Probes of the last CarWheelsToGround (tests and the benchmark count them).
 extern u32 GroundProbeCount;
+
+// The ground a car's wheels met in its last CarWheelsToGround: per wheel the
+// ground before the move and the height of each sub-step (a miss keeps the
+// one before). One step per wheel for a car probed at its new place only.
+struct GroundSteps {
+    u16 Steps;
+    i32 Before[4];
+    i32 Height[4][MAX_GROUND_STEPS];
+};
+// The car's record (Steps 0 before its first probe); null past the cars.
+GroundSteps *CarGroundSteps(u16 car);

@@ -191,6 +191,10 @@ void Fill(const ReadoutRow &row, const CarControl *c, u16 car, const CameraContr
 void FormatReadout(u16 number, const CameraControl *camera, char *out, u32 bytes) {
     if (!out || bytes == 0) return;
     out[0] = 0;
+    if (number == MEMORY_READOUT) {
+        FormatMemoryUsage(true, out, bytes);
+        return;
+    }
     if (!camera || !CarIsValid((i16)camera->FollowedCar)) return;
     const u16 car = camera->FollowedCar;
     const CarControl *c = CarTable[car];
@@ -267,7 +271,7 @@ void FormatMemoryUsage(bool overlay, char *out, u32 bytes) {
                      (i32)coords, MaxRomCoords, (i32)facets, MaxFacets, textures, MaxTextures, shapes, MaxObjects,
                      instances, (u32)MaxRObjects, lights, MaxLights, (i32)QMallocUsage());
     if (overlay && n > 0 && (u32)n < bytes)
-        snprintf(out + n, bytes - (u32)n, "\nMaxTCoords %d out of %d", (i32)(MaxTCoords - PermanentTCoordsLeft()),
+        snprintf(out + n, bytes - (u32)n, "\nMaxTCoords %d out of %d", TCoordPool ? (i32)(TCoordNext - TCoordPool) : 0,
                  MaxTCoords);
 }
 

@@ -8,9 +8,12 @@ struct CameraControl;
 struct CarSetup;
 
 constexpr u32 READOUT_BYTES = 512;
+// The readout number the per-car table leaves free shows the memory report.
+constexpr u16 MEMORY_READOUT = 13;
 
-// Readout n (0..14) of the car watched by the camera into out; an empty text
-// for a number without a readout.
+// Readout n (0..14) of the car watched by the camera into out (the memory
+// report's overlay form for MEMORY_READOUT, with or without a car); an empty
+// text for a number without a readout.
 void FormatReadout(u16 number, const CameraControl *camera, char *out, u32 bytes);
 // The overlay's line for a mode: its own text, or "Mode %d".
 void FormatOverlayLine(i16 mode, char *out, u32 bytes);

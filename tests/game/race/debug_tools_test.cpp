@@ -645,13 +645,14 @@ TEST_F(DebugToolsTest, EachReadoutPrintsItsCarsWordsExactly) {
         "+  2: \"Give way\"",
         "Grad Road 1f Bike200 H[1,-2,3,-4]",
         "AI\n\n 0\nCornering 2 Straight Sections 4\n",
-        "",
+        "",  // the memory report, not the car's (the readout display's tests)
         "Pit Strategy\n2 Stops, Done 1, Next In 5 Laps\nwaitinpit 30 PitStopTime 400\n",
     };
     FramesPerSecond = 0;
     CameraControls[0]->View = 3;
     char text[READOUT_BYTES];
     for (u16 n = 0; n < 15; ++n) {
+        if (n == MEMORY_READOUT) continue;
         FormatReadout(n, CameraControls[0], text, sizeof text);
         EXPECT_EQ(text, expected[n]) << n;
     }
