@@ -37,10 +37,15 @@ struct PieceBox {
 // is in no triangle by the probe's crossing rule, so a probe of the member
 // tests only the triangles whose boxes hold the point, in the same order,
 // and records the same hits.
+// The triangle's points and its plane's unit normal are kept as the probe
+// works them out (the same routines on the same points).
 struct GroundTriangle {
     float minX, maxX, minZ, maxZ;
+    FloatVector p[3];
+    FloatVector normal;
     u16 facet;
-    u16 fan;  // the triangle's second point is the facet's point fan + 1
+    u16 fan;    // the triangle's second point is the facet's point fan + 1
+    u8 level;   // it has a height under a point: not standing upright
 };
 
 // The triangles also sit in a grid of cells over the member's box, each cell
@@ -52,7 +57,6 @@ constexpr u32 GRID_CELLS = 8;
 
 struct PieceTriangles {
     const RomObject *shape;  // the shape they were taken from
-    float scale;             // its points' scale
     u32 first, count;
     float minX, minZ, perX, perZ;  // cells per unit
     u32 cells;  // where the member's GRID_CELLS^2 + 1 cell starts are
@@ -211,6 +215,17 @@ bool Indexed(const RomObject &shape, const Facet &f, u16 count) {
     return true;
 }
 
+// The plane through three points as the engine's probe takes it: false for
+// a plane standing upright, which has no height under a point (told exactly
+// from the points, as the probe does); else its unit normal.
+bool LevelPlane(const FloatVector &p0, const FloatVector &p1, const FloatVector &p2, FloatVector *n) {
+    const double across = ((double)p1.X - p0.X) * ((double)p2.Z - p0.Z) - ((double)p2.X - p0.X) * ((double)p1.Z - p0.Z);
+    if (across == 0.0) return false;
+    CalcFloatNormal(&p0, &p1, &p2, n);
+    NormaliseFloatVector(n);
+    return n->Y != 0.0f;
+}
+
 // The member's ground triangles in the engine probe's order, appended to
 // out when it is given; their count.
 u32 TakeTriangles(const RomObject *shape, GroundTriangle *out) {
@@ -226,14 +241,16 @@ u32 TakeTriangles(const RomObject *shape, GroundTriangle *out) {
             const RomCoord *c[3] = {&shape->Coords[f.Points[0]], &shape->Coords[f.Points[k + 1]],
                                     &shape->Coords[f.Points[k + 2]]};
             GroundTriangle &t = out[n];
-            t.minX = t.maxX = c[0]->X * scale;
-            t.minZ = t.maxZ = c[0]->Z * scale;
-            for (const RomCoord *p : {c[1], c[2]}) {
-                t.minX = std::min(t.minX, p->X * scale);
-                t.maxX = std::max(t.maxX, p->X * scale);
-                t.minZ = std::min(t.minZ, p->Z * scale);
-                t.maxZ = std::max(t.maxZ, p->Z * scale);
+            for (u32 j = 0; j < 3; ++j) t.p[j] = FloatVector{c[j]->X * scale, c[j]->Y * scale, c[j]->Z * scale};
+            t.minX = t.maxX = t.p[0].X;
+            t.minZ = t.maxZ = t.p[0].Z;
+            for (u32 j = 1; j < 3; ++j) {
+                t.minX = std::min(t.minX, t.p[j].X);
+                t.maxX = std::max(t.maxX, t.p[j].X);
+                t.minZ = std::min(t.minZ, t.p[j].Z);
+                t.maxZ = std::max(t.maxZ, t.p[j].Z);
             }
+            t.level = LevelPlane(t.p[0], t.p[1], t.p[2], &t.normal);
             t.facet = i;
             t.fan = k;
         }
@@ -265,16 +282,6 @@ bool Inside(const FloatVector *p, u16 count, float x, float z) {
     return crossings & 1;
 }
 
-bool PlaneHeight(const FloatVector &p0, const FloatVector &p1, const FloatVector &p2, float x, float z, float *y) {
-    const double across = ((double)p1.X - p0.X) * ((double)p2.Z - p0.Z) - ((double)p2.X - p0.X) * ((double)p1.Z - p0.Z);
-    if (across == 0.0) return false;
-    FloatVector n;
-    CalcFloatNormal(&p0, &p1, &p2, &n);
-    NormaliseFloatVector(&n);
-    if (n.Y == 0.0f) return false;
-    *y = p0.Y - (n.X * (x - p0.X) + n.Z * (z - p0.Z)) / n.Y;
-    return true;
-}
 
 u32 AreaCellOf(double v, double min) {
     const double c = (v - min) * G.perArea;
@@ -412,20 +419,17 @@ i16 ProbeMember(u16 member, RamObject *o, const intptr_t args[4]) {
     const float fx = at[0] - o->Position.X, fz = at[2] - o->Position.Z;
     if (!(fx > -32769.0f && fx < 32768.0f && fz > -32769.0f && fz < 32768.0f)) return -1;
     const float x = (float)(i32)fx, z = (float)(i32)fz;
-    const float scale = piece.scale;
     const u32 *starts = G.cellStarts + piece.cells;
     const u32 cell = CellOf(z, piece.minZ, piece.perZ) * GRID_CELLS + CellOf(x, piece.minX, piece.perX);
     for (u32 k = starts[cell]; k < starts[cell + 1] && GroundHits.Count < (i32)MAXGROUNDHITS; ++k) {
         const GroundTriangle *t = G.triangles + piece.first + G.cellTriangles[k];
         if (x < t->minX || x > t->maxX || z < t->minZ || z > t->maxZ) continue;
+        if (!t->level || !Inside(t->p, 3, x, z)) continue;
+        const FloatVector &p0 = t->p[0], &n = t->normal;
+        const float y = p0.Y - (n.X * (x - p0.X) + n.Z * (z - p0.Z)) / n.Y;
         const Facet &f = shape->Facets[t->facet];
         const RomCoord *c[3] = {&shape->Coords[f.Points[0]], &shape->Coords[f.Points[t->fan + 1]],
                                 &shape->Coords[f.Points[t->fan + 2]]};
-        const FloatVector v[3] = {{c[0]->X * scale, c[0]->Y * scale, c[0]->Z * scale},
-                                  {c[1]->X * scale, c[1]->Y * scale, c[1]->Z * scale},
-                                  {c[2]->X * scale, c[2]->Y * scale, c[2]->Z * scale}};
-        float y;
-        if (!Inside(v, 3, x, z) || !PlaneHeight(v[0], v[1], v[2], x, z, &y)) continue;
         const i32 hit = GroundHits.Count++;
         GroundHits.Heights[hit] = TruncateToInt(y);
         GroundHits.Brightness[hit] = (i32)(((u32)c[0]->Brightness + c[1]->Brightness + c[2]->Brightness) / 3);
@@ -560,8 +564,7 @@ i32 IndexGroundPieces() {
     for (u32 i = 0, first = 0; i < g.Count; ++i) {
         const RomObject *shape = g.Members[i] ? g.Members[i]->Shape : nullptr;
         const u32 n = TakeTriangles(shape, G.triangles + first);
-        const float scale = shape ? std::ldexp(1.0f, shape->ScaleExponent) : 1.0f;
-        G.pieces[i] = PieceTriangles{shape, scale, first, n, 0, 0, 0, 0, i * (GRID_CELLS * GRID_CELLS + 1)};
+        G.pieces[i] = PieceTriangles{shape, first, n, 0, 0, 0, 0, i * (GRID_CELLS * GRID_CELLS + 1)};
         first += n;
         listed += BuildCells(G.pieces[i], nullptr, nullptr);
     }
