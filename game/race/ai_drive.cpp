@@ -137,11 +137,15 @@ i16 CountStraightsAhead(u16 car) {
     const i32 n = NumSections();
     const u16 own = TrackSections[c->TrackSection].RacingHeading;
     i16 count = 0;
-    // A u8 count would read a long straight as a short one.
+    // A u8 count would read a long straight as a short one. Every car walks
+    // up to 255 sections a frame: the walk wraps its own index and takes the
+    // heading difference (as HeadingDifference) inline.
+    i32 at = WrapSection(c->TrackSection);
     for (i32 k = 0; k < n && count < 255; ++k) {
-        const u16 h = TrackSections[WrapSection((i16)(c->TrackSection + k))].RacingHeading;
-        if (HeadingDifference(h, own) >= 56) break;
+        const u32 d = ((u32)TrackSections[at].RacingHeading - own) & 0xFFF;
+        if ((d <= 2048 ? d : 4096 - d) >= 56) break;
         ++count;
+        if (++at == n) at = 0;
     }
     return count;
 }
