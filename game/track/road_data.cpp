@@ -115,16 +115,18 @@ i32 NearestSplinePos(u16 spline, const i32 point[3], i16 firstSection, i16 secti
         i32 base = section * TRACKPOS_PER_SECTION;
         for (i32 k = 0; k < stepsPerSection; ++k) {
             i32 pos = base + k * step;
-            i32 at[3];
+            u64 squared;
             if (samples) {
+                // DistanceSquaredXZ's sum, worked here: 80 samples a car a frame.
                 const i32 *xz = samples + 2 * (section * SPLINE_SAMPLES_PER_SECTION + k);
-                at[0] = xz[0];
-                at[1] = 0;
-                at[2] = xz[1];
+                const i64 dx = (i64)xz[0] - point[0], dz = (i64)xz[1] - point[2];
+                const u64 mx = dx < 0 ? (u64)-dx : (u64)dx, mz = dz < 0 ? (u64)-dz : (u64)dz;
+                squared = mx * mx + mz * mz;
             } else {
+                i32 at[3];
                 CalcSplinePosition(spline, pos, at);
+                squared = DistanceSquaredXZ(at, point);
             }
-            u64 squared = DistanceSquaredXZ(at, point);
             bool nearer = first;
             if (!first && squared < bestSquared) {
                 if (bestSquared - squared > 2 * bound + 1) {
