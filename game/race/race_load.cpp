@@ -116,6 +116,7 @@ void BestLapCaption() {
 // Closes every handle the track's loading opened; safe on a partial load.
 void FreeTrackWorld() {
     FreeAnimations();
+    ForgetStraights();
     CloseTrackSplines();
     FreeGroundIndex();
     if (MapSectGroup != NO_HANDLE) FreeRamObjectGroup((i16)MapSectGroup);
@@ -394,6 +395,7 @@ i16 OpenRaceTrack(GameConfigRecord *config, u16 replayMode) {
     OpenPitLineSpline();
     OpenSpeedDataSpline();
     CalcSectionCurvature();
+    IndexStraights();
     LoadGameViews();
     Printf("ReadHelp\n");
     ReadHelp();
