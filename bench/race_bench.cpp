@@ -11,6 +11,8 @@
 #include <algorithm>
 #include <chrono>
 #include <cstring>
+#include <cstdlib>
+#include <ctime>
 #include <functional>
 #include <string>
 #include <unistd.h>
@@ -52,6 +54,14 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 double Seconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
+
+// The thread's processor time: on a shared machine the wall clock also
+// counts the time other programs had the core.
+double ThreadSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return (double)t.tv_sec + t.tv_nsec * 1e-9;
+}
 
 enum Circuit : i32 { SHORT_CIRCUIT, LONG_CIRCUIT };
 const char *const CIRCUIT_NAMES[] = {"110 sections", "1000 sections"};
@@ -162,20 +172,39 @@ void Yardsticks(benchmark::State &state, double frameSeconds) {
 u16 LoopTicks = 2;
 void AdvanceOneFrame() { HeadlessAdvance((u64)LoopTicks * 10000); }
 
-// The player's car on the racing line: the stick leans toward the racing
-// point two sections ahead in proportion to the heading error, and is centred
-// (no throttle) above the lesser of the section's target speed and 2500.
-// Button 0 (gear up) is pressed twice after the start to leave neutral.
+// The player's car on the racing line, driven as a driver would. The stick
+// leans toward the racing point 1 + speed / 1500 sections ahead, three
+// thousandths of full lean per unit of heading error taken round the 12-bit
+// circle (a 16-bit difference would read a small error across heading 0 as
+// a huge one and throw the stick to the other side). The car is held to half
+// the track's speed over the stretch it covers in the next few frames (the
+// player's handling model takes a corner far slower than the computer
+// drivers' speeds) and to the speed of a moving car just ahead in its lane:
+// the stick is pushed for throttle and pulled for the brake in proportion to
+// the difference, centred near it. Button 0 (gear up) is pressed twice after
+// the start to leave neutral.
 void SteerToRacingLine(i16 car, i64 sinceStart) {
     if (car < 0 || car >= NumCars || !CarTable[car]) return;
     const CarControl *c = CarTable[car];
-    const TrackSection &s = TrackSections[(c->TrackSection + 2 + NumSections()) % NumSections()];
+    const i32 n = NumSections();
+    const i32 speed = c->speed > 0 ? c->speed : 0;
+    const TrackSection &s = TrackSections[(c->TrackSection + 1 + speed / 1500 + n) % n];
     const u16 wanted = ArcTan2(s.RacingPoint.X - c->xp, -(s.RacingPoint.Z - c->zp));
-    const i32 error = (i16)(u16)(wanted - (u16)c->angleY);
-    i32 x = -error * 2;
-    x = x < -1000 ? -1000 : x > 1000 ? 1000 : x;
-    const i32 limit = std::min<i32>(TrackSections[c->TrackSection].TargetSpeed, 2500);
-    const i32 y = c->speed > limit ? 0 : -1000;
+    const i32 error = (i32)(((u32)wanted - (u32)(u16)c->angleY + 2048) & 0xFFF) - 2048;
+    const i32 x = std::clamp(-error * 3, -1000, 1000);
+    i32 limit = 0x7FFF;
+    for (i32 k = 0; k <= 2 + speed / 300; ++k)
+        limit = std::min<i32>(limit, TrackSpeedAt((i16)((c->TrackSection + k) % n), 0) / 2);
+    for (i16 other = 0; other < NumCars; ++other) {
+        const CarControl *o = CarTable[other];
+        if (other == car || !o || o->speed < 300) continue;
+        const i32 gap = (o->TrackSection - c->TrackSection + n) % n;
+        if (gap > 3 || (gap == 0 && o->SectionDist <= c->SectionDist)) continue;
+        if (std::abs(o->SectionX - c->SectionX) > 600) continue;
+        limit = std::min<i32>(limit, o->speed - 150 + gap * 100);
+    }
+    i32 y = std::clamp((speed - limit) * 4, -1000, 1000);
+    if (y > -40 && y < 40) y = 0;
     HeadlessSetJoystick(0, x, y, sinceStart >= 0 && sinceStart < 4 && (sinceStart & 1) == 0 ? 1 : 0);
 }
 
@@ -189,25 +218,33 @@ void BM_RaceFrame(benchmark::State &state) {
                                                                 : ", 24 computer cars"));
     for (auto _ : state) {
         i64 passes = -1;
-        i16 cars = 0, playerLaps = 0, playerCrashes = 0;
+        i16 cars = 0, playerLaps = 0, playerCrashes = 0, playerSection = -1;
+        i64 playerSections = 0;
+        i32 sections = 1;
         i64 startPass = -1;
         u32 firstClock = 0, lastClock = 0;
         u64 firstCalls = 0, lastCalls = 0;
         Clock::time_point start, last;
+        double cpuStart = 0, cpuLast = 0;
         benchmark::State *yardsticks = &state;
         const bool ok = WithRace(circuit, human, [&](bool) {
             if (passes < 0) {
                 Yardsticks(*yardsticks, 1);
                 if (human) {
                     HeadlessSetJoystickCount(1);
-                    JoyCalibration1 = JoystickCalibration{{-1000, 1000, -100, 100, -1000, 1000, -100, 100}};
+                    // Full lean at +-1000 each way with a narrow centre band:
+                    // the preset's axes read the lean in proportion.
+                    JoyCalibration1 = JoystickCalibration{{-1000, 1000, -20, 20, -1000, 1000, -20, 20}};
                 }
                 cars = NumCars;
+                sections = NumSections() > 0 ? NumSections() : 1;
                 firstClock = RaceClock;
                 firstCalls = QMallocCalls();
                 start = Clock::now();
+                cpuStart = ThreadSeconds();
             } else {
                 last = Clock::now();
+                cpuLast = ThreadSeconds();
                 lastClock = RaceClock;
                 lastCalls = QMallocCalls();
             }
@@ -220,6 +257,12 @@ void BM_RaceFrame(benchmark::State &state) {
                 const i16 player = PlayerCar[0];
                 if (player >= 0 && player < NumCars && CarTable[player]) {
                     playerLaps = CarTable[player]->Lap;
+                    // Sections gained along the track, backwards counting
+                    // against: the laps the car really drove.
+                    const i16 now = CarTable[player]->TrackSection, n = (i16)NumSections();
+                    if (playerSection >= 0 && now >= 0 && n > 0)
+                        playerSections += (((now - playerSection) % n) + n + n / 2) % n - n / 2;
+                    playerSection = now;
                     if (CarTable[player]->CrashTimer) ++playerCrashes;
                 }
             }
@@ -236,9 +279,11 @@ void BM_RaceFrame(benchmark::State &state) {
         state.counters["frames"] = (double)passes;
         if (human) {
             state.counters["player_laps"] = playerLaps;
+            state.counters["player_laps_driven"] = (double)playerSections / sections;
             state.counters["player_crash_frames"] = playerCrashes;
         }
         state.counters["race_s_per_wall_s"] = ((lastClock - firstClock) / 100.0) / wall;
+        state.counters["race_s_per_cpu_s"] = ((lastClock - firstClock) / 100.0) / (cpuLast - cpuStart);
         state.counters["us_per_frame"] = frame * 1e6;
         state.counters["us_per_car_frame"] = frame * 1e6 / cars;
         state.counters["frame_per_memcpy"] = frame / (state.counters["memcpy_us"] * 1e-6);

@@ -1,7 +1,8 @@
 // Fuzz target: a 96-byte slice mapped onto the settings a race reads (cars,
 // laps, race kind, difficulty, grid places, model types, seed, the fault
 // switches, three flags) and a tick schedule; a race of 300 passes runs on the
-// generated circuit. The run aborts when the section table's count differs
+// generated circuit, which is loaded once for the process while the cars are
+// opened again for every input. The run aborts when the section table's count differs
 // from the cars that belong in it, a computer car outside the pit lane ends a
 // move outside its barriers, a wheel's damage leaves 0..100 or a race
 // position leaves 1..the car count.
@@ -14,6 +15,7 @@
 #include <unistd.h>
 #include "engine/core/keys.h"
 #include "fuzz/fuzz_support.h"
+#include "game/race/pending_race.h"
 #include "game/race/race_load.h"
 #include "game/race/race_state.h"
 #include "game/shell/game_main.h"
@@ -54,6 +56,12 @@ extern "C" int LLVMFuzzerInitialize(int *, char ***) {
     OpenGame();
     ReadTrackList();
     Base = GameConfig;
+    Base.Flags |= GCF_DEMO_RUN;
+    Base.Flags &= ~(GCF_NO_VALID_RESULTS | 0x8u | 0x10u | 0x40u);
+    // The track as a full load opens it; every input races new cars over it.
+    GameConfig = Base;
+    SetRaceDefaults();
+    if (OpenRaceTrack(&GameConfig, 0) != 0) abort();
     if (chdir(FuzzDir) != 0) abort();
     return 0;
 }
@@ -62,8 +70,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     u8 b[96] = {};
     memcpy(b, data, size < sizeof b ? size : sizeof b);
     GameConfig = Base;
-    GameConfig.Flags |= GCF_DEMO_RUN;
-    GameConfig.Flags &= ~(GCF_NO_VALID_RESULTS | 0x8u | 0x10u | 0x40u);
     GameConfig.Vehicles = (i16)(1 + b[0] % 24);
     GameConfig.Laps = (i16)(1 + b[1] % 5);
     GameConfig.RaceType = (i16)(b[2] % 3);
@@ -82,7 +88,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     RaceLoopHook = Hook;
     RaceDrawFrames = 0;
     if (chdir(DataDir) != 0) abort();
-    RunGame(&GameConfig, nullptr, nullptr);
+    RaceOnTrack(&GameConfig, nullptr, nullptr, false);
     RaceLoopHook = nullptr;
     if (chdir(FuzzDir) != 0) abort();
     return 0;

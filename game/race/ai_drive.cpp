@@ -132,18 +132,52 @@ i16 ResetBestLaps() {
     return 1;
 }
 
-i16 CountStraightsAhead(u16 car) {
-    const CarControl *c = CarTable[car];
+namespace {
+
+// The straight sections ahead of each section, worked out when a race's
+// track opens (every computer car asks each frame, up to 255 sections away)
+// and bound to the section table it was worked from until the track closes.
+struct StraightsTable {
+    const TrackSection *sections;
+    i32 count;
+    u8 ahead[MAX_TRACK_SECTIONS];
+};
+StraightsTable Straights;
+
+// Sections from this one on whose racing heading stays within 56 of its own,
+// at most 255 (a u8 count would read a long straight as a short one).
+i16 StraightsFrom(i16 section) {
     const i32 n = NumSections();
-    const u16 own = TrackSections[c->TrackSection].RacingHeading;
+    const u16 own = TrackSections[section].RacingHeading;
     i16 count = 0;
-    // A u8 count would read a long straight as a short one.
+    i32 at = WrapSection(section);
     for (i32 k = 0; k < n && count < 255; ++k) {
-        const u16 h = TrackSections[WrapSection((i16)(c->TrackSection + k))].RacingHeading;
-        if (HeadingDifference(h, own) >= 56) break;
+        if (HeadingDifference(TrackSections[at].RacingHeading, own) >= 56) break;
         ++count;
+        if (++at == n) at = 0;
     }
     return count;
+}
+
+} // namespace
+
+void IndexStraights() {
+    Straights.sections = nullptr;
+    const i32 n = NumSections();
+    if (!TrackSections || n <= 0 || n > (i32)MAX_TRACK_SECTIONS) return;
+    for (i32 s = 0; s < n; ++s) Straights.ahead[s] = (u8)StraightsFrom((i16)s);
+    Straights.sections = TrackSections;
+    Straights.count = n;
+}
+
+void ForgetStraights() { Straights.sections = nullptr; }
+
+i16 CountStraightsAhead(u16 car) {
+    const CarControl *c = CarTable[car];
+    if (Straights.sections && Straights.sections == TrackSections && Straights.count == NumSections() &&
+        c->TrackSection >= 0 && c->TrackSection < Straights.count)
+        return Straights.ahead[c->TrackSection];
+    return StraightsFrom(c->TrackSection);
 }
 
 void RunAllAICars() {

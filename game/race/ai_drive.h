@@ -24,6 +24,10 @@ i16 ResetBestLaps();
 void PrepareDriverData(u16 car);
 // Racing-line sections ahead within 56 of the car's own (at most 255).
 i16 CountStraightsAhead(u16 car);
+// The count for every section worked out once, for the open track's section
+// table (the race loader's track part), and forgotten when the track closes.
+void IndexStraights();
+void ForgetStraights();
 // The pit drive, kept for a pit lane driven by states (no caller in a race).
 void UpdateCarPitStop(u16 car);
 void PitLaneTarget(u16 car);

@@ -184,15 +184,19 @@ void TestAllCarPairs() {
         CarContacts.bits[a] = 0;
         CarContacts.mask[a] = 0;
     }
-    for (u16 a = 0; a < (u16)NumCars; ++a) {
-        if (!Valid(a)) continue;
-        for (u16 b = 0; b < (u16)NumCars; ++b)
-            if (b != a && Valid(b)) TestCarPair(a, b);
+    // Testing a pair changes no car's validity: asked once per car.
+    bool valid[MAX_CARS];
+    const u16 cars = (u16)(NumCars < (i16)MAX_CARS ? (NumCars > 0 ? NumCars : 0) : MAX_CARS);
+    for (u16 a = 0; a < cars; ++a) valid[a] = Valid(a);
+    for (u16 a = 0; a < cars; ++a) {
+        if (!valid[a]) continue;
+        for (u16 b = 0; b < cars; ++b)
+            if (b != a && valid[b]) TestCarPair(a, b);
     }
-    for (u16 a = 0; a < (u16)NumCars; ++a) {
-        if (!Valid(a) || (CarTable[a]->Flags & CF_CRASH_600)) continue;
-        for (u16 b = 0; b < (u16)NumCars; ++b) {
-            if (b == a || !Valid(b) || (CarTable[b]->Flags & CF_CRASH_600)) continue;
+    for (u16 a = 0; a < cars; ++a) {
+        if (!valid[a] || (CarTable[a]->Flags & CF_CRASH_600)) continue;
+        for (u16 b = 0; b < cars; ++b) {
+            if (b == a || !valid[b] || (CarTable[b]->Flags & CF_CRASH_600)) continue;
             const u8 both = CarContacts.pair[a][b] | CarContacts.pair[b][a];
             if (!both) continue;
             CarContacts.bits[a] |= both;

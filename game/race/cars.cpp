@@ -1,6 +1,7 @@
 // Car records: allocation, opening and closing, validity and players.
 #include "game/race/ai_drive.h"
 #include "game/race/cars.h"
+#include "engine/world3d/ram_object.h"
 #include <cstring>
 #include "engine/core/error.h"
 #include "engine/core/qmalloc.h"
@@ -235,7 +236,15 @@ void CloseCars() {
         FreeCar(car);
         if (CarFamilies[car] != NO_HANDLE) DestroyFamily((i16)CarFamilies[car]);
         CarFamilies[car] = NO_HANDLE;
-        // The family took the parts with it; the next race must not find their handles.
+        // The parts' instances go too, children before the parent: a race
+        // over a track that stays open makes its own. The next race must not
+        // find their handles.
+        const u16 *frames = CarModelFrames[car];
+        auto destroy = [](u16 h) {
+            if (h < MAXRAMOBJECTHANDLES && RamObjectHandles[h]) DestroyRamObject(nullptr, (i16)h);
+        };
+        for (u16 part = PART_PARENT + 1; part < CAR_PARTS; ++part) destroy(frames[part]);
+        destroy(frames[PART_PARENT]);
         for (u16 &frame : CarModelFrames[car]) frame = NO_HANDLE;
     }
     CarsSetUpFlag = 0;

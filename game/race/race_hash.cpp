@@ -120,6 +120,12 @@ i16 AddRaceStateBlock(const char *name, const void *data, u32 bytes, u32 flags) 
 
 void ClearRaceStateBlocks() { H.count = 0; }
 
+u32 RaceStateBlockCount() { return H.count; }
+
+void KeepRaceStateBlocks(u32 count) {
+    if (count < H.count) H.count = count;
+}
+
 u32 RaceBlockBytes(bool all) {
     u32 bytes = 0;
     for (u32 k = 0; k < H.count; ++k)

@@ -14,6 +14,10 @@ constexpr u32 RaceBlockReplayExempt = 0x1;
 // the list is full (reported).
 i16 AddRaceStateBlock(const char *name, const void *data, u32 bytes, u32 flags);
 void ClearRaceStateBlocks();
+// The blocks registered so far; keeping a count drops the ones registered
+// after them (a fresh set of cars over a track that stays open).
+u32 RaceStateBlockCount();
+void KeepRaceStateBlocks(u32 count);
 
 // The registered blocks as one image, in order: a replay keeps the race's own
 // state with its car images. All takes the replay-exempt blocks too.

@@ -16,6 +16,7 @@
 #include "engine/display2d/window.h"
 #include "engine/world3d/light.h"
 #include "engine/world3d/object_groups.h"
+#include "engine/render3d/viewport.h"
 #include "engine/world3d/ram_object.h"
 #include "engine/world3d/instance_file.h"
 #include "engine/world3d/shape.h"
@@ -43,6 +44,7 @@
 #include "game/shell/screen_modes.h"
 #include "game/shell/structure_file.h"
 #include "game/shell/text_numbers.h"
+#include "game/track/car_effects.h"
 #include "game/track/ground.h"
 #include "game/track/loading_bar.h"
 #include "game/track/track_load.h"
@@ -112,18 +114,13 @@ void BestLapCaption() {
 }
 
 // Closes every handle the track's loading opened; safe on a partial load.
-void FreeRaceWorld() {
-    FreeFogShading();
+void FreeTrackWorld() {
+    FreeAnimations();
+    ForgetStraights();
     CloseTrackSplines();
     FreeGroundIndex();
     if (MapSectGroup != NO_HANDLE) FreeRamObjectGroup((i16)MapSectGroup);
     MapSectGroup = NO_HANDLE;
-    FreeSkidMarks();
-    FreeSkydome();
-    CloseFaringWindow();
-    if (GameConfig.Flags >> 7) FreeBonusObjects();
-    FreeCarBoxes();
-    FreeAnimations();
     if (RacePort != NO_HANDLE) CloseSpritePort(RacePort);
     RacePort = NO_HANDLE;
     if (TrackLightList != NO_HANDLE) DestroyLights(TrackLightList);
@@ -133,8 +130,41 @@ void FreeRaceWorld() {
         DestroyObjectList(PlaceholderObjectList);
     }
     PlaceholderObjectList = NO_HANDLE;
+}
+
+// Closes what the cars' opening made over the track, so that the next cars
+// open on the track as a full load leaves it.
+void FreeCarsWorld() {
+    FreeFogShading();
+    FreeSkidMarks();
+    FreeSkydome();
+    CloseFaringWindow();
+    if (GameConfig.Flags >> 7) FreeBonusObjects();
+    FreeCarBoxes();
+    // The animations stay with the track; the effects were this race's.
+    DestroyCarEffects();
     FreePlayBack();
     CloseCars();
+    // The panel's fonts and the cameras' views are opened again with the
+    // next cars.
+    CloseAllHudFonts();
+    for (CameraControl *camera : CameraControls) {
+        if (!camera || camera->ViewPort == NO_HANDLE) continue;
+        CloseViewPort(camera->ViewPort);
+        camera->ViewPort = NO_HANDLE;
+    }
+}
+
+// The event's words that the cars' opening reads from the settings.
+void EventWords(GameConfigRecord *config) {
+    // A race needs a car and has room for 24.
+    if (config->Vehicles > 24) config->Vehicles = 24;
+    if (config->Vehicles < 1) config->Vehicles = 1;
+    if (DemoMode) config->RaceType = 2;
+    GridStartMode = config->RaceType;
+    NumCars = config->Vehicles;
+    PlayerCar[0] = config->PlayerCars[MyCar];
+    PlayerCar[1] = config->PlayerCars[MyCar2];
 }
 
 void PlayerCheck() {
@@ -317,12 +347,8 @@ void UnloadGame() {
     ClearRaceStateBlocks();
 }
 
-i16 LoadGame(GameConfigRecord *config, u16 replayMode, EventResultRecord *results,
-             const char *replayFile) {
+i16 OpenRaceTrack(GameConfigRecord *config, u16 replayMode) {
     bool failed = false;
-    // A race needs a car and has room for 24.
-    if (config->Vehicles > 24) config->Vehicles = 24;
-    if (config->Vehicles < 1) config->Vehicles = 1;
     StartCountdown = DemoMode ? 6000 : 30000;
     ReplayMode = replayMode;
 
@@ -343,14 +369,10 @@ i16 LoadGame(GameConfigRecord *config, u16 replayMode, EventResultRecord *result
     RaceScreenHeight = config->ScreenHeight;
     RaceViewWidth = config->WindowWidth;
     RaceViewHeight = config->WindowHeight;
-    if (DemoMode) config->RaceType = 2;
-    GridStartMode = config->RaceType;
-    NumCars = config->Vehicles;
     if (NetworkRace) {
         MyCar2 = MyCar ^ 1;
     }
-    PlayerCar[0] = config->PlayerCars[MyCar];
-    PlayerCar[1] = config->PlayerCars[MyCar2];
+    EventWords(config);
     SetTimerFrequency(100);
 
     RaceWindow = CurrentWindowNumber;
@@ -373,10 +395,21 @@ i16 LoadGame(GameConfigRecord *config, u16 replayMode, EventResultRecord *result
     OpenPitLineSpline();
     OpenSpeedDataSpline();
     CalcSectionCurvature();
+    IndexStraights();
     LoadGameViews();
     Printf("ReadHelp\n");
     ReadHelp();
     if (LoadRoadData() != 0) Error(ERR_MINOR, EC_FILES, "No Datum File, creating one\n");
+    return failed ? 1 : 0;
+}
+
+i16 RaceOnTrack(GameConfigRecord *config, EventResultRecord *results, const char *replayFile, bool skipRace) {
+    bool failed = skipRace;
+    // The settings may have changed since the track opened.
+    EventWords(config);
+    NumRaceLaps = GetRaceLapCount();
+    // The track's blocks stay; the ones registered from here go with the cars.
+    const u32 trackBlocks = RaceStateBlockCount();
     ResetCarMovement();
     ResetAIDrivers();
     memset(PendingPenaltyTimer, 0, sizeof PendingPenaltyTimer);
@@ -395,7 +428,10 @@ i16 LoadGame(GameConfigRecord *config, u16 replayMode, EventResultRecord *result
     InitPBPanel(RacePort);
     CreateRacingLineMarkers();
     if (AllocCarBoxes()) failed = true;
-    LoadAnimations();
+    if (AnimationsLoaded())
+        RestartAnimations();
+    else
+        LoadAnimations();
     OpenFaringWindow();
     if (config->Flags >> 7) CreateBonusObjects();
     CreateSkydome();
@@ -451,11 +487,24 @@ i16 LoadGame(GameConfigRecord *config, u16 replayMode, EventResultRecord *result
     }
     Printf("SaveRaceResultsFile() ");
     SaveRaceResultsFile(BasePath, &RaceResults);
-    FreeRaceWorld();
+    FreeCarsWorld();
+    KeepRaceStateBlocks(trackBlocks);
+    return failed ? 1 : 0;
+}
+
+void CloseRaceTrack() {
+    FreeTrackWorld();
     Printf("UnloadGame() ");
     UnloadGame();
     Printf("SetTimerFrequency() ");
     SetTimerFrequency(100);
+}
+
+i16 LoadGame(GameConfigRecord *config, u16 replayMode, EventResultRecord *results,
+             const char *replayFile) {
+    const bool trackFailed = OpenRaceTrack(config, replayMode) != 0;
+    const bool failed = RaceOnTrack(config, results, replayFile, trackFailed) != 0;
+    CloseRaceTrack();
     if (failed) {
         config->Flags |= GCF_NO_VALID_RESULTS;
         return 1;

@@ -22,6 +22,16 @@ i16 RunReplayList(GameConfigRecord *config, const ReplayList *list, EventResultR
 // has 0x4). Everything opened is closed again either way.
 i16 LoadGame(GameConfigRecord *config, u16 replayMode, EventResultRecord *results,
              const char *replayFile);
+// LoadGame in its two parts, for a run that keeps one circuit for many races.
+// The track: the event's words, the circuit, its splines and road data; 0, or
+// 1 when a loading step failed.
+i16 OpenRaceTrack(GameConfigRecord *config, u16 replayMode);
+// The cars over the open track from the settings as they now are, the race
+// run (not when skipRace) and everything the cars' opening made closed again,
+// leaving the track as OpenRaceTrack left it. 0, or 1 when a step failed.
+i16 RaceOnTrack(GameConfigRecord *config, EventResultRecord *results, const char *replayFile, bool skipRace);
+// Closes the track and unloads the rest of the event.
+void CloseRaceTrack();
 // -1 when the track's information file could not be read, else 0.
 i16 OpenTrack(GameConfigRecord *config, u16 full);
 void UnloadGame();

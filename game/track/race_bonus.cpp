@@ -17,6 +17,7 @@
 #include "game/shell/message_texts.h"
 #include "game/shell/text_numbers.h"
 #include "game/track/distances.h"
+#include "engine/world3d/ram_object.h"
 #include "game/track/track_animations.h"
 #include "game/track/track_geometry.h"
 #include "game/track/track_records.h"
@@ -130,7 +131,14 @@ void CreateBonusObjects() {
     AddRaceStateBlock("bonus", BonusArrows, sizeof BonusArrows, 0);
 }
 
-void FreeBonusObjects() {}
+// The arrows' objects go with the race: the next one over the same track
+// makes its own.
+void FreeBonusObjects() {
+    for (BonusArrow &a : BonusArrows) {
+        if (a.Handle != 0xFFFF) DestroyRamObject(nullptr, (i16)a.Handle);
+        a.Handle = 0xFFFF;
+    }
+}
 
 void UpdateBonuses() {
     for (i16 car = 0; car < NumCars; ++car)

@@ -106,13 +106,27 @@ i32 NearestSplinePos(u16 spline, const i32 point[3], i16 firstSection, i16 secti
     u64 bestSquared = 0, bound = 0;
     bool first = true, rooted = false;
     i32 step = TRACKPOS_PER_SECTION / stepsPerSection;
+    // The line's own samples when the steps are theirs: the same points.
+    i32 sampleCount = 0;
+    const i32 *samples = stepsPerSection == SPLINE_SAMPLES_PER_SECTION ? SplineSamples(spline, &sampleCount) : nullptr;
+    if (sampleCount != NumSections() * SPLINE_SAMPLES_PER_SECTION) samples = nullptr;
     for (i32 n = 0; n < sectionCount; ++n) {
-        i32 base = WrapSection((i16)(firstSection + n)) * TRACKPOS_PER_SECTION;
+        i32 section = WrapSection((i16)(firstSection + n));
+        i32 base = section * TRACKPOS_PER_SECTION;
         for (i32 k = 0; k < stepsPerSection; ++k) {
             i32 pos = base + k * step;
-            i32 at[3];
-            CalcSplinePosition(spline, pos, at);
-            u64 squared = DistanceSquaredXZ(at, point);
+            u64 squared;
+            if (samples) {
+                // DistanceSquaredXZ's sum, worked here: 80 samples a car a frame.
+                const i32 *xz = samples + 2 * (section * SPLINE_SAMPLES_PER_SECTION + k);
+                const i64 dx = (i64)xz[0] - point[0], dz = (i64)xz[1] - point[2];
+                const u64 mx = dx < 0 ? (u64)-dx : (u64)dx, mz = dz < 0 ? (u64)-dz : (u64)dz;
+                squared = mx * mx + mz * mz;
+            } else {
+                i32 at[3];
+                CalcSplinePosition(spline, pos, at);
+                squared = DistanceSquaredXZ(at, point);
+            }
             bool nearer = first;
             if (!first && squared < bestSquared) {
                 if (bestSquared - squared > 2 * bound + 1) {

@@ -64,6 +64,15 @@ struct AnimState {
 };
 AnimState A;
 
+// The animations as their load set them up, for the next race over the same
+// track: the load consumed the track's objects it replaced.
+struct LoadedAnimations {
+    AnimObject objects[MAX_ANIMS];
+    i16 count;
+    bool kept;
+};
+LoadedAnimations L;
+
 i32 Abs(i32 v) { return v < 0 ? -v : v; }
 
 u16 SectionCount() { return TrackSections ? (u16)NumSections() : 0; }
@@ -523,10 +532,37 @@ i16 LoadAnimations() {
     EffectTexturesA[0] = LoadTexture("psmoke0");
     EffectTexturesB[0] = LoadTexture("pgravel0");
     EffectTexturesB[1] = LoadTexture("pgravel1");
+    memcpy(L.objects, AnimObjects, sizeof(AnimObject) * (u32)NumAnimObjects);
+    L.count = NumAnimObjects;
+    L.kept = true;
     InitEffects();
     Mirror();
     AddRaceStateBlock("animations", A.live, sizeof A.live, 0);
     return 0;
+}
+
+bool AnimationsLoaded() { return L.kept; }
+
+void RestartAnimations() {
+    NumAnimObjects = L.count;
+    memcpy(AnimObjects, L.objects, sizeof(AnimObject) * (u32)L.count);
+    AnimHitCount = 0;
+    A.spawnNext = 0;
+    for (i16 n = 0; n < NumAnimObjects; ++n) {
+        AnimObject &a = AnimObjects[n];
+        if (!(a.flags & AF_ACTIVE) || a.routeHandle == 0xFFFF) continue;
+        SetRomObject(nullptr, a.frameNames[a.frameNow], a.routeHandle);
+        OrRamObjectFlags(nullptr, ROF_VISIBLE, a.routeHandle);
+        const u16 group = a.section == (i16)PARKED ? PARKED : (u16)(a.section + 1);
+        SetRamObjectGroup(nullptr, group, a.routeHandle);
+        if (a.shadowHandle >= 0) SetRamObjectGroup(nullptr, group, (u16)a.shadowHandle);
+        PlaceInstance(a);
+        ApplyAngles(a);
+        SwitchVolumes(a, true);
+    }
+    InitEffects();
+    Mirror();
+    AddRaceStateBlock("animations", A.live, sizeof A.live, 0);
 }
 
 void UpdateAnimations() {
@@ -571,6 +607,7 @@ void FreeAnimations() {
         a.flags &= ~AF_ACTIVE;
     }
     NumAnimObjects = 0;
+    L.kept = false;
     for (u16 *h : {&EffectTexturesA[0], &EffectTexturesB[0], &EffectTexturesB[1]}) {
         if (*h != 0xFFFF) FreeTextureHandle(nullptr, *h);
         *h = 0xFFFF;

@@ -115,6 +115,11 @@ extern i16 NumAnimObjects;
 // Replaces the instance named by the record's replaceName: 0, or -1 reported.
 i16 InitAnimsRamObject(AnimObject *record);
 i16 LoadAnimations();
+// Whether LoadAnimations' set-up is kept (until FreeAnimations).
+bool AnimationsLoaded();
+// The animations back as LoadAnimations set them up, for another race over
+// the same track, their effects opened and their state registered again.
+void RestartAnimations();
 i16 ReadAnimationFile(const char *path, i16 count);
 void UpdateAnimations();
 void ResetAnimations();

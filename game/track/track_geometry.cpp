@@ -25,9 +25,9 @@ void NormaliseSectionDist(i16 *section, i32 *distance) {
 i16 WrapSection(i16 section) {
     i32 n = NumSections();
     if (n <= 0) return section;
-    i32 s = section;
-    while (s >= n) s -= n;
-    while (s < 0) s += n;
+    if (section >= 0 && section < n) return section;
+    i32 s = section % n;
+    if (s < 0) s += n;
     return (i16)s;
 }
 

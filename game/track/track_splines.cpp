@@ -1,6 +1,7 @@
 // Opening the track splines and sampling them.
 #include "game/track/track_splines.h"
 #include "engine/core/error.h"
+#include "engine/core/qmalloc.h"
 #include "engine/core/trig.h"
 #include "game/track/ground.h"
 #include "game/track/road_data.h"
@@ -13,6 +14,41 @@ u16 CentreLineSpline = NO_HANDLE, RacingLineSpline = NO_HANDLE, PitLineSpline = 
 namespace {
 
 enum PointKind { CENTRE, RACING, PIT, SPEED };
+
+// The racing and pit lines at every sixteenth of a section, x then z: every
+// computer car searches its nearest place on the line every frame, and the
+// table gives the same points without working the spline out again. Bound
+// to the spline it was made from; made when it opens, freed when it closes.
+struct SampleTable {
+    u16 spline = NO_HANDLE;
+    i32 count = 0;
+    i32 *xz = nullptr;
+};
+SampleTable Samples[2];
+
+void DropSamples(u16 spline) {
+    for (SampleTable &t : Samples) {
+        if (t.spline != spline || spline == NO_HANDLE) continue;
+        if (t.xz) QFree(t.xz);
+        t = SampleTable{};
+    }
+}
+
+void TakeSamples(SampleTable &t, u16 spline) {
+    DropSamples(t.spline);
+    const i32 count = NumSections() * SPLINE_SAMPLES_PER_SECTION;
+    if (spline == NO_HANDLE || count <= 0) return;
+    t.xz = (i32 *)QMalloc((u32)count * 2 * sizeof(i32), "track spline samples");
+    if (!t.xz) return;
+    for (i32 n = 0; n < count; ++n) {
+        i32 at[3];
+        CalcSplinePosition(spline, n * (TRACKPOS_PER_SECTION / SPLINE_SAMPLES_PER_SECTION), at);
+        t.xz[2 * n] = at[0];
+        t.xz[2 * n + 1] = at[2];
+    }
+    t.spline = spline;
+    t.count = count;
+}
 
 // Fills the buffer from the sections; false while there are none to fill it from.
 bool FillBuffer(PointKind kind) {
@@ -46,10 +82,12 @@ i16 Open(u16 *handle, PointKind kind, const char *failure) {
         Error(ERR_FATAL, EC_TABLES, failure);
         return -1;
     }
+    if (kind == RACING || kind == PIT) TakeSamples(Samples[kind == PIT], *handle);
     return 0;
 }
 
 void Close(u16 *handle) {
+    DropSamples(*handle);
     if (*handle < NO_HANDLE) CloseSpline((i16)*handle);
     *handle = NO_HANDLE;
 }
@@ -117,6 +155,16 @@ void CloseTrackSplines() {
     CloseRacingLineSpline();
     ClosePitLineSpline();
     CloseSpeedDataSpline();
+}
+
+const i32 *SplineSamples(u16 spline, i32 *count) {
+    for (const SampleTable &t : Samples)
+        if (t.xz && t.spline == spline && spline != NO_HANDLE) {
+            *count = t.count;
+            return t.xz;
+        }
+    *count = 0;
+    return nullptr;
 }
 
 i32 TrackSpeedAt(i16 section, i32 distance) {

@@ -24,6 +24,12 @@ void CloseSpeedDataSpline();
 void CloseRacingLineSpline();
 void CloseTrackSplines();
 
+// The open racing or pit line's points (x, z pairs) at each TrackPos that is
+// a multiple of TRACKPOS_PER_SECTION / SPLINE_SAMPLES_PER_SECTION, from 0 on,
+// as CalcSplinePosition gives them; null (count 0) for any other spline.
+constexpr i32 SPLINE_SAMPLES_PER_SECTION = 16;
+const i32 *SplineSamples(u16 spline, i32 *count);
+
 // section 0xFFFF takes distance as a TrackPos.
 i32 TrackSpeedAt(i16 section, i32 distance);
 // Points at (section, distance in 1280 units a section); the spline's result.

@@ -15,6 +15,7 @@
 #include "game/track/road_data.h"
 #include "game/track/track_records.h"
 #include "tests/game/race/race_fixture.h"
+#include "tools/datagen/circuit.h"
 
 namespace {
 
@@ -59,6 +60,33 @@ TEST_F(DriveTest, SteeringTurnsTowardATargetInEachQuadrant) {
     c->TargetPoint[1] = c->zp - 23;
     SteerToTarget(0);
     EXPECT_EQ(c->angleY, 700);
+}
+
+// Every computer car counts the straight sections ahead every frame: the
+// counts worked out once when the track opens are the walk's, on the
+// generated circuit and on the 1000-section one with its straight longer than
+// 255 sections; counts made for another section table are not read.
+TEST_F(DriveTest, TheStraightsWorkedOutOnceCountAsTheWalk) {
+    for (i32 m : {CIRCUIT_DATA_SET_M, CIRCUIT_BENCH_M}) {
+        UseSections(MakeCircuit(m).sections);
+        std::vector<i16> walked;
+        for (i32 s = 0; s < NumSections(); ++s) {
+            c->TrackSection = (i16)s;
+            walked.push_back(CountStraightsAhead(0));
+        }
+        IndexStraights();
+        bool capped = false;
+        for (i32 s = 0; s < NumSections(); ++s) {
+            c->TrackSection = (i16)s;
+            EXPECT_EQ(CountStraightsAhead(0), walked[s]) << m << " " << s;
+            capped |= walked[s] == 255;
+        }
+        EXPECT_EQ(capped, m == CIRCUIT_BENCH_M);
+    }
+    UseStraight(300);
+    c->TrackSection = 7;
+    EXPECT_EQ(CountStraightsAhead(0), 255);
+    ForgetStraights();
 }
 
 TEST_F(DriveTest, TheSharpTurnBitNeedsBothAngleAndSpeed) {

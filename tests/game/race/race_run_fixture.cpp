@@ -41,6 +41,8 @@ void RaceRunTest::TearDown() {
     RaceLoopHook = nullptr;
     RaceLoopStartHook = nullptr;
     atStart = nullptr;
+    if (onOpenTrack) CloseRaceTrack();
+    onOpenTrack = false;
     InGameMenuHook = nullptr;
     PlayBackFrameHook = nullptr;
     RaceDrawFrames = 1;
@@ -84,7 +86,8 @@ i16 RaceRunTest::Race(i32 count, std::vector<u32> ticks, std::function<void(i32,
     each = std::move(after);
     RaceLoopHook = Hook;
     RaceLoopStartHook = Advance;
-    const i16 result = RunGame(&GameConfig, nullptr, nullptr);
+    const i16 result = onOpenTrack ? RaceOnTrack(&GameConfig, nullptr, nullptr, false)
+                                   : RunGame(&GameConfig, nullptr, nullptr);
     loopFrames = RaceFramesRun;
     RaceLoopHook = nullptr;
     RaceLoopStartHook = nullptr;

@@ -27,6 +27,9 @@ class RaceRunTest : public QenTest {
     // number (1 up) and whether the world stepped.
     i16 Race(i32 passes, std::vector<u32> schedule = {4},
              std::function<void(i32 pass, bool stepped)> each = {});
+    // Races the cars over the track OpenRaceTrack left open instead of
+    // loading the whole event.
+    bool onOpenTrack = false;
     // Runs once when the loop starts, before the first pass (null: nothing).
     std::function<void()> atStart;
     // The frames the last Race stepped.

@@ -115,6 +115,35 @@ TEST_F(RaceRunTest, ASecondRaceInTheProcessHashesAsTheFirst) {
     EXPECT_EQ(QMallocUsage(), baseline);
 }
 
+// The fuzz target keeps one circuit for many races: cars opened again over it
+// must race as they do after a full load, whatever the race before left.
+TEST_F(RaceRunTest, CarsOpenedAgainOverAnOpenTrackRaceAsAfterAFullLoad) {
+    ASSERT_EQ(Race(700, {10}), 0);
+    const std::vector<u32> full = Hashes(frames);
+    ASSERT_GE(full.size(), 300u);
+    const GameConfigRecord kept = GameConfig;
+    SetRaceDefaults();
+    ASSERT_EQ(OpenRaceTrack(&GameConfig, 0), 0);
+    onOpenTrack = true;
+    // Another seed, start, damage rule and schedule first. (The same field:
+    // the track's animation objects, made by the first race over it, come
+    // after that race's cars, and object handles are hashed.)
+    GameConfig.RandomSeed = 9;
+    GameConfig.RFlagDamageFatal = 1;
+    GameConfig.Flags |= GCF_QUICK_START;
+    ASSERT_EQ(Race(900, {7, 2, 25}), 0);
+    ASSERT_GE(frames.size(), 100u);
+    EXPECT_NE(frames[99].hash, full[99]);
+    for (i32 round = 0; round < 2; ++round) {
+        GameConfig = kept;
+        ASSERT_EQ(Race(700, {10}), 0);
+        EXPECT_EQ(Hashes(frames), full) << "round " << round;
+    }
+    onOpenTrack = false;
+    CloseRaceTrack();
+    EXPECT_EQ(QMallocUsage(), baseline);
+}
+
 TEST_F(RaceRunTest, AMissingInformationFileSkipsTheRaceAndLeaksNothing) {
     ASSERT_EQ(rename("info/circuit/info.jfg", "info/circuit/gone.jfg"), 0);
     EXPECT_EQ(Race(5), 1);

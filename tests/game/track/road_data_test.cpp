@@ -114,10 +114,13 @@ TEST_F(RoadDataTest, NearestSplinePosFindsThePlacedPoint) {
 // The nearest place is the first sample whose whole distance is smaller than
 // every earlier one's, however the search spares its roots: points near and
 // far beside the line, and midway between samples where whole distances tie.
+// The racing line's search reads its samples from the line's own table, made
+// again when the line is opened again after its points moved.
 TEST_F(RoadDataTest, NearestSplinePosKeepsTheFirstOfTheWholeDistances) {
     UseSections(40);
     ASSERT_EQ(OpenCentreLineSpline(), 0);
-    auto plain = [](const i32 point[3], i16 firstSection, i16 sections, i16 steps) {
+    ASSERT_EQ(OpenRacingLineSpline(0), 0);
+    auto plain = [](u16 spline, const i32 point[3], i16 firstSection, i16 sections, i16 steps) {
         i32 best = 0;
         u32 bestDistance = 0;
         for (i32 n = 0; n < sections; ++n)
@@ -125,7 +128,7 @@ TEST_F(RoadDataTest, NearestSplinePosKeepsTheFirstOfTheWholeDistances) {
                 const i32 pos = WrapSection((i16)(firstSection + n)) * TRACKPOS_PER_SECTION +
                                 k * (TRACKPOS_PER_SECTION / steps);
                 i32 at[3];
-                CalcSplinePosition(CentreLineSpline, pos, at);
+                CalcSplinePosition(spline, pos, at);
                 const u32 d = IntegerSqrt64(DistanceSquaredXZ(at, point));
                 if ((n == 0 && k == 0) || d < bestDistance) {
                     best = pos;
@@ -134,17 +137,29 @@ TEST_F(RoadDataTest, NearestSplinePosKeepsTheFirstOfTheWholeDistances) {
             }
         return best;
     };
+    i32 count = 0;
+    EXPECT_EQ(SplineSamples(CentreLineSpline, &count), nullptr);
     u32 compared = 0;
-    for (i32 x = -2000; x < 8 * 1280; x += 37)
-        for (i32 z : {0, 1, 3, 40, -300, 5000, 1 << 20, -(1 << 30)})
-            for (i16 steps : {1, 5, 16}) {
-                const i32 point[3] = {x, 0, z};
-                const i16 first = (i16)(x / 1280 - 2);
-                ASSERT_EQ(NearestSplinePos(CentreLineSpline, point, first, 5, steps), plain(point, first, 5, steps))
-                    << x << " " << z << " " << steps;
-                ++compared;
-            }
-    EXPECT_GT(compared, 1000u);
+    for (i32 moved = 0; moved < 2; ++moved) {
+        ASSERT_NE(SplineSamples(RacingLineSpline, &count), nullptr);
+        EXPECT_EQ(count, 40 * SPLINE_SAMPLES_PER_SECTION);
+        for (u16 spline : {CentreLineSpline, RacingLineSpline})
+            for (i32 x = -2000; x < 8 * 1280; x += 37)
+                for (i32 z : {0, 1, 3, 40, -300, 5000, 1 << 20, -(1 << 30)})
+                    for (i16 steps : {1, 5, 16}) {
+                        const i32 point[3] = {x, 0, z};
+                        const i16 first = (i16)(x / 1280 - 2);
+                        ASSERT_EQ(NearestSplinePos(spline, point, first, 5, steps), plain(spline, point, first, 5, steps))
+                            << x << " " << z << " " << steps << " " << spline << " " << moved;
+                        ++compared;
+                    }
+        // The racing line swings out to one side and back.
+        for (i32 i = 0; i < 40; ++i) TrackSections[i].RacingPoint.Z = (i % 8) * 150 - 500;
+        ASSERT_EQ(OpenRacingLineSpline(0), 0);
+    }
+    EXPECT_GT(compared, 4000u);
+    CloseTrackSplines();
+    EXPECT_EQ(SplineSamples(RacingLineSpline, &count), nullptr);
 }
 
 // Squares in 64 bits: exact against a long double reference where 32-bit
