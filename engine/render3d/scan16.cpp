@@ -12,11 +12,11 @@ void ScanFlatPolygon16(PolygonNode *node, i32 colour) {
 }
 
 void ScanGouraudPolygon16(PolygonNode *node, i32) {
-    Gouraud(node, Span16Gouraud);
+    Gouraud(node, span::Gouraud16{});
 }
 
 void ScanGouraud2Polygon16(PolygonNode *node, i32) {
-    Gouraud(node, Span16Gouraud);
+    Gouraud(node, span::Gouraud16{});
 }
 
 void ScanShinyPolygon16(PolygonNode *node, i32) {
@@ -24,11 +24,18 @@ void ScanShinyPolygon16(PolygonNode *node, i32) {
 }
 
 void ScanPolygon16(PolygonNode *node, i32 cell) {
-    if (cell == 0) Textured(node, WideTexels(node) ? Span16Texture16 : Span16Texture);
+    if (cell != 0) return;
+    if (WideTexels(node))
+        Textured(node, span::Texture16Wide{});
+    else
+        Textured(node, span::Texture16{});
 }
 
 void ScanFloorPolygon16(PolygonNode *node, i32) {
-    Floor(node, WideTexels(node) ? Span16Texture16 : Span16Texture);
+    if (WideTexels(node))
+        Floor(node, span::Texture16Wide{});
+    else
+        Floor(node, span::Texture16{});
 }
 
 void ScanKeyedPolygon16(PolygonNode *node, i32 sprite) {

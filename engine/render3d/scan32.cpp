@@ -11,11 +11,11 @@ void ScanFlatPolygon32(PolygonNode *node, i32 colour) {
 }
 
 void ScanGouraudPolygon32(PolygonNode *node, i32) {
-    Gouraud(node, Span32Gouraud);
+    Gouraud(node, span::Gouraud32{});
 }
 
 void ScanGouraud2Polygon32(PolygonNode *node, i32) {
-    Gouraud(node, Span32Gouraud);
+    Gouraud(node, span::Gouraud32{});
 }
 
 void ScanShinyPolygon32(PolygonNode *node, i32) {
@@ -23,11 +23,11 @@ void ScanShinyPolygon32(PolygonNode *node, i32) {
 }
 
 void ScanPolygon32(PolygonNode *node, i32 cell) {
-    if (cell == 0) Textured(node, Span32Texture);
+    if (cell == 0) Textured(node, span::Texture32{});
 }
 
 void ScanFloorPolygon32(PolygonNode *node, i32) {
-    Floor(node, Span32Texture);
+    Floor(node, span::Texture32{});
 }
 
 void ScanKeyedPolygon32(PolygonNode *node, i32 sprite) {

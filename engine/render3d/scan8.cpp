@@ -20,6 +20,17 @@ SpanTextureRoutine QueuedTexelWidthFiller(const PolygonNode *node) {
     return node->PolygonFlags & 3 ? TexelWidthFiller(node) : Span8TextureQueued;
 }
 
+// The plain texture kind K (Textured or Floor) with the filler of the node's
+// texel width inlined into its walk.
+template <class K> void ByTexelWidth(const PolygonNode *node, K kind) {
+    switch (node->PolygonFlags & 3) {
+    case 0: kind(span::Texture8{}); break;
+    case 1: kind(span::CoarseTexture8<2>{}); break;
+    case 2: kind(span::CoarseTexture8<4>{}); break;
+    default: kind(span::CoarseTexture8<8>{}); break;
+    }
+}
+
 // The 8-bit Gouraud fillers shade the texture's colour index.
 bool LoadShading(const PolygonNode *node) {
     if (!node->Texture) return false;
@@ -36,19 +47,19 @@ void ScanFlatPolygon(PolygonNode *node, i32 colour) {
 }
 
 void ScanGouraudPolygon(PolygonNode *node, i32) {
-    if (LoadShading(node)) Gouraud(node, Span8GouraudShades);
+    if (LoadShading(node)) Gouraud(node, span::Gouraud8{});
 }
 
 void ScanGouraud2Polygon(PolygonNode *node, i32) {
-    if (LoadShading(node)) Gouraud(node, Span8GouraudShades);
+    if (LoadShading(node)) Gouraud(node, span::Gouraud8{});
 }
 
 void ScanPolygon(PolygonNode *node, i32 cell) {
-    if (cell == 0) Textured(node, TexelWidthFiller(node));
+    if (cell == 0) ByTexelWidth(node, [node](auto fill) { Textured(node, fill); });
 }
 
 void ScanFloorPolygon(PolygonNode *node, i32) {
-    Floor(node, TexelWidthFiller(node));
+    ByTexelWidth(node, [node](auto fill) { Floor(node, fill); });
 }
 
 void ScanKeyedPolygon(PolygonNode *node, i32 sprite) {

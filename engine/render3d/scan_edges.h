@@ -212,20 +212,22 @@ template <class Fill> struct FlatRowsOf : TowardZero {
 };
 using FlatRows = FlatRowsOf<SpanColourRoutine>;
 
-// Intensity along the edges; the filler takes its top bits.
-struct GouraudRows : TowardZero {
+// Intensity along the edges; the filler takes its top bits. Fill as the flat
+// kind's.
+template <class Fill> struct GouraudRowsOf : TowardZero {
     struct Values {
         Lerp i;
     };
-    SpanShadeRoutine fill;
+    Fill fill;
     const ScreenVertex *v;
     u32 shade;
     void Begin(Values &a, u32 s, u32 e, i32 rows, i32) const {
-        a.i.Begin<GouraudRows>(Light(v[s].Intensity, shade), Light(v[e].Intensity, shade), rows);
+        a.i.template Begin<GouraudRowsOf>(Light(v[s].Intensity, shade), Light(v[e].Intensity, shade), rows);
     }
     static void Step(Values &a) { a.i.Step(); }
     void Span(const Values &l, const Values &r, i32) const { fill(l.i.Get() >> 16, r.i.Get() >> 16); }
 };
+using GouraudRows = GouraudRowsOf<SpanShadeRoutine>;
 
 // Intensity and shine along the edges, both handled alike.
 struct ShineRows : TowardZero {
@@ -245,22 +247,23 @@ struct ShineRows : TowardZero {
     }
 };
 
-// u and v stepped along the edges.
-struct TextureRows : Shifted {
+// u and v stepped along the edges. Fill as the flat kind's.
+template <class Fill> struct TextureRowsOf : Shifted {
     struct Values {
         Lerp u, v;
     };
-    SpanTextureRoutine fill;
+    Fill fill;
     TextureSource src;
     void Begin(Values &a, u32 s, u32 e, i32 rows, i32) const {
-        a.u.Begin<TextureRows>(src.U(s), src.U(e), rows);
-        a.v.Begin<TextureRows>(src.V(s), src.V(e), rows);
+        a.u.template Begin<TextureRowsOf>(src.U(s), src.U(e), rows);
+        a.v.template Begin<TextureRowsOf>(src.V(s), src.V(e), rows);
     }
     static void Step(Values &a) { a.u.Step(), a.v.Step(); }
     void Span(const Values &l, const Values &r, i32) const {
         fill(l.u.Get(), l.v.Get(), r.u.Get(), r.v.Get());
     }
 };
+using TextureRows = TextureRowsOf<SpanTextureRoutine>;
 
 // u, v and intensity stepped along the edges; the filler takes the intensity
 // in the converters' form.
@@ -358,12 +361,12 @@ using PerspectiveRows = PerspectiveRowsOf<SpanPerspectiveRoutine, i32>;
 using PerspectiveFloatRows = PerspectiveRowsOf<SpanPerspectiveFloatRoutine, float>;
 
 // Floor edges: the per-row correction alone, with the fraction by depth
-// order; the rows go to the affine texture fillers.
-struct FloorRows : Shifted {
+// order; the rows go to the affine texture fillers (Fill as the flat kind's).
+template <class Fill> struct FloorRowsOf : Shifted {
     struct Values {
         PerspectiveEdge p;
     };
-    SpanTextureRoutine fill;
+    Fill fill;
     TextureSource src;
     i32 uLimit, vLimit;
     void Begin(Values &a, u32 s, u32 e, i32 rows, i32) const {
@@ -381,5 +384,6 @@ struct FloorRows : Shifted {
         fill(ul, vl, ur, vr);
     }
 };
+using FloorRows = FloorRowsOf<SpanTextureRoutine>;
 
 } // namespace scan

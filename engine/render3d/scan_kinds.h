@@ -4,6 +4,7 @@
 #pragma once
 #include "engine/render3d/scan_edges.h"
 #include "engine/render3d/span_common.h"
+#include "engine/render3d/span_rows.h"
 
 namespace scan {
 
@@ -30,8 +31,10 @@ template <class P> inline void Flat(const PolygonNode *node, u32 colour) {
     Walk(node, rows);
 }
 
-inline void Gouraud(const PolygonNode *node, SpanShadeRoutine fill) {
-    GouraudRows rows;
+// Fill: a routine pointer, or a filler record (span_rows.h) whose call the
+// walk inlines; the same for the texture kinds below.
+template <class Fill> inline void Gouraud(const PolygonNode *node, Fill fill) {
+    GouraudRowsOf<Fill> rows;
     rows.fill = fill;
     rows.v = node->Vertices;
     rows.shade = node->Shade;
@@ -53,8 +56,8 @@ inline void Shiny(const PolygonNode *node, SpanShineRoutine fill) {
     Walk(node, rows);
 }
 
-inline void Textured(const PolygonNode *node, SpanTextureRoutine fill) {
-    TextureRows rows;
+template <class Fill> inline void Textured(const PolygonNode *node, Fill fill) {
+    TextureRowsOf<Fill> rows;
     if (!rows.src.Load(node)) return;
     rows.fill = fill;
     Walk(node, rows);
@@ -73,8 +76,8 @@ inline void Shaded(const PolygonNode *node, SpanShadedRoutine fill) {
     Walk(node, rows);
 }
 
-inline void Floor(const PolygonNode *node, SpanTextureRoutine fill) {
-    FloorRows rows;
+template <class Fill> inline void Floor(const PolygonNode *node, Fill fill) {
+    FloorRowsOf<Fill> rows;
     if (!rows.src.Load(node)) return;
     rows.fill = fill;
     rows.uLimit = SideLimit(rows.src.width, 65536);

@@ -4,6 +4,7 @@
 #include "engine/render3d/span16_pixels.h"
 #include "engine/render3d/span_common.h"
 #include "engine/render3d/span_fillers.h"
+#include "engine/render3d/span_rows.h"
 
 using namespace span;
 using namespace span16;
@@ -13,18 +14,15 @@ void Span16Flat(u32 colour) {
 }
 
 void Span16Gouraud(i32 left, i32 right) {
-    u32 r5 = Raster.Red >> 3, g6 = Raster.Green >> 2, b5 = Raster.Blue >> 3;
-    GouraudRow<u16>(left, right, [=](u32 s) { return Rgb(r5, g6, b5, s >> 8); });
+    Gouraud16{}(left, right);
 }
 
 void Span16Texture(i32 u1, i32 v1, i32 u2, i32 v2) {
-    const u16 *colours = Raster.TextureColours16;
-    TextureRow<u16, u8, false>(u1, v1, u2, v2, [colours](u8 *p, u8 t) { Store<u16>(p, colours[t]); });
+    Texture16{}(u1, v1, u2, v2);
 }
 
-// Texels already in the screen's format are copied.
 void Span16Texture16(i32 u1, i32 v1, i32 u2, i32 v2) {
-    TextureRow<u16, u16, false>(u1, v1, u2, v2, [](u8 *p, u16 t) { Store<u16>(p, t); });
+    Texture16Wide{}(u1, v1, u2, v2);
 }
 
 void Span16LitTexture(i32 u1, i32 v1, i32 u2, i32 v2) {

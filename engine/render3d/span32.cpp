@@ -5,6 +5,7 @@
 #include "engine/render3d/span32_pixels.h"
 #include "engine/render3d/span_common.h"
 #include "engine/render3d/span_fillers.h"
+#include "engine/render3d/span_rows.h"
 
 using namespace span;
 using namespace span32;
@@ -14,14 +15,11 @@ void Span32Flat(u32 colour) {
 }
 
 void Span32Gouraud(i32 left, i32 right) {
-    if (!ComponentScaleTable) return;
-    u32 red = Raster.Red, green = Raster.Green, blue = Raster.Blue;
-    GouraudRow<u32>(left, right, [=](u32 s) { return Scaled(ScaleRow(s >> 8), red, green, blue); });
+    Gouraud32{}(left, right);
 }
 
 void Span32Texture(i32 u1, i32 v1, i32 u2, i32 v2) {
-    const u32 *colours = Raster.TextureColours32;
-    TextureRow<u32, u8, false>(u1, v1, u2, v2, [colours](u8 *p, u8 t) { Store<u32>(p, colours[t]); });
+    Texture32{}(u1, v1, u2, v2);
 }
 
 void Span32LitTexture(i32 u1, i32 v1, i32 u2, i32 v2) {

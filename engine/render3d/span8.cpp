@@ -5,6 +5,7 @@
 #include "engine/core/system.h"
 #include "engine/render3d/span_common.h"
 #include "engine/render3d/span_fillers.h"
+#include "engine/render3d/span_rows.h"
 
 using namespace span;
 
@@ -24,44 +25,6 @@ struct Ramp {
 };
 constexpr Ramp RAMP;
 
-// One texel per n pixels. Single samples run until the address is a multiple
-// of n, so that each group of n is one aligned store of the texel repeated
-// (from the byte-repeat tables); what is left at the end is single samples.
-template <u32 N> void CoarseTexture(i32 u1, i32 v1, i32 u2, i32 v2) {
-    Run r;
-    if (!OrderRow(r)) return;
-    if (r.swapped) std::swap(u1, u2), std::swap(v1, v2);
-    i64 count = r.length + 1;
-    i32 du = Step(u1, u2, count), dv = Step(v1, v2, count);
-    u32 u = Start(u1, du, r.skipped), v = Start(v1, dv, r.skipped);
-    const u8 *texels = Raster.Texels;
-    u32 stride = RowStride();
-    u8 *p = Raster.RasterRow + r.first;
-    i32 n = r.last - r.first + 1;
-    for (; n > 0 && ((uintptr_t)p & (N - 1)) != 0; --n, ++p) {
-        *p = texels[TexelIndex(u, v, stride)];
-        u += (u32)du;
-        v += (u32)dv;
-    }
-    u32 duN = (u32)du * N, dvN = (u32)dv * N;
-    for (; n >= (i32)N; n -= (i32)N, p += N) {
-        u8 t = texels[TexelIndex(u, v, stride)];
-        if constexpr (N == 2) {
-            Store<u16>(p, (u16)ByteFill16[t]);
-        } else {
-            Store<u32>(p, ByteFill32[t]);
-            if constexpr (N == 8) Store<u32>(p + 4, ByteFill32[t]);
-        }
-        u += duN;
-        v += dvN;
-    }
-    for (; n > 0; --n, ++p) {
-        *p = texels[TexelIndex(u, v, stride)];
-        u += (u32)du;
-        v += (u32)dv;
-    }
-}
-
 } // namespace
 
 void Span8Flat(u32 colour) {
@@ -76,8 +39,7 @@ void Span8Gouraud(i32 left, i32 right) {
 }
 
 void Span8GouraudShades(i32 left, i32 right) {
-    const u8 *shades = Raster.Shades8;
-    GouraudRow<u8>(left, right, [shades](u32 s) { return shades[(s >> 12) & 15]; });
+    Gouraud8{}(left, right);
 }
 
 // A running value that every pixel pushes to clamp(value + 65536, 0, 131071)
@@ -95,16 +57,16 @@ void Span8Func(i32 left, i32 right) {
 }
 
 void Span8Texture(i32 u1, i32 v1, i32 u2, i32 v2) {
-    TextureRow<u8, u8, false>(u1, v1, u2, v2, [](u8 *p, u8 t) { *p = t; });
+    Texture8{}(u1, v1, u2, v2);
 }
 void Span8Texture2(i32 u1, i32 v1, i32 u2, i32 v2) {
-    CoarseTexture<2>(u1, v1, u2, v2);
+    CoarseTexture8<2>{}(u1, v1, u2, v2);
 }
 void Span8Texture4(i32 u1, i32 v1, i32 u2, i32 v2) {
-    CoarseTexture<4>(u1, v1, u2, v2);
+    CoarseTexture8<4>{}(u1, v1, u2, v2);
 }
 void Span8Texture8(i32 u1, i32 v1, i32 u2, i32 v2) {
-    CoarseTexture<8>(u1, v1, u2, v2);
+    CoarseTexture8<8>{}(u1, v1, u2, v2);
 }
 
 void Span8LitTexture(i32 u1, i32 v1, i32 u2, i32 v2) {

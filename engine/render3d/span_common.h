@@ -112,6 +112,43 @@ template <class P> inline void FlatRow(u32 colour) {
     Fill<P>(Raster.RasterRow + (size_t)r.first * sizeof(P), r.last - r.first + 1, (P)colour);
 }
 
+// Four lanes of 32 bits in the compiler's generic vectors (SSE2 on x86-64,
+// NEON on ARM, plain words elsewhere).
+typedef u32 Lanes __attribute__((vector_size(16)));
+
+// n pixels from p, op(pixel address, texel) for each, u and v stepped by du
+// and dv from the first. The texel indices of four pixels are worked out at
+// once in vectors, so that a pixel costs little more than its texel load and
+// its store; the arithmetic is TexelIndex's modulo 2^32, the row shift in
+// place of the multiply by the stride, so every index is the same.
+template <class P, class T, class Op>
+inline void TexelRun(u8 *p, i32 n, u32 u, u32 v, u32 du, u32 dv, Op op) {
+    const u8 *texels = Raster.Texels;
+    if (n >= 4) {
+        const u32 shift = Raster.RowShift < 16 ? Raster.RowShift : 16;
+        Lanes lu = {u, u + du, u + 2 * du, u + 3 * du};
+        Lanes lv = {v, v + dv, v + 2 * dv, v + 3 * dv};
+        const u32 du4 = du * 4, dv4 = dv * 4;
+        for (; n >= 4; n -= 4, p += 4 * sizeof(P)) {
+            const Lanes index = ((lv >> 16) << shift) + (lu >> 16);
+            op(p, Texel<T>(texels, index[0]));
+            op(p + sizeof(P), Texel<T>(texels, index[1]));
+            op(p + 2 * sizeof(P), Texel<T>(texels, index[2]));
+            op(p + 3 * sizeof(P), Texel<T>(texels, index[3]));
+            lu += du4;
+            lv += dv4;
+        }
+        u = lu[0];
+        v = lv[0];
+    }
+    const u32 stride = RowStride();
+    for (; n > 0; --n, p += sizeof(P)) {
+        op(p, Texel<T>(texels, TexelIndex(u, v, stride)));
+        u += du;
+        v += dv;
+    }
+}
+
 // Affine texture row: op(pixel address, texel) for every pixel drawn.
 template <class P, class T, bool SkipSingle, class Op>
 inline void TextureRow(i32 u1, i32 v1, i32 u2, i32 v2, Op op) {
@@ -122,15 +159,8 @@ inline void TextureRow(i32 u1, i32 v1, i32 u2, i32 v2, Op op) {
     i64 count = r.length + 1;
     i32 du = Step(u1, u2, count), dv = Step(v1, v2, count);
     u32 u = Start(u1, du, r.skipped), v = Start(v1, dv, r.skipped);
-    const u8 *texels = Raster.Texels;
-    u32 stride = RowStride();
-    u8 *p = Raster.RasterRow + (size_t)r.first * sizeof(P);
-#pragma GCC unroll 4
-    for (i32 n = r.last - r.first + 1; n > 0; --n, p += sizeof(P)) {
-        op(p, Texel<T>(texels, TexelIndex(u, v, stride)));
-        u += (u32)du;
-        v += (u32)dv;
-    }
+    TexelRun<P, T>(Raster.RasterRow + (size_t)r.first * sizeof(P), r.last - r.first + 1, u, v, (u32)du, (u32)dv,
+                   op);
 }
 
 // Texture row shaded along the span. The intensity is neither half-stepped

@@ -2,6 +2,7 @@
 // each light that is on, by the angle it meets the surface at, its reach and
 // its cone. Runs for every lit facet and point drawn: nothing is allocated,
 // and a light that is off costs one flag test.
+#include <cmath>
 #include "engine/world3d/float_vector.h"
 #include "engine/world3d/layer3d.h"
 #include "engine/world3d/light.h"
@@ -15,10 +16,37 @@ float Dot(const FloatVector &a, const FloatVector &b) {
     return a.X * b.X + a.Y * b.Y + a.Z * b.Z;
 }
 
-// v / length, or v itself for length 0.
+// FloatVectorLength's sum and root, here where the loop can keep them.
+float Length(const FloatVector &v) {
+    return std::sqrt(v.X * v.X + v.Y * v.Y + v.Z * v.Z);
+}
+
+typedef float Float4 __attribute__((vector_size(16)));
+
+// v / length, or v itself for length 0. The three components are divided in
+// one vector division: each lane is the same correctly rounded quotient as
+// its own division would give, for the cost of one.
 FloatVector Scaled(const FloatVector &v, float length) {
     if (length == 0.0f) return v;
-    return FloatVector{v.X / length, v.Y / length, v.Z / length};
+    const Float4 q = Float4{v.X, v.Y, v.Z, 0.0f} / length;
+    return FloatVector{q[0], q[1], q[2]};
+}
+
+// True when the light lies so far behind the surface (the angle between the
+// normal n and the way to the light, l, past 90 degrees by more than 2^-12 of
+// its cosine) that the normalised cosine is certainly below 2^-16, so that its
+// 16.16 form is at most 0 and the light adds nothing: the root and divisions
+// are then skipped. In doubles the three products are exact and the sum
+// within 2^-52 of |n| |l|; in floats, dividing l by any positive length
+// leaves the sign of the dot, and the roundings of the quotients and the dot
+// stay below 2^-21 |n| |l / length|, far inside the margin. Anything not
+// finite compares false and takes the full path.
+bool Behind(const FloatVector &n, const FloatVector &l) {
+    const double d = (double)n.X * l.X + (double)n.Y * l.Y + (double)n.Z * l.Z;
+    if (!(d < 0.0)) return false;
+    const double nn = (double)n.X * n.X + (double)n.Y * n.Y + (double)n.Z * n.Z;
+    const double ll = (double)l.X * l.X + (double)l.Y * l.Y + (double)l.Z * l.Z;
+    return d * d > nn * ll * 0x1p-24;
 }
 
 // A cosine in 16.16, truncated; unit vectors keep it within a few units of
@@ -84,7 +112,8 @@ u8 Brightness(const FloatVector &point, const FloatVector &n, const LightListNod
             direction = l->Direction;
         }
         const FloatVector toLight{position.X - point.X, position.Y - point.Y, position.Z - point.Z};
-        const float length = FloatVectorLength(&toLight);
+        if (Behind(n, toLight)) continue;
+        const float length = Length(toLight);
         i32 c = Fixed(Dot(n, Scaled(toLight, length)));
         if (c <= 0) continue;
         if (c > 65535) c = 65535;
@@ -113,12 +142,13 @@ u8 CalcFacetBrightness(const Facet *facet, const LightListNode *lights,
         centre.Y += p.Y;
         centre.Z += p.Z;
     }
-    centre = FloatVector{centre.X / count, centre.Y / count, centre.Z / count};
+    const Float4 mean = Float4{centre.X, centre.Y, centre.Z, 0.0f} / (float)count;
+    centre = FloatVector{mean[0], mean[1], mean[2]};
     FloatVector n{0.0f, 0.0f, 0.0f};
     if (count >= 3)
         CalcFloatNormal(&worldPoints[facet->Points[2]], &worldPoints[facet->Points[1]],
                         &worldPoints[facet->Points[0]], &n);
-    return Brightness(centre, Scaled(n, FloatVectorLength(&n)), lights);
+    return Brightness(centre, Scaled(n, Length(n)), lights);
 }
 
 u8 CalcPointBrightness(const FloatVector *point, const ShapePoint *normal,
@@ -126,5 +156,5 @@ u8 CalcPointBrightness(const FloatVector *point, const ShapePoint *normal,
     lights = FirstOn(lights);
     if (!lights) return Held(AmbientLight);
     FloatVector n{(float)normal->X, (float)normal->Y, (float)normal->Z};
-    return Brightness(*point, Scaled(n, FloatVectorLength(&n)), lights);
+    return Brightness(*point, Scaled(n, Length(n)), lights);
 }
