@@ -108,7 +108,7 @@ template <class Visit> void WalkOrder(PolygonNode *node, Visit visit) {
         PolygonNode *const next = NextNearer(node);
         if (next) {
             __builtin_prefetch(next);
-            __builtin_prefetch(&PolygonOrderPool[next - PolygonTreePool]);
+            __builtin_prefetch(&PolygonOrderPool[next - PolygonTreePool].Next);
         }
         if (node->PolygonFlags & PLF_GROUP)
             WalkOrder(FarthestInGroup(node), visit);
