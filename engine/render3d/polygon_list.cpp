@@ -110,6 +110,20 @@ void FillFromCurrentPolygon(PolygonNode *node, u16 flags) {
 
 } // namespace
 
+// The current polygon's state points into the layer's tables and at whatever
+// the last emitter was given: a frame, and a layer opened again, start with
+// none, so an emitter that sets no facet never reads one freed since.
+void ForgetCurrentPolygon() {
+    PolygonVertexCount = 0;
+    PolygonTexture = nullptr;
+    PolygonShade = 0;
+    PolygonTag = 0;
+    PolygonFacet = nullptr;
+    PolygonExtraA = PolygonExtraB = 0;
+    PolygonExtraByte = 0;
+    GroupNode = nullptr;
+}
+
 u16 DepthBucketOf(i64 key) {
     if (key < 0) return 0;
     i64 b = key >> 14;

@@ -83,6 +83,10 @@ extern u8 PolygonExtraByte;
 // node's tree. The object walk clears it before every draw routine.
 extern PolygonNode *GroupNode;
 
+// No polygon being emitted and no group open: the state above cleared, as
+// every emptying of the frame's lists does.
+void ForgetCurrentPolygon();
+
 // Bucket of a sort key: 0 for negative keys, key / 16384 up to 15.
 u16 DepthBucketOf(i64 key);
 

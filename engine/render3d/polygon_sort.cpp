@@ -21,6 +21,7 @@
 
 PolygonOrder *PolygonOrderPool;
 u32 *PolygonKeyEarliest;
+u8 *PolygonHasNearer;
 
 namespace {
 
@@ -135,19 +136,26 @@ Neighbours SplayIn(u32 *root, u32 node, float key) {
 }
 
 // Joins the node to the order just nearer than the given one (NO_POLYGON: it
-// is the farthest) and hangs it on the free side of the deeper neighbour.
+// is the farthest) and hangs it on the free side of the deeper neighbour. Of
+// two neighbours the farther one is the deeper exactly when its Nearer link
+// is free, which its byte tells without a look at either node.
 void Place(PolygonNode **root, u32 *farthest, PolygonNode *node, u32 farther) {
     PolygonOrder *const o = PolygonOrderPool;
+    u8 *const hasNearer = PolygonHasNearer;
+    const u32 index = (u32)(node - PolygonTreePool);
+    hasNearer[index] = 0;
     u32 *link = farther == NO_POLYGON ? farthest : &o[farther].Next;
     const u32 nearer = *link;
-    o[node - PolygonTreePool].Next = nearer;
-    *link = (u32)(node - PolygonTreePool);
-    if (nearer != NO_POLYGON && !PolygonTreePool[nearer].Farther)
-        PolygonTreePool[nearer].Farther = node;
-    else if (farther != NO_POLYGON)
+    o[index].Next = nearer;
+    *link = index;
+    if (farther != NO_POLYGON && !hasNearer[farther]) {
         PolygonTreePool[farther].Nearer = node;
-    else
+        hasNearer[farther] = 1;
+    } else if (nearer != NO_POLYGON) {
+        PolygonTreePool[nearer].Farther = node;
+    } else {
         *root = node;
+    }
 }
 
 bool InPool(const PolygonNode *node) {

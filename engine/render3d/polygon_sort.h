@@ -23,10 +23,12 @@ struct PolygonOrder {
 constexpr i32 POLYGON_KEY_LOWEST = -32768; // the most negative bias on a depth of 0
 constexpr u32 POLYGON_KEY_SLOTS = 36864 + DEPTH_BUCKETS * DEPTH_BUCKET_SPAN + 1;
 
-// Made by Open3d: MaxPolys entries beside PolygonTreePool, and the earliest
-// node added of each slot's keys.
+// Made by Open3d: MaxPolys entries beside PolygonTreePool, the earliest node
+// added of each slot's keys, and a byte per node set once its Nearer link is
+// taken (small enough to stay in the cache, where the nodes do not).
 extern PolygonOrder *PolygonOrderPool;
 extern u32 *PolygonKeyEarliest;
+extern u8 *PolygonHasNearer;
 
 // The node, its Depth set, hung into the bucket's tree or into the group
 // node's own tree where the descent from the root would hang it. Both come

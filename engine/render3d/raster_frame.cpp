@@ -100,13 +100,21 @@ template <class Visit> void WalkFarToNear(PolygonNode *node, Visit visit) {
     }
 }
 
-// Far to near by the trees' order; a group's own nodes in its place.
+// Far to near by the trees' order; a group's own nodes in its place. The
+// next node and its place in the order are fetched while this one is drawn:
+// they lie anywhere in the pool.
 template <class Visit> void WalkOrder(PolygonNode *node, Visit visit) {
-    for (; node; node = NextNearer(node)) {
+    while (node) {
+        PolygonNode *const next = NextNearer(node);
+        if (next) {
+            __builtin_prefetch(next);
+            __builtin_prefetch(&PolygonOrderPool[next - PolygonTreePool].Next);
+        }
         if (node->PolygonFlags & PLF_GROUP)
             WalkOrder(FarthestInGroup(node), visit);
         else
             visit(node);
+        node = next;
     }
 }
 

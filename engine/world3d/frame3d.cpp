@@ -18,8 +18,9 @@ void ResetFrameLists() {
         b.Count = 0;
         b.Root = nullptr;
     }
-    // A group lives as long as its nodes: none survives the lists.
-    GroupNode = nullptr;
+    // A group lives as long as its nodes, and the facet and texture last
+    // emitted may be freed with the layer: none survives the lists.
+    ForgetCurrentPolygon();
 }
 
 // Nothing may go on pointing at a closed viewport: the current one and the one

@@ -86,6 +86,7 @@ bool AllocateFrameTables() {
     if (!Take(PolygonTreePool, MaxPolys, "Polygon tree.") ||
         !Take(PolygonOrderPool, MaxPolys, "Polygon order.") ||
         !Take(PolygonKeyEarliest, POLYGON_KEY_SLOTS, "Polygon key slots.") ||
+        !Take(PolygonHasNearer, MaxPolys, "Polygon order.") ||
         !Take(CoordListPool, MaxCoords, "Transformed coordinates.") ||
         !Take(SparePoints0, MaxPoints, "Spare lcoords for polygon generation.") ||
         !Take(SparePoints1, MaxPoints, "Spare coords for polygon generation.") ||
@@ -217,6 +218,7 @@ void FreeTables() {
     Release3d(PolygonTreePool);
     Release3d(PolygonOrderPool);
     Release3d(PolygonKeyEarliest);
+    Release3d(PolygonHasNearer);
     Release3d(CoordListPool);
     Release3d(SparePoints0);
     Release3d(SparePoints1);

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <random>
 #include "tests/engine/render3d/frame_fixture.h"
+#include "tests/engine/render3d/reference/polygon_walk.h"
 
 namespace {
 
@@ -309,6 +310,44 @@ TEST_F(PolygonSortTest, RandomFramesHangAsTheDescentHangsThem) {
         const u32 nodes = frame % 10 == 0 ? 2599 : 1 + (u32)(random() % 1500);
         ExpectLiteral(RandomFrame(random, nodes), "frame ", frame);
         if (HasFatalFailure()) return;
+    }
+}
+
+std::vector<u32> Walked;
+void RecordWalked(PolygonNode *node) {
+    Walked.push_back((u32)(node - PolygonTreePool));
+}
+
+// The buckets as the walk before the sorted draw order visited them.
+std::vector<u32> ReferenceOrder() {
+    Walked.clear();
+    for (i32 b = DEPTH_BUCKETS - 1; b >= 0; --b)
+        reference_walk::DrawBucketTree((u16)b, RecordWalked);
+    return Walked;
+}
+
+// Seeded frames of every manner (equal keys, runs, edges, keys far beyond the
+// buckets, background polygons, groups filled in turn and mesh cells) are
+// drawn in the order of the walk the engine had before, and so are polygons
+// added to a frame after it was drawn once, when it is drawn again.
+TEST_F(PolygonSortTest, RandomFramesAreDrawnInThePresentWalksOrder) {
+    std::mt19937 random(4711);
+    for (int frame = 0; frame < 300; ++frame) {
+        const u32 nodes = frame % 25 == 0 ? 2599 : 1 + (u32)(random() % (frame % 3 ? 200 : 2000));
+        Steps = RandomFrame(random, nodes);
+        Drawn.clear();
+        ASSERT_EQ(UpdateViewPort(view), 0) << frame;
+        ASSERT_EQ(Drawn, ReferenceOrder()) << "frame " << frame;
+        if (frame % 10 != 1) continue;
+        // More of the same manner into the frame already drawn.
+        const i64 room = MaxPolys - 1 - (PolygonTreeNext - PolygonTreePool);
+        if (room < 2) continue;
+        Steps = RandomFrame(random, 1 + (u32)(random() % (u32)std::min<i64>(room - 1, 100)));
+        EmitSteps(nullptr, nullptr, ViewPortPointer(view));
+        GroupNode = nullptr;
+        Drawn.clear();
+        for (i32 b = DEPTH_BUCKETS - 1; b >= 0; --b) DrawBucketTree((u16)b);
+        ASSERT_EQ(Drawn, ReferenceOrder()) << "frame " << frame << " drawn again";
     }
 }
 
