@@ -20,9 +20,6 @@
 #include "game/presentation/track_files.h"
 
 // Present 2: the HUD, help, fades and the loading display.
-void StepScreenFade();
-void StartRaceScreenFade(i16 speed);
-void FadeRaceScreenIn(i16 speed);
 // The timing-point message of a car passing quarter point 0..3 of the lap.
 void ShowSplitTime(u16 car, i16 point);
 // The loading picture's path, and the picture shown with the race's captions.

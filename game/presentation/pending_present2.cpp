@@ -10,14 +10,5 @@
 #include "platform/display.h"
 
 
-// The race loop's own fades: each step waits for the vertical blank, which
-// moves the clock the race's frame lengths are read from, and a drawn race
-// then steps otherwise than an undrawn one. Until the loop paces them outside
-// its timing, the race's palette is shown whole at once, without a wait.
-void StepScreenFade() {}
-void StartRaceScreenFade(i16) { ShowPaletteAtOnce(); }
-void FadeRaceScreenIn(i16) { ShowPaletteAtOnce(); }
-
-
 // No mirror viewport is opened yet.
 u16 MirrorViewPorts[2] = {NO_HANDLE, NO_HANDLE};

@@ -470,7 +470,7 @@ i16 PlayBackFrame(u16 user) {
         if (!PlayBackActive) {
             RestoreLiveRace();
             RacePaused = 1;
-            StartRaceScreenFade(-30);
+            StartFade(-30);
             return 1;
         }
         if (!PlayBackPlaying) {

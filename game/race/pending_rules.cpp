@@ -10,7 +10,5 @@
 #include "game/race/race_state.h"
 #include "game/shell/message_texts.h"
 
-void FadeRaceScreenOut(i16) {}
-bool ScreenFadeRunning() { return false; }
 
 

@@ -11,9 +11,6 @@ struct CameraControl;
 // Present 2: the race's posted messages, the display panel, the overlay menu.
 // 1 yes, 0 no.
 i16 AskYesNo(const char *question);
-// Fades: a fade out started over the steps, and whether any fade runs.
-void FadeRaceScreenOut(i16 steps);
-bool ScreenFadeRunning();
 
 // The cameras, the session-over message and the bonus chase's unlocking.
 #include "game/presentation/race_camera.h"

@@ -74,7 +74,7 @@ i16 EndOfSession(EventResultRecord *results) {
     PauseAllSfx();
     FinishRaceQuickly();
     if (!(GameConfig.Flags & GCF_NO_VALID_RESULTS)) GetRaceResults(results);
-    FadeRaceScreenOut(30);
+    FadeScreenOut(30);
     if (GridStartMode != 2) {
         InGameMenuActive = 1;
         return 1;
@@ -263,7 +263,7 @@ i16 UpdateRaceTimers(EventResultRecord *results) {
                 } else {
                     RaceVars.EndDelay -= FrameTicks;
                 }
-            } else if (!ScreenFadeRunning()) {
+            } else if (!FadeRunning()) {
                 result = 1;
             }
         }

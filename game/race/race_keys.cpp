@@ -88,7 +88,7 @@ void TakeKey(u8 scan) {
     if (command == 1) {
         if (NetworkRace)
             RaceSyncFlags |= SYNC_PAUSE;
-        else if (!ScreenFadeRunning())
+        else if (!FadeRunning())
             RaceCommands[1] = 1;
         return;
     }
@@ -324,6 +324,8 @@ i16 InGameMenuLoop(u16 window) {
     DiscardKeys();
     UpdateKeyTable();
     RedrawPauseMenu(window, pointer);
+    // A replay left fades to black before the menu comes up.
+    ShowPaletteAtOnce();
     // The gear-up request clicks once per press; a pedal moves once until
     // both pedals are let go.
     bool gearHeld = false, pedalHeld = false;

@@ -325,6 +325,9 @@ i16 LoadGame(GameConfigRecord *config, u16 replayMode, EventResultRecord *result
     if (config->Vehicles < 1) config->Vehicles = 1;
     StartCountdown = DemoMode ? 6000 : 30000;
     ReplayMode = replayMode;
+    // Whatever the last screen left fading, a race opens with a fade-out of
+    // the screen before it and every race fades alike.
+    ResetFades();
 
     RacePlayers = (u16)config->Players;
     SplitScreen = 0;

@@ -366,9 +366,11 @@ i32 RaceLoop(EventResultRecord *results) {
         }
         if (KeyNewlyPressed(SC_O) && shift && !DebugDisplay) CycleDetailMode();
 
-        StepScreenFade();
-        if (firstPass) StartRaceScreenFade(8);
-        if (PlayBackActive) FadeRaceScreenIn(30);
+        // The race fades in over its first frames; a replay shown after the
+        // session's fade-out fades in again.
+        StepFade();
+        if (firstPass) StartPaletteFade(8);
+        if (PlayBackActive) FadeScreenIn(30);
         firstPass = false;
 
         i32 end = DemoMode ? DemoRaceKeys() : HandleRaceKeys();
