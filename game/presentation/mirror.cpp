@@ -10,6 +10,7 @@
 #include "game/track/track_records.h"
 
 u16 MirrorMode;
+u16 MirrorViewPorts[2] = {0xFFFF, 0xFFFF};
 
 namespace {
 

@@ -21,6 +21,8 @@ bool PlaceInMirror(const CarControl *car, const CarControl *other, u16 headingOf
                    bool large, MirrorPlacement *out);
 // 0 sprite mirrors, 1 mirror viewports.
 extern u16 MirrorMode;
+// The mirror viewport of each camera (0xFFFF: none open).
+extern u16 MirrorViewPorts[2];
 // Places up to six cars from the five sections behind (ahead when the car
 // drives the wrong way); reports a shown sprite mirror without its port.
 void UpdateMirror(u16 car, bool shown);

@@ -11,7 +11,6 @@
 #include "game/presentation/hud.h"
 #include "game/presentation/hud_fonts.h"
 #include "game/presentation/messages.h"
-#include "game/presentation/pending_present.h"
 #include "game/presentation/race_camera.h"
 #include "game/race/cars.h"
 #include "game/race/race_globals.h"
