@@ -9,7 +9,7 @@
 #include "bench/bench_race.h"
 #include "engine/core/qmalloc.h"
 #include "engine/world3d/ram_object.h"
-#include "game/presentation/pending_present.h"
+#include "game/presentation/car_drawing.h"
 #include "game/presentation/race_camera.h"
 #include "game/race/cars.h"
 #include "game/race/race_state.h"

@@ -10,7 +10,6 @@
 #include "engine/core/qmalloc.h"
 #include "game/race/cars.h"
 #include "game/race/controls.h"
-#include "game/race/pending_race.h"
 #include "game/race/race_globals.h"
 #include "game/race/race_hash.h"
 #include "game/race/race_rules.h"

@@ -17,7 +17,6 @@
 #include "engine/core/system.h"
 #include "game/presentation/camera_control.h"
 #include "game/presentation/car_sounds.h"
-#include "game/presentation/pending_present.h"
 #include "game/presentation/replay.h"
 #include "game/presentation/replay_state.h"
 #include "game/presentation/sound_effects.h"

@@ -17,7 +17,6 @@
 #include "engine/core/qmalloc.h"
 #include "fuzz/fuzz_support.h"
 #include "game/presentation/game_views.h"
-#include "game/presentation/pending_present.h"
 #include "game/presentation/race_camera.h"
 #include "game/race/cars.h"
 #include "game/race/race_globals.h"

@@ -10,7 +10,6 @@
 #include "engine/core/file.h"
 #include "engine/core/qmalloc.h"
 #include "fuzz/fuzz_support.h"
-#include "game/presentation/pending_present.h"
 #include "game/presentation/replay.h"
 #include "game/presentation/replay_state.h"
 #include "game/race/cars.h"

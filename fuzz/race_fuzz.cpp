@@ -15,7 +15,7 @@
 #include <unistd.h>
 #include "engine/core/keys.h"
 #include "fuzz/fuzz_support.h"
-#include "game/race/pending_race.h"
+#include "game/race/race_rules.h"
 #include "game/race/race_load.h"
 #include "game/race/race_state.h"
 #include "game/shell/game_main.h"

@@ -37,7 +37,6 @@
 #include "game/presentation/camera_control.h"
 #include "game/race/command_switches.h"
 #include "game/race/controls.h"
-#include "game/presentation/pending_present.h"
 #include "game/presentation/replay.h"
 #include "game/race/race_hash.h"
 #include "game/race/race_rules.h"

@@ -8,7 +8,7 @@
 #include "game/presentation/camera_control.h"
 #include "game/presentation/cd_music.h"
 #include "game/presentation/game_views.h"
-#include "game/presentation/pending_present.h"
+#include "game/presentation/replay.h"
 #include "game/presentation/sound_effects.h"
 #include "game/race/car_model.h"
 #include "game/race/cars.h"

@@ -5,7 +5,8 @@
 #include <cstring>
 #include "game/presentation/camera_control.h"
 #include "game/presentation/hud.h"
-#include "game/presentation/pending_present.h"
+#include "game/presentation/race_camera.h"
+#include "game/presentation/replay.h"
 #include "game/presentation/track_files.h"
 #include "game/race/ai_speed.h"
 #include "game/race/cars.h"

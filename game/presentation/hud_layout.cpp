@@ -8,7 +8,7 @@
 #include "game/presentation/hud.h"
 #include "game/presentation/hud_fonts.h"
 #include "game/presentation/messages.h"
-#include "game/presentation/pending_present.h"
+#include "game/presentation/replay.h"
 #include "game/presentation/race_keys_table.h"
 #include "game/race/car_control.h"
 #include "game/race/cars.h"

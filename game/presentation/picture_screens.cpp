@@ -3,6 +3,7 @@
 #include "game/presentation/picture_screens.h"
 #include <cstdio>
 #include <cstring>
+#include <initializer_list>
 #include "engine/core/config.h"
 #include "engine/core/error.h"
 #include "engine/core/file.h"
@@ -13,13 +14,12 @@
 #include "engine/display2d/sprite_port.h"
 #include "engine/display2d/window.h"
 #include "game/presentation/cd_music.h"
-#include "game/presentation/pending_present.h"
 #include "game/presentation/prompts.h"
 #include "game/presentation/screen_captions.h"
 #include "game/presentation/track_files.h"
 #include "game/presentation/window_text_port.h"
-#include "game/race/pending_race.h"
 #include "game/race/race_load.h"
+#include "game/race/race_rules.h"
 #include "game/shell/game_settings.h"
 #include "game/shell/info_records.h"
 #include "game/shell/message_texts.h"

@@ -36,3 +36,5 @@ void ShowEndingPictures(u16 window);
 // loading window.
 void StartLoadingDisplay();
 void StopLoadingDisplay();
+// Locks and unlocks the window's surface once.
+void RelockPortSurface(u16 window);

@@ -12,7 +12,6 @@
 #include "game/presentation/hud_text.h"
 #include "game/presentation/lap_time_text.h"
 #include "game/presentation/messages.h"
-#include "game/presentation/pending_present.h"
 #include "game/presentation/prompts.h"
 #include "game/presentation/replay.h"
 #include "game/race/cars.h"

@@ -13,20 +13,20 @@
 #include "game/presentation/cd_music.h"
 #include "game/presentation/game_views.h"
 #include "game/presentation/messages.h"
-#include "game/presentation/pending_present.h"
 #include "game/presentation/race_camera.h"
 #include "game/presentation/race_keys_table.h"
 #include "game/presentation/replay_state.h"
+#include "game/presentation/screen_fades.h"
 #include "game/presentation/sound_effects.h"
 #include "game/race/ai_speed.h"
 #include "game/race/car_model.h"
 #include "game/race/cars.h"
-#include "game/race/pending_race.h"
 #include "game/race/race_globals.h"
 #include "game/race/race_hash.h"
 #include "game/race/race_keys.h"
 #include "game/race/race_loop.h"
 #include "game/race/race_random.h"
+#include "game/race/race_rules.h"
 #include "game/race/race_state.h"
 #include "game/race/section_occupancy.h"
 #include "game/shell/game_settings.h"
@@ -470,7 +470,7 @@ i16 PlayBackFrame(u16 user) {
         if (!PlayBackActive) {
             RestoreLiveRace();
             RacePaused = 1;
-            StartRaceScreenFade(-30);
+            StartFade(-30);
             return 1;
         }
         if (!PlayBackPlaying) {

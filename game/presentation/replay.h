@@ -49,6 +49,10 @@ constexpr i16 REPLAY_CAPTION_TICKS = 125;
 
 // Recording and its buffers exist only while set.
 extern u8 ReplayEnabled;
+extern u16 PlayBackActive;
+extern u16 PlayBackPlaying;
+// Non-zero while a replay is driven by a command (held, stepped).
+extern u16 PlayBackCommand;
 // The replay's status line, shown while ReplayCaptionTimer runs.
 constexpr u32 REPLAY_CAPTION_BYTES = 128;
 extern char ReplayCaption[REPLAY_CAPTION_BYTES];
@@ -68,11 +72,20 @@ extern bool PlayBackStartStateKept;
 // The network game's word at every replay step.
 void NetPlayBackHook();
 
+i16 AllocPlayBack();
+void FreePlayBack();
+// Plays one replay frame for the car; 1 when that ended the replay. A test's
+// callback, when set, plays in its place.
+i16 PlayBackFrame(u16 car);
+extern i16 (*PlayBackFrameHook)(u16 car);
+void RecordPlayBackFrame(u16 car);
 // Plays the ring's entry at the play index (no keys, no commands).
 void PlayBackEntry();
 // Writes the recording beside the base path; the caption tells the outcome.
 // The name written, or empty.
 const char *SavePlayBackFile();
+i16 LoadPlayBackFile(const char *name);
+i16 ReadPlayBackHeader(const char *name, struct GameConfigRecord *config);
 void StartPlayBack(u16 mode, i16 car);
 void ResetPlayBack();
 void SetReplayCameras(u32 flags);

@@ -5,7 +5,6 @@
 #include <cstdio>
 #include <cstring>
 #include "engine/core/file.h"
-#include "game/presentation/pending_present.h"
 #include "game/presentation/replay.h"
 #include "game/presentation/replay_state.h"
 #include "game/race/car_model.h"

@@ -1,6 +1,7 @@
 // Palette fades around picture screens and pauses.
 #include "game/presentation/screen_fades.h"
 #include "engine/display2d/screen_palette.h"
+#include "platform/platform.h"
 
 namespace {
 struct FadeState {
@@ -16,10 +17,21 @@ bool Turn(i16 speed) {
     Fades.direction = direction;
     return true;
 }
+
+// A fade's vertical-blank waits are the display's time, not the game's: the
+// game clock stands still through them. A race frame that steps a fade is then
+// as long for the race as one that does not, and the race's frame lengths never
+// hang on how a wait of one display frame falls against the clock's ticks.
+struct GameClockHeld {
+    GameClockHeld() { WPauseGameTime(); }
+    ~GameClockHeld() { WResumeGameTime(); }
+};
 }  // namespace
 
 void StartFade(i16 speed) {
-    if (Turn(speed)) FadePalette(speed);
+    if (!Turn(speed)) return;
+    GameClockHeld held;
+    FadePalette(speed);
 }
 
 void FadeScreenOut(i16 speed) { StartFade((i16)-speed); }
@@ -33,15 +45,23 @@ void StartPaletteFade(i16 speed) {
 
 void StepFade() {
     if (!Fades.running) return;
-    StepPaletteFade();
+    {
+        GameClockHeld held;
+        StepPaletteFade();
+    }
     if (!PaletteFadeRunning()) Fades.running = false;
 }
 
 bool FadeRunning() { return Fades.running; }
 bool FadeFinished() { return !Fades.running; }
-void ResetFades() { Fades = {}; }
+
+void ResetFades() {
+    Fades = {};
+    ResetPaletteFade();
+}
 
 void ShowPaletteAtOnce() {
+    ResetPaletteFade();
     Fades.direction = 1;
     Fades.running = false;
     SetPalette();

@@ -1,6 +1,6 @@
 // Palette fades around picture screens and pauses: a fade runs only when its
 // direction differs from the last one, so a second fade-out in a row is not
-// seen twice.
+// seen twice. The game clock stands still while a fade waits for the display.
 #pragma once
 #include "engine/core/qtypes.h"
 
@@ -13,7 +13,9 @@ void StartPaletteFade(i16 speed);
 void StepFade();
 bool FadeRunning();
 bool FadeFinished();
-// The current palette handed over whole, without waiting (taken as faded in).
+// The current palette handed over whole, without waiting (taken as faded in;
+// a stepped fade still running ends).
 void ShowPaletteAtOnce();
-// The fade direction forgotten (a new screen).
+// No fade runs and the direction is forgotten (a new screen): the next fade
+// runs whichever way it goes.
 void ResetFades();

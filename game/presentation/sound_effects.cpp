@@ -12,7 +12,7 @@
 #include "engine/core/sound.h"
 #include "game/presentation/car_sounds.h"
 #include "game/presentation/cd_music.h"
-#include "game/presentation/pending_present.h"
+#include "game/presentation/replay.h"
 #include "game/race/race_state.h"
 #include "game/shell/game_cfg.h"
 #include "game/shell/game_settings.h"

@@ -2,14 +2,13 @@
 // to the car ahead and to the car behind (priorities 1 and 2 of the two
 // slots); in qualifying and practice the lap clock against the best splits
 // and the previous lap.
+#include "game/presentation/split_times.h"
 #include <cstdio>
 #include <cstring>
 #include "game/presentation/lap_time_text.h"
 #include "game/presentation/messages.h"
-#include "game/presentation/pending_present.h"
 #include "game/presentation/track_files.h"
 #include "game/race/cars.h"
-#include "game/race/pending_race.h"
 #include "game/race/race_globals.h"
 #include "game/race/race_rules.h"
 #include "game/race/race_state.h"

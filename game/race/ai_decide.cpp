@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <cstring>
 #include "engine/core/error.h"
-#include "game/presentation/pending_present.h"
+#include "game/presentation/messages.h"
 #include "game/race/ai_drive.h"
 #include "game/race/ai_speed.h"
 #include "game/race/car_geometry.h"

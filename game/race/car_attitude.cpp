@@ -8,7 +8,7 @@
 #include "game/race/car_model.h"
 #include "game/race/car_offsets.h"
 #include "game/race/cars.h"
-#include "game/race/pending_race.h"
+#include "game/race/race_rules.h"
 #include "game/race/race_state.h"
 #include "game/race/track_place.h"
 #include "game/track/ground.h"

@@ -11,7 +11,6 @@
 #include "game/race/car_model.h"
 #include "game/presentation/race_camera.h"
 #include "game/shell/shell_utilities.h"
-#include "game/race/pending_race.h"
 #include "game/track/track_animations.h"
 #include "game/track/track_animations.h"
 #include "game/race/race_globals.h"

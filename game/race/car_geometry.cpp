@@ -3,7 +3,6 @@
 #include "engine/core/trig.h"
 #include "game/race/car_collide.h"
 #include "game/race/car_model.h"
-#include "game/race/pending_race.h"
 #include "game/race/cars.h"
 #include "game/race/race_globals.h"
 #include "game/race/race_state.h"

@@ -14,8 +14,8 @@
 #include "game/race/model.h"
 #include "game/race/model_files.h"
 #include "game/presentation/game_views.h"
-#include "game/race/pending_race.h"
 #include "game/race/race_globals.h"
+#include "game/race/race_rules.h"
 #include "game/shell/game_settings.h"
 
 CarControl *CarTable[MAX_CARS];

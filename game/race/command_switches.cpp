@@ -6,7 +6,6 @@
 #include "game/race/race_globals.h"
 #include "game/race/race_state.h"
 #include "game/shell/game_settings.h"
-#include "game/race/pending_race.h"
 #include "game/track/race_world.h"
 
 SwitchWords CommandSwitchWords;

@@ -5,7 +5,6 @@
 #include "game/race/car_geometry.h"
 #include "game/race/car_model.h"
 #include "game/race/cars.h"
-#include "game/race/pending_race.h"
 #include "game/race/race_state.h"
 #include "game/shell/game_settings.h"
 #include "game/track/track_geometry.h"

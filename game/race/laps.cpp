@@ -3,16 +3,15 @@
 // the stop-and-go penalty served in the pit box.
 #include <cstdio>
 #include "engine/core/error.h"
+#include "game/presentation/hud.h"
 #include "game/presentation/messages.h"
-#include "game/presentation/pending_present.h"
 #include "game/race/car_model.h"
 #include "game/race/cars.h"
 #include "game/race/model.h"
-#include "game/race/pending_race.h"
 #include "game/race/ai_drive.h"
 #include "game/race/car_collide.h"
 #include "game/race/model.h"
-#include "game/race/pending_rules.h"
+#include "game/shell/shell_utilities.h"
 #include "game/track/start_lights.h"
 #include "game/race/pit_paths.h"
 #include "game/race/race_globals.h"

@@ -1,14 +1,13 @@
 // The handling model's drive train: gear ratios and changes, engine speed,
 // clutch slip, torque, engine temperature, fuel and the jump-start check.
 #include <cstring>
-#include "game/presentation/pending_present.h"
+#include "game/presentation/messages.h"
 #include "game/race/car_control.h"
 #include "game/race/cars.h"
 #include "game/race/model.h"
 #include "game/race/model_files.h"
 #include "game/race/model_math.h"
 #include "game/race/model_work.h"
-#include "game/race/pending_race.h"
 #include "game/race/race_random.h"
 #include "game/race/race_state.h"
 #include "game/shell/game_settings.h"

@@ -8,7 +8,6 @@
 #include "game/race/model.h"
 #include "game/race/model_math.h"
 #include "game/race/model_work.h"
-#include "game/race/pending_race.h"
 #include "game/race/race_random.h"
 #include "game/race/race_state.h"
 #include "game/shell/game_settings.h"

@@ -4,7 +4,13 @@
 #include <cstddef>
 #include <cstring>
 #include "engine/core/error.h"
-#include "game/presentation/pending_present.h"
+#include "game/presentation/camera_control.h"
+#include "game/presentation/game_views.h"
+#include "game/presentation/messages.h"
+#include "game/presentation/race_camera.h"
+#include "game/presentation/replay.h"
+#include "game/presentation/screen_fades.h"
+#include "game/presentation/sound_effects.h"
 #include "game/race/ai_drive.h"
 #include "game/race/ai_speed.h"
 #include "game/race/model.h"
@@ -13,8 +19,6 @@
 #include "game/race/cars.h"
 #include "game/race/grid.h"
 #include "game/race/model.h"
-#include "game/race/pending_race.h"
-#include "game/race/pending_rules.h"
 #include "game/race/race_globals.h"
 #include "game/race/race_hash.h"
 #include "game/race/race_keys.h"
@@ -74,7 +78,7 @@ i16 EndOfSession(EventResultRecord *results) {
     PauseAllSfx();
     FinishRaceQuickly();
     if (!(GameConfig.Flags & GCF_NO_VALID_RESULTS)) GetRaceResults(results);
-    FadeRaceScreenOut(30);
+    FadeScreenOut(30);
     if (GridStartMode != 2) {
         InGameMenuActive = 1;
         return 1;
@@ -263,7 +267,7 @@ i16 UpdateRaceTimers(EventResultRecord *results) {
                 } else {
                     RaceVars.EndDelay -= FrameTicks;
                 }
-            } else if (!ScreenFadeRunning()) {
+            } else if (!FadeRunning()) {
                 result = 1;
             }
         }

@@ -6,26 +6,29 @@
 #include "engine/display2d/mouse.h"
 #include "game/presentation/camera_control.h"
 #include "game/presentation/messages.h"
-#include "game/presentation/pending_present.h"
 #include "game/presentation/overlay_menu.h"
+#include "game/presentation/picture_screens.h"
+#include "game/presentation/race_camera.h"
 #include "game/presentation/race_keys_table.h"
 #include "game/presentation/hud.h"
 #include "engine/display2d/window.h"
 #include "engine/display2d/font.h"
 #include "engine/display2d/sprite_port.h"
 #include "game/presentation/prompts.h"
+#include "game/presentation/replay.h"
+#include "game/presentation/screen_fades.h"
+#include "game/presentation/sound_effects.h"
 #include "game/race/cars.h"
 #include "game/race/model_math.h"
 #include "game/race/controls.h"
 #include "game/presentation/game_views.h"
-#include "game/race/pending_rules.h"
 #include "game/race/race_globals.h"
 #include "game/race/race_load.h"
 #include "game/race/race_loop.h"
 #include "game/race/race_state.h"
 #include "game/shell/game_settings.h"
 #include "game/shell/message_texts.h"
-#include "game/shell/pending_shell.h"
+#include "game/shell/net_race.h"
 #include "game/shell/text_numbers.h"
 #include "game/track/tools/debug_tools.h"
 #include "game/track/track_cameras.h"
@@ -88,7 +91,7 @@ void TakeKey(u8 scan) {
     if (command == 1) {
         if (NetworkRace)
             RaceSyncFlags |= SYNC_PAUSE;
-        else if (!ScreenFadeRunning())
+        else if (!FadeRunning())
             RaceCommands[1] = 1;
         return;
     }
@@ -324,6 +327,8 @@ i16 InGameMenuLoop(u16 window) {
     DiscardKeys();
     UpdateKeyTable();
     RedrawPauseMenu(window, pointer);
+    // A replay left fades to black before the menu comes up.
+    ShowPaletteAtOnce();
     // The gear-up request clicks once per press; a pedal moves once until
     // both pedals are let go.
     bool gearHeld = false, pedalHeld = false;

@@ -1,4 +1,15 @@
 // Loading, running and unloading a race event.
+#include "game/presentation/faring_window.h"
+#include "game/presentation/hud.h"
+#include "game/presentation/hud_fonts.h"
+#include "game/presentation/lap_time_text.h"
+#include "game/presentation/picture_screens.h"
+#include "game/presentation/race_camera.h"
+#include "game/presentation/racing_line_markers.h"
+#include "game/presentation/replay.h"
+#include "game/presentation/screen_fades.h"
+#include "game/presentation/sound_effects.h"
+#include "game/presentation/track_files.h"
 #include "game/race/ai_drive.h"
 #include "game/race/car_collide.h"
 #include "game/race/race_load.h"
@@ -22,13 +33,11 @@
 #include "engine/world3d/shape.h"
 #include "engine/world3d/texture.h"
 #include "game/presentation/camera_control.h"
-#include "game/presentation/pending_present.h"
 #include "game/presentation/game_views.h"
 #include "game/race/car_model.h"
 #include "game/race/controls.h"
 #include "game/race/race_rules.h"
 #include "game/race/cars.h"
-#include "game/race/pending_race.h"
 #include "game/race/race_globals.h"
 #include "game/race/car_movement.h"
 #include "game/race/race_hash.h"
@@ -40,7 +49,7 @@
 #include "game/shell/game_settings.h"
 #include "game/shell/message_texts.h"
 #include "game/shell/credits.h"
-#include "game/shell/pending_shell.h"
+#include "game/shell/net_race.h"
 #include "game/shell/screen_modes.h"
 #include "game/shell/structure_file.h"
 #include "game/shell/text_numbers.h"
@@ -351,6 +360,9 @@ i16 OpenRaceTrack(GameConfigRecord *config, u16 replayMode) {
     bool failed = false;
     StartCountdown = DemoMode ? 6000 : 30000;
     ReplayMode = replayMode;
+    // Whatever the last screen left fading, a race opens with a fade-out of
+    // the screen before it and every race fades alike.
+    ResetFades();
 
     RacePlayers = (u16)config->Players;
     SplitScreen = 0;

@@ -10,21 +10,32 @@
 #include "engine/render3d/object_draw.h"
 #include "engine/render3d/viewport_update.h"
 #include "engine/world3d/instance_draw.h"
-#include "game/presentation/pending_present.h"
+#include "game/presentation/camera_control.h"
+#include "game/presentation/car_drawing.h"
+#include "game/presentation/car_sounds.h"
+#include "game/presentation/hud.h"
+#include "game/presentation/messages.h"
+#include "game/presentation/picture_screens.h"
+#include "game/presentation/race_camera.h"
+#include "game/presentation/race_keys_table.h"
+#include "game/presentation/racing_line_markers.h"
+#include "game/presentation/replay.h"
+#include "game/presentation/screen_fades.h"
 #include "game/race/car_geometry.h"
 #include "game/race/car_movement.h"
 #include "game/race/controls.h"
 #include "game/race/cars.h"
+#include "game/race/debug/debug_overlay.h"
 #include "game/race/driver_assists.h"
-#include "game/race/pending_race.h"
 #include "game/race/race_globals.h"
 #include "game/race/race_keys.h"
 #include "game/race/race_random.h"
+#include "game/race/race_rules.h"
 #include "game/race/race_state.h"
 #include "game/shell/game_cfg.h"
 #include "game/shell/game_settings.h"
 #include "game/shell/credits.h"
-#include "game/shell/pending_shell.h"
+#include "game/shell/net_race.h"
 #include "game/track/car_track.h"
 #include "game/track/race_world.h"
 #include "game/track/tools/marker_objects.h"
@@ -366,9 +377,11 @@ i32 RaceLoop(EventResultRecord *results) {
         }
         if (KeyNewlyPressed(SC_O) && shift && !DebugDisplay) CycleDetailMode();
 
-        StepScreenFade();
-        if (firstPass) StartRaceScreenFade(8);
-        if (PlayBackActive) FadeRaceScreenIn(30);
+        // The race fades in over its first frames; a replay shown after the
+        // session's fade-out fades in again.
+        StepFade();
+        if (firstPass) StartPaletteFade(8);
+        if (PlayBackActive) FadeScreenIn(30);
         firstPass = false;
 
         i32 end = DemoMode ? DemoRaceKeys() : HandleRaceKeys();

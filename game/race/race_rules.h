@@ -85,3 +85,24 @@ void SessionEnd();
 u16 LastHumanPosition();
 // The cars' set-ups saved, or read back into the player cars.
 void SaveUserCarSetups(bool save);
+
+// A car's race state at opening, and a pit stop started.
+void ResetCarRaceState(u16 car);
+void StartPitStop(u16 car, i32 wait);
+// The race's variables, clocks, laps, order and results.
+void SetRaceDefaults();
+void InitRaceVars();
+void InitRaceCarVars();
+// 1 when the session is over.
+i16 UpdateRaceTimers(EventResultRecord *results);
+i16 GetRaceLapCount();
+void UpdateCarLaps(u16 car);
+void UpdatePitLaneState(u16 car);
+void PitLanePenaltyStep(u16 car);
+void CalcRaceDistances();
+void CalcRacePositions();
+u16 CarAtRacePosition(i16 position);
+void CarFinishRace(u16 car, u16 first);
+void GetRaceResults(EventResultRecord *results);
+i16 FinishRaceQuickly();
+void ImposeStopGoPenalty(u16 car);

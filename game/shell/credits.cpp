@@ -6,8 +6,8 @@
 #include "engine/display2d/font.h"
 #include "engine/display2d/port.h"
 #include "engine/display2d/sprite_port.h"
+#include "game/presentation/hud_fonts.h"
 #include "game/race/race_state.h"
-#include "game/shell/pending_startup.h"
 
 namespace {
 

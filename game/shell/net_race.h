@@ -2,10 +2,30 @@
 // lockstep exchange of every car's controls, one record per player per frame.
 #pragma once
 #include "engine/core/qtypes.h"
-#include "game/shell/pending_shell.h"
+#include "platform/net_pipes.h"
 
 // 1 during a network race.
 extern i16 NetRaceFlag;
+
+// The record each player sends every frame of a network race.
+struct NetSyncRecord {
+    i16 steer, brake, throttle;
+    u8 flags;
+    u8 x;
+    u16 frameTicks;
+    u8 player;
+    u8 pad;
+};
+static_assert(sizeof(NetSyncRecord) == 12);
+extern u16 IpxSyncCheck;
+extern u16 SyncErrorFlag;
+i16 ResetNetSession();
+i16 InitNetPlayerList(i16 players);
+u16 NetGetRemoteCommand(u16 command);
+i16 NetSendSyncRecord(const NetSyncRecord *record);
+const NetSyncRecord *NetReceivedSync(u16 player);
+// Tells the other machines this one has left the race; run as the loop ends.
+void NetLeaveRace();
 
 // A sync record as it travels: steering, brake, throttle (i16 each,
 // little-endian), flags, FrameTicks, the low byte of x and the player.

@@ -6,11 +6,11 @@
 #include <cstring>
 #include "engine/core/paths.h"
 #include "engine/world3d/spline.h"
-#include "game/presentation/pending_present.h"
+#include "game/presentation/messages.h"
 #include "game/race/car_control.h"
 #include "game/race/cars.h"
 #include "game/shell/game_main.h"
-#include "game/shell/pending_startup.h"
+#include "game/track/tools/marker_objects.h"
 #include "game/track/track_data_files.h"
 #include "game/track/track_list.h"
 #include "game/track/track_records.h"

@@ -8,7 +8,7 @@
 #include "engine/display2d/window.h"
 #include "game/presentation/messages.h"
 #include "game/presentation/overlay_menu.h"
-#include "game/presentation/pending_present.h"
+#include "game/presentation/picture_screens.h"
 #include "game/presentation/sound_effects.h"
 #include "game/race/race_loop.h"
 #include "game/race/race_state.h"

@@ -7,13 +7,18 @@
 #include "engine/display2d/screen_mode.h"
 #include "engine/display2d/sprite_port.h"
 #include "engine/display2d/window.h"
-#include "game/presentation/pending_present.h"
+#include "game/presentation/camera_control.h"
+#include "game/presentation/car_drawing.h"
+#include "game/presentation/hud.h"
+#include "game/presentation/hud_fonts.h"
+#include "game/presentation/messages.h"
+#include "game/presentation/race_camera.h"
+#include "game/presentation/racing_line_markers.h"
 #include "game/race/race_globals.h"
 #include "game/race/race_state.h"
 #include "game/track/track_graphics.h"
 #include "game/shell/game_cfg.h"
 #include "game/shell/game_settings.h"
-#include "game/shell/pending_startup.h"
 
 const Resolution Resolutions[RESOLUTION_ROWS + 1] = {
     {320, 200},  {320, 240},  {400, 300},   {512, 384},   {640, 400},

@@ -5,7 +5,7 @@
 #include "engine/core/paths.h"
 #include "engine/display2d/font.h"
 #include "engine/world3d/shape.h"
-#include "game/presentation/pending_present.h"
+#include "game/presentation/messages.h"
 #include "game/race/cars.h"
 #include "game/race/race_globals.h"
 #include "game/shell/game_settings.h"

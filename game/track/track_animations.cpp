@@ -17,7 +17,6 @@
 #include "game/race/car_offsets.h"
 #include "game/race/cars.h"
 #include "game/race/car_collide.h"
-#include "game/race/pending_race.h"
 #include "game/race/race_globals.h"
 #include "game/race/race_hash.h"
 #include "game/race/race_state.h"

@@ -12,7 +12,7 @@
 #include "engine/core/config.h"
 #include "engine/core/sound.h"
 #include "engine/core/system.h"
-#include "game/presentation/pending_present.h"
+#include "game/presentation/replay.h"
 #include "game/presentation/sound_effects.h"
 #include "game/shell/game_cfg.h"
 #include "game/shell/game_settings.h"

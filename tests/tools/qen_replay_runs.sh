@@ -14,20 +14,22 @@ rm -rf "$dir"
 cd "$dir"
 fail() { echo "qen_replay_runs: $*"; exit 1; }
 
-# Throttle, steering both ways, brake, gear down and up, tyre change.
+# Throttle, steering both ways, brake, gear down and up, tyre change. The
+# race fades in over its first 8 display frames (133 ms), which its clock does
+# not count: the drive is timed from after them.
 cat >drive.txt <<'SCRIPT'
 # ms  event
 0 key 30
-2000 key 51
-2500 up 51
-4000 key 44
-4500 up 44
-5000 key 29
-5100 up 29
-6000 key 38
-6100 up 38
-7000 key 52
-7400 up 52
+2133 key 51
+2633 up 51
+4133 key 44
+4633 up 44
+5133 key 29
+5233 up 29
+6133 key 38
+6233 up 38
+7133 key 52
+7533 up 52
 SCRIPT
 
 "$race" --data data --cars 6 --laps 1 --seed 42 /w2 --human --script drive.txt --ticks 10 \

@@ -10,7 +10,6 @@
 #include "game/shell/front_end_state.h"
 #include "game/shell/game_settings.h"
 #include "game/shell/message_texts.h"
-#include "game/shell/pending_shell.h"
 #include "game/shell/results_pages.h"
 #include "game/shell/screen_modes.h"
 #include "game/track/track_list.h"

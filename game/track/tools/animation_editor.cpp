@@ -3,8 +3,8 @@
 #include <cstdio>
 #include "game/presentation/camera_control.h"
 #include "game/presentation/messages.h"
+#include "game/presentation/prompts.h"
 #include "game/race/cars.h"
-#include "game/race/pending_rules.h"
 #include "game/track/ground.h"
 #include "game/track/section_lookup.h"
 #include "game/track/tools/tool_state.h"

@@ -8,7 +8,6 @@
 #include <string>
 #include "game/presentation/camera_dump.h"
 #include "game/presentation/game_views.h"
-#include "game/presentation/pending_present.h"
 #include "game/presentation/race_camera.h"
 #include "game/race/race_keys.h"
 #include "game/race/cars.h"

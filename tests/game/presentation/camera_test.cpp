@@ -8,7 +8,7 @@
 #include "engine/core/trig.h"
 #include "engine/world3d/spline.h"
 #include "game/presentation/game_views.h"
-#include "game/presentation/pending_present.h"
+#include "game/presentation/messages.h"
 #include "game/presentation/race_camera.h"
 #include "game/race/race_keys.h"
 #include "game/race/cars.h"

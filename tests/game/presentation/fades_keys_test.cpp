@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 #include "engine/core/keys.h"
+#include "engine/core/timer.h"
 #include "engine/display2d/palette.h"
 #include "engine/display2d/screen_palette.h"
 #include "game/presentation/lap_time_text.h"
@@ -59,6 +60,50 @@ TEST_F(FadesTest, AStepwiseFadeRestartsOnlyOnAChangeAndEndsItsRunningFlag) {
     StepFade();
     EXPECT_FALSE(FadeRunning());
     EXPECT_TRUE(FadeFinished());
+    EXPECT_TRUE(Black());
+}
+
+// The display's frames a fade waits for are not the game's time: a race frame
+// that steps a fade is as long for the race as one that does not.
+TEST_F(FadesTest, TheGameClockStandsStillWhileAFadeWaits) {
+    SetTimerFrequency(100);
+    const u32 blanks = HeadlessVerticalBlanks();
+    const u32 clock = ReadTimer();
+    StartFade(-8);
+    StartPaletteFade(8);
+    StepFade();
+    StepFade();
+    EXPECT_EQ(HeadlessVerticalBlanks(), blanks + 10);
+    EXPECT_EQ(ReadTimer(), clock);
+    HeadlessAdvance(40000);
+    EXPECT_EQ(ReadTimer(), clock + 4);
+}
+
+TEST_F(FadesTest, ThePaletteShownWholeEndsAStepwiseFadeAndCountsAsFadedIn) {
+    StartPaletteFade(-8);
+    StepFade();
+    ShowPaletteAtOnce();
+    EXPECT_FALSE(FadeRunning());
+    EXPECT_EQ(PaletteFadeRunning(), 0u);
+    const u32 index = FadeIndex;
+    StepFade();  // nothing left to step
+    EXPECT_EQ(FadeIndex, index);
+    EXPECT_EQ(memcmp(PaletteCopy, CurrentPalette->Rgb, 768), 0);
+    FadeBuffer[0] = 77;
+    FadeScreenIn(8);  // already in
+    EXPECT_EQ(FadeBuffer[0], 77);
+    FadeScreenOut(8);
+    EXPECT_TRUE(Black());
+}
+
+TEST_F(FadesTest, AResetEndsAStepwiseFadeAndForgetsTheDirection) {
+    StartPaletteFade(-8);
+    StepFade();
+    ResetFades();
+    EXPECT_FALSE(FadeRunning());
+    EXPECT_EQ(PaletteFadeRunning(), 0u);
+    FadeBuffer[0] = 77;
+    FadeScreenOut(8);  // after the reset a fade-out is seen again
     EXPECT_TRUE(Black());
 }
 

@@ -7,7 +7,6 @@
 #include <vector>
 #include "game/presentation/game_views.h"
 #include "game/presentation/view_editor.h"
-#include "game/presentation/pending_present.h"
 #include "game/presentation/race_camera.h"
 #include "game/race/cars.h"
 #include "game/race/race_globals.h"

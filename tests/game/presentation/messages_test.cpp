@@ -6,9 +6,11 @@
 #include <string>
 #include "engine/display2d/font.h"
 #include "engine/display2d/layer2d.h"
+#include "game/presentation/camera_control.h"
 #include "game/presentation/messages.h"
 #include "game/presentation/lap_time_text.h"
-#include "game/presentation/pending_present.h"
+#include "game/presentation/race_camera.h"
+#include "game/presentation/split_times.h"
 #include "game/presentation/track_files.h"
 #include "game/race/car_geometry.h"
 #include "game/race/cars.h"

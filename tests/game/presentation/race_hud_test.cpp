@@ -14,7 +14,6 @@
 #include "game/presentation/hud.h"
 #include "game/presentation/hud_fonts.h"
 #include "game/presentation/messages.h"
-#include "game/presentation/pending_present.h"
 #include "game/presentation/race_camera.h"
 #include "game/presentation/replay.h"
 #include "game/race/cars.h"

@@ -12,7 +12,6 @@
 #include "engine/render3d/viewport_update.h"
 #include "game/presentation/car_drawing.h"
 #include "game/presentation/game_views.h"
-#include "game/presentation/pending_present.h"
 #include "game/presentation/race_camera.h"
 #include "game/race/race_globals.h"
 #include "game/race/race_keys.h"

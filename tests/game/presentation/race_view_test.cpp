@@ -5,8 +5,8 @@
 #include <vector>
 #include "engine/core/qmalloc.h"
 #include "engine/render3d/viewport_update.h"
+#include "game/presentation/car_drawing.h"
 #include "game/presentation/game_views.h"
-#include "game/presentation/pending_present.h"
 #include "game/presentation/race_camera.h"
 #include "game/race/cars.h"
 #include "game/race/race_state.h"

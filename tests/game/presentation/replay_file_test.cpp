@@ -10,7 +10,8 @@
 #include <vector>
 #include "engine/core/file.h"
 #include "engine/core/keys.h"
-#include "game/presentation/pending_present.h"
+#include "game/presentation/camera_control.h"
+#include "game/presentation/game_views.h"
 #include "game/presentation/replay.h"
 #include "game/race/command_switches.h"
 #include "game/race/race_hash.h"

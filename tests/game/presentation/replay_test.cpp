@@ -6,12 +6,11 @@
 #include <cstring>
 #include <vector>
 #include "engine/core/keys.h"
-#include "game/presentation/pending_present.h"
+#include "game/presentation/camera_control.h"
 #include "game/presentation/replay.h"
 #include "game/race/cars.h"
 #include "game/race/command_switches.h"
 #include "game/race/controls.h"
-#include "game/race/pending_race.h"
 #include "game/race/race_hash.h"
 #include "game/race/race_keys.h"
 #include "game/race/race_load.h"

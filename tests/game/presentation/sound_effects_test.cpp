@@ -8,7 +8,7 @@
 #include "engine/core/keys.h"
 #include "engine/core/system.h"
 #include "game/presentation/overlay_menu.h"
-#include "game/presentation/pending_present.h"
+#include "game/presentation/replay.h"
 #include "game/presentation/sound_effects.h"
 #include "game/race/race_state.h"
 #include "game/shell/game_cfg.h"

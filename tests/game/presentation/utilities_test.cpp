@@ -8,7 +8,7 @@
 #include "engine/world3d/layer3d.h"
 #include "engine/world3d/ram_object.h"
 #include "engine/world3d/shape.h"
-#include "game/presentation/pending_present.h"
+#include "game/presentation/messages.h"
 #include "game/presentation/racing_line_markers.h"
 #include "game/race/cars.h"
 #include "game/race/race_globals.h"

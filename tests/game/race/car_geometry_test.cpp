@@ -7,7 +7,6 @@
 #include "game/race/car_collide.h"
 #include "game/race/car_geometry.h"
 #include "game/race/cars.h"
-#include "game/race/pending_race.h"
 #include "game/race/track_place.h"
 #include "game/track/ground.h"
 #include "game/track/track_animations.h"

@@ -7,7 +7,6 @@
 #include "game/race/car_setup.h"
 #include "game/race/ai_speed.h"
 #include "game/race/command_switches.h"
-#include "game/race/pending_race.h"
 #include "game/race/race_globals.h"
 #include "game/race/race_state.h"
 #include "game/shell/game_settings.h"

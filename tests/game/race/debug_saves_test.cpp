@@ -10,7 +10,6 @@
 #include "game/presentation/camera_control.h"
 #include "game/presentation/game_views.h"
 #include "game/presentation/messages.h"
-#include "game/presentation/pending_present.h"
 #include "game/presentation/race_camera.h"
 #include "game/presentation/racing_line_markers.h"
 #include "game/race/cars.h"

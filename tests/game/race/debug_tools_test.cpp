@@ -3,13 +3,14 @@
 // camera editor, the collision-mask mode and the sound and speed editors, on
 // straights and cars made in memory.
 #include <gtest/gtest.h>
+#include "game/presentation/racing_line_markers.h"
+#include "game/presentation/replay.h"
 #include "game/race/ai_decide.h"
 #include <algorithm>
 #include <cstring>
 #include <string>
 #include "engine/core/keys.h"
 #include "game/presentation/camera_control.h"
-#include "game/presentation/pending_present.h"
 #include "game/presentation/game_views.h"
 #include "game/presentation/messages.h"
 #include "game/presentation/race_camera.h"

@@ -3,11 +3,10 @@
 // count, wrong-way driving, shortcuts, the jumped start, the finish, pit-lane
 // speeding, entering and leaving the lane, pit stops and stop-and-go.
 #include <gtest/gtest.h>
+#include "game/presentation/messages.h"
 #include "game/track/start_lights.h"
 #include <cstring>
-#include "game/presentation/pending_present.h"
 #include "game/race/cars.h"
-#include "game/race/pending_race.h"
 #include "game/race/pit_paths.h"
 #include "game/race/race_globals.h"
 #include "game/race/race_rules.h"

@@ -1,7 +1,7 @@
 // The handling model's frame: rest, sub-steps, speed words, gears, engine,
 // fuel, temperature, drag alone and worn tyres.
 #include <cstring>
-#include "game/presentation/pending_present.h"
+#include "game/presentation/messages.h"
 #include "game/race/model.h"
 #include "game/race/model_work.h"
 #include "game/race/race_state.h"

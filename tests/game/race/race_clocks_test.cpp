@@ -5,11 +5,14 @@
 #include <gtest/gtest.h>
 #include <algorithm>
 #include <cstring>
-#include "game/presentation/pending_present.h"
+#include "engine/display2d/palette.h"
+#include "engine/display2d/screen_palette.h"
+#include "game/presentation/messages.h"
+#include "game/presentation/replay.h"
+#include "game/presentation/screen_fades.h"
 #include "game/race/car_model.h"
 #include "game/race/car_setup.h"
 #include "game/race/cars.h"
-#include "game/race/pending_race.h"
 #include "game/race/race_globals.h"
 #include "game/race/race_hash.h"
 #include "game/race/race_load.h"
@@ -19,6 +22,7 @@
 #include "game/shell/championship.h"
 #include "game/shell/game_settings.h"
 #include "game/track/track_records.h"
+#include "platform/host/headless/headless.h"
 #include "tests/game/race/session_script.h"
 
 namespace {
@@ -135,6 +139,20 @@ TEST_F(ClocksTest, PracticeEndsIntoTheMenu) {
     EXPECT_EQ(RunUntilOver({0}, 300), 200);
     EXPECT_EQ(InGameMenuActive, 1);
     EXPECT_EQ(ReplayMode, 0);
+}
+
+// Once its delay has run the session's picture fades out over 30 frames.
+TEST_F(ClocksTest, TheSessionsEndFadesTheScreenOut) {
+    SetCurrentPalette(OpenPalette(nullptr));
+    ASSERT_EQ(LoadPalette("z/misc/palette.pal"), 0);
+    OpenSession(1, 0x1, 0);
+    ResetFades();
+    FadeScreenIn(1);
+    CarFinishRace(0, 0);
+    const u32 blanks = HeadlessVerticalBlanks();
+    EXPECT_EQ(RunUntilOver({0}, 300), 200);
+    EXPECT_EQ(HeadlessVerticalBlanks() - blanks, 30u);
+    for (u32 i = 0; i < 768; ++i) ASSERT_EQ(FadeBuffer[i], 0) << i;
 }
 
 TEST_F(ClocksTest, RaceOrderAndPlaceChanges) {

@@ -4,8 +4,14 @@
 #include <gtest/gtest.h>
 #include <cstring>
 #include "engine/core/keys.h"
+#include "engine/display2d/palette.h"
+#include "engine/display2d/screen_palette.h"
+#include "game/presentation/game_views.h"
+#include "game/presentation/messages.h"
+#include "game/presentation/race_camera.h"
+#include "game/presentation/replay.h"
+#include "game/presentation/screen_fades.h"
 #include "game/presentation/camera_control.h"
-#include "game/presentation/pending_present.h"
 #include "game/race/cars.h"
 #include "game/race/race_globals.h"
 #include "game/race/race_keys.h"
@@ -86,6 +92,37 @@ TEST_F(RaceKeysTest, QuitAndPauseAreIgnoredInAReplay) {
     Type(SC_SPACE);
     EXPECT_EQ(HandleRaceKeys(), 0);
     EXPECT_EQ(RacePaused, 1);
+}
+
+// The race's own fade-in holds the pause off until it is done; the menu
+// then comes up with the whole palette, even over a replay that faded out.
+TEST_F(RaceKeysTest, PauseWaitsForTheFadeAndTheMenuShowsTheWholePalette) {
+    SetCurrentPalette(OpenPalette(nullptr));
+    ASSERT_EQ(LoadPalette("z/misc/palette.pal"), 0);
+    ResetFades();
+    StartPaletteFade(8);
+    StepFade();
+    ASSERT_TRUE(FadeRunning());
+    Type(SC_SPACE);
+    EXPECT_EQ(HandleRaceKeys(), 0);
+    EXPECT_EQ(RacePaused, 0);
+    while (FadeRunning()) StepFade();
+    Type(SC_SPACE);
+    EXPECT_EQ(HandleRaceKeys(), 0);
+    EXPECT_EQ(RacePaused, 1);
+    RacePaused = 0;
+
+    StartPaletteFade(-30);
+    StepFade();
+    ASSERT_TRUE(FadeRunning());
+    InGameMenuHook = [] {
+        HeadlessPressKey(SC_SPACE);
+        HeadlessReleaseKey(SC_SPACE);
+    };
+    EXPECT_EQ(InGameMenuLoop(0), 0);
+    EXPECT_FALSE(FadeRunning());
+    EXPECT_EQ(PaletteFadeRunning(), 0u);
+    ResetFades();
 }
 
 TEST_F(RaceKeysTest, DrawDistanceKeysStopAtTheirBounds) {

@@ -5,7 +5,7 @@
 #include "engine/display2d/window.h"
 #include "engine/render3d/viewport.h"
 #include "game/presentation/camera_control.h"
-#include "game/presentation/pending_present.h"
+#include "game/presentation/replay.h"
 #include "game/race/car_control.h"
 #include "game/race/cars.h"
 #include "game/race/race_globals.h"

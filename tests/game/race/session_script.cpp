@@ -1,10 +1,10 @@
 // The scripted session fixture.
 #include "tests/game/race/session_script.h"
+#include "game/presentation/messages.h"
+#include "game/presentation/replay.h"
 #include "game/track/start_lights.h"
 #include <cstring>
-#include "game/presentation/pending_present.h"
 #include "game/race/cars.h"
-#include "game/race/pending_race.h"
 #include "game/race/race_globals.h"
 #include "game/race/race_hash.h"
 #include "game/race/race_state.h"

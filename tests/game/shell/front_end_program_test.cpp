@@ -16,7 +16,6 @@
 #include "game/shell/front_end_state.h"
 #include "game/shell/game_cfg.h"
 #include "game/shell/game_main.h"
-#include "game/shell/pending_startup.h"
 #include "game/shell/results_pages.h"
 #include "platform/host/headless/headless.h"
 #include "tests/engine/render3d/raster_fixture.h"
@@ -101,7 +100,6 @@ class FrontEndProgramTest : public GameTest {
         ThenLeave({}, 12500);
         ASSERT_EQ(RunFrontEnd(), 0);
         Shown();
-        ClearPendingShellCalls();
     }
     ChampionshipRecord SavedChampionship() {
         ChampionshipRecord c{};
@@ -172,7 +170,6 @@ TEST_F(FrontEndProgramTest, ResultsTxtFillsTheRecordOfTheSessionThatWroteIt) {
         }
         EXPECT_EQ(FrontEnd.resultsValid.valid != 0, c.results && c.valid) << c.raceType;
         EXPECT_EQ(FrontEnd.gridValid.valid != 0, c.grid && c.valid) << c.raceType;
-        ClearPendingShellCalls();
         FrontEnd.resultsValid.valid = 1;  // keep the grid and files as they are
         ASSERT_EQ(CloseFrontEnd(), 0);
     }

@@ -8,7 +8,6 @@
 #include "game/shell/game_main.h"
 #include "game/shell/info_records.h"
 #include "game/shell/message_texts.h"
-#include "game/shell/pending_startup.h"
 #include "game/race/race_state.h"
 #include "game/shell/screen_modes.h"
 #include "game/track/text_lines.h"
@@ -30,7 +29,6 @@ void GameTest::SetUp() {
     ResetScreenModes();
     ResetNearestAvailableRes();
     ForgetDemoBackup();
-    ClearPendingShellCalls();
     FrontEndWindow = 0xFFFF;
     Font4x7 = 0xFFFF;
     // A race event ends after two frames in which the world stepped.

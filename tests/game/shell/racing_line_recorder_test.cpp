@@ -3,12 +3,12 @@
 #include <filesystem>
 #include <string>
 #include "engine/core/file.h"
-#include "game/presentation/pending_present.h"
+#include "game/presentation/messages.h"
 #include "game/race/car_control.h"
 #include "game/race/race_globals.h"
 #include "game/shell/game_cfg.h"
 #include "game/shell/game_main.h"
-#include "game/shell/pending_startup.h"
+#include "game/track/tools/marker_objects.h"
 #include "game/track/track_list.h"
 #include "game/track/track_records.h"
 #include "tests/game/shell/shell_fixture.h"
@@ -31,7 +31,6 @@ class RecorderTest : public ShellTest {
         strcpy(TrackList[0].DirName, "trk\\");
         GameCfg.TracksInstallPath[0] = 0;
         std::filesystem::create_directories(dir + "/trk");
-        ClearPendingShellCalls();
     }
     void TearDown() override {
         CarsSetUpFlag = 0;
@@ -64,7 +63,6 @@ TEST_F(RecorderTest, EachSectionKeepsItsClosestPointAndALapSavesTheLine) {
     Drive(-1, 0, 999);
     Drive(2, 40, 300);
     // No world holds the marker's shape here: its slots stay empty, unasked.
-    EXPECT_STREQ(PendingShellCalls(), "");
     EXPECT_EQ(MarkerSlots[0].Handle, 0xFFFF);
     EXPECT_EQ(MarkerSlots[1].Handle, 0xFFFF);
     EXPECT_FALSE(Exists("trk/raceline.bin"));

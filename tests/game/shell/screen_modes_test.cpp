@@ -11,7 +11,6 @@
 #include "game/race/race_state.h"
 #include "game/shell/game_cfg.h"
 #include "game/shell/game_settings.h"
-#include "game/shell/pending_startup.h"
 #include "game/presentation/overlay_menu.h"
 #include "game/shell/resolution_menu.h"
 #include "game/shell/screen_modes.h"
@@ -33,7 +32,6 @@ class ScreenModeTest : public ShellTest {
         ShellTest::SetUp();
         HeadlessSetStarvedHandler([](const char *) { HeadlessPressKey(SC_SPACE); });
         ResetScreenModes();
-        ClearPendingShellCalls();
         RaceWindow = RacePort = 0xFFFF;
         RaceViewWidth = RaceViewHeight = 0;
         SplitScreen = 0;
@@ -57,7 +55,6 @@ class ScreenModeTest : public ShellTest {
         RaceViewWidth = 640;
         RaceViewHeight = 480;
         Shown();
-        ClearPendingShellCalls();
     }
 };
 
@@ -200,12 +197,16 @@ TEST_F(ScreenModeTest, SelectScreenModeEndsTheProgramWithoutAModeForTheDepth) {
 
 TEST_F(ScreenModeTest, TheSameModeChangesNothing) {
     OpenRaceScreen();
-    u16 window = RaceWindow;
+    u16 window = RaceWindow, port = RacePort;
+    MessageSlots[0].TimeLeft = 100;
     EXPECT_FALSE(ScreenResolution(640, 480, 16));
     EXPECT_EQ(Shown(), "ScreenResolution( 640 x 480 )\nMode already set\n");
     EXPECT_EQ(RaceWindow, window);
+    EXPECT_EQ(RacePort, port);
     EXPECT_EQ(OpenScreenCount(), 1);
-    EXPECT_STREQ(PendingShellCalls(), "");
+    // The messages keep their time: nothing of the race screen was redone.
+    EXPECT_EQ(MessageSlots[0].TimeLeft, 100);
+    MessageSlots[0].TimeLeft = 0;
     // Another depth at the same size is a change.
     EXPECT_TRUE(ScreenResolution(640, 480, 8));
 }
@@ -287,13 +288,13 @@ TEST_F(ScreenModeTest, TheRaceViewShrinksToHalfTheScreenAndGrowsToItsWidth) {
     EXPECT_EQ(RaceViewHeight, 480);
     EXPECT_EQ(OpenWindowCount(), 1);
     // The same size again: nothing reopened.
-    ClearPendingShellCalls();
     Shown();
-    u16 window = RaceWindow;
+    u16 window = RaceWindow, port = RacePort;
     EXPECT_EQ(ResizeRaceView(640, 480), 1);
     EXPECT_EQ(RaceWindow, window);
+    EXPECT_EQ(RacePort, port);
+    EXPECT_EQ(OpenWindowCount(), 1);
     EXPECT_EQ(Shown(), "");
-    EXPECT_STREQ(PendingShellCalls(), "");
 }
 
 TEST_F(ScreenModeTest, CheckGraphicsModesNeedsAn8BitMode) {
