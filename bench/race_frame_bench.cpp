@@ -41,8 +41,9 @@ using Clock = std::chrono::steady_clock;
 double Seconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
 
 // The loop's passes take 2 ticks of race time each while nothing is drawn:
-// 30 seconds of racing before the first frame, then a frame every 4 passes,
-// 1,000 frames, about the leaders' lap of the generated circuit.
+// 30 seconds of racing before the first frame, then a frame every 6 passes,
+// 1,000 frames over 2 minutes of racing, about the first car's lap of the
+// generated circuit.
 constexpr i32 WARM_UP_PASSES = 1500, PASSES_PER_FRAME = 6;
 constexpr benchmark::IterationCount FRAMES = 1000;
 
@@ -106,8 +107,8 @@ void RaceFrame(benchmark::State &state, u16 width, u16 height, u16 bits) {
             return false;
         }
         if (passes < WARM_UP_PASSES) {
-            // The last lap's worth of frames before timing takes every texture
-            // and node the timed ones use.
+            // The view drawn in the last passes before timing takes every
+            // texture and node the timed frames use.
             if (passes > WARM_UP_PASSES - 100) DrawView(camera);
             return false;
         }
@@ -129,7 +130,8 @@ void RaceFrame(benchmark::State &state, u16 width, u16 height, u16 bits) {
         return false;
     });
     ScreenBits = screenBits;
-    if (!ok || state.iterations() == 0) return state.SkipWithError("the race did not load");
+    if (!ok) return state.SkipWithError("the race did not load");
+    if (state.iterations() < FRAMES) return state.SkipWithError("the race ended first");
     const double frames = (double)state.iterations();
     figures.perFrame = timed / frames;
     figures.polygons = (double)polygons / frames;
