@@ -14,34 +14,56 @@
 
 namespace {
 
-std::function<void()> InRace;
+std::function<bool(bool)> Pass;
 
-i32 RunInRace(bool) {
-    InRace();
-    return 1;
-}
+i32 RunInRace(bool stepped) { return Pass(stepped) ? 1 : 0; }
 
 } // namespace
 
-bool WithBenchRace(const std::function<void()> &body, bool draw) {
+bool WithBenchRacePasses(const BenchRace &race, const std::function<bool(bool stepped)> &pass) {
     static bool written = GenerateDataSet(".");
     if (!written) return false;
-    HeadlessSetStarvedHandler([](const char *) { HeadlessPressKey(SC_SPACE); });
+    // The front end's waits for a key are answered by a key pressed and let go.
+    HeadlessSetStarvedHandler([](const char *) {
+        HeadlessPressKey(SC_SPACE);
+        HeadlessReleaseKey(SC_SPACE);
+    });
     Warnings = -1;
     CloseSystem();
+    if (race.sound) HeadlessSetSoundAvailable(true);
     OpenGame();
     ReadTrackList();
-    GameConfig.Flags |= GCF_DEMO_RUN;
-    ParseCommandSwitches("/c24", &GameConfig, 1);
-    InRace = body;
+    if (race.demo)
+        GameConfig.Flags |= GCF_DEMO_RUN;
+    else
+        GameConfig.Flags &= ~GCF_DEMO_RUN;
+    ParseCommandSwitches(race.switches, &GameConfig, 1);
+    if (race.laps) GameConfig.Laps = race.laps;
+    if (race.raceType >= 0) GameConfig.RaceType = race.raceType;
+    if (race.players) GameConfig.Players = race.players;
+    Pass = pass;
     RaceLoopHook = RunInRace;
-    if (!draw) RaceDrawFrames = 0;
+    if (!race.draw) RaceDrawFrames = 0;
     RunGame(&GameConfig, nullptr, nullptr);
     RaceLoopHook = nullptr;
     RaceDrawFrames = 1;
-    InRace = nullptr;
+    Pass = nullptr;
     CloseGame();
+    if (race.sound) HeadlessSetSoundAvailable(false);
     OpenSystem(0x18 | OS_NO_KEYBOARD);
     Warnings = 2;
     return true;
+}
+
+bool WithBenchRace(const BenchRace &race, const std::function<void()> &body) {
+    return WithBenchRacePasses(race, [&](bool) {
+        body();
+        return true;
+    });
+}
+
+bool WithBenchRace(const std::function<void()> &body, bool draw) {
+    BenchRace race;
+    race.draw = draw;
+    return WithBenchRace(race, body);
 }

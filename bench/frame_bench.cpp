@@ -15,6 +15,7 @@
 #include <cstring>
 #include <string>
 #include <vector>
+#include "bench/frame_figures.h"
 #include "engine/core/config.h"
 #include "engine/core/qmalloc.h"
 #include "engine/core/system.h"
@@ -285,6 +286,7 @@ void RunFrame(benchmark::State &state, u16 width, u16 height, u16 bits) {
         PlaceCamera(vp, k);
         UpdateViewPort(h);
     }
+    FrameFigures figures;
     const u64 calls = QMallocCalls(), usage = QMallocUsage();
     u64 polygons = 0;
     u32 frame = 0;
@@ -295,14 +297,15 @@ void RunFrame(benchmark::State &state, u16 width, u16 height, u16 bits) {
         polygons += (u64)(PolygonTreeNext - PolygonTreePool);
         benchmark::ClobberMemory();
     }
-    const double perFrame = SecondsOf(Clock::now() - start) / (double)state.iterations();
-    const u64 allocations = QMallocCalls() - calls;
+    figures.perFrame = SecondsOf(Clock::now() - start) / (double)state.iterations();
+    figures.allocations = QMallocCalls() - calls;
     if (QMallocUsage() != usage) state.SkipWithError("allocated");
+    figures.polygons = (double)polygons / (double)state.iterations();
+    figures.facets = SceneFacets;
 
     // The same frames in their two stages.
-    const u32 staged = FRAMES_PER_ROUND;
-    Clock::duration objects{}, drawing{};
-    for (u32 k = 0; k < staged; ++k) {
+    figures.staged = FRAMES_PER_ROUND;
+    for (u32 k = 0; k < figures.staged; ++k) {
         PlaceCamera(vp, k);
         UpdateCamera(vp);
         BeginViewPortPolygons(h);
@@ -310,27 +313,10 @@ void RunFrame(benchmark::State &state, u16 width, u16 height, u16 bits) {
         DrawObjectList(0, 0, h);
         const Clock::time_point t1 = Clock::now();
         DrawViewPortPolygons(h);
-        drawing += Clock::now() - t1;
-        objects += t1 - t0;
+        figures.drawing += SecondsOf(Clock::now() - t1);
+        figures.objects += SecondsOf(t1 - t0);
     }
-
-    // The yardstick: memset of one frame of the window's pixels, as many times.
-    std::vector<u8> frameBytes((size_t)width * height * (bits / 8));
-    const Clock::time_point memsetStart = Clock::now();
-    for (benchmark::IterationCount i = 0; i < state.iterations(); ++i) {
-        memset(frameBytes.data(), (int)(i & 0xFF), frameBytes.size());
-        benchmark::ClobberMemory();
-    }
-    const double memsetFrame = SecondsOf(Clock::now() - memsetStart) / (double)state.iterations();
-
-    state.counters["frames/s"] = perFrame > 0 ? 1.0 / perFrame : 0;
-    state.counters["ms/frame"] = perFrame * 1e3;
-    state.counters["x_memset"] = memsetFrame > 0 ? perFrame / memsetFrame : 0;
-    state.counters["object_ns"] = SecondsOf(objects) * 1e9 / staged;
-    state.counters["draw_ns"] = SecondsOf(drawing) * 1e9 / staged;
-    state.counters["polygons"] = (double)polygons / (double)state.iterations();
-    state.counters["facets"] = SceneFacets;
-    state.counters["allocations"] = (double)allocations;
+    ReportFrame(state, figures, width, height, bits);
 
     Warnings = -1;
     CloseViewPort(h);

@@ -5,11 +5,9 @@
 #include <benchmark/benchmark.h>
 #include <chrono>
 #include <cstring>
-#include <functional>
+#include "bench/bench_race.h"
 #include "engine/core/config.h"
-#include "engine/core/keys.h"
 #include "engine/core/qmalloc.h"
-#include "engine/core/system.h"
 #include "engine/display2d/font.h"
 #include "engine/display2d/window.h"
 #include "game/presentation/camera_control.h"
@@ -18,48 +16,15 @@
 #include "game/presentation/messages.h"
 #include "game/presentation/race_camera.h"
 #include "game/race/cars.h"
-#include "game/race/command_switches.h"
 #include "game/race/race_globals.h"
-#include "game/race/race_load.h"
 #include "game/race/race_state.h"
-#include "game/shell/game_main.h"
 #include "game/shell/game_settings.h"
-#include "game/track/track_list.h"
-#include "platform/host/headless/headless.h"
-#include "tools/datagen/datagen.h"
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
 
 double Seconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
-
-std::function<void()> InRace;
-
-i32 RunInRace(bool) {
-    InRace();
-    return 1;
-}
-
-bool WithRace(const std::function<void()> &body) {
-    static bool written = GenerateDataSet(".");
-    if (!written) return false;
-    HeadlessSetStarvedHandler([](const char *) { HeadlessPressKey(SC_SPACE); });
-    Warnings = -1;
-    CloseSystem();
-    OpenGame();
-    ReadTrackList();
-    GameConfig.Flags |= GCF_DEMO_RUN;
-    ParseCommandSwitches("/c8", &GameConfig, 1);
-    InRace = body;
-    RaceLoopHook = RunInRace;
-    RunGame(&GameConfig, nullptr, nullptr);
-    RaceLoopHook = nullptr;
-    CloseGame();
-    OpenSystem(0x18 | OS_NO_KEYBOARD);
-    Warnings = 2;
-    return true;
-}
 
 void Dress(u16 car) {
     CarControl *c = CarTable[car];
@@ -83,7 +48,7 @@ void DrawStrings() {
 }
 
 void Measure(benchmark::State &state, u8 status, bool split) {
-    const bool ok = WithRace([&] {
+    const bool ok = WithBenchRace({.switches = "/c8"}, [&] {
         GameConfig.Flags &= ~GCF_DEMO_RUN;
         CameraControl *cameras[2] = {CameraControls[0], CameraControls[1]};
         const u16 players = split ? 2 : 1;

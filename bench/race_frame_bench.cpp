@@ -1,19 +1,21 @@
-// The frame a player sees: the race view of the generated circuit with 24
-// cars, drawn by the chase camera of the first player's car while that car is
-// carried round a lap of the circuit's centre line, one section a frame (the
-// camera step, the view sections of its section, the cars in view, horizon,
-// sky and ground, UpdateViewPort). Frames per second and the cost of a frame
-// beside a memset of the same frame timed in the same run, at 640 x 480 at 8,
-// 16 and 32 bits and 1920 x 1080 at 32 bits; then the object stage (the
-// camera, the instances transformed, lit, clipped and sorted) and the draw
-// stage (sky, ground and the list drawn far to near) of a lap apart, in
-// nanoseconds. The frames must allocate nothing.
+// The frame a player sees: the race view of the generated circuit with its 24
+// cars racing, drawn by the chase camera of the first car. The race loop runs
+// as in the game, stepping the world without drawing; after it has run long
+// enough for the field to string out, every few of its passes the camera's
+// view is drawn as the game draws it (the camera step, the view sections of
+// its section with the cars in them, horizon, sky and ground, UpdateViewPort),
+// so the timed frames follow the car round about a lap. Frames per second and
+// the cost of a frame beside a memset of the same frame timed in the same
+// run, at 640 x 480 at 8, 16 and 32 bits and 1920 x 1080 at 32 bits; then the
+// object stage (the camera, the instances transformed, lit, clipped and
+// sorted) and the draw stage (sky, ground and the list drawn far to near) of
+// the same frames drawn again, in nanoseconds. The frames must allocate
+// nothing.
 #include <benchmark/benchmark.h>
 #include <chrono>
-#include <cstring>
 #include <string>
-#include <vector>
 #include "bench/bench_race.h"
+#include "bench/frame_figures.h"
 #include "engine/core/qmalloc.h"
 #include "engine/display2d/screen_mode.h"
 #include "engine/render3d/camera.h"
@@ -23,14 +25,14 @@
 #include "engine/render3d/render_support.h"
 #include "engine/render3d/viewport.h"
 #include "engine/render3d/viewport_update.h"
+#include "engine/world3d/ram_object.h"
+#include "engine/world3d/shape.h"
 #include "engine/world3d/tcoord_pool.h"
-#include "game/presentation/car_drawing.h"
 #include "game/presentation/camera_control.h"
+#include "game/presentation/car_drawing.h"
 #include "game/presentation/race_camera.h"
-#include "game/race/cars.h"
 #include "game/race/race_state.h"
 #include "game/shell/screen_modes.h"
-#include "game/track/track_records.h"
 
 namespace {
 
@@ -38,88 +40,105 @@ using Clock = std::chrono::steady_clock;
 
 double Seconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
 
-// The followed car on section k of the lap, and the camera's choices for it.
-void PlaceOnLap(CameraControl *camera, i32 k) {
-    CarControl *c = camera->FollowedCarRecord;
-    const i32 n = NumSections();
-    const TrackSection &s = TrackSections[k % n];
-    c->TrackSection = (i16)(k % n);
-    c->xp = s.CentrePoint.X, c->yp = s.CentrePoint.Y, c->zp = s.CentrePoint.Z;
-    c->angleY = (i16)s.Heading;
+// The loop's passes take 2 ticks of race time each while nothing is drawn:
+// 30 seconds of racing before the first frame, then a frame every 6 passes,
+// 1,000 frames over 2 minutes of racing, about the first car's lap of the
+// generated circuit.
+constexpr i32 WARM_UP_PASSES = 1500, PASSES_PER_FRAME = 6;
+constexpr benchmark::IterationCount FRAMES = 1000;
+
+// Facets of the instances the view's list shows, as the object stage is
+// offered them.
+u32 ShownFacets(const ViewPort *vp) {
+    u32 facets = 0;
+    for (const ObjectListNode *n = ObjectLists[vp->ObjectList]; n; n = n->Next)
+        if (n->Object && (n->Object->Flags & ROF_VISIBLE) && n->Object->Shape)
+            facets += n->Object->Shape->FacetCount;
+    return facets;
+}
+
+// The camera's frame as the race loop draws it.
+void DrawView(CameraControl *camera) {
     StepCamera(camera);
     SelectViewSections(camera);
+    UpdateViewPort(camera->ViewPort);
+}
+
+// The frame just drawn again in its two stages, as UpdateViewPort runs them.
+void DrawStaged(CameraControl *camera, FrameFigures *figures) {
+    const u16 h = camera->ViewPort;
+    ViewPort *vp = ViewPortPointer(h);
+    const Clock::time_point t0 = Clock::now();
+    UpdateCamera(vp);
+    BeginViewPortPolygons(h);
+    ResetFrameTCoords();
+    DrawObjectList(vp->ObjectList, vp->LightList, h);
+    const Clock::time_point t1 = Clock::now();
+    SelectPolygonRenderer(vp);
+    if (vp->Flags & VPF_HORIZON) DrawSkyAndGround(vp);
+    DrawViewPortPolygons(h);
+    figures->drawing += Seconds(Clock::now() - t1);
+    figures->objects += Seconds(t1 - t0);
+    ++figures->staged;
 }
 
 void RaceFrame(benchmark::State &state, u16 width, u16 height, u16 bits) {
-    const bool ok = WithBenchRace([&] {
-        const u16 screenBits = ScreenBits;
-        ScreenBits = bits;
-        RaceViewWidth = 0;  // the window is opened again at this size and depth
-        ResizeRaceView(width, height);
-        SelectSoftwareRender();
-        CameraControl *camera = CameraControls[0];
-        SetCameraView(camera, 2);  // the chase view: the car from behind
-        ApplyDetailLevel();
-        const u16 h = camera->ViewPort;
-        ViewPort *vp = ViewPortPointer(h);
-        const i32 lap = NumSections();
-
-        // A lap first: every texture and node the frames use is taken once.
-        for (i32 k = 0; k < lap; ++k) {
-            PlaceOnLap(camera, k);
-            UpdateViewPort(h);
+    // The loop steps and the frames are drawn here; no car finishes meanwhile.
+    const BenchRace race{.draw = false, .laps = 10};
+    const u16 screenBits = ScreenBits;
+    FrameFigures figures;
+    CameraControl *camera = nullptr;
+    i32 passes = 0;
+    u64 allocations = 0, polygons = 0, facets = 0;
+    bool leftBehind = false;
+    double timed = 0;
+    const bool ok = WithBenchRacePasses(race, [&](bool) {
+        // The demo's time limit held off: the race goes on for the whole run.
+        StartCountdown = 6000;
+        if (passes++ == 0) {
+            ScreenBits = bits;
+            RaceViewWidth = 0;  // the window is opened again at this size and depth
+            ResizeRaceView(width, height);
+            SelectSoftwareRender();
+            camera = CameraControls[0];
+            SetCameraCar(camera, 0);  // the first car
+            SetCameraView(camera, 2);  // the chase view: the car from behind
+            ApplyDetailLevel();
+            return false;
         }
+        if (passes < WARM_UP_PASSES) {
+            // The view drawn in the last passes before timing takes every
+            // texture and node the timed frames use.
+            if (passes > WARM_UP_PASSES - 100) DrawView(camera);
+            return false;
+        }
+        if (passes % PASSES_PER_FRAME) return false;
+        if (!state.KeepRunning()) return true;
         const u64 calls = QMallocCalls(), usage = QMallocUsage();
-        u64 polygons = 0;
-        i32 k = 0;
         const Clock::time_point start = Clock::now();
-        for (auto _ : state) {
-            PlaceOnLap(camera, k++);
-            UpdateViewPort(h);
-            polygons += (u64)(PolygonTreeNext - PolygonTreePool);
-            benchmark::ClobberMemory();
-        }
-        const double perFrame = Seconds(Clock::now() - start) / (double)state.iterations();
-        const u64 allocations = QMallocCalls() - calls;
-        if (QMallocUsage() != usage) state.SkipWithError("allocated");
-
-        // A lap of the same frames in their two stages.
-        Clock::duration objects{}, drawing{};
-        for (i32 j = 0; j < lap; ++j) {
-            PlaceOnLap(camera, j);
-            const Clock::time_point t0 = Clock::now();
-            UpdateCamera(vp);
-            BeginViewPortPolygons(h);
-            ResetFrameTCoords();
-            DrawObjectList(vp->ObjectList, vp->LightList, h);
-            const Clock::time_point t1 = Clock::now();
-            SelectPolygonRenderer(vp);
-            if (vp->Flags & VPF_HORIZON) DrawSkyAndGround(vp);
-            DrawViewPortPolygons(h);
-            drawing += Clock::now() - t1;
-            objects += t1 - t0;
-        }
-
-        // The yardstick: memset of one frame of the window's pixels, as many times.
-        std::vector<u8> frameBytes((size_t)width * height * (bits / 8));
-        const Clock::time_point memsetStart = Clock::now();
-        for (benchmark::IterationCount i = 0; i < state.iterations(); ++i) {
-            memset(frameBytes.data(), (int)(i & 0xFF), frameBytes.size());
-            benchmark::ClobberMemory();
-        }
-        const double memsetFrame = Seconds(Clock::now() - memsetStart) / (double)state.iterations();
-
-        state.counters["frames/s"] = perFrame > 0 ? 1.0 / perFrame : 0;
-        state.counters["ms/frame"] = perFrame * 1e3;
-        state.counters["x_memset"] = memsetFrame > 0 ? perFrame / memsetFrame : 0;
-        state.counters["object_ns"] = Seconds(objects) * 1e9 / lap;
-        state.counters["draw_ns"] = Seconds(drawing) * 1e9 / lap;
-        state.counters["polygons"] = (double)polygons / (double)state.iterations();
-        state.counters["allocations"] = (double)allocations;
-
-        ScreenBits = screenBits;
+        DrawView(camera);
+        const double frame = Seconds(Clock::now() - start);
+        allocations += QMallocCalls() - calls;
+        if (QMallocUsage() != usage) leftBehind = true;
+        state.SetIterationTime(frame);
+        timed += frame;
+        const ViewPort *vp = ViewPortPointer(camera->ViewPort);
+        polygons += (u64)(PolygonTreeNext - PolygonTreePool);
+        facets += ShownFacets(vp);
+        DrawStaged(camera, &figures);
+        benchmark::ClobberMemory();
+        return false;
     });
-    if (!ok) state.SkipWithError("the race did not load");
+    ScreenBits = screenBits;
+    if (!ok) return state.SkipWithError("the race did not load");
+    if (state.iterations() < FRAMES) return state.SkipWithError("the race ended first");
+    const double frames = (double)state.iterations();
+    figures.perFrame = timed / frames;
+    figures.polygons = (double)polygons / frames;
+    figures.facets = (double)facets / frames;
+    figures.allocations = allocations;
+    if (leftBehind) state.SkipWithError("allocated");
+    ReportFrame(state, figures, width, height, bits);
 }
 
 const int registered = [] {
@@ -132,7 +151,10 @@ const int registered = [] {
                                  std::to_string(s.height) + "/" + std::to_string(s.bits) + "bit";
         benchmark::RegisterBenchmark(name.c_str(), [s](benchmark::State &state) {
             RaceFrame(state, s.width, s.height, s.bits);
-        })->Unit(benchmark::kMicrosecond);
+        })
+            ->Unit(benchmark::kMicrosecond)
+            ->Iterations(FRAMES)
+            ->UseManualTime();
     }
     return 0;
 }();

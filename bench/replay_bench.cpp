@@ -10,11 +10,10 @@
 #include <cstring>
 #include <functional>
 #include <vector>
+#include "bench/bench_race.h"
 #include "bench/no_allocation.h"
 #include "engine/core/config.h"
-#include "engine/core/keys.h"
 #include "engine/core/qmalloc.h"
-#include "engine/core/system.h"
 #include "game/presentation/camera_control.h"
 #include "game/presentation/car_sounds.h"
 #include "game/presentation/replay.h"
@@ -23,57 +22,21 @@
 #include "game/race/car_model.h"
 #include "game/race/car_movement.h"
 #include "game/race/cars.h"
-#include "game/race/command_switches.h"
 #include "game/race/race_globals.h"
-#include "game/race/race_load.h"
 #include "game/race/race_state.h"
-#include "game/shell/game_main.h"
 #include "game/shell/game_settings.h"
-#include "game/track/track_list.h"
-#include "platform/host/headless/headless.h"
-#include "tools/datagen/datagen.h"
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
 double Seconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
 
-std::function<void()> InRace;
-i32 RunInRace(bool) {
-    InRace();
-    return 1;
-}
-
 // A race of 24 cars, players 1 and 2 in cars 23 and 22, of the given laps,
 // with sound; body runs with the world open.
-bool WithRace(i32 laps, const std::function<void()> &body) {
-    static bool written = GenerateDataSet(".");
-    if (!written) return false;
-    HeadlessSetStarvedHandler([](const char *) {
-        HeadlessPressKey(SC_SPACE);
-        HeadlessReleaseKey(SC_SPACE);
-    });
-    Warnings = -1;
-    CloseSystem();
-    HeadlessSetSoundAvailable(true);
-    OpenGame();
-    ReadTrackList();
-    GameConfig.Flags &= ~GCF_DEMO_RUN;
-    ParseCommandSwitches("/c24", &GameConfig, 1);
-    GameConfig.Laps = (i16)laps;
-    GameConfig.RaceType = 2;
-    GameConfig.Players = 2;
-    InRace = body;
-    RaceLoopHook = RunInRace;
-    RaceDrawFrames = 0;
-    RunGame(&GameConfig, nullptr, nullptr);
-    RaceLoopHook = nullptr;
-    RaceDrawFrames = 1;
-    CloseGame();
-    HeadlessSetSoundAvailable(false);
-    OpenSystem(0x18 | OS_NO_KEYBOARD);
-    Warnings = 2;
-    return true;
+bool WithRace(i16 laps, const std::function<void()> &body) {
+    const BenchRace race{
+        .draw = false, .demo = false, .sound = true, .laps = laps, .raceType = 2, .players = 2};
+    return WithBenchRace(race, body);
 }
 
 void LiveFrame() {

@@ -38,6 +38,17 @@ void ShowRamObjectGroup(u16 group) {
     Apply([group](u16 g) { return g == group; }, SHOW);
 }
 
+// A view row names up to 32 groups: one walk of a long list, not one a group.
+void ShowRamObjectGroups(const u16 *groups, u32 count) {
+    Apply(
+        [groups, count](u16 g) {
+            for (u32 k = 0; k < count; ++k)
+                if (g == groups[k]) return true;
+            return false;
+        },
+        SHOW);
+}
+
 void HideRamObjectGroup(u16 group) {
     Apply([group](u16 g) { return Grouped(g, group); }, HIDE);
 }

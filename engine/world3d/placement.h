@@ -58,6 +58,8 @@ i16 SetRamObjectGroup(const char *name, u16 group, u16 handle);
 void ShowAllRamObjects();
 void HideAllRamObjects();
 void ShowRamObjectGroup(u16 group);
+// ShowRamObjectGroup of each of count groups, in one walk of the list.
+void ShowRamObjectGroups(const u16 *groups, u32 count);
 void HideRamObjectGroup(u16 group);
 void SetRamObjectGroupVisible(u16 group, u8 mode);
 // Groups first..last, or when first >= last first..maxGroup and 0..last.

@@ -131,8 +131,11 @@ void ShowAndHideCars(CameraControl *camera, const u8 *listed) {
 void ShowViewedSections(u16 section) {
     if (section >= MAX_TRACK_SECTIONS) return;
     const ViewSectionRow &row = ViewSectionList[section];
-    for (u32 k = 0; k < VIEW_SECTION_ROW_ENTRIES && row.Sections[k] != 0xFFFF; ++k)
-        ShowRamObjectGroup((u16)(row.Sections[k] + 1));
+    u16 groups[VIEW_SECTION_ROW_ENTRIES];
+    u32 count = 0;
+    for (; count < VIEW_SECTION_ROW_ENTRIES && row.Sections[count] != 0xFFFF; ++count)
+        groups[count] = (u16)(row.Sections[count] + 1);
+    ShowRamObjectGroups(groups, count);
 }
 
 void SelectViewSections(CameraControl *camera, u16 alternate) {

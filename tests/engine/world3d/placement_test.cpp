@@ -295,6 +295,31 @@ TEST_F(PlacementTest, GroupRangesMayWrapAndGroupZeroIsNoGroup) {
     EXPECT_FALSE(FindRamObject("elsewhere", 1)->Flags & ROF_VISIBLE);
 }
 
+// Showing a view row's groups in one walk leaves every instance as showing
+// each group in turn would: group 0 and 65535 only by their own number,
+// repeats and absent groups harmless, the hidden rest untouched.
+TEST_F(PlacementTest, GroupsShownTogetherMatchGroupsShownOneByOne) {
+    DestroyAllRamObjects(0);
+    for (u16 g : {0, 1, 2, 3, 4, 5, 9, 65535}) {
+        char name[8];
+        snprintf(name, sizeof name, "g%u", g);
+        Grouped(name, g);
+    }
+    RamObject *kept = FindRamObject("g5", 0);
+    const std::vector<std::vector<u16>> rows = {
+        {}, {4}, {1, 9, 9, 3}, {0, 65535}, {7, 8}, {2, 1, 0, 4, 3, 9, 65535}};
+    for (const std::vector<u16> &row : rows) {
+        HideAllRamObjects();
+        kept->Flags |= ROF_VISIBLE;
+        for (u16 g : row) ShowRamObjectGroup(g);
+        const std::string oneByOne = Visible();
+        HideAllRamObjects();
+        kept->Flags |= ROF_VISIBLE;
+        ShowRamObjectGroups(row.data(), (u32)row.size());
+        EXPECT_EQ(Visible(), oneByOne) << row.size();
+    }
+}
+
 TEST_F(PlacementTest, ParentsAdoptOrphansAndGroupsClimbTheChain) {
     RamObject *wheel = CreateRamObjectFromRom("wheel", box);
     RamObject *nut = CreateRamObjectFromRom("nut", box);
