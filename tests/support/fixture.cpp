@@ -12,6 +12,23 @@
 #include "platform/host/headless/headless.h"
 #include "platform/platform.h"
 
+namespace {
+// A test whose process ends inside it (a death test's child, which runs its
+// own SetUp, or a fatal error) never reaches TearDown; its directory is
+// removed at exit instead. Only the process that made it removes it.
+struct MadeDir {
+    std::string path;
+    pid_t owner = 0;
+};
+MadeDir Made;
+
+void RemoveMadeDir() {
+    if (Made.path.empty() || Made.owner != getpid()) return;
+    std::error_code ec;
+    std::filesystem::remove_all(Made.path, ec);
+}
+} // namespace
+
 void QenTest::SetUp() {
     char cwd[4096];
     previous = getcwd(cwd, sizeof cwd) ? cwd : "/";
@@ -19,6 +36,10 @@ void QenTest::SetUp() {
     char *made = mkdtemp(templ);
     ASSERT_NE(made, nullptr);
     dir = made;
+    static const bool registered = atexit(RemoveMadeDir) == 0;
+    (void)registered;
+    Made.path = dir;
+    Made.owner = getpid();
     ASSERT_EQ(chdir(dir.c_str()), 0);
     unsetenv("errorfile");
     HeadlessReset();
@@ -38,6 +59,7 @@ void QenTest::TearDown() {
     }
     std::error_code ec;
     std::filesystem::remove_all(dir, ec);
+    Made.path.clear();
 }
 
 std::string QenTest::WriteFile(const std::string &name, const std::string &bytes) {
