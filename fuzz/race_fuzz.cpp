@@ -6,7 +6,7 @@
 // from the cars that belong in it, a computer car outside the pit lane ends a
 // move outside its barriers, a wheel's damage leaves 0..100 or a race
 // position leaves 1..the car count.
-// Seeds: magdemo.jfg
+// Seeds: seeds/race.bin
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
