@@ -22,6 +22,7 @@
 #include "game/presentation/messages.h"
 #include "game/presentation/race_camera.h"
 #include "game/presentation/race_keys_table.h"
+#include "game/presentation/replay.h"
 #include "game/presentation/track_files.h"
 #include "game/race/car_model.h"
 #include "game/race/model.h"
