@@ -168,15 +168,21 @@ void InitRaceCarVars() {
         c->SoundWords[2] = 3000;
         if (!RaceStarted) c->HandBrakeFlag = 1;
     }
-    FillSectionOccupancy();
+    // The chased car is chosen before the section table is filled: in a
+    // practice session only human cars and the chased car are valid, and a
+    // chased car left over from the previous session would be entered in the
+    // table while its validity moves to another car, so the table would count
+    // a car no step ever takes out. It is the first computer car whether or
+    // not a practice session makes computer cars valid.
     ChaseTargetCar = -1;
     for (i16 car = 0; car < NumCars; ++car)
-        if (CarIsValid(car) && !Human(CarTable[car])) {
+        if (CarTable[car] && !Human(CarTable[car])) {
             ChaseTargetCar = car;
             break;
         }
     if (ChaseTargetCar < 0 && (GameConfig.Flags & GCF_PRACTICE))
         ErrorMessage("Cannot find AUTO car to be Trainer bike !\n", nullptr, ERR_MINOR, EC_TABLES);
+    FillSectionOccupancy();
 }
 
 void ResetCarRaceState(u16 car) {

@@ -19,8 +19,10 @@
 #include "game/race/race_random.h"
 #include "game/race/race_rules.h"
 #include "game/race/race_state.h"
+#include "game/race/section_occupancy.h"
 #include "game/shell/championship.h"
 #include "game/shell/game_settings.h"
+#include "game/track/road_data.h"
 #include "game/track/track_records.h"
 #include "platform/host/headless/headless.h"
 #include "tests/game/race/session_script.h"
@@ -337,6 +339,29 @@ TEST_F(ClocksTest, NoComputerCarForTheTrainerIsReported) {
     Shown();
     InitRaceCarVars();
     EXPECT_NE(Shown().find("Cannot find AUTO car to be Trainer bike !\n"), std::string::npos);
+}
+
+// A practice session's section table holds exactly the cars valid in it (the
+// human cars and the chased one), whatever chased car an earlier session left.
+TEST_F(ClocksTest, ThePracticeTrainerIsTheFirstComputerCarAndTheOnlyOneInTheSectionTable) {
+    OpenSession(4, 0x1, 0);
+    ASSERT_TRUE(HumanCarsOnly);
+    for (u32 flags : {0x10u, 0x40u, 0x50u}) {
+        for (i16 left : {-1, 0, 1, 3}) {
+            GameConfig.Flags = flags;
+            ChaseTargetCar = left;
+            InitRaceCarVars();
+            EXPECT_EQ(ChaseTargetCar, 1) << flags << " " << left;
+            i32 entered = 0;
+            for (i16 car = 0; car < NumCars; ++car) {
+                const CarControl *c = CarTable[car];
+                if (CarIsValid(car) && !c->InPitLane && c->TrackSection >= 0 && c->TrackSection < NumSections())
+                    ++entered;
+            }
+            EXPECT_EQ(entered, 2) << flags << " " << left;
+            EXPECT_EQ(OccupancyTotal(), entered) << flags << " " << left;
+        }
+    }
 }
 
 TEST_F(ClocksTest, AScriptedRaceOfFourCars) {
