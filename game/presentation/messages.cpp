@@ -307,9 +307,9 @@ const char *PlayerDisplayName(u16 car) {
     if (slot >= 0) {
         const u16 player = CarPlayerNumber((i16)car);
         if (player >= PLAYER_NAMES) return "";
-        snprintf(name, sizeof name, "%.32s", GameConfig.HumanPlayerName1 + player * NAME_BYTES);
+        snprintf(name, sizeof name, "%.32s", PlayerNameEntry(&GameConfig, player));
         return name;
     }
-    snprintf(name, sizeof name, "%.32s", GameConfig.RiderNamesA + car * NAME_BYTES);
+    snprintf(name, sizeof name, "%.32s", RiderNameEntry(&GameConfig, car));
     return name;
 }

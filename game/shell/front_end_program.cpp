@@ -79,7 +79,7 @@ void WriteDefaultDriverNames() {
     EnsureFrontTexts();
     const char *format = ClassText(FT_RIDER_NAME_FORMAT);
     for (u16 k = 0; k < 24; ++k) {
-        char *name = GameConfig.RiderNamesA + k * sizeof GameConfig.RiderNamesA;
+        char *name = RiderNameEntry(&GameConfig, (u32)k);
         if (FormatCheckedText(name, sizeof GameConfig.RiderNamesA, format, "d", k + 1) < 0) name[0] = 0;
     }
 }

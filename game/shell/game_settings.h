@@ -1,6 +1,7 @@
 // The game's settings record, GameConfig, kept for the whole run in a
 // checksummed settings file, and the routines that load and save it.
 #pragma once
+#include <cstddef>
 #include "engine/core/qtypes.h"
 #include "game/shell/structure_file.h"
 
@@ -159,6 +160,17 @@ struct GameConfigRecord {
     u8 TrailingZeros[2];  // not in the file; zeroed before each CRC
 };
 static_assert(sizeof(GameConfigRecord) == 2244);
+static_assert(offsetof(GameConfigRecord, RiderNamesX) == offsetof(GameConfigRecord, RiderNamesA) + 23 * 32);
+static_assert(offsetof(GameConfigRecord, HumanPlayerName8) == offsetof(GameConfigRecord, HumanPlayerName1) + 7 * 32);
+
+// The 24 rider and 8 player names lie one after another, 32 bytes each; the
+// entry is reached through the record's bytes, not past its first field.
+inline char *RiderNameEntry(GameConfigRecord *config, u32 index) {
+    return (char *)config + offsetof(GameConfigRecord, RiderNamesA) + (size_t)index * 32;
+}
+inline char *PlayerNameEntry(GameConfigRecord *config, u32 index) {
+    return (char *)config + offsetof(GameConfigRecord, HumanPlayerName1) + (size_t)index * 32;
+}
 
 constexpr u32 GAME_CONFIG_ROWS = 137;
 extern const FieldRow GameConfigFields[GAME_CONFIG_ROWS + 1];

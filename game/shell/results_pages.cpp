@@ -74,7 +74,7 @@ void DrawOnWindow(const char *text, i32 x, i32 y) {
 const char *DCarName(u16 car) {
     if (car == MyCar) return GameConfig.HumanPlayerName1;
     if (car == MyCar2 && GameConfig.Players > 1) return GameConfig.HumanPlayerName2;
-    return car < 24 ? GameConfig.RiderNamesA + car * sizeof GameConfig.RiderNamesA : "";
+    return car < 24 ? RiderNameEntry(&GameConfig, (u32)car) : "";
 }
 
 void DFormatTime(u32 t, char *out, u32 capacity) {

@@ -26,12 +26,13 @@ struct EntryState {
 EntryState E;
 
 char *NameField(i32 which) {
+    if (which < 0) return nullptr;
     i32 kind = which / 64, index = which % 64;
     switch (kind) {
-    case NAME_RIDER: return index < 24 ? GameConfig.RiderNamesA + NAME_BYTES * index : nullptr;
+    case NAME_RIDER: return index < 24 ? RiderNameEntry(&GameConfig, (u32)index) : nullptr;
     case NAME_TEAM: return index < 12 ? GameConfig.TeamNamesA + NAME_BYTES * index : nullptr;
     case NAME_HUMAN: return GameConfig.HumanPlayerName1;
-    default: return index < 2 ? GameConfig.RiderNamesA + NAME_BYTES * index : nullptr;
+    default: return index < 2 ? RiderNameEntry(&GameConfig, (u32)index) : nullptr;
     }
 }
 
