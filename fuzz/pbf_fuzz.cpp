@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <initializer_list>
 #include "engine/core/file.h"
 #include "engine/core/qmalloc.h"
 #include "fuzz/fuzz_support.h"
