@@ -59,6 +59,8 @@ i64 WGetGameTime();
 u32 WResetGameTime();
 void WPauseGameTime();
 void WResumeGameTime();
+// True while the game clock is held by WPauseGameTime.
+bool WGameTimePaused();
 void Wait(u32 milliseconds);
 u32 WTimerTickCount();
 // Further periodic timers (period in milliseconds) running the same hook.

@@ -154,6 +154,8 @@ void WResumeGameTime() {
     C.paused = false;
 }
 
+bool WGameTimePaused() { return C.paused; }
+
 // Busy-waits tick by tick on the engine clock. A clock that stops moving (a read
 // hook that never changes) ends the wait once twice its length and a second
 // more have passed on the host clock.

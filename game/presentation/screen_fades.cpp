@@ -22,9 +22,15 @@ bool Turn(i16 speed) {
 // game clock stands still through them. A race frame that steps a fade is then
 // as long for the race as one that does not, and the race's frame lengths never
 // hang on how a wait of one display frame falls against the clock's ticks.
+// A clock already held (a fade inside the pause menu) stays held after it.
 struct GameClockHeld {
-    GameClockHeld() { WPauseGameTime(); }
-    ~GameClockHeld() { WResumeGameTime(); }
+    bool held = !WGameTimePaused();
+    GameClockHeld() {
+        if (held) WPauseGameTime();
+    }
+    ~GameClockHeld() {
+        if (held) WResumeGameTime();
+    }
 };
 }  // namespace
 

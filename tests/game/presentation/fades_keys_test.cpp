@@ -12,6 +12,7 @@
 #include "game/presentation/screen_fades.h"
 #include "game/track/time_format.h"
 #include "platform/host/headless/headless.h"
+#include "platform/platform.h"
 #include "tests/game/race/race_fixture.h"
 
 namespace {
@@ -74,6 +75,22 @@ TEST_F(FadesTest, TheGameClockStandsStillWhileAFadeWaits) {
     StepFade();
     StepFade();
     EXPECT_EQ(HeadlessVerticalBlanks(), blanks + 10);
+    EXPECT_EQ(ReadTimer(), clock);
+    HeadlessAdvance(40000);
+    EXPECT_EQ(ReadTimer(), clock + 4);
+}
+
+// A fade inside the pause menu leaves the menu's hold on the clock in place:
+// the time after it is still not the race's.
+TEST_F(FadesTest, AFadeWhileTheClockIsHeldLeavesItHeld) {
+    SetTimerFrequency(100);
+    const u32 clock = ReadTimer();
+    WPauseGameTime();
+    StartFade(-8);
+    EXPECT_TRUE(WGameTimePaused());
+    HeadlessAdvance(40000);
+    WResumeGameTime();
+    // The whole held stretch, the fade and the menu time after it, is taken out.
     EXPECT_EQ(ReadTimer(), clock);
     HeadlessAdvance(40000);
     EXPECT_EQ(ReadTimer(), clock + 4);
