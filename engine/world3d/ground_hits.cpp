@@ -6,6 +6,7 @@
 #include <cmath>
 #include "engine/world3d/float_vector.h"
 #include "engine/world3d/object_groups.h"
+#include "engine/world3d/outline_inside.h"
 #include "engine/world3d/point_transform.h"
 #include "engine/world3d/ram_object.h"
 #include "engine/world3d/text_writer.h"
@@ -41,22 +42,6 @@ i32 GroupDistance(i32 probe, i32 own, i32 count) {
 // A facet point scaled as the shape is drawn.
 FloatVector Scaled(const RomCoord &p, float scale) {
     return FloatVector{p.X * scale, p.Y * scale, p.Z * scale};
-}
-
-// Odd crossings of the ray from (x, z) towards +x over the outline of count
-// points: the point is inside.
-bool Inside(const FloatVector *p, u16 count, float x, float z) {
-    u32 crossings = 0;
-    for (u16 k = 0; k < count; ++k) {
-        const FloatVector &a = p[k], &b = p[(k + 1) % count];
-        if ((a.Z >= z) == (b.Z >= z)) continue;
-        const bool aRight = a.X > x, bRight = b.X > x;
-        if (aRight && bRight)
-            ++crossings;
-        else if ((aRight || bRight) && a.X + (z - a.Z) * (b.X - a.X) / (b.Z - a.Z) >= x)
-            ++crossings;
-    }
-    return crossings & 1;
 }
 
 // What both probes share: the list cleared; the shape, the point relative to
@@ -141,7 +126,7 @@ i16 FindGroundHitsByCrossings(RamObject *object, intptr_t point, intptr_t group,
         FloatVector outline[MAXFACETPOINTS];
         for (u16 k = 0; k < points; ++k) outline[k] = Scaled(shape->Coords[f.Points[k]], p.scale);
         float y;
-        if (!Inside(outline, points, p.x, p.z) ||
+        if (!InsideOutlineXZ(outline, points, p.x, p.z) ||
             !PlaneHeight(outline[0], outline[1], outline[2], p.x, p.z, &y))
             continue;
         u32 brightness = 0;
@@ -169,7 +154,7 @@ i16 FindGroundHits(RamObject *object, intptr_t point, intptr_t group, intptr_t g
             const FloatVector t[3] = {Scaled(*c[0], p.scale), Scaled(*c[1], p.scale),
                                       Scaled(*c[2], p.scale)};
             float y;
-            if (!Inside(t, 3, p.x, p.z) || !PlaneHeight(t[0], t[1], t[2], p.x, p.z, &y)) continue;
+            if (!InsideOutlineXZ(t, 3, p.x, p.z) || !PlaneHeight(t[0], t[1], t[2], p.x, p.z, &y)) continue;
             RecordHit(f, i, y, ((u32)c[0]->Brightness + c[1]->Brightness + c[2]->Brightness) / 3);
         }
     }

@@ -10,6 +10,7 @@
 #include "engine/world3d/float_truncate.h"
 #include "engine/world3d/float_vector.h"
 #include "engine/world3d/object_groups.h"
+#include "engine/world3d/outline_inside.h"
 #include "engine/world3d/ram_object.h"
 #include "engine/world3d/shape.h"
 #include "engine/world3d/texture.h"
@@ -268,21 +269,6 @@ i32 GroupDistance(i32 probe, i32 own, i32 count) {
     return d < 0 ? -d : d;
 }
 
-bool Inside(const FloatVector *p, u16 count, float x, float z) {
-    u32 crossings = 0;
-    for (u16 k = 0; k < count; ++k) {
-        const FloatVector &a = p[k], &b = p[(k + 1) % count];
-        if ((a.Z >= z) == (b.Z >= z)) continue;
-        const bool aRight = a.X > x, bRight = b.X > x;
-        if (aRight && bRight)
-            ++crossings;
-        else if ((aRight || bRight) && a.X + (z - a.Z) * (b.X - a.X) / (b.Z - a.Z) >= x)
-            ++crossings;
-    }
-    return crossings & 1;
-}
-
-
 u32 AreaCellOf(double v, double min) {
     const double c = (v - min) * G.perArea;
     if (!(c > 0.0)) return 0;
@@ -424,7 +410,7 @@ i16 ProbeMember(u16 member, RamObject *o, const intptr_t args[4]) {
     for (u32 k = starts[cell]; k < starts[cell + 1] && GroundHits.Count < (i32)MAXGROUNDHITS; ++k) {
         const GroundTriangle *t = G.triangles + piece.first + G.cellTriangles[k];
         if (x < t->minX || x > t->maxX || z < t->minZ || z > t->maxZ) continue;
-        if (!t->level || !Inside(t->p, 3, x, z)) continue;
+        if (!t->level || !InsideOutlineXZ(t->p, 3, x, z)) continue;
         const FloatVector &p0 = t->p[0], &n = t->normal;
         const float y = p0.Y - (n.X * (x - p0.X) + n.Z * (z - p0.Z)) / n.Y;
         const Facet &f = shape->Facets[t->facet];
