@@ -1,8 +1,11 @@
 // SDL backend display: a virtual list of modes (the game's resolutions at 8, 16
 // and 32 bits and the desktop mode), full screen as a desktop-sized window with
 // the picture scaled and letterboxed, surfaces in memory, and presenting by
-// uploading a surface into a streaming texture (8-bit through its palette).
+// uploading a surface into a streaming texture (8-bit through its palette), at
+// most one frame per two ticks of the game's clock.
+#include <chrono>
 #include <memory>
+#include <thread>
 #include <vector>
 #include "platform/host/display_modes.h"
 #include "platform/host/memory_surface.h"
@@ -22,6 +25,9 @@ const u16 DEPTHS[] = {8, 16, 32};
 constexpr u32 R565 = 0xF800, G565 = 0x07E0, B565 = 0x001F;
 constexpr u32 R32 = 0xFF0000, G32 = 0xFF00, B32 = 0xFF;
 constexpr u32 LINE_ALIGN = 4;
+// The race loop steps at least two 10 ms ticks a frame, trusting the flip to
+// wait for the display: frames shown faster than this would run races fast.
+constexpr u64 FRAME_MICROSECONDS = 20000;
 
 struct DisplayState {
     SDL_Renderer *renderer = nullptr;
@@ -36,6 +42,8 @@ struct DisplayState {
     std::vector<u32> staging;                // an 8-bit frame through its palette
     int swappedWidth = 0, swappedHeight = 0; // the window's size at the last swap
     int display = 0;                         // the SDL display the device stands for
+    SdlFramePacing pacing;                   // frames presented and those held back
+    u64 lastFrame = 0;                       // when the last frame was shown (microseconds)
 };
 DisplayState D;
 
@@ -114,7 +122,25 @@ void Draw() {
     SDL_RenderPresent(D.renderer);
 }
 
-HostStatus Present(MemorySurface &s, u32 buffer, u16 width, u16 height) {
+// Holds a frame back until two ticks have passed since the last one was shown;
+// vsync, where the display gives it, then waits for the refresh after that.
+void PaceFrame() {
+    if (D.pacing.presented) {
+        const u64 since = sdlhost::ClockMicroseconds() - D.lastFrame;
+        if (since < FRAME_MICROSECONDS) {
+            std::this_thread::sleep_for(std::chrono::microseconds(FRAME_MICROSECONDS - since));
+            ++D.pacing.waited;
+        }
+    }
+}
+
+void FrameShown() {
+    D.lastFrame = sdlhost::ClockMicroseconds();
+    ++D.pacing.presented;
+}
+
+// A frame (flip or blit) is paced; the frame shown again with a new palette is not.
+HostStatus Present(MemorySurface &s, u32 buffer, u16 width, u16 height, bool frame) {
     if (!D.renderer) return HOST_FAILED;
     width = width && width < s.desc.width ? width : s.desc.width;
     height = height && height < s.desc.height ? height : s.desc.height;
@@ -138,7 +164,9 @@ HostStatus Present(MemorySurface &s, u32 buffer, u16 width, u16 height) {
     }
     // The picture keeps its shape in any window: scaled and letterboxed.
     SDL_RenderSetLogicalSize(D.renderer, width, height);
+    if (frame) PaceFrame();
     Draw();
+    if (frame) FrameShown();
     D.showing = &s;
     D.showingBuffer = buffer;
     D.showingWidth = width;
@@ -158,7 +186,8 @@ HostStatus DisplayOpen(i32 device) {
     if (!window) return HOST_FAILED;
     D.display = device > 0 && (u32)device < DisplayDeviceCount() ? device - 1 : 0;
     if (!D.renderer) {
-        D.renderer = SDL_CreateRenderer(window, -1, 0);
+        D.renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_PRESENTVSYNC);
+        if (!D.renderer) D.renderer = SDL_CreateRenderer(window, -1, 0);
         if (!D.renderer) D.renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
     }
     if (!D.renderer) return HOST_FAILED;
@@ -291,13 +320,13 @@ HostStatus SurfaceUnlock(HostSurface *surface, u32) {
 HostStatus SurfaceFlip(HostSurface *surface) {
     MemorySurface *s = Of(surface);
     if (!s || MemorySurfaceFlip(*s) != HOST_OK) return HOST_FAILED;
-    return Present(*s, s->shown, 0, 0);
+    return Present(*s, s->shown, 0, 0, true);
 }
 
 HostStatus SurfaceBlit(HostSurface *surface, u16 width, u16 height) {
     MemorySurface *s = Of(surface);
     if (!s) return HOST_FAILED;
-    return Present(*s, s->shown, width, height);
+    return Present(*s, s->shown, width, height, true);
 }
 
 HostStatus SurfaceFill(HostSurface *surface, u32 buffer, i32 x0, i32 y0, i32 x1, i32 y1,
@@ -313,7 +342,7 @@ HostStatus SurfaceSetPalette(HostSurface *surface, const u8 *rgb768) {
     if (!s || !rgb768) return HOST_FAILED;
     MemorySurfaceSetPalette(*s, rgb768);
     if (s == D.showing && s->desc.bits == 8)
-        return Present(*s, D.showingBuffer, D.showingWidth, D.showingHeight);
+        return Present(*s, D.showingBuffer, D.showingWidth, D.showingHeight, false);
     return HOST_OK;
 }
 
@@ -331,6 +360,10 @@ void PresentAgain() {
 }
 
 } // namespace sdlhost
+
+SdlFramePacing SdlPacing() {
+    return D.pacing;
+}
 
 // Renders the frame shown into a target of its own size and reads it back.
 bool SdlReadFrame(std::vector<u32> *pixels, u32 *width, u32 *height) {
