@@ -61,10 +61,15 @@ Solid Flat(double hx, double hz) {
     return s;
 }
 
-// One point and no facet: a part that shows nothing.
-Solid Point() {
+// A part that shows nothing: a shape needs a facet (the reader reports one
+// without as a serious error, which waits for a key), so it has one small
+// triangle with no texture on either side, which drawing always skips.
+Solid Hidden() {
     Solid s;
     s.Add(0, 0, 0);
+    s.Add(1, 0, 0);
+    s.Add(0, 0, 1);
+    s.Facet({0, 1, 2}, {0, 1, 0}, "NULL");
     return s;
 }
 
@@ -154,13 +159,13 @@ std::vector<NamedSolid> BikeSolids() {
         {"bkwheel", Wheel(33, 6, "bktyre", "bktyre"), ""},
         {"bkshadow", Flat(16, 140), "bkshadow"},
         {"bkwshad", Flat(7, 33), "bkshadow"},
-        {"bknone", Point(), "bkshadow"},
+        {"bknone", Hidden(), ""},
     };
 }
 
 std::vector<NamedSolid> SharedSolids() {
     std::vector<NamedSolid> s{
-        {"ghost", Point(), "owshadow"},
+        {"ghost", Hidden(), ""},
         {"gridmark", Flat(60, 8), "owmark"},
         {"pitboard", Board(40, 30, "owboard", "owboard"), ""},
         {"ckbody", Box(0, 20, 60, 30, 12, 40), "owcockpit"},

@@ -2,6 +2,7 @@
 // the grid and at the pit boxes.
 #include <cstring>
 #include <gtest/gtest.h>
+#include "engine/display2d/palette.h"
 #include "engine/world3d/effect.h"
 #include "engine/world3d/layer3d.h"
 #include "engine/world3d/ram_object.h"
@@ -43,6 +44,36 @@ TEST_F(VehicleFilesTest, TheClassShapesAndTexturesLoadOnceAndGoAgain) {
     for (const std::string &name : GeneratedBikeShapeNames())
         EXPECT_NE(FindRomObject(name.c_str()), nullptr) << name;
     EXPECT_EQ(FindRomObject("owbody"), nullptr);
+}
+
+// A shape without a facet is a serious report, which waits for a key while the
+// loading screen stays up: the parts that show nothing ("ghost", the car's
+// parent, and the bike's "bknone") hold a facet that no side draws.
+TEST_F(VehicleFilesTest, TheClassShapesReadWithoutAReportAndTheHiddenPartsShowNoSide) {
+    SetCurrentPalette(OpenPalette(nullptr));
+    ASSERT_EQ(LoadPalette("z/misc/palette.pal"), 0);
+    ASSERT_EQ(Open3d(30000, 12000, 3000, 1200, 1512, 2000, -1, 2500, 10000, -1, "config3D.dat"), 0);
+    LoadVehicleTextures();
+    ASSERT_EQ(ReadAllBikeAndRiderTextures(), 0);
+    Shown();
+    ASSERT_EQ(ReadVehicleRomObjects(), 0);
+    ASSERT_EQ(ReadAllVehicleRomObjects(), 0);
+    EXPECT_EQ(Shown().find("Object has no"), std::string::npos);
+    std::vector<std::string> names = GeneratedVehicleShapeNames();
+    for (const std::string &name : GeneratedBikeShapeNames()) names.push_back(name);
+    for (const std::string &name : names) {
+        const RomObject *shape = FindRomObject(name.c_str());
+        ASSERT_NE(shape, nullptr) << name;
+        EXPECT_GT(shape->FacetCount, 0) << name;
+    }
+    for (const char *name : {"ghost", "bknone"}) {
+        const RomObject *shape = FindRomObject(name);
+        ASSERT_NE(shape, nullptr) << name;
+        for (u32 k = 0; k < shape->FacetCount; ++k) {
+            EXPECT_EQ(shape->Facets[k].Front, nullptr) << name;
+            EXPECT_EQ(shape->Facets[k].Back, nullptr) << name;
+        }
+    }
 }
 
 TEST_F(VehicleFilesTest, ChimneysBecomeRisingSmokeAtMostFourWithDetail) {
