@@ -22,6 +22,9 @@ i32 WConsoleCharWaiting();
 u32 WGetCurrentDirectory(char *buffer);
 i32 WMessageBox(const char *text, const char *caption);
 i32 WSetWindowTitle(const char *text);
+// A report waiting for the user's key, shown over the picture in the main
+// window so that a player never faces a frozen screen; null takes it away.
+void WShowReport(const char *text);
 // Shows the main window; non-zero on success.
 i32 WShowWindow();
 // The window-style step of the platform's open: full screen shows the window

@@ -95,6 +95,10 @@ i32 WSetWindowTitle(const char *text) {
     return CurrentHost()->windowSetTitle(text ? text : "") == HOST_OK ? 1 : 0;
 }
 
+void WShowReport(const char *text) {
+    CurrentHost()->reportShow(text);
+}
+
 i32 WShowWindow() {
     CurrentHost()->windowShow(1);
     return 1;

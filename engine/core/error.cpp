@@ -34,6 +34,14 @@ ReporterState R;
 
 // Each formatted piece is built here; a longer %s text is written whole instead.
 constexpr u32 PIECE_BYTES = 256;
+// A report that waits for a key is also shown in the window, this much of it.
+constexpr u32 SHOWN_BYTES = 1024;
+
+// The text of one report as it is written, kept for the window.
+struct Collected {
+    char text[SHOWN_BYTES];
+    u32 length;
+};
 
 void OpenLog() {
     R.log = nullptr;
@@ -64,8 +72,11 @@ void CloseLog() {
     R.log = nullptr;
 }
 
-void WritePiece(const char *piece) {
+void WritePiece(const char *piece, Collected *collected) {
     if (!*piece) return;
+    for (const char *c = piece; *c && collected->length + 1 < SHOWN_BYTES; ++c)
+        collected->text[collected->length++] = *c;
+    collected->text[collected->length] = 0;
     if (R.log) {
         fputs(piece, R.log);
         fflush(R.log);
@@ -73,55 +84,73 @@ void WritePiece(const char *piece) {
     if (!R.silenced) WConsolePrint(piece);
 }
 
+// A wait for the user's key with the report shown in the window meanwhile: a
+// player in front of the window must see why the game stands still.
+u8 WaitShowing(const Collected *collected, const char *ask, u8 (*wait)()) {
+    char shown[SHOWN_BYTES + 96];
+    const bool ended = collected->length && collected->text[collected->length - 1] == '\n';
+    snprintf(shown, sizeof shown, "%s%s%s", collected->text, ended ? "" : "\n", ask);
+    WShowReport(shown);
+    const u8 key = wait();
+    WShowReport(nullptr);
+    return key;
+}
+
+u8 ReportKey();
+
+u8 WaitForAnyKey() {
+    return (u8)WaitForKey(0);
+}
+
 // Walks the format one character or conversion at a time. Returns false when a
 // q conversion asked to quit (Error only).
-bool Format(const char *format, va_list args, bool allowQuit) {
+bool Format(const char *format, va_list args, bool allowQuit, Collected *collected) {
     char piece[PIECE_BYTES];
     for (const char *p = format; *p; ++p) {
         if (*p != '%') {
             piece[0] = *p;
             piece[1] = 0;
-            WritePiece(piece);
+            WritePiece(piece, collected);
             continue;
         }
         char c = *++p;
         switch (c) {
         case 0:  // a trailing % prints itself
-            WritePiece("%");
+            WritePiece("%", collected);
             return true;
         case 'd':
             snprintf(piece, sizeof piece, "%d", va_arg(args, int));
-            WritePiece(piece);
+            WritePiece(piece, collected);
             break;
         case 'u':
             snprintf(piece, sizeof piece, "%u", va_arg(args, unsigned));
-            WritePiece(piece);
+            WritePiece(piece, collected);
             break;
         case 'c':
             piece[0] = (char)va_arg(args, int);
             piece[1] = 0;
-            WritePiece(piece);
+            WritePiece(piece, collected);
             break;
         case 'f':
             snprintf(piece, sizeof piece, "%f", va_arg(args, double));
-            WritePiece(piece);
+            WritePiece(piece, collected);
             break;
         case 'x':
             snprintf(piece, sizeof piece, "%x", va_arg(args, unsigned));
-            WritePiece(piece);
+            WritePiece(piece, collected);
             break;
         case 'p':
             snprintf(piece, sizeof piece, "%" PRIxPTR, (uintptr_t)va_arg(args, void *));
-            WritePiece(piece);
+            WritePiece(piece, collected);
             break;
         case 's': {
             const char *s = va_arg(args, const char *);
-            WritePiece(s ? s : "(null)");
+            WritePiece(s ? s : "(null)", collected);
             break;
         }
         case 'w':
             if (!R.silenced) WConsolePrint("Press a key to continue.\n");
-            ReportWaitKey();
+            WaitShowing(collected, "Press a key to continue.", ReportWaitKey);
             break;
         case 'q':
             if (allowQuit) return false;
@@ -129,7 +158,7 @@ bool Format(const char *format, va_list args, bool allowQuit) {
         default:  // unknown conversions print their letter ("%%" gives "%")
             piece[0] = c;
             piece[1] = 0;
-            WritePiece(piece);
+            WritePiece(piece, collected);
             break;
         }
     }
@@ -195,18 +224,22 @@ i32 Error(i16 level, i16 code, const char *format, ...) {
     if (level > Warnings) return 0;
     FILE *outer = R.log;  // reports may nest (a report made while waiting for a key)
     OpenLog();
+    Collected collected;
+    collected.length = 0;
+    collected.text[0] = 0;
     va_list args;
     va_start(args, format);
-    bool goOn = Format(format, args, true);
+    bool goOn = Format(format, args, true, &collected);
     va_end(args);
     if (!goOn) Quit(code);
 
     if (level == ERR_FATAL) {
-        if (Console) ReportKey();
+        if (Console) WaitShowing(&collected, "Press a key to end the program.", ReportKey);
         Quit(code);
     }
     if (level == ERR_SERIOUS) {
-        if (ReportKey() == SC_Q) Quit(code);
+        if (WaitShowing(&collected, "Press a key to go on, or Q to quit.", ReportKey) == SC_Q)
+            Quit(code);
         CloseLog();
         R.log = outer;
         return 0;
@@ -215,7 +248,7 @@ i32 Error(i16 level, i16 code, const char *format, ...) {
         ++R.minorCount;
         if (MinorCount != -1 && R.minorCount > MinorCount) {
             WConsolePrint("Ignore further minor errors?\n");
-            if ((u8)WaitForKey(0) == SC_Y)
+            if (WaitShowing(&collected, "Ignore further minor errors? Y for yes.", WaitForAnyKey) == SC_Y)
                 R.silenced = 1;
             else
                 R.minorCount = 0;
@@ -234,9 +267,12 @@ i32 Printf(const char *format, ...) {
     if (R.printfBusy) return -1;
     R.printfBusy = 1;
     OpenLog();
+    Collected collected;
+    collected.length = 0;
+    collected.text[0] = 0;
     va_list args;
     va_start(args, format);
-    Format(format, args, false);
+    Format(format, args, false, &collected);
     va_end(args);
     CloseLog();
     R.printfBusy = 0;

@@ -279,6 +279,10 @@ struct HostDriver {
     void (*glRelease)();
     // Device failures a test injected (DEVICE_FAIL_* bits); 0 on a real host.
     u32 (*deviceFailures)();
+
+    // A report that waits for the user's key, shown over the picture in the
+    // main window until it is taken away (null or empty text).
+    void (*reportShow)(const char *text);
 };
 enum : u32 {
     DEVICE_FAIL_CONTEXT = 1,

@@ -1,5 +1,6 @@
 // What the X server itself shows after a present: frames read back from the
 // renderer cannot see a picture that never reached the screen.
+#include <vector>
 #include "platform/display.h"
 #include "tests/platform_sdl/sdl_fixture.h"
 #include "tests/platform_sdl/x_screen.h"
@@ -74,6 +75,52 @@ TEST_F(SdlHostTest, OnePresentAfterAModeSetReachesTheScreen) {
             << (c.windowed ? "windowed " : "full screen ") << c.width << "x" << c.height;
         host->surfaceRelease(surface);
     }
+}
+
+// A report that waits for a key is drawn over the frame in the window, its
+// last line (what the key does) in a colour of its own, and the frame comes
+// back whole once it is taken away.
+TEST_F(SdlHostTest, AReportWaitingForAKeyIsShownOverTheFrame) {
+    HostDriver *host = CurrentHost();
+    constexpr u16 W = 320, H = 240;
+    constexpr u32 BACK = 0x204060;
+    ASSERT_EQ(WOpenScreen(W, H, 32, 1), 0);
+    HostSurfaceDesc desc = {W, H, 32, 0xFF0000, 0xFF00, 0xFF, 1};
+    HostSurface *surface = nullptr;
+    ASSERT_EQ(host->surfaceCreate(&desc, &surface), HOST_OK);
+    ASSERT_EQ(host->surfaceFill(surface, HOST_FRONT, 0, 0, W, H, BACK), HOST_OK);
+    ASSERT_EQ(host->surfaceBlit(surface, W, H), HOST_OK);
+    i32 x = 0, y = 0;
+    SDL_GetWindowPosition(SdlWindow(), &x, &y);
+    ASSERT_GE(ShareOnceDrawn(BACK, x, y, W, H), 0.95);
+
+    WShowReport("Error : Object has no facets : bknone\nPress a key to go on, or Q to quit.");
+    std::vector<u32> shown;
+    u32 w = 0, h = 0;
+    ASSERT_TRUE(SdlReadFrame(&shown, &w, &h));
+    ASSERT_EQ(w * 1000 + h, W * 1000u + H);
+    u32 back = 0, white = 0, yellow = 0;
+    for (u32 p : shown) {
+        back += (p & 0xFFFFFF) == BACK;
+        white += (p & 0xFFFFFF) == 0xFFFFFF;
+        yellow += (p & 0xFFFFFF) == 0xFFE040;
+    }
+    EXPECT_GT(white, 100u);
+    EXPECT_GT(yellow, 100u);
+    EXPECT_LT(back, W * H * 95 / 100);
+    // The middle of the picture is inside the box, the corners outside it.
+    EXPECT_NE(shown[(H / 2) * W + W / 2] & 0xFFFFFF, BACK);
+    EXPECT_EQ(shown[0] & 0xFFFFFF, BACK);
+    // The window itself shows it, not only a read-back.
+    EXPECT_LT(ScreenShare(BACK, x, y, W, H), 0.95);
+
+    WShowReport(nullptr);
+    ASSERT_TRUE(SdlReadFrame(&shown, &w, &h));
+    back = 0;
+    for (u32 p : shown) back += (p & 0xFFFFFF) == BACK;
+    EXPECT_EQ(back, W * H);
+    EXPECT_GE(ShareOnceDrawn(BACK, x, y, W, H), 0.95);
+    host->surfaceRelease(surface);
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 #include "engine/core/qtypes.h"
+#include "platform/host/host_alphabet.h"
 
 // Fields are written as given, so a caller can make any malformed variant.
 struct FontGlyph {
@@ -27,11 +28,7 @@ std::string EncodeFont(const FontDescription &font);
 // stretches become gaps and the rest literal runs of at most 127.
 std::vector<u8> EncodeGlyphRuns(const std::vector<u8> &pixels, u16 width, u16 height, u8 clear);
 
-// The generator's alphabet: codes 32..126, seven rows of five bits each (bit 4
-// the leftmost column); other codes give an empty glyph.
-constexpr u8 ALPHABET_FIRST = 32, ALPHABET_LAST = 126;
-constexpr u16 ALPHABET_WIDTH = 5, ALPHABET_HEIGHT = 7;
-const u8 *AlphabetRows(u8 code);
+// The fonts are made from the host's own alphabet (AlphabetRows).
 
 // The fonts of the data set, below the data directory.
 constexpr const char *FONT_SMALL8 = "fonts/small8.fff"; // 8-bit with the game palette

@@ -81,6 +81,10 @@ void HeadlessSetActive(bool active);
 // What the W* routines did to the main window.
 std::string HeadlessWindowTitle();
 bool HeadlessCursorShown();
+// The report shown over the picture now ("" when none), and every report
+// shown since the reset, in order.
+std::string HeadlessReportShowing();
+const std::vector<std::string> &HeadlessReportsShown();
 
 // Failure injection.
 enum HeadlessFailure : u32 {

@@ -86,6 +86,7 @@ HostDriver Driver = {
     .glProcAddress = headless::GLProcAddress,
     .glRelease = headless::GLRelease,
     .deviceFailures = headless::DeviceFailures,
+    .reportShow = headless::ReportShow,
 };
 
 } // namespace

@@ -52,6 +52,7 @@ HostStatus WindowCreate(const char *className, const char *title);
 HostStatus WindowSetTitle(const char *text);
 void WindowShow(i32 show);
 void WindowShowCursor(i32 show);
+void ReportShow(const char *text);
 HostStatus MessageBox(const char *text, const char *caption);
 i32 MessagePoll(HostMessage *message);
 void MessagePost(HostMessage message);

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <deque>
 #include <string>
+#include <vector>
 #include "platform/host/headless/headless.h"
 #include "platform/host/headless/headless_internal.h"
 #include "platform/host/host_input.h"
@@ -15,6 +16,8 @@ struct WindowState {
     bool shown = false;
     bool cursorShown = true;
     std::string title;
+    std::string report;
+    std::vector<std::string> reports;
     std::deque<HostMessage> messages;
     bool displayOpen = false;
     i32 displayDevice = -1;
@@ -56,6 +59,11 @@ void WindowShow(i32 show) {
 
 void WindowShowCursor(i32 show) {
     W.cursorShown = show != 0;
+}
+
+void ReportShow(const char *text) {
+    W.report = text ? text : "";
+    if (!W.report.empty()) W.reports.push_back(W.report);
 }
 
 HostStatus MessageBox(const char *text, const char *caption) {
@@ -138,4 +146,12 @@ std::string HeadlessWindowTitle() {
 
 bool HeadlessCursorShown() {
     return W.cursorShown;
+}
+
+std::string HeadlessReportShowing() {
+    return W.report;
+}
+
+const std::vector<std::string> &HeadlessReportsShown() {
+    return W.reports;
 }

@@ -5,10 +5,12 @@
 // most one frame per two ticks of the game's clock.
 #include <chrono>
 #include <memory>
+#include <string>
 #include <thread>
 #include <vector>
 #include "platform/host/display_modes.h"
 #include "platform/host/memory_surface.h"
+#include "platform/host/report_box.h"
 #include "platform/host/sdl/sdl.h"
 #include "platform/host/sdl/sdl_internal.h"
 
@@ -44,6 +46,8 @@ struct DisplayState {
     int display = 0;                         // the SDL display the device stands for
     SdlFramePacing pacing;                   // frames presented and those held back
     u64 lastFrame = 0;                       // when the last frame was shown (microseconds)
+    std::string report;                      // shown over the picture while not empty
+    SDL_threadID owner = 0;                  // the thread that draws
 };
 DisplayState D;
 
@@ -103,6 +107,25 @@ bool EnsureTexture(Uint32 format, int width, int height) {
     return D.texture != nullptr;
 }
 
+// The report box over a picture of the frame's size, in the renderer's
+// logical coordinates (the frame's own pixels).
+void DrawReport(int width, int height) {
+    if (D.report.empty() || width <= 0 || height <= 0) return;
+    const std::vector<ReportRect> rects = ReportBoxRects(D.report, (u32)width, (u32)height);
+    std::vector<SDL_Rect> run;
+    SDL_SetRenderDrawBlendMode(D.renderer, SDL_BLENDMODE_BLEND);
+    for (size_t k = 0; k < rects.size(); ++k) {
+        const ReportRect &r = rects[k];
+        run.push_back(SDL_Rect{r.x, r.y, r.w, r.h});
+        if (k + 1 < rects.size() && rects[k + 1].colour == r.colour) continue;
+        SDL_SetRenderDrawColor(D.renderer, (Uint8)(r.colour >> 16), (Uint8)(r.colour >> 8),
+                               (Uint8)r.colour, (Uint8)(r.colour >> 24));
+        SDL_RenderFillRects(D.renderer, run.data(), (int)run.size());
+        run.clear();
+    }
+    SDL_SetRenderDrawBlendMode(D.renderer, SDL_BLENDMODE_NONE);
+}
+
 // A GL drawable keeps the size it was made at until its first swap after the
 // window changed: a frame presented first after a mode set (the window grown from
 // its first 32 x 32 to the desktop) reached only the old corner of the screen.
@@ -118,7 +141,12 @@ void Draw() {
         D.swappedHeight = height;
     }
     SDL_RenderClear(D.renderer);
-    SDL_RenderCopy(D.renderer, D.texture, nullptr, nullptr);
+    if (D.texture) SDL_RenderCopy(D.renderer, D.texture, nullptr, nullptr);
+    int logicalW = 0, logicalH = 0;
+    SDL_RenderGetLogicalSize(D.renderer, &logicalW, &logicalH);
+    if (logicalW == 0) logicalW = width, logicalH = height;
+    DrawReport(logicalW, logicalH);
+    SDL_SetRenderDrawColor(D.renderer, 0, 0, 0, 255);
     SDL_RenderPresent(D.renderer);
 }
 
@@ -191,6 +219,7 @@ HostStatus DisplayOpen(i32 device) {
         if (!D.renderer) D.renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
     }
     if (!D.renderer) return HOST_FAILED;
+    D.owner = SDL_ThreadID();
     BuildModes();
     return HOST_OK;
 }
@@ -202,6 +231,7 @@ void DisplayClose() {
     if (D.renderer) SDL_DestroyRenderer(D.renderer);
     D.texture = nullptr;
     D.renderer = nullptr;
+    D.report.clear();
     D.swappedWidth = D.swappedHeight = 0;
     DisplayModesRestore(D.modes);
     if (SDL_Window *window = MainWindow()) SDL_SetWindowFullscreen(window, 0);
@@ -356,7 +386,16 @@ HostStatus SurfaceRestore(HostSurface *surface) {
 }
 
 void PresentAgain() {
-    if (D.renderer && D.texture && D.showing) Draw();
+    if (D.renderer && ((D.texture && D.showing) || !D.report.empty())) Draw();
+}
+
+// Drawn by the thread that presents frames: a report raised on another thread
+// (the timer's) stays on the console.
+void ReportShow(const char *text) {
+    const std::string now = text ? text : "";
+    if (!D.renderer || SDL_ThreadID() != D.owner || now == D.report) return;
+    D.report = now;
+    Draw();
 }
 
 } // namespace sdlhost
@@ -379,6 +418,7 @@ bool SdlReadFrame(std::vector<u32> *pixels, u32 *width, u32 *height) {
     if (ok) {
         SDL_RenderSetViewport(D.renderer, nullptr);
         SDL_RenderCopy(D.renderer, D.texture, nullptr, nullptr);
+        DrawReport(D.textureWidth, D.textureHeight);
         pixels->assign((size_t)D.textureWidth * D.textureHeight, 0);
         ok = SDL_RenderReadPixels(D.renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, pixels->data(),
                                   D.textureWidth * 4) == 0;

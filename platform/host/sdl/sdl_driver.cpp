@@ -87,6 +87,7 @@ HostDriver Driver = {
     .glProcAddress = sdlhost::GLProcAddress,
     .glRelease = sdlhost::GLRelease,
     .deviceFailures = sdlhost::DeviceFailures,
+    .reportShow = sdlhost::ReportShow,
 };
 
 } // namespace

@@ -105,6 +105,8 @@ HostStatus SurfaceIsLost(HostSurface *surface);
 HostStatus SurfaceRestore(HostSurface *surface);
 // Shows the last frame again (after the window was exposed or resized).
 void PresentAgain();
+// A report over the picture until taken away (null or empty text).
+void ReportShow(const char *text);
 
 // Network transport creation (no transport yet).
 HostStatus NetworkOpen();

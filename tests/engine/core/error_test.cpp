@@ -1,5 +1,6 @@
 // Reports: levels against Warnings, the formatter's pieces, the error log.
 #include <cstring>
+#include <functional>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <string>
@@ -96,6 +97,40 @@ TEST_F(ErrorTest, SeriousReportWaitsForAKeyAndGoesOn) {
     HeadlessPressKey(SC_SPACE);
     EXPECT_EQ(ErrorMessage("serious", "", 1, 3), 0);
     EXPECT_EQ(KeyRingTail, KeyRingHead);  // the key was taken
+}
+
+// Every report that waits for a key is shown in the window while it waits, with
+// what the key does; it goes once the key came. Reports that do not wait show
+// nothing there.
+TEST_F(ErrorTest, AReportThatWaitsIsShownInTheWindowUntilTheKey) {
+    struct Case {
+        const char *what;
+        std::function<void()> report;
+        u8 key;
+        std::string shown;
+    };
+    MinorCount = 0;
+    const Case cases[] = {
+        {"serious", [] { ErrorMessage("Object has no facets :", "bknone", 1, 5); }, SC_SPACE,
+         "Error : Object has no facets : bknone\nPress a key to go on, or Q to quit."},
+        {"wait in Printf", [] { Printf("Saved %s.\n%w", "track"); }, SC_SPACE,
+         "Saved track.\nPress a key to continue."},
+        {"minor question", [] { ErrorMessage("minor", "", 2, 7); }, SC_N,
+         "Error : minor \nIgnore further minor errors? Y for yes."},
+    };
+    for (const Case &c : cases) {
+        const size_t before = HeadlessReportsShown().size();
+        HeadlessPressKey(c.key);
+        c.report();
+        ASSERT_EQ(HeadlessReportsShown().size(), before + 1) << c.what;
+        EXPECT_EQ(HeadlessReportsShown().back(), c.shown) << c.what;
+        EXPECT_EQ(HeadlessReportShowing(), "") << c.what;
+        EXPECT_EQ(KeyRingTail, KeyRingHead) << c.what;
+    }
+    MinorCount = -1;
+    ErrorMessage("minor", "", 2, 7);
+    Printf("trace\n");
+    EXPECT_EQ(HeadlessReportsShown().size(), std::size(cases));
 }
 
 TEST_F(ErrorTest, MinorQuestionOnTheReportAfterMinorCount) {
