@@ -70,10 +70,15 @@ void DrawOverlayMenu(u16 font) {
     }
 }
 
-bool MoveOverlayMenuCursor() {
-    u16 dx = 0, dy = 0;
-    M.buttons = ReadMouseMotion(&dx, &dy);
-    const i16 motion = (i16)dy;
+void MarkOverlayMenuValue(u16 value) {
+    for (u16 k = 0; k < M.count; ++k)
+        if (M.items[k].selectable && M.items[k].value == value) {
+            M.cursor = k;
+            return;
+        }
+}
+
+bool StepOverlayMenuCursor(i32 motion) {
     if (motion == 0) return false;
     const u16 next = Step(motion > 0 ? 1 : -1);
     if (next == M.cursor) return false;
@@ -83,15 +88,21 @@ bool MoveOverlayMenuCursor() {
     return true;
 }
 
-bool PointOverlayMenuAt(i32 y, u16 font) {
+bool MoveOverlayMenuCursor() {
+    u16 dx = 0, dy = 0;
+    M.buttons = ReadMouseMotion(&dx, &dy);
+    return StepOverlayMenuCursor((i16)dy);
+}
+
+bool OverlayMenuCursorEnd(u16 font, i32 *x, i32 *y) {
     const Port *port = PortPointer(SpritePortPort(CurrentSpritePortHandle));
-    if (!port || font == NONE || M.count == 0) return false;
+    if (!port || font == NONE || M.cursor == NONE) return false;
     const i32 line = StringHeight("A", font) + LINE_GAP;
-    const i32 top = (port->Height - line * M.count) / 2;
-    if (line <= 0 || y < top) return false;
-    const i32 k = (y - top) / line;
-    if (k >= M.count || !M.items[k].selectable || k == M.cursor) return false;
-    M.cursor = (u16)k;
+    char shown[OVERLAY_MENU_TEXT + 8];
+    snprintf(shown, sizeof shown, "> %s <", M.items[M.cursor].text);
+    const i32 width = StringWidth(shown, font);
+    *x = (port->Width - width) / 2 + width;
+    *y = (port->Height - line * M.count) / 2 + line * M.cursor;
     return true;
 }
 

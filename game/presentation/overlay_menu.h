@@ -12,12 +12,16 @@ i16 AddOverlayMenuItem(const char *text, u16 value, bool selectable);
 // Into the current sprite port in the font: each line centred on the port's
 // width, the block centred on its height, the cursor's line as "> %s <".
 void DrawOverlayMenu(u16 font);
-// One item up or down by the mouse's vertical movement since the last call,
-// staying on selectable items; true when the cursor moved (effect 24 plays).
+// The cursor onto the selectable item of that value (unchanged when none).
+void MarkOverlayMenuValue(u16 value);
+// One item up (motion below 0) or down (above 0), staying on selectable
+// items; true when the cursor moved (effect 24 plays).
+bool StepOverlayMenuCursor(i32 motion);
+// The same by the mouse's vertical movement since the last call.
 bool MoveOverlayMenuCursor();
-// The cursor onto the selectable line at height y of the current sprite port,
-// laid out as DrawOverlayMenu lays it; true when the cursor moved.
-bool PointOverlayMenuAt(i32 y, u16 font);
+// Where the cursor's line, as DrawOverlayMenu draws it into the current sprite
+// port, ends on the right, and the top of that line; false with no cursor.
+bool OverlayMenuCursorEnd(u16 font, i32 *x, i32 *y);
 // The value of the item under the cursor (0xFFFF with none).
 u16 OverlayMenuChoice();
 // The item under the cursor, 0xFFFF with none.

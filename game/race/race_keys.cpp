@@ -288,11 +288,6 @@ bool TrackCamIsPanning(const CameraControl *camera) {
 
 namespace {
 
-// The pause menu's pointer, moved by the mouse, the arrows and the pedals.
-struct MenuPointer {
-    i32 x, y, width, height;
-};
-
 void BuildPauseMenu() {
     ClearOverlayMenu();
     AddOverlayMenuItem("PAUSED", 0, false);
@@ -301,32 +296,35 @@ void BuildPauseMenu() {
     AddOverlayMenuItem(GameText(GridStartMode == 2 ? TEXT_MENU_QUIT_RACE : TEXT_MENU_QUIT_SESSION), 4, true);
 }
 
-// The race frame under the menu and its pointer, shown; nothing without a
-// race port to draw into.
-void RedrawPauseMenu(u16 window, const MenuPointer &p) {
+// The race frame under the menu, shown; nothing without a race port to draw
+// into. The pointer is drawn beside the marked line, which is what a click
+// takes, so it never hides an item's text.
+void RedrawPauseMenu(u16 window) {
     if (!RaceDrawFrames || RacePort == NO_HANDLE) return;
     DrawRaceFrame();
     SetCurrentSpritePort(RacePort);
     DrawOverlayMenu(HudFont);
-    if (HudFont != NO_HANDLE) DrawString("MOUSEPOINTER", (i16)p.x, (i16)p.y, HudFont, 1);
+    i32 x = 0, y = 0;
+    if (HudFont != NO_HANDLE && OverlayMenuCursorEnd(HudFont, &x, &y))
+        DrawString("MOUSEPOINTER", (i16)(x + StringWidth(" ", HudFont)), (i16)y, HudFont, 1);
     DumpWindow(window);
     RelockPortSurface(window);
 }
 
 } // namespace
 
+// The pointer's movement (the mouse's, an arrow's 20 a press, a pedal's) moves
+// the marked line one item at a time; a click (the first button, Enter or the
+// gear-up request) takes the marked line's choice.
 i16 InGameMenuLoop(u16 window) {
     BuildPauseMenu();
-    const Window *w = WindowPointer(window);
-    MenuPointer pointer{0, 0, w ? w->Width : 640, w ? w->Height : 480};
-    pointer.x = pointer.width / 2;
-    pointer.y = pointer.height / 2;
-    PointOverlayMenuAt(pointer.y, HudFont);
+    // The pointer starts at the screen's centre: on the middle line, continue.
+    MarkOverlayMenuValue(3);
     PauseAllSfx();
     if (ReplayMode) return 1;
     DiscardKeys();
     UpdateKeyTable();
-    RedrawPauseMenu(window, pointer);
+    RedrawPauseMenu(window);
     // A replay left fades to black before the menu comes up.
     ShowPaletteAtOnce();
     // The gear-up request clicks once per press; a pedal moves once until
@@ -348,43 +346,36 @@ i16 InGameMenuLoop(u16 window) {
             continue;
         }
         UpdateKeyTable();
-        i32 move = 0;
-        bool click = false;
+        bool moved = false, click = false;
         u16 dx = 0, dy = 0;
         const u16 buttons = ReadMouseMotion(&dx, &dy);
-        const i32 oldX = pointer.x, oldY = pointer.y;
-        pointer.x = ClampInt(pointer.x + (i16)dx, 0, pointer.width - 1);
-        pointer.y = ClampInt(pointer.y + (i16)dy, 0, pointer.height - 1);
-        if (KeyNewlyPressed(0xC8)) move -= 20;
-        if (KeyNewlyPressed(0xD0)) move += 20;
+        moved |= StepOverlayMenuCursor((i16)dy);
         if (buttons & 0x1) click = true;
         i16 key = 0;
-        // The first choosing key; the keys after it stay for the question.
-        while (!key && KeyHit()) {
+        // Every press is one step or one choice, in the order typed; the keys
+        // after the first choosing key stay for the question.
+        while (!key && !click && KeyHit()) {
             const u8 scan = (u8)(GetKey() & 0xFF);
             if (scan == SC_ESCAPE) key = 4;
             else if (scan == 17) key = 1;
             else if (scan == 19) key = 2;
             else if (scan == SC_SPACE) key = 3;
             else if (scan == SC_ENTER) click = true;
+            else if (scan == 0xC8) moved |= StepOverlayMenuCursor(-20);
+            else if (scan == 0xD0) moved |= StepOverlayMenuCursor(20);
         }
         const i16 player = PlayerCar[0];
         if (CarIsValid(player) && Human((u16)player)) {
             ReadJoysticks();
             PollCarControls((u16)player);
             const CarControl *c = CarTable[player];
-            if (!pedalHeld && c->throttle > 2047) move -= 20, pedalHeld = true;
-            else if (!pedalHeld && c->brake > 2047) move += 20, pedalHeld = true;
+            if (!pedalHeld && c->throttle > 2047) moved |= StepOverlayMenuCursor(-20), pedalHeld = true;
+            else if (!pedalHeld && c->brake > 2047) moved |= StepOverlayMenuCursor(20), pedalHeld = true;
             if (c->throttle < 100 && c->brake < 100) pedalHeld = false;
             if (c->UpGearFlag && !gearHeld) click = true;
             gearHeld = c->UpGearFlag != 0;
         }
-        pointer.y = ClampInt(pointer.y + move, 0, pointer.height - 1);
-        const bool moved = pointer.x != oldX || pointer.y != oldY;
-        if (moved) {
-            PointOverlayMenuAt(pointer.y, HudFont);
-            RedrawPauseMenu(window, pointer);
-        }
+        if (moved) RedrawPauseMenu(window);
         if (!key && click) {
             const u16 chosen = OverlayMenuChoice();
             if (chosen >= 2 && chosen <= 4) key = (i16)chosen;
@@ -402,7 +393,7 @@ i16 InGameMenuLoop(u16 window) {
         }
         if (key == 4) {
             if (AskYesNo(GameText(TEXT_QUIT_QUESTION))) return 1;
-            RedrawPauseMenu(window, pointer);
+            RedrawPauseMenu(window);
         }
     }
 }

@@ -458,21 +458,25 @@ TEST_F(ScreensTest, PictureScreensAt640x480x16) {
     AddOverlayMenuItem("EXIT", 4, true);
     DrawOverlayMenu(font);
     EXPECT_TRUE(raster_test::MatchesGolden(WindowRgb(window), "screen_menu", Goldens()));
-    // A pointer picks the line it is on, as the lines are drawn: five lines
-    // centred on 480 rows; the title and the rows above and below pick nothing.
+    // The pause menu's pointer goes just right of the marked line as drawn:
+    // the line's text ends there and nothing of the menu lies beyond it.
     {
+        const RgbImage image = WindowRgb(window);
         const i32 line = StringHeight("A", font) + 4;
-        const i32 top = (480 - 5 * line) / 2;
-        EXPECT_FALSE(PointOverlayMenuAt(top - 1, font));
-        EXPECT_FALSE(PointOverlayMenuAt(top + line / 2, font));  // the title
-        EXPECT_EQ(OverlayMenuChoice(), 1);
-        EXPECT_TRUE(PointOverlayMenuAt(top + 3 * line + line / 2, font));
-        EXPECT_EQ(OverlayMenuChoice(), 3);
-        EXPECT_FALSE(PointOverlayMenuAt(top + 3 * line, font));  // already there
-        EXPECT_TRUE(PointOverlayMenuAt(top + 4 * line + line - 1, font));
-        EXPECT_EQ(OverlayMenuChoice(), 4);
-        EXPECT_FALSE(PointOverlayMenuAt(top + 5 * line, font));
-        EXPECT_EQ(OverlayMenuChoice(), 4);
+        i32 x = 0, y = 0;
+        ASSERT_TRUE(OverlayMenuCursorEnd(font, &x, &y));
+        EXPECT_EQ(y, (480 - 5 * line) / 2 + line);  // "> 640 x 480 <", the second line
+        auto lit = [&](i32 from, i32 to) {
+            u32 n = 0;
+            for (i32 row = y; row < y + line; ++row)
+                for (i32 col = from; col < to; ++col) {
+                    const u8 *p = &image.pixels[((size_t)row * 640 + (size_t)col) * 3];
+                    n += (p[0] | p[1] | p[2]) != 0;
+                }
+            return n;
+        };
+        EXPECT_GT(lit(x - 8, x), 0u);
+        EXPECT_EQ(lit(x, 640), 0u);
     }
 
     ClearWindow(window);

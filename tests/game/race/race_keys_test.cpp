@@ -8,6 +8,7 @@
 #include "engine/display2d/screen_palette.h"
 #include "game/presentation/game_views.h"
 #include "game/presentation/messages.h"
+#include "game/presentation/overlay_menu.h"
 #include "game/presentation/race_camera.h"
 #include "game/presentation/replay.h"
 #include "game/presentation/screen_fades.h"
@@ -237,37 +238,56 @@ TEST_F(RaceKeysTest, DemoKeysByCountdownAndEscape) {
     PlayBackActive = 0;
 }
 
+// Each pass of the menu's loop takes one step of the script: keys typed, and a
+// mouse movement with its buttons. Whatever moves the pointer moves the marked
+// line one item at a time, and a click takes the line marked.
 TEST_F(RaceKeysTest, PauseMenuChoices) {
-    // Each pass of the menu's loop types one group of keys.
-    static std::vector<std::vector<u8>> script;
+    struct Step {
+        std::vector<u8> keys;
+        i32 dy = 0;
+        u32 buttons = 0;
+    };
+    static std::vector<Step> script;
     static size_t at;
     InGameMenuHook = [] {
         if (at >= script.size()) return;
-        for (u8 scan : script[at]) {
+        const Step &step = script[at++];
+        HeadlessMoveMouse(0, step.dy, step.buttons);
+        for (u8 scan : step.keys) {
             HeadlessPressKey(scan);
             HeadlessReleaseKey(scan);
         }
-        ++at;
     };
+    const u8 UP = 0xC8, DOWN = 0xD0;
     struct Case {
-        std::vector<std::vector<u8>> keys;
+        const char *what;
+        std::vector<Step> steps;
         i16 result;
         u16 replay;
+        u16 marked;  // the value of the line marked at the end: 2 replay, 3 continue, 4 quit
     } cases[] = {
-        {{{SC_ESCAPE, SC_N}, {SC_SPACE}}, 0, 0},  // asked, no, back to the menu, continue
-        {{{SC_ESCAPE, SC_Y}}, 1, 0},
-        {{{19}}, 0, 0},                            // the replay starts
-        {{{17}, {SC_SPACE}}, 0, 0},                // a key with no item does nothing
-        {{{0xC8}, {0xD0}, {SC_SPACE}}, 0, 0},      // the arrows move the pointer only
-        {{{SC_ENTER}}, 0, 0},                      // Enter clicks the line pointed at
-        {{}, 1, 1},                                // in a replay at once
+        {"asked, no, continue", {{{SC_ESCAPE, SC_N}}, {{SC_SPACE}}}, 0, 0, 3},
+        {"asked, yes", {{{SC_ESCAPE, SC_Y}}}, 1, 0, 3},
+        {"the replay key", {{{19}}}, 0, 0, 3},
+        {"a key with no item", {{{17}}, {{SC_SPACE}}}, 0, 0, 3},
+        {"up and down again", {{{UP}}, {{DOWN}}, {{SC_SPACE}}}, 0, 0, 3},
+        {"Enter takes continue", {{{SC_ENTER}}}, 0, 0, 3},
+        {"down marks quit, Enter asks", {{{DOWN}}, {{SC_ENTER, SC_N}}, {{SC_SPACE}}}, 0, 0, 4},
+        {"down and Enter in one pass", {{{DOWN, SC_ENTER, SC_Y}}}, 1, 0, 4},
+        {"up marks the replay, Enter starts it", {{{UP}}, {{SC_ENTER}}}, 0, 0, 2},
+        {"the marker stops at the ends", {{{DOWN, DOWN}}, {{UP, UP, UP}}, {{SC_SPACE}}}, 0, 0, 2},
+        {"the mouse moves it, a click takes it", {{{}, 6}, {{SC_Y}, 0, 1}, {{}, 0, 0}}, 1, 0, 4},
+        {"the mouse up a line per pass", {{{}, -3}, {{}, -40}, {{SC_SPACE}}}, 0, 0, 2},
+        {"in a replay at once", {}, 1, 1, 3},
     };
     for (const Case &k : cases) {
         ReplayMode = k.replay;
-        script = k.keys;
+        script = k.steps;
         at = 0;
-        EXPECT_EQ(InGameMenuLoop(0), k.result);
-        EXPECT_EQ(at, k.keys.size());
+        EXPECT_EQ(InGameMenuLoop(0), k.result) << k.what;
+        EXPECT_EQ(OverlayMenuChoice(), k.marked) << k.what;
+        HeadlessMoveMouse(0, 0, 0);
+        DiscardKeys();
     }
     ReplayMode = 0;
 }
