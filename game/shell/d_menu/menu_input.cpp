@@ -17,8 +17,10 @@ struct Box {
 };
 
 struct InputState {
-    u8 previous[256];
     u8 current[256];
+    u8 pressed[256];            // pressed since the last pass
+    u8 typed[KEYRING_SIZE];     // the same presses in the order typed
+    u16 typedCount, typedNext;
     Box tabs[DMENU_TABS];
     DActiveControl controls[DMAX_ACTIVE_CONTROLS];
     u16 controlCount;
@@ -31,13 +33,23 @@ bool Inside(i32 x, i32 y, i32 x0, i32 y0, i32 x1, i32 y1) {
 
 } // namespace
 
+// Presses are the keyboard's buffered presses, each taken once: a tap that
+// went down and up between two passes still counts, a key held on from
+// before the pass does not count again, and a press another screen took
+// (the Esc that closed a results page) is not the menu's.
 void DReadKeys() {
-    memcpy(I.previous, I.current, sizeof I.current);
     if (WGetKeyState(I.current) != 0) memset(I.current, 0, sizeof I.current);
+    memset(I.pressed, 0, sizeof I.pressed);
+    I.typedCount = I.typedNext = 0;
+    while (KeyHit() && I.typedCount < KEYRING_SIZE) {
+        const u8 scan = (u8)(GetKey() & 0xFF);
+        I.pressed[scan] = 1;
+        I.typed[I.typedCount++] = scan;
+    }
 }
 
 bool DKeyPressed(u8 scan) {
-    return (I.current[scan] & 0x80) && !(I.previous[scan] & 0x80);
+    return I.pressed[scan] != 0;
 }
 
 bool DKeyHeld(u8 scan) {
@@ -45,14 +57,15 @@ bool DKeyHeld(u8 scan) {
 }
 
 u8 DNextTypedKey() {
-    if (!KeyHit()) return 0;
-    return (u8)GetKey();
+    return I.typedNext < I.typedCount ? I.typed[I.typedNext++] : 0;
 }
 
 void DForgetKeys() {
-    memset(I.previous, 0, sizeof I.previous);
-    memset(I.current, 0, sizeof I.current);
+    DiscardKeys();
     ClearKeyRing();
+    memset(I.pressed, 0, sizeof I.pressed);
+    I.typedCount = I.typedNext = 0;
+    if (WGetKeyState(I.current) != 0) memset(I.current, 0, sizeof I.current);
 }
 
 void DResetMouse() {

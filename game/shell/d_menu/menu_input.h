@@ -4,12 +4,13 @@
 #pragma once
 #include "engine/core/qtypes.h"
 
-// Keys: one snapshot per pass.
+// Keys: one read per pass, which takes every press buffered since the last.
 void DReadKeys();
-bool DKeyPressed(u8 scan);  // went down since the last pass
+bool DKeyPressed(u8 scan);  // pressed since the last pass (a press is taken once)
 bool DKeyHeld(u8 scan);
-// The next key typed (from the key ring), 0 when none.
+// The next key typed in this pass, in order; 0 when none is left.
 u8 DNextTypedKey();
+// Presses made so far are no presses for the menu.
 void DForgetKeys();
 
 // Mouse: x within 1..627, y within 1..467.

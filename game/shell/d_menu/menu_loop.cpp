@@ -39,6 +39,7 @@ struct LoopState {
     i32 previous;        // -1 none
     bool redraw;
     bool dirty;          // something on the screen changed
+    bool drawAgain;      // drawn in the last pass: the other buffer of a flip is still old
     // Auto-repeat of the control last used.
     bool repeating;
     i16 lastFunction, lastParam;
@@ -250,6 +251,7 @@ void DMenuLoopBegin(u16 startItem) {
     L.current = DMenuItems && startItem < DNumMenuItems ? startItem : 0;
     L.previous = -1;
     L.redraw = true;
+    L.drawAgain = false;
     L.repeating = false;
     L.lastFunction = L.lastParam = -1;
     L.callback = nullptr;
@@ -257,11 +259,15 @@ void DMenuLoopBegin(u16 startItem) {
 
 i16 DMenuPass() {
     if (!DMenuItems || DNumMenuItems == 0) return 1;
-    if (L.redraw || L.dirty || DMouse.moved) {
+    // A screen that changed is drawn in this pass and the next, so that both
+    // buffers of a flipped window show it (a closed question stays closed).
+    const bool changed = L.redraw || L.dirty || DMouse.moved;
+    if (changed || L.drawAgain) {
         if (L.redraw) ChangeItem();
         Draw(L.current);
         L.dirty = false;
     }
+    L.drawAgain = changed;
     Present();
     DReadKeys();
     Screenshot();

@@ -79,6 +79,60 @@ TEST_F(MenuLoopTest, EscapeAsksAndOnlyYesLeavesButInsideARaceLeavesAtOnce) {
     EXPECT_LT(Now(), t + 400);
 }
 
+// A tap: down and up at the same moment, between two passes of the loop.
+void Tap(u32 atMs, u8 scan) {
+    HeadlessScriptEvent down;
+    down.ms = atMs;
+    down.kind = HEADLESS_SCRIPT_KEY_DOWN;
+    down.scan = scan;
+    HeadlessScriptEvent up = down;
+    up.kind = HEADLESS_SCRIPT_KEY_UP;
+    HeadlessScriptInput({down, up});
+}
+
+// Esc tapped asks, N tapped answers no: a tap is a press, however quick. Once
+// the question has gone, every frame shows the menu again, both buffers of
+// the flipped window alike.
+TEST_F(MenuLoopTest, TapsAnswerAndAClosedQuestionLeavesEveryFrame) {
+    DMenuLoopBegin(0);
+    for (int k = 0; k < 4; ++k) ASSERT_EQ(DMenuPass(), 0);
+    ASSERT_FALSE(HeadlessFrames().empty());
+    const u32 menu = HeadlessFrames().back().crc;
+    HeadlessClearFrames();
+    const u32 t = Now();
+    Tap(t + 100, SC_ESCAPE);
+    Tap(t + 300, SC_N);
+    Key(t + 5000, SC_N);  // only a question still open would take it
+    while (Now() < t + 400) ASSERT_EQ(DMenuPass(), 0);
+    EXPECT_LT(Now(), t + 1000);
+    bool asked = false;
+    for (const HeadlessFrame &f : HeadlessFrames()) asked |= f.crc != menu;
+    EXPECT_TRUE(asked);
+    HeadlessClearFrames();
+    for (int k = 0; k < 4; ++k) ASSERT_EQ(DMenuPass(), 0);
+    for (const HeadlessFrame &f : HeadlessFrames()) EXPECT_EQ(f.crc, menu);
+    HeadlessClearScript();
+}
+
+// One press is one action: an Esc still held when the menu opens, or taken by
+// the page before it (a results page ends on Esc), does not ask to quit.
+TEST_F(MenuLoopTest, AnEscHeldOrTakenBeforeTheMenuDoesNotAsk) {
+    HeadlessPressKey(SC_ESCAPE);
+    DForgetKeys();
+    u32 t = Now();
+    Key(t + 5000, SC_N);  // answers a question, were one asked
+    DMenuLoopBegin(0);
+    for (int k = 0; k < 6; ++k) ASSERT_EQ(DMenuPass(), 0);
+    EXPECT_LT(Now(), t + 1000);
+    HeadlessReleaseKey(SC_ESCAPE);
+    HeadlessPressKey(SC_ESCAPE);
+    HeadlessReleaseKey(SC_ESCAPE);
+    while (KeyHit()) GetKey();
+    for (int k = 0; k < 6; ++k) ASSERT_EQ(DMenuPass(), 0);
+    EXPECT_LT(Now(), t + 1000);
+    HeadlessClearScript();
+}
+
 TEST_F(MenuLoopTest, ARefusingLeaveKeepsTheItem) {
     // The placeholder handler answers every message with -1, so it refuses.
     u16 game = DMenuItems[0].children[1];
