@@ -19,6 +19,7 @@ struct InputState {
     u8 keyState[256] = {};
     i32 mouseDx = 0, mouseDy = 0;
     u32 mouseButtons = 0;
+    u32 mouseClicked = 0; // pressed since the last read, released or not
 };
 InputState I;
 
@@ -66,10 +67,12 @@ void OnMouseMotion(i32 dx, i32 dy) {
 }
 
 void OnMouseButton(u32 button, bool pressed) {
-    if (pressed)
+    if (pressed) {
+        if (I.mouse.acquired) I.mouseClicked |= button & ~I.mouseButtons;
         I.mouseButtons |= button;
-    else
+    } else {
         I.mouseButtons &= ~button;
+    }
 }
 
 void OnFocus(bool gained) {
@@ -132,6 +135,11 @@ HostStatus MouseAcquire() {
 void MouseClose() {
     I.mouse = Device{};
     I.mouseDx = I.mouseDy = 0;
+    I.mouseClicked = 0;
+}
+
+bool MouseAcquired() {
+    return I.mouse.acquired;
 }
 
 HostStatus MouseRead(i32 *dx, i32 *dy, u32 *buttons) {
@@ -139,8 +147,9 @@ HostStatus MouseRead(i32 *dx, i32 *dy, u32 *buttons) {
     if (status != HOST_OK) return status;
     *dx = I.mouseDx;
     *dy = I.mouseDy;
-    *buttons = I.mouseButtons;
+    *buttons = I.mouseButtons | I.mouseClicked;
     I.mouseDx = I.mouseDy = 0;
+    I.mouseClicked = 0;
     return HOST_OK;
 }
 

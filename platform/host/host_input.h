@@ -14,6 +14,8 @@
 //   only while acquired.
 // - Mouse motion adds up while the mouse is acquired; a read takes it and
 //   starts again from nothing.
+// - A button pressed while the mouse is acquired reads as held at the next
+//   read even when it was let go before it: a quick click is never lost.
 #pragma once
 #include "platform/host/host.h"
 
@@ -40,6 +42,7 @@ HostStatus KeyboardState(u8 *state256);
 HostStatus MouseOpen();
 HostStatus MouseAcquire();
 void MouseClose();
+bool MouseAcquired();
 HostStatus MouseRead(i32 *dx, i32 *dy, u32 *buttons);
 
 } // namespace hostinput

@@ -42,6 +42,36 @@ TEST_F(InputTest, PressesEnterTheRingInOrderAndAFullRingKeepsThe23Newest) {
     EXPECT_EQ(Unread(), std::vector<u8>(typed.end() - 23, typed.end()));
 }
 
+// A button pressed and let go between two reads is read held once, so a quick
+// click is never lost; a button held reads held until it is let go.
+TEST_F(InputTest, AClickBetweenTwoReadsIsReadOnce) {
+    ASSERT_EQ(WOpenMouse(), 0);
+    i32 x = 0, y = 0;
+    struct Case {
+        const char *what;
+        std::vector<u32> states; // the buttons, one change after another, before a read
+        u32 reads[2];            // the next two reads
+    } cases[] = {
+        {"left click", {1, 0}, {1, 0}},
+        {"right click", {2, 0}, {2, 0}},
+        {"left held", {1}, {1, 1}},
+        {"left held, right clicked", {1, 3, 1}, {3, 1}},
+        {"let go", {0}, {0, 0}},
+    };
+    for (const Case &c : cases) {
+        for (u32 buttons : c.states) HeadlessMoveMouse(0, 0, buttons);
+        EXPECT_EQ(WReadMouse(&x, &y), c.reads[0]) << c.what;
+        EXPECT_EQ(WReadMouse(&x, &y), c.reads[1]) << c.what;
+    }
+    // While in the background a press is nobody's click.
+    HeadlessSetActive(false);
+    HeadlessMoveMouse(0, 0, 1);
+    HeadlessMoveMouse(0, 0, 0);
+    HeadlessSetActive(true);
+    EXPECT_EQ(WReacquireMouse(), 0);
+    EXPECT_EQ(WReadMouse(&x, &y), 0u);
+}
+
 TEST_F(InputTest, BackgroundDevicesReadNothingUntilReacquired) {
     ASSERT_EQ(WOpenKeyboard(), 0);
     ASSERT_EQ(WOpenMouse(), 0);

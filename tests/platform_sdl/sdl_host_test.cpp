@@ -259,24 +259,38 @@ TEST_F(SdlHostTest, MouseMotionAndTwoButtons) {
     EXPECT_EQ(x, 0);
 }
 
-// The mouse is shared with the desktop: reading it does not hold the pointer
-// in the window, so it can be moved anywhere on the screen (and click there).
-TEST_F(SdlHostTest, TheMouseLeavesThePointerFree) {
+// The game draws its own pointer from the mouse's movement: while the mouse is
+// acquired the desktop's pointer is hidden and held by the window (relative
+// mode), so there is no second pointer in the window for the game's to drift
+// from. Without the focus, and once the mouse is closed, it is free. A click
+// that went down and up between two reads is read once.
+TEST_F(SdlHostTest, TheAcquiredMouseHoldsTheDesktopsPointerAndLosesNoClick) {
     ASSERT_EQ(CurrentHost()->primaryCreate(320, 240), HOST_OK);
+    EXPECT_FALSE(SDL_GetRelativeMouseMode());
     ASSERT_EQ(WOpenMouse(), 0);
+    EXPECT_TRUE(SDL_GetRelativeMouseMode());
     i32 x = 0, y = 0;
+    WindowEvent(SDL_WINDOWEVENT_FOCUS_LOST);
     WReadMouse(&x, &y);
     EXPECT_FALSE(SDL_GetRelativeMouseMode());
-    const struct {
-        i32 x, y;
-    } places[] = {{900, 700}, {5, 5}, {1000, 20}, {100, 100}};
-    for (const auto &p : places) {
-        SDL_WarpMouseGlobal(p.x, p.y);
-        WReadMouse(&x, &y);
-        i32 px = -1, py = -1;
-        ASSERT_TRUE(PointerPosition(&px, &py));
-        EXPECT_EQ(px * 10000 + py, p.x * 10000 + p.y);
-    }
+    WindowEvent(SDL_WINDOWEVENT_FOCUS_GAINED);
+    WReadMouse(&x, &y);
+    EXPECT_TRUE(SDL_GetRelativeMouseMode());
+
+    SDL_Event e = {};
+    e.type = SDL_MOUSEBUTTONDOWN;
+    e.button.windowID = SDL_GetWindowID(SdlWindow());
+    e.button.button = SDL_BUTTON_LEFT;
+    e.button.state = SDL_PRESSED;
+    Push(e);
+    e.type = SDL_MOUSEBUTTONUP;
+    e.button.state = SDL_RELEASED;
+    Push(e);
+    EXPECT_EQ(WReadMouse(&x, &y), 1u);
+    EXPECT_EQ(WReadMouse(&x, &y), 0u);
+
+    CurrentHost()->mouseClose();
+    EXPECT_FALSE(SDL_GetRelativeMouseMode());
 }
 
 TEST_F(SdlHostTest, AVirtualJoysticksAxesHatAndButtonsArriveThroughTheDeviceRead) {

@@ -93,7 +93,19 @@ void OnMouseButton(const SDL_MouseButtonEvent &button) {
 void OnFocus(bool gained) {
     if (gained == hostinput::HasFocus()) return;
     hostinput::OnFocus(gained);
+    HoldPointer(hostinput::MouseAcquired());
     MessagePost(HostMessage{HM_ACTIVATE, gained ? 1u : 0u});
+}
+
+// The game draws its own pointer and reads the mouse's movement: while the
+// mouse is acquired the desktop's pointer is hidden and held in relative mode,
+// so there is never a second pointer in the window for the game's to drift
+// away from. It is let go with the focus (the desktop has it back) and while
+// a box of the desktop's own asks the user something.
+void HoldPointer(bool hold) {
+    if (!SDL_WasInit(SDL_INIT_VIDEO)) return;
+    const SDL_bool want = hold ? SDL_TRUE : SDL_FALSE;
+    if (SDL_GetRelativeMouseMode() != want) SDL_SetRelativeMouseMode(want);
 }
 
 // Every read takes the window's events first, so a key wait that reads only the
@@ -123,11 +135,16 @@ HostStatus MouseOpen() {
     return hostinput::MouseOpen();
 }
 
-// The mouse is shared with the desktop, as a non-exclusive device: the pointer
-// is never held in the window. Its movement is read from the motion events.
 HostStatus MouseAcquire() {
     Pump();
-    return hostinput::MouseAcquire();
+    const HostStatus status = hostinput::MouseAcquire();
+    HoldPointer(hostinput::MouseAcquired());
+    return status;
+}
+
+void MouseClose() {
+    hostinput::MouseClose();
+    HoldPointer(false);
 }
 
 HostStatus MouseRead(i32 *dx, i32 *dy, u32 *buttons) {

@@ -54,7 +54,10 @@ HostStatus KeyboardRead(HostKeyEvent *events, u32 capacity, u32 *count);
 HostStatus KeyboardState(u8 *state256);
 HostStatus MouseOpen();
 HostStatus MouseAcquire();
+void MouseClose();
 HostStatus MouseRead(i32 *dx, i32 *dy, u32 *buttons);
+// The desktop's pointer hidden and held by the window (relative mode), or free.
+void HoldPointer(bool hold);
 void OnKeyboardEvent(const SDL_KeyboardEvent &key);
 void OnMouseMotion(const SDL_MouseMotionEvent &motion);
 void OnMouseButton(const SDL_MouseButtonEvent &button);

@@ -8,6 +8,7 @@
 #include <string>
 #include <unistd.h>
 #include <vector>
+#include "platform/host/host_input.h"
 #include "platform/host/sdl/sdl.h"
 #include "platform/host/sdl/sdl_internal.h"
 
@@ -103,9 +104,11 @@ void WindowShowCursor(i32 show) {
 }
 
 HostStatus MessageBox(const char *text, const char *caption) {
-    if (SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, caption ? caption : "",
-                                 text ? text : "", W.window) == 0)
-        return HOST_OK;
+    HoldPointer(false);
+    const int shown = SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, caption ? caption : "",
+                                               text ? text : "", W.window);
+    HoldPointer(hostinput::MouseAcquired());
+    if (shown == 0) return HOST_OK;
     fprintf(stderr, "[%s] %s\n", caption ? caption : "", text ? text : "");
     return HOST_OK;
 }
@@ -142,8 +145,10 @@ HostStatus ChooseFromList(const HostChoice *choice, i32 *selected) {
                               buttons.data(),
                               nullptr};
     int pressed = -1;
-    if (!SDL_WasInit(SDL_INIT_VIDEO) || SDL_ShowMessageBox(&box, &pressed) != 0)
-        return ChooseOnConsole(choice, selected);
+    HoldPointer(false);
+    const bool shown = SDL_WasInit(SDL_INIT_VIDEO) && SDL_ShowMessageBox(&box, &pressed) == 0;
+    HoldPointer(hostinput::MouseAcquired());
+    if (!shown) return ChooseOnConsole(choice, selected);
     if (pressed < 0 || pressed == cancel) return HOST_FAILED;
     *selected = pressed < okNone ? pressed : -1;
     return HOST_OK;
