@@ -25,7 +25,9 @@
 //                     timed input script, its milliseconds counted from the
 //                     race's first pass
 //   /switch           the event's command-line switches
-// After the race the result lines follow, a line per position.
+// After the race the result lines follow, a line per position, under a heading
+// that says what their columns hold. The engine's trace goes to the error
+// stream; the standard output holds only what is listed here.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -82,6 +84,13 @@ struct RunState {
     bool saved = false;
 };
 RunState R;
+
+const char RESULT_HEADING[] =
+    "Result, a line per position: position. Car number [lap] best lap\n"
+    "  [lap]     the lap the car was on: 0 before it first crossed the line, the race's laps + 1\n"
+    "            once it finished\n"
+    "  best lap  m:ss:hh (minutes:seconds:hundredths); NLT no lap timed, OUT retired, USER a\n"
+    "            player's car\n";
 
 void AdvanceTicks() {
     if (!R.scriptGiven && !R.script.empty()) {
@@ -224,6 +233,8 @@ int main(int argc, char **argv) {
             return 1;
         }
     }
+    // Whole lines, so that the trace on the error stream never splits one.
+    setvbuf(stdout, nullptr, _IOLBF, 0);
     setenv("QEN_HOST", "headless", 1);
     if (chdir(o.dir) != 0) {
         fprintf(stderr, "qen_race: cannot enter %s\n", o.dir);
@@ -268,7 +279,8 @@ int main(int argc, char **argv) {
     if (GameConfig.Flags & GCF_NO_VALID_RESULTS) result = 1;
     static char lines[MAX_CARS * 48];
     FormatResultLines(&R.results, lines, sizeof lines);
-    fputs(lines, stdout);
+    // The trace's last piece may have left its line open on the terminal.
+    printf("\n%s%s", RESULT_HEADING, lines);
     printf("frames %d result %d\n", RaceFramesRun, result);
     fflush(stdout);
     if (R.cameraDump) fclose(R.cameraDump);

@@ -187,6 +187,23 @@ TEST_F(ProgramEntryTest, OpenAndCloseKeepTheConsoleOnlyWhenAsked) {
     WCloseSystem();
 }
 
+// The console is the program's log: echoed, it goes to the error stream, so a
+// program's own lines on the standard output stay whole and apart from it.
+TEST_F(ProgramEntryTest, TheConsoleEchoesToTheErrorStream) {
+    SystemFlags |= SF_CONSOLE;
+    ASSERT_EQ(WOpenSystem(), 1);
+    HeadlessSetEcho(true);
+    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
+    WConsolePrint("LoadGame( Track 0 )\n");
+    const std::string out = testing::internal::GetCapturedStdout();
+    const std::string err = testing::internal::GetCapturedStderr();
+    HeadlessSetEcho(false);
+    EXPECT_EQ(out, "");
+    EXPECT_EQ(err, "LoadGame( Track 0 )\n");
+    WCloseSystem();
+}
+
 TEST_F(ProgramEntryTest, DisplayModeAndVerticalBlank) {
     u16 w = 0, h = 0, bits = 0;
     EXPECT_EQ(WGetDisplayMode(&w, &h, &bits), 0);

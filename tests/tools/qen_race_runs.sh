@@ -13,6 +13,13 @@ cd "$dir"
 fail() { echo "qen_race_runs: $*"; exit 1; }
 
 "$race" --data data --cars 24 --laps 3 --seed 42 >race.txt
+# The standard output holds the program's own lines: the trace is elsewhere,
+# and the result lines start their own lines under the heading of their columns.
+grep -qF 'LoadGame(' race.txt && fail "the trace is in the standard output"
+grep -q '^1\. Car [0-9]* \[[0-9]*\]' race.txt || fail "the first result line does not start a line"
+grep -B1 '^1\. Car ' race.txt | head -1 | grep -q 'player.s car$' || fail "no heading right above the result lines"
+grep -qF '[lap]     the lap the car was on' race.txt || fail "the heading does not explain [lap]"
+grep -qF 'best lap  m:ss:hh' race.txt || fail "the heading does not explain the best lap"
 grep -oE '[0-9]+\. Car [0-9]+ \[[0-9]+\]' race.txt | sed 's/\..*//' | sort -n >positions.txt
 seq 1 24 | diff -q - positions.txt >/dev/null || fail "result lines are not positions 1..24 once"
 grep -qE '^frames [0-9]+ result 0$' race.txt || fail "no frames line"

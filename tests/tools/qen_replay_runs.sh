@@ -55,7 +55,7 @@ grep '^replay ' play.txt | cut -d' ' -f3- >played.txt
 head -n "$(wc -l <played.txt)" replay.txt | cmp -s - played.txt ||
   fail "the saved replay hashes differently in a fresh process"
 
-"$race" --data data --cars 6 --laps 1 --seed 42 --replay --ticks 10 >auto.txt
+"$race" --data data --cars 6 --laps 1 --seed 42 --replay --ticks 10 >auto.txt 2>&1
 grep -qF 'PlayBack() No user cars !' auto.txt || fail "no report of a race without user cars"
 grep -q '^replay ' auto.txt && fail "a race without user cars replayed"
 grep -qE '^frames [0-9]+ result 0$' auto.txt || fail "the race without user cars did not end"

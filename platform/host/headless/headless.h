@@ -30,8 +30,10 @@ void HeadlessConsoleInput(const std::string &text);
 const std::vector<std::string> &HeadlessConsoleOutput();
 std::string HeadlessConsoleText();
 void HeadlessClearConsole();
-// Echo of console writes to stdout: off unless a program turns it on (smoke
-// programs do; the test fixture keeps it off). HeadlessReset leaves it alone.
+// Echo of console writes to the error stream (the trace is the program's log,
+// kept apart from what it prints as its results): off unless a program turns
+// it on (smoke programs do; the test fixture keeps it off). HeadlessReset
+// leaves it alone.
 void HeadlessSetEcho(bool on);
 
 // Scripted mouse and joysticks.

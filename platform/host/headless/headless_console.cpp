@@ -1,5 +1,6 @@
-// Headless console: every write kept as one entry (and echoed to stdout when a
-// program asks for it), input characters taken from a script.
+// Headless console: every write kept as one entry (and echoed to the error
+// stream, the log's place, when a program asks for it), input characters taken
+// from a script.
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -40,10 +41,7 @@ void ConsoleClose() {
 void ConsoleWrite(const char *text) {
     if (!text) return;
     C.output.emplace_back(text);
-    if (C.echo) {
-        fputs(text, stdout);
-        fflush(stdout);
-    }
+    if (C.echo) fputs(text, stderr);
 }
 
 i32 ConsoleReadChar() {

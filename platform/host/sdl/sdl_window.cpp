@@ -163,10 +163,10 @@ void ConsoleClose() {
     W.consoleOpen = false;
 }
 
+// The console is the program's log: the error stream, apart from what the
+// program prints as its results.
 void ConsoleWrite(const char *text) {
-    if (!text) return;
-    fputs(text, stdout);
-    fflush(stdout);
+    if (text) fputs(text, stderr);
 }
 
 i32 ConsoleReadChar() {
