@@ -71,7 +71,7 @@ export LP_NUM_THREADS=0
 windowed=
 if [ "${QEN_HOST:-}" != headless ] && [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then windowed=1; fi
 if [ -n "$windowed" ]; then
-  heading "Smoke programs (smoke_scene turns its scene in a window until Esc; checks in run/logs/)"
+  heading "Smoke programs (each that shows a window waits for Esc; checks in run/logs/)"
 else
   heading "Smoke programs (each check in run/logs/smoke_*.txt)"
 fi
@@ -103,5 +103,5 @@ else
   heading "The game from its front end, played by its key script (frontend.script)"
   logged "$logs/qen_game.log" ../build/game/qen_game --front-end --script frontend.script --race-frames 600
 fi
-echo "      ended with exit code 0; results.txt $( [ -s results.txt ] && echo written || echo 'not written')"
+echo "      ended with exit code 0"
 echo "Done: the data set, pictures and logs are in run/"
