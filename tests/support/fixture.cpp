@@ -79,4 +79,13 @@ bool QenTest::Exists(const std::string &name) {
     return std::filesystem::exists(dir + "/" + name);
 }
 
+std::string TestSourceFolder(const char *file) {
+    std::string path = file;
+    path = path.substr(0, path.find_last_of('/') + 1);
+    // Everything after the last "tests/" names the folder inside the tests tree.
+    const std::size_t at = path.rfind("tests/");
+    if (at == std::string::npos) return path;
+    return std::string(QEN_TESTS_SOURCE_DIR) + "/" + path.substr(at + 6);
+}
+
 i32 OpenQuietSystem(u32 flags) { return OpenSystem(flags); }

@@ -22,5 +22,11 @@ class QenTest : public ::testing::Test {
     std::string previous;
 };
 
+// The folder of a test source, given its __FILE__, with a trailing '/'. The
+// compiler may have been handed a relative path (a compiler cache rewrites
+// paths to share objects between checkouts) while the tests run elsewhere, so
+// the folder is taken from the source tree the build was configured from.
+std::string TestSourceFolder(const char *file);
+
 // Runs OpenSystem with logs quiet and Warnings at the given level.
 i32 OpenQuietSystem(u32 flags = 0x18);
