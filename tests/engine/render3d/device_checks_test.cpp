@@ -165,12 +165,15 @@ TEST_F(FillTest, TheTestFillCoversItsRectangleCutToTheWindow) {
     for (const Case &c : cases) {
         Clear(w, 0x11);
         EXPECT_EQ(WFillTestRect(0, c.x, c.y, c.width, c.height), 0) << c.x;
+        std::vector<u8> row(WIDTH * 2);
         u32 wrong = 0;
-        for (i32 y = 0; y < HEIGHT; ++y)
+        for (i32 y = 0; y < HEIGHT; ++y) {
             for (i32 x = 0; x < WIDTH; ++x) {
                 const bool in = x >= c.x0 && x < c.x1 && y >= c.y0 && y < c.y1;
-                wrong += PixelAt(w, x, y) != (in ? 0xFFFF : 0x1111);
+                row[2 * x] = row[2 * x + 1] = in ? 0xFF : 0x11;
             }
+            wrong += memcmp(WGetDrawBuffer(w) + (size_t)y * w->Pitch, row.data(), row.size()) != 0;
+        }
         EXPECT_EQ(wrong, 0u) << c.x << "," << c.y;
     }
     Window *current = CurrentWindow;
