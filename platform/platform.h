@@ -120,7 +120,10 @@ const char *WGetPlayerName(i32 index);
 i32 WGetLastPlayerIndex();
 i32 WLocalPlayer();
 void WPrintPipes(const u16 *pipes);
-i32 WConnect(i32 kind, u32 expected, u16 *pipes, i32 role);
+// Role 1 joins the first session listed and waits for its start, role 2
+// hosts until the P key or the expected number; time in ms for the whole
+// connect, 0 for no limit (what the engine passes).
+i32 WConnect(i32 kind, u32 expected, u16 *pipes, i32 role, u32 time = 0);
 // The player a pipe of the last list leads to (65535 for none).
 u16 NetLinkPlayer(u32 pipe);
 u32 NetLinkCount();

@@ -32,11 +32,16 @@ constexpr i16 MAX_LAPS = 666;
 constexpr i16 MAX_MODELS = 32;
 constexpr u8 MAX_VIEWS = 22;
 
+constexpr u8 START_SIGNAL = 1;
+
 struct ExchangeState {
     NetPlayerRecord records[NETWORK_GAME_PLAYERS];
     u32 start;
     bool abandoned;
+    bool running; // inside SetUpNetworkGame: its waits share one limit
     i16 windowState;
+    // The stem of the settings files' names; empty for the standard names.
+    char configName[SHELL_NAME_BYTES];
 };
 ExchangeState X;
 
@@ -52,6 +57,13 @@ bool GiveUp(u32 player) {
         NowMs() - X.start > EXCHANGE_LIMIT_MS)
         X.abandoned = true;
     return X.abandoned;
+}
+
+// A wait outside the exchange starts a limit of its own.
+void BeginWaits() {
+    if (X.running) return;
+    X.start = NowMs();
+    X.abandoned = false;
 }
 
 void ChunkKey(char *out, const char *key, i32 offset) { snprintf(out, KEY_BYTES, "%s%d", key, offset); }
@@ -216,6 +228,7 @@ i32 SendChunkedToAll(const char *key, const void *data, i32 length, u32) {
 i32 ReceiveChunked(u32 player, const char *key, void *data, i32 length, u32 wait) {
     char tag[KEY_BYTES];
     u32 failures = 0;
+    BeginWaits();
     for (i32 offset = 0; offset < length; offset += CHUNK_BYTES) {
         const i32 n = length - offset < CHUNK_BYTES ? length - offset : CHUNK_BYTES;
         ChunkKey(tag, key, offset);
@@ -293,8 +306,59 @@ void MergeNetPlayerConfigs(GameConfigRecord *config, NetPlayerRecord *records, i
     memcpy(config->SteeringLinearity, o.SteeringLinearity, sizeof o.SteeringLinearity);
 }
 
+i32 ReceiveChunkedFromAll(const u16 *players, const char *key, void *const *blocks, i32 length,
+                          u32 wait, i32 count) {
+    if (!players || !blocks) return -1;
+    for (i32 i = 0; i + 1 < count && i < NETWORK_GAME_PLAYERS; ++i)
+        if (!blocks[i] || ReceiveChunked(players[i], key, blocks[i], length, wait) != 0) return -1;
+    return 0;
+}
+
+i32 SendStartSignal(u32 player, u32 wait) {
+    const u8 signal = START_SIGNAL;
+    return SendChunked(player, "SendNow", &signal, 1, wait);
+}
+
+i32 ReceiveStartSignal(u32 player, u32 wait) {
+    u8 signal = 0;
+    return ReceiveChunked(player, "SendNow", &signal, 1, wait);
+}
+
 i16 MakeNetConfigName(const char *basePath, u16 player, char *out) {
+    if (X.configName[0]) return MakeShellFileName(out, "%s%s%d", basePath, X.configName, player);
     return MakeShellFileName(out, "%s%sgame%d.cfg", basePath, "NET", player);
+}
+
+i16 SetNetConfigName(const char *name) {
+    if (!name) name = "";
+    if (strlen(name) >= sizeof X.configName) return -1;
+    strcpy(X.configName, name);
+    return 0;
+}
+
+i16 LoadNetPlayerSettings(const char *basePath, GameConfigRecord *settings, u16 player) {
+    char name[SHELL_NAME_BYTES];
+    if (!settings || player >= NETWORK_GAME_PLAYERS || MakeNetConfigName(basePath, player, name) != 0)
+        return -1;
+    // Read aside: a damaged or missing file leaves the settings as they were.
+    GameConfigRecord read{};
+    if (ReadTextStructure(GameConfigFields, &read, name) != 0 || read.CheckSum != GameConfigCrc(&read))
+        return -1;
+    *settings = read;
+    return 0;
+}
+
+i16 LoadNetPlayerConfig(const char *basePath, NetPlayerRecord *record, u16 player) {
+    if (!record) return -1;
+    NetPlayerRecord read{};
+    if (LoadNetPlayerSettings(basePath, &read.config, player) != 0) return -1;
+    // As the race event does: the player's set-up file when there is one, else
+    // the default set-up.
+    SetDefaultCarSetup(&read.setup);
+    char name[SHELL_NAME_BYTES];
+    if (MakeNetCarSetupName(basePath, player, name) == 0) ReadCarSetup(name, &read.setup);
+    *record = read;
+    return 0;
 }
 
 i16 SaveNetPlayerConfigs(const char *basePath, const NetPlayerRecord *records, i16 players) {
@@ -309,9 +373,10 @@ i16 SaveNetPlayerConfigs(const char *basePath, const NetPlayerRecord *records, i
     return result;
 }
 
-i16 SetUpNetworkGame() {
-    X.start = NowMs();
-    X.abandoned = false;
+namespace {
+
+// The exchange for the current status; SetUpNetworkGame's result.
+i16 RunExchange() {
     memset(X.records, 0, sizeof X.records);
     const i16 players = GameConfig.NetPlayers;
     const bool master = NetworkGame.status == NGS_HostedGameStarted;
@@ -334,6 +399,17 @@ i16 SetUpNetworkGame() {
     if (MakeShellFileName(name, "%smunged.cfg", BasePath) == 0) WriteConfig(name, &GameConfig);
     WFlushPackets();
     return 0;
+}
+
+} // namespace
+
+i16 SetUpNetworkGame() {
+    X.start = NowMs();
+    X.abandoned = false;
+    X.running = true;
+    const i16 result = RunExchange();
+    X.running = false;
+    return result;
 }
 
 void SavePreNetConfig() {

@@ -1,6 +1,7 @@
 // The pre-race exchange over the hub with scripted peers: who is asked for what
 // on which pipe, the chunks, the logs, the merge, the files, and giving up on
-// a machine that is gone.
+// a machine that is gone; blocks from several players, the start signal, and
+// the players' files read back and renamed.
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -65,6 +66,7 @@ class NetExchangeTest : public NetTest {
     }
     void TearDown() override {
         NetHubSetResponder(nullptr);
+        SetNetConfigName(nullptr);
         NetTest::TearDown();
     }
 
@@ -82,10 +84,14 @@ class NetExchangeTest : public NetTest {
 
     void InjectChunks(u16 index, u32 id, const std::string &key, const NetPlayerRecord &r,
                       i32 skip = -1) {
-        for (u32 offset = 0; offset < sizeof r; offset += 200) {
+        InjectBlock(index, id, key, &r, sizeof r, skip);
+    }
+    void InjectBlock(u16 index, u32 id, const std::string &key, const void *data, u32 length,
+                     i32 skip = -1) {
+        for (u32 offset = 0; offset < length; offset += 200) {
             if ((i32)offset == skip) continue;
-            const u32 n = sizeof r - offset < 200 ? (u32)(sizeof r - offset) : 200;
-            InjectFrom(index, id, key + std::to_string(offset), (const u8 *)&r + offset, n);
+            const u32 n = length - offset < 200 ? length - offset : 200;
+            InjectFrom(index, id, key + std::to_string(offset), (const u8 *)data + offset, n);
         }
     }
 
@@ -411,6 +417,115 @@ TEST_F(NetExchangeTest, PreNetSettingsGoInTheFrontEndDirectory) {
         EXPECT_EQ(GameConfig.Laps, 7) << c.directory;
         EXPECT_EQ(GameConfig.Multiplayer, 0);
     }
+}
+
+// One block from each of the first count - 1 players of the list, each into
+// its own buffer; a block that never comes fails the whole receive.
+TEST_F(NetExchangeTest, ABlockFromEachOfTheFirstPlayersOfTheList) {
+    HostStarted({2, 3, 4});
+    std::vector<u8> sent[2], got[3];
+    for (u32 k = 0; k < 2; ++k) {
+        sent[k].resize(450);
+        for (u32 i = 0; i < 450; ++i) sent[k][i] = (u8)(i * (k + 3) + 1);
+    }
+    for (std::vector<u8> &g : got) g.assign(450, 0);
+    // Players 2 and 1 of the list, whose machines are ids 3 and 2.
+    InjectBlock(2, 3, "BLK", sent[0].data(), 450);
+    InjectBlock(1, 2, "BLK", sent[1].data(), 450);
+    const u16 players[] = {2, 1, 3};
+    void *const blocks[] = {got[0].data(), got[1].data(), got[2].data()};
+    ASSERT_EQ(ReceiveChunkedFromAll(players, "BLK", blocks, 450, 10, 3), 0);
+    EXPECT_EQ(got[0], sent[0]);
+    EXPECT_EQ(got[1], sent[1]);
+    EXPECT_EQ(got[2], std::vector<u8>(450, 0)); // player 3 is beyond count - 1
+    // Player 1's block lacks its middle chunk this time.
+    InjectBlock(2, 3, "BLK", sent[0].data(), 450);
+    InjectBlock(1, 2, "BLK", sent[1].data(), 450, 200);
+    const u64 start = HeadlessNow();
+    EXPECT_EQ(ReceiveChunkedFromAll(players, "BLK", blocks, 450, 10, 3), -1);
+    // 1,000 failed receives of 10 ms each end it, long before the two minutes.
+    EXPECT_GE(HeadlessNow() - start, 10000000u);
+    EXPECT_LT(HeadlessNow() - start, 15000000u);
+    EXPECT_TRUE(NetHubSends().empty());
+}
+
+// "SendNow" carries one byte, chunk key "SendNow0", to the one player's
+// machine only; receiving it waits for that chunk.
+TEST_F(NetExchangeTest, TheStartSignalIsOneByteUnderSendNow) {
+    HostStarted({2, 3});
+    EXPECT_EQ(SendStartSignal(2, 100), 0);
+    ASSERT_FALSE(NetHubSends().empty());
+    for (const NetHubSent &s : NetHubSends()) {
+        const Sent m = Parse(s);
+        EXPECT_EQ(m.tag, "SendNow0");
+        EXPECT_EQ(m.to, 3u);
+        EXPECT_EQ(m.payload, std::vector<u8>({1}));
+    }
+    EXPECT_EQ(ReceiveStartSignal(1, 10), -1);
+    const u8 one = 1;
+    InjectFrom(1, 2, "SendNow0", &one, 1);
+    EXPECT_EQ(ReceiveStartSignal(1, 10), 0);
+}
+
+// What the exchange stored reads back: the settings (through their checksum)
+// and the set-up, or the default set-up where the player has none; a damaged,
+// missing or out-of-range file changes nothing.
+TEST_F(NetExchangeTest, StoredPlayerFilesReadBack) {
+    NetPlayerRecord r[2] = {Record("Host", 1, 640), Record("Ann", 5, 800)};
+    ASSERT_EQ(SaveNetPlayerConfigs("", r, 2), 0);
+    NetPlayerRecord back{};
+    ASSERT_EQ(LoadNetPlayerConfig("", &back, 1), 0);
+    // Everything the file holds, from the field after the checksum.
+    const size_t from = offsetof(GameConfigRecord, Metreometers);
+    EXPECT_EQ(memcmp((const u8 *)&back.config + from, (const u8 *)&r[1].config + from,
+                     offsetof(GameConfigRecord, TrailingZeros) - from),
+              0);
+    EXPECT_EQ(back.config.CheckSum, GameConfigCrc(&back.config));
+    EXPECT_EQ(back.setup.Fuel, 15);
+    GameConfigRecord settings{};
+    ASSERT_EQ(LoadNetPlayerSettings("", &settings, 0), 0);
+    EXPECT_STREQ(settings.HumanPlayerName1, "Host");
+
+    std::filesystem::remove(dir + "/Ncarset.cs1");
+    ASSERT_EQ(LoadNetPlayerConfig("", &back, 1), 0);
+    CarSetup standard{};
+    SetDefaultCarSetup(&standard);
+    EXPECT_EQ(memcmp(&back.setup, &standard, sizeof standard), 0);
+
+    std::string bytes = ReadFile("NETgame1.jfg");
+    bytes[100] ^= 0x40;
+    WriteFile("NETgame1.jfg", bytes);
+    const NetPlayerRecord kept = back;
+    for (u16 player : {1, 2, 8}) {
+        EXPECT_EQ(LoadNetPlayerConfig("", &back, player), -1) << player;
+        EXPECT_EQ(LoadNetPlayerSettings("", &settings, player), -1) << player;
+    }
+    EXPECT_EQ(memcmp(&back, &kept, sizeof back), 0);
+    EXPECT_STREQ(settings.HumanPlayerName1, "Host");
+}
+
+TEST_F(NetExchangeTest, ASetNameReplacesTheSettingsFilesNames) {
+    char name[SHELL_NAME_BYTES];
+    ASSERT_EQ(MakeNetConfigName("base\\", 3, name), 0);
+    EXPECT_STREQ(name, "base\\NETgame3.cfg");
+    ASSERT_EQ(SetNetConfigName("LAN"), 0);
+    ASSERT_EQ(MakeNetConfigName("base\\", 3, name), 0);
+    EXPECT_STREQ(name, "base\\LAN3");
+    NetPlayerRecord r[2] = {Record("Host", 1, 640), Record("Ann", 5, 800)};
+    ASSERT_EQ(SaveNetPlayerConfigs("", r, 2), 0);
+    EXPECT_TRUE(Exists("LAN1"));
+    EXPECT_FALSE(Exists("NETgame1.jfg"));
+    GameConfigRecord back{};
+    ASSERT_EQ(LoadNetPlayerSettings("", &back, 1), 0);
+    EXPECT_STREQ(back.HumanPlayerName1, "Ann");
+    EXPECT_EQ(back.ScreenWidth, 800);
+    // A name too long for a file name is refused and the one in force stays.
+    EXPECT_EQ(SetNetConfigName(std::string(SHELL_NAME_BYTES, 'x').c_str()), -1);
+    ASSERT_EQ(MakeNetConfigName("", 0, name), 0);
+    EXPECT_STREQ(name, "LAN0");
+    ASSERT_EQ(SetNetConfigName(""), 0);
+    ASSERT_EQ(MakeNetConfigName("", 0, name), 0);
+    EXPECT_STREQ(name, "NETgame0.cfg");
 }
 
 } // namespace
