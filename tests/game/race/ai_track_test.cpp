@@ -77,4 +77,32 @@ TEST_F(AITrackTest, OverTheHillEveryWheelStaysOnTheGroundAndTheSpeedIsKept) {
     });
 }
 
+// A track object's touch sets the car's hit flag: for the drive that reads it
+// the car aims at a quarter of its target, and from the next frame at the
+// whole of it again. On the back straight, a second after the touch, the car
+// is clear of the flag and at least as fast as it was.
+TEST_F(AITrackTest, ATouchedCarIsBackToItsTargetWithinASecond) {
+    ParseCommandSwitches("/c1", &GameConfig, 1);
+    i32 touched = -1;
+    i32 before = 0, after = 0, flagAfter = -1;
+    ASSERT_EQ(Race(1200, {4}, [&](i32 pass, bool stepped) {
+                  const CarControl *c = CarTable[0];
+                  if (!stepped) return;
+                  if (touched < 0 && c->Lap == 1 && c->TrackSection == 40) {
+                      touched = pass;
+                      before = c->speed;
+                      CarTable[0]->CarCollFlag |= 1;
+                  }
+                  if (touched >= 0 && pass == touched + 25) {
+                      after = c->speed;
+                      flagAfter = c->CarCollFlag;
+                  }
+              }),
+              0);
+    ASSERT_GE(touched, 0);
+    ASSERT_GT(before, 3000);
+    EXPECT_EQ(flagAfter, 0);
+    EXPECT_GE(after, before);
+}
+
 } // namespace
