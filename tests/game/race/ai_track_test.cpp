@@ -77,6 +77,29 @@ TEST_F(AITrackTest, OverTheHillEveryWheelStaysOnTheGroundAndTheSpeedIsKept) {
     });
 }
 
+// Along the outside of a bend a section's frame reaches past the next one's
+// start. Wherever a car comes to rest out there, the place it is found in
+// afterwards lies inside the barriers of the section it is found in.
+TEST_F(AITrackTest, OnTheOutsideOfABendTheCarEndsInsideTheBarriersOfItsSection) {
+    InWorld([] {
+        i32 checked = 0;
+        // The first bend turns left over sections 4..8: its outside is the right.
+        for (i16 section = 4; section <= 8; ++section)
+            for (i32 along = 0; along <= 2400; along += 100) {
+                CarControl *c = Free(section, 1900, along);
+                c->speed = 0;
+                c->TargetSpeed = 0;
+                MoveAICar(0);
+                i16 l, r;
+                BarrierDistances(c->TrackSection, &l, &r);
+                EXPECT_GE(c->SectionX, l + 145 - 1) << section << " " << along;
+                EXPECT_LE(c->SectionX, r - 145 + 1) << section << " " << along << " found in " << c->TrackSection;
+                ++checked;
+            }
+        EXPECT_EQ(checked, 125);
+    });
+}
+
 // A track object's touch sets the car's hit flag: for the drive that reads it
 // the car aims at a quarter of its target, and from the next frame at the
 // whole of it again. On the back straight, a second after the touch, the car
