@@ -106,6 +106,7 @@ TEST_F(AITrackTest, OnTheOutsideOfABendTheCarEndsInsideTheBarriersOfItsSection) 
 // is clear of the flag and at least as fast as it was.
 TEST_F(AITrackTest, ATouchedCarIsBackToItsTargetWithinASecond) {
     ParseCommandSwitches("/c1", &GameConfig, 1);
+    RaceDrawFrames = 0;
     i32 touched = -1;
     i32 before = 0, after = 0, flagAfter = -1;
     ASSERT_EQ(Race(1200, {4}, [&](i32 pass, bool stepped) {
