@@ -1,8 +1,8 @@
-// Whole races of computer cars in the process. The field's race of 24 cars
-// over 3 laps and a lone car's race run once each, on first use, and every
-// check of them reads the one run: the field gets round inside its barriers
-// on the lead lap, at laps close to each other, passing cars; a lone car laps
-// at the speed file's lap time; two runs hash alike.
+// Whole races of computer cars in the process, each run once and every check
+// of it read from the one run: the field gets round inside its barriers on
+// the lead lap, at laps close to each other, passing cars; a lone car laps at
+// the speed file's lap time; two runs hash alike; a race the fuzz target
+// found keeps every car inside its barriers.
 #include <gtest/gtest.h>
 #include <algorithm>
 #include <cstdio>
@@ -27,10 +27,8 @@ constexpr i32 RACE_PASSES = 20000;
 
 // What the checks read of a whole race.
 struct RaceRecord {
-    bool ran = false;
     i16 result = -1;
     i32 loopFrames = 0;
-    std::vector<u32> hashes;
     std::string broken;      // the first frame whose invariants failed
     i32 allocations = 0;     // passes after the first whose memory in use changed
     i32 passes = 0;          // one car's progress going from behind another's to ahead
@@ -68,7 +66,6 @@ class AIRaceTest : public RaceRunTest {
     // Runs the race the settings describe to its end, keeping what the checks read.
     void Record(RaceRecord *out) {
         RaceRecord &r = *out;
-        r.ran = true;
         r.namedLap = NamedLapTime();
         u64 inUse = 0;
         i64 lastProgress[MAX_CARS] = {};
@@ -100,41 +97,8 @@ class AIRaceTest : public RaceRunTest {
             memcpy(lastProgress, progress, sizeof progress);
         });
         r.loopFrames = loopFrames;
-        r.hashes = Hashes();
     }
 };
-
-// The shared races are run by a race fixture of their own, inside the first
-// test that reads them; the tests that only read them open nothing.
-class RaceRecorder : public AIRaceTest {
-  public:
-    void TestBody() override {}
-    void Build(RaceRecord *record, const char *cars, const char *switches) {
-        SetUp();
-        Field(cars, 42);
-        ParseCommandSwitches(switches, &GameConfig, 1);
-        if (!HasFatalFailure()) Record(record);
-        TearDown();
-    }
-};
-
-// The README's race: 24 cars, 3 laps, seed 42, at the data set's own
-// difficulty, 4 ticks a frame.
-const RaceRecord &FieldRace() {
-    static RaceRecord record;
-    if (!record.ran) RaceRecorder().Build(&record, "/c24", "/L3");
-    return record;
-}
-
-// One car at the difficulty whose top rate is the table's own: the car aims
-// at the speed file's speeds, not at a share of them.
-const RaceRecord &LoneRace() {
-    static RaceRecord record;
-    if (!record.ran) RaceRecorder().Build(&record, "/c1", "/m3");
-    return record;
-}
-
-using AIRaceRecordTest = ::testing::Test;
 
 i32 ShortOfTheLaps(const RaceRecord &r) {
     i32 short_ = 0;
@@ -142,11 +106,16 @@ i32 ShortOfTheLaps(const RaceRecord &r) {
     return short_;
 }
 
-// The race ends by itself when the winner finishes, every frame inside the
-// invariants (each computer car within its barriers) and without an
-// allocation after the first pass; at most two cars end it a lap down.
-TEST_F(AIRaceRecordTest, TheFieldGoesRoundInsideItsBarriersOnTheLeadLap) {
-    const RaceRecord &r = FieldRace();
+// The README's race (24 cars, 3 laps, seed 42, the data set's own difficulty,
+// 4 ticks a frame) ends by itself when the winner finishes, every frame
+// inside the invariants (each computer car within its barriers) and without
+// an allocation after the first pass; at most two cars end it a lap down,
+// cars pass each other, and every car sets a lap time, the slowest best lap
+// at most half as long again as the fastest: nothing holds a car back.
+TEST_F(AIRaceTest, TheFieldRacesRoundOnTheLeadLapInsideItsBarriers) {
+    Field("/c24", 42);
+    RaceRecord r;
+    Record(&r);
     ASSERT_EQ(r.result, 0);
     EXPECT_LT(r.loopFrames, RACE_PASSES);
     EXPECT_EQ(r.broken, "");
@@ -154,13 +123,7 @@ TEST_F(AIRaceRecordTest, TheFieldGoesRoundInsideItsBarriersOnTheLeadLap) {
     ASSERT_EQ(r.cars, 24);
     ASSERT_EQ(r.laps, 3);
     EXPECT_LE(ShortOfTheLaps(r), 2);
-}
-
-// Every car sets a lap time, and the slowest best lap is at most half as long
-// again as the fastest: nothing holds a car back for a lap.
-TEST_F(AIRaceRecordTest, BestLapsOfTheFieldLieWithinHalfAgainOfEachOther) {
-    const RaceRecord &r = FieldRace();
-    ASSERT_EQ(r.cars, 24);
+    EXPECT_GT(r.passes, 0);
     const i32 fastest = *std::min_element(r.best, r.best + r.cars);
     const i32 slowest = *std::max_element(r.best, r.best + r.cars);
     ASSERT_GT(fastest, 0);
@@ -168,12 +131,14 @@ TEST_F(AIRaceRecordTest, BestLapsOfTheFieldLieWithinHalfAgainOfEachOther) {
     EXPECT_LE(slowest * 2, fastest * 3) << fastest << " " << slowest;
 }
 
-TEST_F(AIRaceRecordTest, CarsPassEachOther) { EXPECT_GT(FieldRace().passes, 0); }
-
-// Alone on the circuit a car finishes its laps, its best within a tenth of
-// the lap time the speed file names.
-TEST_F(AIRaceRecordTest, ALoneCarLapsAtTheSpeedFilesLapTime) {
-    const RaceRecord &r = LoneRace();
+// Alone on the circuit, at the difficulty whose top rate is the table's own
+// (the car aims at the speed file's speeds, not at a share of them), a car
+// finishes its laps, its best within a tenth of the lap time the file names.
+TEST_F(AIRaceTest, ALoneCarLapsAtTheSpeedFilesLapTime) {
+    Field("/c1", 42);
+    ParseCommandSwitches("/m3", &GameConfig, 1);
+    RaceRecord r;
+    Record(&r);
     ASSERT_EQ(r.result, 0);
     EXPECT_EQ(r.broken, "");
     ASSERT_EQ(r.cars, 1);
@@ -183,32 +148,30 @@ TEST_F(AIRaceRecordTest, ALoneCarLapsAtTheSpeedFilesLapTime) {
     EXPECT_NEAR(r.best[0], r.namedLap, r.namedLap / 10) << r.namedLap;
 }
 
-// The field's race again, for its first 400 passes, hashes as the first run;
-// so does a race twice over with another schedule (odd ticks carried); another
-// seed races differently.
+// The field's race twice over hashes alike, frame for frame, at 4 ticks a
+// frame and with a schedule of odd ticks carried; another seed races
+// differently.
 TEST_F(AIRaceTest, TwoRunsHashAlikeForEachScheduleAndSeedsDiffer) {
-    const RaceRecord &field = FieldRace();
-    ASSERT_GE(field.hashes.size(), 400u);
     Field("/c24", 42);
     const GameConfigRecord kept = GameConfig;
-    const auto fieldsFirst = [&](size_t n) {
-        return std::vector<u32>(field.hashes.begin(), field.hashes.begin() + (i64)std::min(n, field.hashes.size()));
-    };
-    ASSERT_EQ(Race(400, {4}), 0);
-    EXPECT_EQ(Hashes(), fieldsFirst(frames.size()));
-    std::vector<u32> first;
-    for (i32 run = 0; run < 2; ++run) {
-        GameConfig = kept;
-        ASSERT_EQ(Race(300, {3, 7, 2, 10, 5, 1, 25}), 0);
-        if (run == 0)
-            first = Hashes();
-        else
-            EXPECT_EQ(Hashes(), first);
+    const std::vector<std::vector<u32>> schedules = {{4}, {3, 7, 2, 10, 5, 1, 25}};
+    std::vector<u32> atFour;
+    for (const std::vector<u32> &ticks : schedules) {
+        std::vector<u32> first;
+        for (i32 run = 0; run < 2; ++run) {
+            GameConfig = kept;
+            ASSERT_EQ(Race(350, ticks), 0);
+            if (run == 0)
+                first = Hashes();
+            else
+                EXPECT_EQ(Hashes(), first) << ticks.size();
+        }
+        if (atFour.empty()) atFour = first;
     }
     GameConfig = kept;
     GameConfig.RandomSeed = 43;
-    ASSERT_EQ(Race(200, {4}), 0);
-    EXPECT_NE(Hashes(), fieldsFirst(frames.size()));
+    ASSERT_EQ(Race(350, {4}), 0);
+    EXPECT_NE(Hashes(), atFour);
 }
 
 // A race the fuzz target found: qualifying at the demo race's difficulty, a
