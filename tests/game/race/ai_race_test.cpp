@@ -174,9 +174,9 @@ TEST_F(AIRaceTest, TwoRunsHashAlikeForEachScheduleAndSeedsDiffer) {
     EXPECT_NE(Hashes(), atFour);
 }
 
-// A race the fuzz target found: qualifying at the demo race's difficulty, a
-// spinning car sliding along the outside of the first bend. No car ends a
-// frame outside its barriers.
+// A race the fuzz target found: qualifying at the demo race's difficulty, in
+// which a spinning car once ended a frame beyond the barrier on the outside of
+// the first bend. No car ends a frame outside its barriers.
 TEST_F(AIRaceTest, TheFuzzersQualifyingKeepsEveryCarInsideItsBarriers) {
     RaceDrawFrames = 0;
     ParseCommandSwitches("/c8", &GameConfig, 1);
