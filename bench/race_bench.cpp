@@ -222,6 +222,7 @@ void BM_RaceFrame(benchmark::State &state) {
         i64 playerSections = 0;
         i32 sections = 1;
         i64 startPass = -1;
+        bool finished = false;
         u32 firstClock = 0, lastClock = 0;
         u64 firstCalls = 0, lastCalls = 0;
         Clock::time_point start, last;
@@ -247,6 +248,7 @@ void BM_RaceFrame(benchmark::State &state) {
                 cpuLast = ThreadSeconds();
                 lastClock = RaceClock;
                 lastCalls = QMallocCalls();
+                finished = RaceVars.FirstCarFinished != 0;
             }
             ++passes;
             if (human) {
@@ -274,6 +276,9 @@ void BM_RaceFrame(benchmark::State &state) {
             break;
         }
         if (lastCalls != firstCalls) state.SkipWithError("allocated");
+        // The computer cars' race runs until its winner finishes: one cut
+        // short (a field turned back, the leader retired) times part of a race.
+        if (!human && !finished) state.SkipWithError("no car finished the race");
         const double wall = Seconds(last - start), frame = wall / (double)passes;
         state.SetIterationTime(wall);
         state.counters["frames"] = (double)passes;

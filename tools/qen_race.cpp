@@ -24,6 +24,8 @@
 //   --script FILE     with --human: player 1's keys, mouse and joystick from a
 //                     timed input script, its milliseconds counted from the
 //                     race's first pass
+//   --trace FILE      a line per car per stepped pass in FILE: where the car
+//                     is, its speeds, laps, driver's action and contacts
 //   /switch           the event's command-line switches
 // After the race the result lines follow, a line per position.
 #include <cstdio>
@@ -35,9 +37,13 @@
 #include "engine/core/keys.h"
 #include "game/presentation/camera_dump.h"
 #include "game/presentation/camera_control.h"
+#include "game/race/ai_decide.h"
+#include "game/race/car_collide.h"
+#include "game/race/cars.h"
 #include "game/race/command_switches.h"
 #include "game/race/controls.h"
 #include "game/presentation/replay.h"
+#include "game/race/race_globals.h"
 #include "game/race/race_hash.h"
 #include "game/race/race_rules.h"
 #include "game/race/race_load.h"
@@ -65,6 +71,7 @@ struct Options {
     u32 seed = 0;
     std::string cars, laps;
     const char *cameraDump = nullptr;
+    const char *trace = nullptr;
     std::vector<const char *> switches;
 };
 
@@ -74,6 +81,7 @@ struct RunState {
     u32 stepped = 0;
     size_t tick = 0;
     FILE *cameraDump = nullptr;
+    FILE *trace = nullptr;
     ResultLineSet results;
     u32 reported = 0xFFFFFFFF;  // the last hundred of race ticks reported
     u32 played = 0;             // replay frames played before this pass
@@ -104,6 +112,21 @@ void SaveReplay() {
         printf("replay not saved: %s\n", ReplayCaption);
 }
 
+// The columns: pass, clock, car, lap, section, distance, lateral, speed,
+// target, wrong way, on road, wheel surfaces, action, object-hit flag, car
+// contact bits, spin timer, flags, best lap, race position.
+void TraceCars() {
+    for (i16 car = 0; car < NumCars; ++car) {
+        const CarControl *c = CarTable[car];
+        if (!c) continue;
+        fprintf(R.trace, "%u %u %d %d %d %d %d %d %d %u %u %x%x%x%x %d %u %02x %d %08x %d %d\n", R.stepped, RaceClock,
+                car, c->Lap, c->TrackSection, c->SectionDist, c->SectionX, c->speed, c->TargetSpeed, c->WrongWay,
+                (c->Flags2 & CF2_ON_ROAD) ? 1u : 0u, c->wheelsurface[0] & 15, c->wheelsurface[1] & 15,
+                c->wheelsurface[2] & 15, c->wheelsurface[3] & 15, AICarStates[car].action, c->CarCollFlag,
+                CarContacts.bits[car], c->SpinTimer, c->Flags, c->BestLapClocks, c->RacePos);
+    }
+}
+
 i32 PassDone(bool stepped) {
     TakeResultLines(&R.results);
     const bool replayed = PlayBackFramesPlayed() != R.played;
@@ -117,6 +140,7 @@ i32 PassDone(bool stepped) {
         if (R.o.hash)
             printf("%s %u clock %u ticks %u hash %08x\n", replayed ? "replay" : "frame", R.stepped, RaceClock,
                    FrameTicks, RaceStateHash(R.o.replay));
+        if (R.trace) TraceCars();
         if (R.o.blocks) {
             RaceStateBlockCrc list[4 + MAX_RACE_STATE_BLOCKS];
             const u32 n = RaceStateBlockCrcs(list, std::size(list), R.o.replay);
@@ -154,7 +178,7 @@ bool ParseTicks(const char *text, std::vector<u32> *out) {
 
 int Usage() {
     fprintf(stderr, "usage: qen_race DIR [--frames N] [--ticks a,b,...] [--hash[=blocks|=replay]] "
-                    "[--draw] [--human] [--camera-dump FILE] [--bonus] [--report] [--data DIR] [--cars N] "
+                    "[--draw] [--human] [--camera-dump FILE] [--trace FILE] [--bonus] [--report] [--data DIR] [--cars N] "
                     "[--laps N] [--seed S] [--replay] [--save-replay] [--play FILE] [--human --script FILE] [/switch ...]\n");
     return 2;
 }
@@ -192,6 +216,8 @@ int main(int argc, char **argv) {
         } else if (a == "--camera-dump" && k + 1 < argc) {
             o.cameraDump = argv[++k];
             o.draw = true;
+        } else if (a == "--trace" && k + 1 < argc) {
+            o.trace = argv[++k];
         } else if (a == "--human") {
             o.human = true;
         } else if (a == "--bonus") {
@@ -221,6 +247,13 @@ int main(int argc, char **argv) {
         R.cameraDump = fopen(o.cameraDump, "w");
         if (!R.cameraDump) {
             fprintf(stderr, "qen_race: cannot write %s\n", o.cameraDump);
+            return 1;
+        }
+    }
+    if (o.trace) {
+        R.trace = fopen(o.trace, "w");
+        if (!R.trace) {
+            fprintf(stderr, "qen_race: cannot write %s\n", o.trace);
             return 1;
         }
     }
@@ -272,6 +305,7 @@ int main(int argc, char **argv) {
     printf("frames %d result %d\n", RaceFramesRun, result);
     fflush(stdout);
     if (R.cameraDump) fclose(R.cameraDump);
+    if (R.trace) fclose(R.trace);
     CloseGame();
     return result == 1 ? 1 : 0;
 }

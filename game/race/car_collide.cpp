@@ -431,6 +431,9 @@ void HitTimersStep() {
     for (u16 car = 0; car < MAX_CARS; ++car) {
         if (CarContacts.hitTimer[car]) --CarContacts.hitTimer[car];
         CarContacts.hitFlag[car] = 0;
+        // A track object's touch is a hit flag too: it slows its car for the
+        // drive that reads it, not for the rest of the race.
+        if ((i16)car < NumCars && CarTable[car]) CarTable[car]->CarCollFlag = 0;
     }
 }
 

@@ -386,7 +386,9 @@ void UpdateAnimation(AnimObject &a) {
         if ((a.flags & AF_TOPPLEOVER)) ToppleStep(a);
         else FlightStep(a);
     }
-    if ((a.flags & AF_COLLIDABLE) && !(a.flags & AF_TCOLLACTIVE)) TestCars(a);
+    // A small object parked for the next crash lies nowhere on the track (at
+    // the world's origin, which may well be the track's middle): no car meets it.
+    if ((a.flags & AF_COLLIDABLE) && !(a.flags & AF_TCOLLACTIVE) && a.section != (i16)PARKED) TestCars(a);
     ApplyAngles(a);
 }
 

@@ -8,6 +8,7 @@
 #include "game/race/ai_speed.h"
 #include "game/race/car_collide.h"
 #include "game/race/cars.h"
+#include "game/race/pit_paths.h"
 #include "game/race/race_globals.h"
 #include "game/race/race_random.h"
 #include "game/race/race_state.h"
@@ -186,6 +187,33 @@ TEST_F(DriveTest, ThePitDriveStatesSetTheirSpeeds) {
         c->speed = 1234;
         UpdateCarPitStop(0);
         EXPECT_EQ(c->speed, 1234) << idle;
+    }
+}
+
+// A car record may hold a section outside the table (a replay's, a car not
+// yet placed): the straights ahead count none, a lateral path keeps the
+// target it had and the pit drive's last state keeps the heading, without a
+// read past the table's ends.
+TEST_F(DriveTest, ASectionOffTheTableIsNeverLookedUp) {
+    for (bool indexed : {false, true}) {
+        if (indexed) IndexStraights();
+        for (i16 section : {(i16)-1, (i16)NumSections(), (i16)999}) {
+            c->TrackSection = section;
+            EXPECT_EQ(CountStraightsAhead(0), 0) << section;
+            c->TargetPoint[0] = 123;
+            c->TargetPoint[1] = 456;
+            LateralPathTarget(0, 500);
+            EXPECT_EQ(c->TargetPoint[0], 123) << section;
+            EXPECT_EQ(c->TargetPoint[1], 456) << section;
+            c->PitMode = 5;
+            c->angleY = 700;
+            c->xp = (i32)PitPoints[0].Box[0];
+            c->zp = (i32)PitPoints[0].Box[2];
+            UpdateCarPitStop(0);
+            EXPECT_EQ(c->speed, 0) << section;
+            EXPECT_EQ(c->angleY, 700) << section;
+        }
+        ForgetStraights();
     }
 }
 
