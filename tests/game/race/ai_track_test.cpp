@@ -16,19 +16,7 @@
 
 namespace {
 
-class AITrackTest : public RaceRunTest {
-  protected:
-    // Runs a race and calls check once, in the first pass, with the world open.
-    void InWorld(const std::function<void()> &check) {
-        bool ran = false;
-        ASSERT_EQ(Race(1, {4}, [&](i32, bool) {
-                      check();
-                      ran = true;
-                  }),
-                  0);
-        EXPECT_TRUE(ran);
-    }
-};
+using AITrackTest = RaceRunTest;
 
 // Car 0 free to move on its own: off the grid's handbrake, not crashing.
 CarControl *Free(i16 section, i32 lateral, i32 along) {

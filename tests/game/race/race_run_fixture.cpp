@@ -75,6 +75,16 @@ void RaceRunTest::Advance() {
     HeadlessAdvance((u64)t.schedule[t.next++ % t.schedule.size()] * 10000);
 }
 
+void RaceRunTest::InWorld(const std::function<void()> &check) {
+    bool ran = false;
+    ASSERT_EQ(Race(1, {4}, [&](i32, bool) {
+                  check();
+                  ran = true;
+              }),
+              0);
+    EXPECT_TRUE(ran);
+}
+
 i16 RaceRunTest::Race(i32 count, std::vector<u32> ticks, std::function<void(i32, bool)> after) {
     Running = this;
     frames.clear();
