@@ -93,8 +93,9 @@ void LoadPlayerCarSetups() {
 }
 
 void PlayRaceEvent() {
-    LoadGameConfig(BasePath, &GameConfig);
+    // The list first, so that the settings' track is checked against it.
     ReadTrackList();
+    LoadGameConfig(BasePath, &GameConfig);
     ApplyForcedTrackName();
     SetDefaultControls();
     ApplyControlSettings();
