@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <set>
 #include <string>
+#include "engine/core/config.h"
 #include "engine/core/crc32.h"
 #include <cstdio>
 #include <cctype>
@@ -28,6 +29,7 @@
 #include "game/shell/text_numbers.h"
 #include "platform/host/headless/headless.h"
 #include "game/track/race_world.h"
+#include "tests/game/race/race_fixture.h"
 #include "tests/game/race/race_run_fixture.h"
 
 namespace {
@@ -149,6 +151,25 @@ TEST_F(RaceRunTest, AMissingInformationFileSkipsTheRaceAndLeaksNothing) {
     ASSERT_EQ(rename("info/circuit/info.jfg", "info/circuit/gone.jfg"), 0);
     EXPECT_EQ(Race(5), 1);
     EXPECT_TRUE(GameConfig.Flags & GCF_NO_VALID_RESULTS);
+    EXPECT_TRUE(frames.empty());
+    EXPECT_EQ(Shown().find("RaceLoop()"), std::string::npos);
+    EXPECT_EQ(QMallocUsage(), baseline);
+}
+
+// A section file that reads but makes no lap (cut short, its last rows left
+// zero) ends the load naming it, with code 2; where the report returns (one
+// filled with noise), the race is not run and nothing is left behind.
+TEST_F(RaceRunTest, SectionsThatMakeNoLapEndTheLoad) {
+    const std::string whole = ReadFile("circuit/circuit.sct");
+    WriteFile("circuit/circuit.sct", whole.substr(0, whole.size() - 3 * sizeof(TrackSection)));
+    EXPECT_FATAL(Race(5), 2, "Sections of .*circuit\\.sct do not make a lap");
+    std::string noise = whole;
+    for (size_t k = 0; k < noise.size(); ++k) noise[k] = (char)(k * 2654435761u >> 13);
+    WriteFile("circuit/circuit.sct", noise);
+    const i32 warnings = Warnings;
+    Warnings = -1;
+    EXPECT_EQ(Race(5), 1);
+    Warnings = warnings;
     EXPECT_TRUE(frames.empty());
     EXPECT_EQ(Shown().find("RaceLoop()"), std::string::npos);
     EXPECT_EQ(QMallocUsage(), baseline);
