@@ -55,8 +55,13 @@ void OpenFuzzEngine() {
 void ResetFuzzEngine() {
     SetDefaults();
     Quiet();
-    HeadlessClearConsole();
+    ClearFuzzRecords();
     F.starvedWaits = 0;
+}
+
+void ClearFuzzRecords() {
+    HeadlessClearConsole();
+    HeadlessClearFrames();
 }
 
 bool WriteScratchFile(const char *name, const void *bytes, size_t count) {
