@@ -175,6 +175,18 @@ TEST_F(RaceRunTest, SectionsThatMakeNoLapEndTheLoad) {
     EXPECT_EQ(QMallocUsage(), baseline);
 }
 
+// A car of a model without shapes could not be made: it is reported and
+// takes the first model that has them, and the race runs.
+TEST_F(RaceRunTest, ACarOfAModelWithoutShapesTakesOneWithThem) {
+    GameConfig.ModelTypes[2] = 9;
+    GameConfig.ModelTypes[5] = -4;
+    ASSERT_EQ(Race(3), 0);
+    const std::string shown = Shown();
+    EXPECT_NE(shown.find("Car 2 model 9 has no shapes: model 0 drives\n"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("Car 5 model -4 has no shapes: model 0 drives\n"), std::string::npos) << shown;
+    EXPECT_EQ(frames.size(), 3u);
+}
+
 // A race has room for 24 cars and needs one.
 TEST_F(RaceRunTest, TheCarCountIsHeldToOneToTwentyFour) {
     struct Case {
