@@ -61,13 +61,16 @@ class NetExchangeTest : public NetTest {
         GameConfig.Laps = 5;
         GameConfig.Vehicles = 2;
         GameConfig.ScreenWidth = 640;
+        keptFlags = TrackList[0].Flags;
         TrackList[0].Flags = TRACK_ENTRY_USED;
     }
     void TearDown() override {
+        TrackList[0].Flags = keptFlags;
         NetHubSetResponder(nullptr);
         NetTest::TearDown();
     }
 
+    u32 keptFlags = 0;
     void InjectFrom(u16 index, u32 id, const std::string &tag, const void *data, u32 n) {
         std::vector<u8> bytes(32 + n, 0);
         const u32 type = NETPACKET_TYPE, seq = ++sequence[index];
