@@ -40,6 +40,7 @@
 #include "game/race/command_switches.h"
 #include "game/race/controls.h"
 #include "game/presentation/replay.h"
+#include "game/presentation/replay_limits.h"
 #include "game/race/race_hash.h"
 #include "game/race/race_rules.h"
 #include "game/race/race_load.h"
@@ -309,9 +310,11 @@ int main(int argc, char **argv) {
     if (o.play && result != 0) {
         char path[SHELL_NAME_BYTES];
         const bool found = ReplayPath(o.play, path, sizeof path) && FileExists(path);
-        fprintf(stderr, found ? "qen_race: replay %s is damaged or not a replay of this data set\n"
-                              : "qen_race: replay %s not found\n",
-                o.play);
+        if (!found)
+            fprintf(stderr, "qen_race: replay %s not found\n", o.play);
+        else
+            fprintf(stderr, "qen_race: replay %s refused (%s)\n", o.play,
+                    ReplayRefusal()[0] ? ReplayRefusal() : "not a replay of this data set");
     }
     if (o.saveReplay && !R.replaySaved) result = result ? result : 1;
     static char lines[MAX_CARS * 48];
