@@ -192,22 +192,6 @@ u32 GameConfigCrc(GameConfigRecord *record) {
     return Crc32((const u8 *)record + 4, sizeof *record - 4);
 }
 
-namespace {
-
-// A track number the list does not hold would make every track file name
-// empty: the race takes the first listed track instead. Before the list is
-// read nothing can be told.
-void KeepListedTrack(GameConfigRecord *record, const char *file) {
-    const i32 first = FirstListedTrack();
-    if (first < 0 || TrackIsListed(record->Track)) return;
-    Error(ERR_MINOR, EC_FILES, "Settings file %s names track %d, which the track list lacks: track %d races\n",
-          file, (i32)record->Track, first);
-    record->Track = (i16)first;
-    record->CheckSum = GameConfigCrc(record);
-}
-
-} // namespace
-
 i16 LoadGameConfig(const char *directory, GameConfigRecord *record) {
     char name[SHELL_NAME_BYTES], twin[SHELL_NAME_BYTES];
     if (MakeGameConfigName(directory, name) != 0) return -1;
@@ -218,10 +202,7 @@ i16 LoadGameConfig(const char *directory, GameConfigRecord *record) {
     }
     u8 read = ReadTextStructure(GameConfigFields, record, name);
     bool valid = record->CheckSum == GameConfigCrc(record);
-    if (read == 0 && valid) {
-        KeepListedTrack(record, twin);
-        return 0;
-    }
+    if (read == 0 && valid) return 0;
     // A failed read leaves the record as it was: one already valid in memory is
     // kept, anything else cannot be played with.
     Error(ERR_MINOR, EC_FILES,
@@ -272,6 +253,17 @@ void EndSettingsTexts(GameConfigRecord *config) {
     u8 *bytes = (u8 *)config;
     for (u32 k = 0; k < NAME_TEXTS; ++k) bytes[NAMES_START + k * 32 + 31] = 0;
     config->TrackName[sizeof config->TrackName - 1] = 0;
+}
+
+void KeepListedTrack(const char *directory, GameConfigRecord *record) {
+    const i32 first = FirstListedTrack();
+    if (first < 0 || TrackIsListed(record->Track)) return;
+    char name[SHELL_NAME_BYTES], twin[SHELL_NAME_BYTES];
+    if (MakeGameConfigName(directory, name) != 0 || BinaryTwinName(name, twin) < 0) twin[0] = 0;
+    Error(ERR_MINOR, EC_FILES, "Settings file %s names track %d, which the track list lacks: track %d races\n", twin,
+          (i32)record->Track, first);
+    record->Track = (i16)first;
+    record->CheckSum = GameConfigCrc(record);
 }
 
 i16 SaveGameConfig(const char *directory, GameConfigRecord *record) {

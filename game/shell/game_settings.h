@@ -192,6 +192,11 @@ i16 LoadGameConfig(const char *directory, GameConfigRecord *record);
 void KeepOwnChoices(GameConfigRecord *config, const GameConfigRecord &own);
 // Ends each name text (drivers, players, teams, forced track) inside its field.
 void EndSettingsTexts(GameConfigRecord *config);
+// A track number the list does not hold names no track files: the report
+// names the number and the settings file of the directory, and the first
+// listed track is taken (the record's CheckSum kept valid). Nothing while the
+// list holds no track.
+void KeepListedTrack(const char *directory, GameConfigRecord *record);
 // Stores the CheckSum and writes the ".jfg" file; 0 / -1 (old file kept).
 i16 SaveGameConfig(const char *directory, GameConfigRecord *record);
 // The CRC-32 that CheckSum holds for the record (its trailing bytes are zeroed).

@@ -93,10 +93,10 @@ void LoadPlayerCarSetups() {
 }
 
 void PlayRaceEvent() {
-    // The list first, so that the settings' track is checked against it.
-    ReadTrackList();
     LoadGameConfig(BasePath, &GameConfig);
+    ReadTrackList();
     ApplyForcedTrackName();
+    KeepListedTrack(BasePath, &GameConfig);
     SetDefaultControls();
     ApplyControlSettings();
     LoadPlayerCarSetups();

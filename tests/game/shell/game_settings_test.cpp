@@ -109,8 +109,9 @@ TEST_F(GameSettingsTest, AReloadOverAValidRecordKeepsItWhenTheFileIsDamaged) {
     EXPECT_EQ(Shown(), "Settings file .\\OWgame.jfg is damaged.\n");
 }
 
-// A track number the list lacks would name no track files; the load says so
-// and keeps the first listed track, with the record's CheckSum still valid.
+// A track number the list lacks would name no track files: it is reported
+// with the file and the first listed track taken, the record's CheckSum still
+// valid.
 TEST_F(GameSettingsTest, ATrackTheListLacksIsReportedAndReplaced) {
     struct ListKept {
         TrackListEntry entries[TRACK_LIST_ENTRIES];
@@ -125,26 +126,26 @@ TEST_F(GameSettingsTest, ATrackTheListLacksIsReportedAndReplaced) {
     TrackList[5].Flags = TRACK_ENTRY_USED;  // named, but without files
     SetGameConfigName("magdemo.cfg");
     struct Case {
-        i16 stored, loaded;
+        i16 stored, kept;
     } cases[] = {{3, 3}, {2, 2}, {17, 2}, {-1, 2}, {99, 2}, {5, 2}, {0, 2}};
     for (const Case &c : cases) {
         GameConfigRecord r = Sample(7);
         r.Track = c.stored;
-        ASSERT_EQ(SaveGameConfig(".\\", &r), 0);
-        GameConfigRecord loaded{};
-        EXPECT_EQ(LoadGameConfig(".\\", &loaded), 0) << c.stored;
-        EXPECT_EQ(loaded.Track, c.loaded) << c.stored;
-        EXPECT_EQ(loaded.CheckSum, GameConfigCrc(&loaded)) << c.stored;
-        const std::string report = c.stored == c.loaded ? ""
+        r.CheckSum = GameConfigCrc(&r);
+        KeepListedTrack(".\\", &r);
+        EXPECT_EQ(r.Track, c.kept) << c.stored;
+        EXPECT_EQ(r.CheckSum, GameConfigCrc(&r)) << c.stored;
+        const std::string report = c.stored == c.kept ? ""
                                    : "Settings file .\\magdemo.jfg names track " + std::to_string(c.stored) +
                                          ", which the track list lacks: track 2 races\n";
         EXPECT_EQ(Shown(), report);
     }
     // Before the list is read nothing is told or changed.
     memset(TrackList, 0, sizeof TrackList);
-    GameConfigRecord loaded{};
-    EXPECT_EQ(LoadGameConfig(".\\", &loaded), 0);
-    EXPECT_EQ(loaded.Track, 0);
+    GameConfigRecord r = Sample(7);
+    r.Track = 17;
+    KeepListedTrack(".\\", &r);
+    EXPECT_EQ(r.Track, 17);
     EXPECT_EQ(Shown(), "");
 }
 
