@@ -52,6 +52,8 @@ void OpenFuzzEngine() {
     HeadlessSetStarvedHandler(AnswerAtEndOfInput);
 }
 
+void QuietFuzzReports() { Quiet(); }
+
 void ResetFuzzEngine() {
     SetDefaults();
     Quiet();

@@ -8,6 +8,9 @@
 // log is written, so malformed input never fills the disk. An input that turns
 // reports back on has its key waits answered by the console's end of input.
 void OpenFuzzEngine();
+// Every report dropped and no log written, for a target that opened the game
+// itself: a report that ends the program returns instead.
+void QuietFuzzReports();
 // Puts back what one input may have changed: settings, log switches, and the
 // host's records (ClearFuzzRecords).
 void ResetFuzzEngine();
