@@ -108,5 +108,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     }
     NetHubSetResponder(nullptr);
     NetRaceFlag = 0;
+    ClearFuzzRecords();
     return 0;
 }

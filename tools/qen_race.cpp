@@ -28,12 +28,14 @@
 //                     is, its speeds, laps, driver's action and contacts
 //   /switch           the event's command-line switches
 // After the race the result lines follow, a line per position.
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 #include <unistd.h>
 #include <vector>
+#include "engine/core/file.h"
 #include "engine/core/keys.h"
 #include "game/presentation/camera_dump.h"
 #include "game/presentation/camera_control.h"
@@ -43,6 +45,7 @@
 #include "game/race/command_switches.h"
 #include "game/race/controls.h"
 #include "game/presentation/replay.h"
+#include "game/presentation/replay_limits.h"
 #include "game/race/race_globals.h"
 #include "game/race/race_hash.h"
 #include "game/race/race_rules.h"
@@ -56,6 +59,9 @@
 #include "platform/host/headless/headless.h"
 
 namespace {
+
+// The laps a race can be given here (the lap-time records keep 100 a car).
+constexpr i64 MAX_RACE_LAPS = 99;
 
 struct Options {
     const char *dir = nullptr;
@@ -88,6 +94,7 @@ struct RunState {
     std::vector<HeadlessScriptEvent> script;
     bool scriptGiven = false;
     bool saved = false;
+    bool replaySaved = false;
 };
 RunState R;
 
@@ -106,10 +113,11 @@ void AdvanceTicks() {
 void SaveReplay() {
     R.saved = true;
     const char *name = SavePlayBackFile();
+    R.replaySaved = name[0] != 0;
     if (name[0])
         printf("saved replay %s\n", name);
     else
-        printf("replay not saved: %s\n", ReplayCaption);
+        fprintf(stderr, "qen_race: replay not saved: %s\n", ReplayCaption);
 }
 
 // The columns: pass, clock, car, lap, section, distance, lateral, speed,
@@ -176,6 +184,23 @@ bool ParseTicks(const char *text, std::vector<u32> *out) {
     return !out->empty();
 }
 
+// A whole decimal number within lo..hi; false for anything else ("x", "3x",
+// "", a sign where none is allowed, a value out of range).
+bool WholeNumber(const char *text, i64 lo, i64 hi, i64 *out) {
+    if (!text[0] || (lo >= 0 && (text[0] == '-' || text[0] == '+'))) return false;
+    errno = 0;
+    char *end = nullptr;
+    const long long v = strtoll(text, &end, 10);
+    if (errno || *end || v < lo || v > hi) return false;
+    *out = v;
+    return true;
+}
+
+int BadValue(const char *option, const char *value, const char *wanted) {
+    fprintf(stderr, "qen_race: %s takes %s, not \"%s\"\n", option, wanted, value);
+    return 2;
+}
+
 int Usage() {
     fprintf(stderr, "usage: qen_race DIR [--frames N] [--ticks a,b,...] [--hash[=blocks|=replay]] "
                     "[--draw] [--human] [--camera-dump FILE] [--trace FILE] [--bonus] [--report] [--data DIR] [--cars N] "
@@ -189,22 +214,28 @@ int main(int argc, char **argv) {
     Options &o = R.o;
     for (int k = 1; k < argc; ++k) {
         const std::string a = argv[k];
+        i64 v = 0;
         if (a == "--frames" && k + 1 < argc) {
-            o.frames = atoi(argv[++k]);
+            if (!WholeNumber(argv[++k], 1, 0x7FFFFFFF, &v)) return BadValue("--frames", argv[k], "a count from 1");
+            o.frames = (i32)v;
             o.framesGiven = true;
-            if (o.frames < 1) return Usage();
         } else if (a == "--data" && k + 1 < argc) {
             o.dir = argv[++k];
         } else if (a == "--cars" && k + 1 < argc) {
-            o.cars = std::string("/c") + argv[++k];
+            if (!WholeNumber(argv[++k], 1, MAX_CARS, &v)) return BadValue("--cars", argv[k], "1 to 24 cars");
+            o.cars = "/c" + std::to_string(v);
         } else if (a == "--laps" && k + 1 < argc) {
-            o.laps = std::string("/L") + argv[++k];
+            if (!WholeNumber(argv[++k], 1, MAX_RACE_LAPS, &v)) return BadValue("--laps", argv[k], "1 to 99 laps");
+            o.laps = "/L" + std::to_string(v);
             o.lapsGiven = true;
         } else if (a == "--seed" && k + 1 < argc) {
-            o.seed = (u32)strtoul(argv[++k], nullptr, 10);
+            if (!WholeNumber(argv[++k], 0, 0xFFFFFFFFll, &v))
+                return BadValue("--seed", argv[k], "a whole number 0 to 4294967295");
+            o.seed = (u32)v;
             o.seedGiven = true;
         } else if (a == "--ticks" && k + 1 < argc) {
-            if (!ParseTicks(argv[++k], &o.ticks)) return Usage();
+            if (!ParseTicks(argv[++k], &o.ticks))
+                return BadValue("--ticks", argv[k], "counts of 0 to 1000 ticks split by commas");
         } else if (a == "--hash") {
             o.hash = true;
         } else if (a == "--hash=blocks") {
@@ -232,6 +263,11 @@ int main(int argc, char **argv) {
             o.script = argv[++k];
         } else if (a == "--play" && k + 1 < argc) {
             o.play = argv[++k];
+            if (strlen(o.play) >= REPLAY_NAME_BYTES) {
+                fprintf(stderr, "qen_race: replay name %s is longer than %u characters\n", o.play,
+                        REPLAY_NAME_BYTES - 1);
+                return 2;
+            }
         } else if (a[0] == '/') {
             o.switches.push_back(argv[k]);
         } else if (!o.dir && a[0] != '-') {
@@ -241,6 +277,11 @@ int main(int argc, char **argv) {
         }
     }
     if (!o.dir || (o.script && !o.human)) return Usage();
+    // A replay follows a user car: with none, nothing is recorded to save.
+    if (o.saveReplay && !o.human) {
+        fprintf(stderr, "qen_race: --save-replay needs --human (a replay follows the player's car)\n");
+        return 2;
+    }
     // Read before entering the data directory: the name is the caller's.
     if (o.script && HeadlessReadScript(o.script, &R.script, nullptr) < 0) return 1;
     if (o.cameraDump) {
@@ -299,6 +340,16 @@ int main(int argc, char **argv) {
     }
     i16 result = RunGame(&GameConfig, o.play ? &list : nullptr, nullptr);
     if (GameConfig.Flags & GCF_NO_VALID_RESULTS) result = 1;
+    if (o.play && result != 0) {
+        char path[SHELL_NAME_BYTES];
+        const bool found = ReplayPath(o.play, path, sizeof path) && FileExists(path);
+        if (!found)
+            fprintf(stderr, "qen_race: replay %s not found\n", o.play);
+        else
+            fprintf(stderr, "qen_race: replay %s refused (%s)\n", o.play,
+                    ReplayRefusal()[0] ? ReplayRefusal() : "not a replay of this data set");
+    }
+    if (o.saveReplay && !R.replaySaved) result = result ? result : 1;
     static char lines[MAX_CARS * 48];
     FormatResultLines(&R.results, lines, sizeof lines);
     fputs(lines, stdout);
@@ -307,5 +358,5 @@ int main(int argc, char **argv) {
     if (R.cameraDump) fclose(R.cameraDump);
     if (R.trace) fclose(R.trace);
     CloseGame();
-    return result == 1 ? 1 : 0;
+    return result != 0 ? 1 : 0;
 }

@@ -69,6 +69,13 @@ i16 CreateRamObjectHandle(const char *shapeName, RamObject **instance, u16 *hand
     return 0;
 }
 
+bool CarModelHasShapes(i16 model) {
+    if (model < 0 || model >= (i16)CAR_MODELS) return false;
+    for (const PartStep &step : PART_STEPS)
+        if (!FindRomObject(PartShape(CarOffsets[model], step.part))) return false;
+    return true;
+}
+
 void CreateCarObjects(const CarPartOffset *offsets, u16 *frames, u16 *family) {
     RamObject *objects[CAR_PARTS] = {};
     for (const PartStep &step : PART_STEPS) {

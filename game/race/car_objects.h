@@ -16,6 +16,9 @@ i16 CreateRamObjectHandle(const char *shapeName, RamObject **instance, u16 *hand
 // The 16 objects of a model's offsets, parented and placed, into frames; the
 // family made from the parent into *family.
 void CreateCarObjects(const CarPartOffset *offsets, u16 *frames, u16 *family);
+// Every part of the model has its shape among those read: its objects can be
+// made (a missing one ends the program).
+bool CarModelHasShapes(i16 model);
 // The car's number, model and objects; its family flagged, grouped (1000) and
 // its parent parked at (0, 0, car x 400); base frames set.
 void BindCar(u16 car);

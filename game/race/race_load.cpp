@@ -306,8 +306,15 @@ i16 OpenTrack(GameConfigRecord *config, u16 full) {
     }
     BackToStart();
     StepLoadingBar();
-    if (ReadTrackFiles(TrackLightList, &PlaceholderObjectList) == -1)
+    bool raceable = true;
+    if (ReadTrackFiles(TrackLightList, &PlaceholderObjectList) == -1) {
         Error(ERR_FATAL, EC_FILES, "Error in OpenTrack() %s\n", TrackDirectory());
+    } else if (!SectionsMakeALap()) {
+        // A short or damaged section file reads, but no car could finish a lap.
+        char sections[TRACK_PATH_BYTES];
+        Error(ERR_FATAL, EC_FILES, "Sections of %s.sct do not make a lap\n", TrackBasePath(sections));
+        raceable = false;
+    }
     BackToStart();
 
     if (InDirectory(name, "lights", "kx.lts")) {
@@ -330,7 +337,7 @@ i16 OpenTrack(GameConfigRecord *config, u16 full) {
     StopLoadingDisplay();
     FadeScreenOut(16);
     BackToStart();
-    return noInformation ? -1 : 0;
+    return noInformation || !raceable ? -1 : 0;
 }
 
 // A track has five bitmaps, and only those five are closed.

@@ -186,6 +186,7 @@ i16 OpenFrontEnd() {
     SetDefaultControls();
     WriteDefaultDriverNames();
     LoadGameConfig(FrontEndHdPath, &GameConfig);
+    KeepListedTrack(FrontEndHdPath, &GameConfig);
     DSelectTrack(GameConfig.Track);
     StoreJoystickCalibration();
     LoadBestLaps();

@@ -94,16 +94,6 @@ i16 UsableTracks() {
     return n;
 }
 
-// The names of drivers, players and teams lie in one run of 32-byte texts.
-constexpr size_t NAMES_START = offsetof(GameConfigRecord, RiderNamesA);
-constexpr u32 NAME_TEXTS = 24 + 8 + 12;
-static_assert(offsetof(GameConfigRecord, TeamNamesL) == NAMES_START + (NAME_TEXTS - 1) * 32);
-
-void EndTexts(GameConfigRecord *config) {
-    u8 *bytes = (u8 *)config;
-    for (u32 k = 0; k < NAME_TEXTS; ++k) bytes[NAMES_START + k * 32 + 31] = 0;
-    config->TrackName[sizeof config->TrackName - 1] = 0;
-}
 
 char *PlayerName(GameConfigRecord *c, i16 entry) {
     char *const names[NETWORK_GAME_PLAYERS] = {c->HumanPlayerName1, c->HumanPlayerName2, c->HumanPlayerName3,
@@ -241,7 +231,7 @@ i32 ReceiveChunked(u32 player, const char *key, void *data, i32 length, u32 wait
 
 void ValidateNetPlayerRecord(NetPlayerRecord *record, i16 players) {
     GameConfigRecord &c = record->config;
-    EndTexts(&c);
+    EndSettingsTexts(&c);
     for (i16 &car : c.PlayerCars)
         if (car < 0 || car >= MAX_MODELS) car = 0;
     for (u8 &view : c.CameraView)
@@ -278,32 +268,7 @@ void MergeNetPlayerConfigs(GameConfigRecord *config, NetPlayerRecord *records, i
         config->DisplayPanelStatus[i] = p.DisplayPanelStatus[0];
     }
     // Each machine keeps its own display and control choices.
-    const GameConfigRecord &o = records[local].config;
-    memcpy(config->Controls, o.Controls, sizeof o.Controls);
-    memcpy(config->UserControls1, o.UserControls1, sizeof o.UserControls1);
-    memcpy(config->UserControls2, o.UserControls2, sizeof o.UserControls2);
-    memcpy(config->ViewOffsets, o.ViewOffsets, sizeof o.ViewOffsets);
-    config->ScreenWidth = o.ScreenWidth;
-    config->ScreenHeight = o.ScreenHeight;
-    config->WindowWidth = o.WindowWidth;
-    config->WindowHeight = o.WindowHeight;
-    memcpy(config->GameScreenResolution, o.GameScreenResolution, sizeof o.GameScreenResolution);
-    config->OptimisationMode = o.OptimisationMode;
-    config->NoSound = o.NoSound;
-    config->UseQenRender = o.UseQenRender;
-    config->LevelOfDetail = o.LevelOfDetail;
-    config->HardwareDeviceIndex = o.HardwareDeviceIndex;
-    config->ColourDepth = o.ColourDepth;
-    config->FaringTilt = o.FaringTilt;
-    config->FaringTiltAy = o.FaringTiltAy;
-    config->FaringDistanceWithTilt = o.FaringDistanceWithTilt;
-    memcpy(config->CameraSnapBack, o.CameraSnapBack, sizeof o.CameraSnapBack);
-    memcpy(config->ViewSections, o.ViewSections, sizeof o.ViewSections);
-    config->MaxRenderVehicles = o.MaxRenderVehicles;
-    config->LimitRenderVehicles = o.LimitRenderVehicles;
-    config->SaveSequence = o.SaveSequence;
-    config->SaveScreenSequenceInterval = o.SaveScreenSequenceInterval;
-    memcpy(config->SteeringLinearity, o.SteeringLinearity, sizeof o.SteeringLinearity);
+    KeepOwnChoices(config, records[local].config);
 }
 
 i32 ReceiveChunkedFromAll(const u16 *players, const char *key, void *const *blocks, i32 length,

@@ -64,6 +64,10 @@ void RefreshNetPlayers();
 i32 NetworkStatusName(i32 status, const char *prefix, i32 x, i32 y);
 void DrawLobbyStatus(i32 x, i32 y);
 void ResetNetworkGame();
+// A started game whose exchange was abandoned: the lobby reconnects and says
+// so until a game is hosted or joined again.
+void NoteNetworkGameAbandoned();
+bool NetworkGameAbandonedShown();
 // Set when the front end opens: the first connect starts from status 0.
 extern u16 NetworkFirstUse;
 

@@ -96,6 +96,7 @@ void PlayRaceEvent() {
     LoadGameConfig(BasePath, &GameConfig);
     ReadTrackList();
     ApplyForcedTrackName();
+    KeepListedTrack(BasePath, &GameConfig);
     SetDefaultControls();
     ApplyControlSettings();
     LoadPlayerCarSetups();

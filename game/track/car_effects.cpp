@@ -2,6 +2,8 @@
 // renderer, so replays and network peers with different renderer settings
 // keep the same random order.
 #include "game/track/car_effects.h"
+#include <cstring>
+#include <initializer_list>
 #include "engine/core/error.h"
 #include "engine/world3d/effect.h"
 #include "engine/world3d/placement.h"
@@ -73,13 +75,28 @@ i16 EmitWheelHook(u16, u16, const i32 *) { return -1; }
 u16 LiveEffectCount() { return E.Live; }
 u16 EffectKindCount(u16 kind) { return kind <= 5 ? E.KindCount[kind] : 0; }
 
+// A replay file's effect slots: a kind the counts have room for, a place that
+// is a number, and no object, which a file cannot carry (its handle would name
+// whatever object the loaded race has there).
+bool EffectSlotsFit(const u8 *image, const void *, u32 bytes) {
+    if (bytes != sizeof EffectSlots) return false;
+    for (u32 n = 0; n < EFFECT_SLOTS; ++n) {
+        EffectSlot s;
+        memcpy(&s, image + n * sizeof s, sizeof s);
+        if (s.Kind > 5 || s.Handle != 0xFFFF) return false;
+        for (float v : {s.x, s.y, s.z})
+            if (!(v >= -1e9f && v <= 1e9f)) return false;
+    }
+    return true;
+}
+
 void InitEffects() {
     for (auto &slot : CarEffectHandles)
         for (u16 &h : slot) h = 0xFFFF;
     for (EffectSlot &s : EffectSlots) ClearEffectSlot(s);
     ResetEffects();
     OpenChimneySmoke();
-    AddRaceStateBlock("effects", EffectSlots, sizeof EffectSlots, 0);
+    AddRaceStateBlock("effects", EffectSlots, sizeof EffectSlots, 0, EffectSlotsFit);
 }
 
 void ResetEffects() {

@@ -538,7 +538,9 @@ i16 LoadAnimations() {
     L.kept = true;
     InitEffects();
     Mirror();
-    AddRaceStateBlock("animations", A.live, sizeof A.live, 0);
+    // The live words are a mirror the module writes from its objects every
+    // frame; nothing reads them back.
+    AddRaceStateBlock("animations", A.live, sizeof A.live, 0, AnyRaceBlockImage);
     return 0;
 }
 
@@ -563,7 +565,9 @@ void RestartAnimations() {
     }
     InitEffects();
     Mirror();
-    AddRaceStateBlock("animations", A.live, sizeof A.live, 0);
+    // The live words are a mirror the module writes from its objects every
+    // frame; nothing reads them back.
+    AddRaceStateBlock("animations", A.live, sizeof A.live, 0, AnyRaceBlockImage);
 }
 
 void UpdateAnimations() {

@@ -81,6 +81,7 @@ const std::map<unsigned, const char *> &FrontWording() {
         {FT_LOBBY_GAME, "%s_%d_LAPS"},
         {FT_LOBBY_NO_GAME, "NO_GAME_INFORMATION"},
         {FT_LOBBY_PLAYERS, "%d_PLAYERS"},
+        {FT_LOBBY_ABANDONED, "GAME_ABANDONED"},
         {FT_CREDITS_FIRST + 0, "PROGRAMMING"},
         {FT_CREDITS_FIRST + 1, "THE_QEN_TEAM"},
         {FT_CREDITS_FIRST + 2, "TRACKS"},

@@ -35,6 +35,7 @@ enum : u16 {
     FT_LOBBY_GAME = 65,       // "%s %d laps": the host's track name and laps
     FT_LOBBY_NO_GAME = 66,    // "No game information"
     FT_LOBBY_PLAYERS = 67,    // "%d players"
+    FT_LOBBY_ABANDONED = 68,  // the last game's settings exchange did not finish
     FT_CREDITS_FIRST = 100,   // pairs of lines up to an empty pair
 };
 constexpr u16 FT_DIFFICULTIES = 6, FT_GAME_TYPES = 4, FT_CONTROLLERS = 6;

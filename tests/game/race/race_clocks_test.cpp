@@ -301,8 +301,8 @@ TEST_F(ClocksTest, QualifyingSetsTheGrid) {
     GetRaceResults(&results);
     const u16 expect[4] = {2, 0, 1, 3};
     for (u16 car = 0; car < 4; ++car) EXPECT_EQ(RaceResults.FinalPositions[car], expect[car]);
-    const i16 grid[4] = {1, 2, 0, 3};
-    for (u16 place = 0; place < 4; ++place) EXPECT_EQ(GameConfig.Positions[place], grid[place]);
+    // Each car starts from the slot it qualified for: car 1 on pole.
+    for (u16 car = 0; car < 4; ++car) EXPECT_EQ(GameConfig.Positions[car], (i16)expect[car]) << car;
 }
 
 TEST_F(ClocksTest, DrawDistanceFromTheTrackOrTheStoredWord) {

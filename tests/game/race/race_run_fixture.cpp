@@ -3,6 +3,7 @@
 #include "engine/core/keys.h"
 #include "engine/core/qmalloc.h"
 #include "game/presentation/replay.h"
+#include "game/presentation/screen_fades.h"
 #include "game/race/command_switches.h"
 #include "game/race/controls.h"
 #include "game/race/race_hash.h"
@@ -47,6 +48,8 @@ void RaceRunTest::TearDown() {
     RaceDrawFrames = 1;
     Running = nullptr;
     CloseGame();
+    // A race ends fading the screen out: the next test's frames start unfaded.
+    ResetFades();
     HeadlessSetStarvedHandler(nullptr);
     QenTest::TearDown();
 }

@@ -56,20 +56,29 @@ class NetExchangeTest : public NetTest {
         NetworkGame = NetworkGameRecord{};
         strcpy(UserData.SessionName, "Race");
         strcpy(GameConfig.HumanPlayerName1, "Host");
+        memcpy(keptBase, BasePath, sizeof keptBase);
+        memcpy(keptFrontEnd, FrontEndHdPath, sizeof keptFrontEnd);
         strcpy(BasePath, "");
         strcpy(FrontEndHdPath, "");
         GameConfig.Track = 0;
         GameConfig.Laps = 5;
         GameConfig.Vehicles = 2;
         GameConfig.ScreenWidth = 640;
+        keptFlags = TrackList[0].Flags;
         TrackList[0].Flags = TRACK_ENTRY_USED;
     }
     void TearDown() override {
+        TrackList[0].Flags = keptFlags;
+        memcpy(BasePath, keptBase, sizeof keptBase);
+        memcpy(FrontEndHdPath, keptFrontEnd, sizeof keptFrontEnd);
         NetHubSetResponder(nullptr);
         SetNetConfigName(nullptr);
         NetTest::TearDown();
     }
 
+    u32 keptFlags = 0;
+    char keptBase[sizeof BasePath];
+    char keptFrontEnd[sizeof FrontEndHdPath];
     void InjectFrom(u16 index, u32 id, const std::string &tag, const void *data, u32 n) {
         std::vector<u8> bytes(32 + n, 0);
         const u32 type = NETPACKET_TYPE, seq = ++sequence[index];

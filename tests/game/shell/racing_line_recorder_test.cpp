@@ -27,6 +27,8 @@ class RecorderTest : public ShellTest {
         NumCars = 1;
         CarsSetUpFlag = 1;
         GameConfig.Track = 0;
+        // Track 0 as this test lays it; the list as it was goes back after.
+        keptTrack = TrackList[0];
         memset(&TrackList[0], 0, sizeof TrackList[0]);
         strcpy(TrackList[0].DirName, "trk\\");
         GameCfg.TracksInstallPath[0] = 0;
@@ -38,8 +40,10 @@ class RecorderTest : public ShellTest {
         NumCars = 0;
         TrackSections = nullptr;
         CurrentTrackInfo.NumSections = 0;
+        TrackList[0] = keptTrack;
         ShellTest::TearDown();
     }
+    TrackListEntry keptTrack;
     // The car at a section, lateral offset and x; the recorder's step.
     void Drive(i16 section, i32 offset, i32 x) {
         car.TrackSection = section;
