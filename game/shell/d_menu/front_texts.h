@@ -35,6 +35,18 @@ enum : u16 {
     FT_LOBBY_GAME = 65,       // "%s %d laps": the host's track name and laps
     FT_LOBBY_NO_GAME = 66,    // "No game information"
     FT_LOBBY_PLAYERS = 67,    // "%d players"
+    FT_ALL_CARS = 68,         // the cars drawn setting 0: every car
+    FT_NO_FINISH = 69,        // a results row of a car that did not finish
+    FT_ROUND_OF = 70,         // the championship round and the rounds, "dd"
+    FT_NEW_CHAMPIONSHIP = 71, // the confirmation of a new championship
+    FT_RESULTS_TITLE = 72,    // the results pages' titles and column headings
+    FT_GRID_TITLE = 73,
+    FT_LEAGUE_TITLE = 74,
+    FT_HEAD_POSITION = 75,
+    FT_HEAD_DRIVER = 76,
+    FT_HEAD_TIME = 77,
+    FT_HEAD_BEST_LAP = 78,
+    FT_HEAD_POINTS = 79,
     FT_CREDITS_FIRST = 100,   // pairs of lines up to an empty pair
 };
 constexpr u16 FT_DIFFICULTIES = 6, FT_GAME_TYPES = 4, FT_CONTROLLERS = 6;
