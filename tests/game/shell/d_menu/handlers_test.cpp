@@ -260,7 +260,7 @@ TEST_F(HandlersTest, RaceLapsOfARaceDistanceAreTheRacesOwn) {
     GameConfig.Laps = 666;
     CurrentTrackInformation.LapLengthInMetres = 2000;
     EXPECT_EQ(GetNumberOfRaceLaps(), 50);
-    EXPECT_EQ(Text(84), "Race laps 50");
+    EXPECT_EQ(Text(84), "Laps in the race 50");
     CurrentTrackInformation.LapLengthInMetres = 0;
     GameConfig.Track = 1;
     Shown();
