@@ -20,7 +20,7 @@ constexpr int START_X = 217, START_Y = 313;
 constexpr int MOUSE_X = 320, MOUSE_Y = 240;
 constexpr int SC_ESCAPE = 1, SC_A = 30, SC_Y = 21, SC_ENTER = 28, SC_SPACE = 57;
 // Past the end of a race of 600 frames, loading included.
-constexpr int RACE_MS = 55000;
+constexpr int RACE_MS = 25000;
 
 struct ScriptWriter {
     std::string out;
