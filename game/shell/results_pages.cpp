@@ -139,7 +139,11 @@ bool DResultsRowText(const RaceResultsRecord *results, i16 position, bool qualif
     snprintf(out->position, sizeof out->position, "  %d", position + 1);
     snprintf(out->name, sizeof out->name, "  %s", DCarName((u16)car));
     if (qualifying) {
-        DFormatTime(BestLap(results, (u16)car), out->time, sizeof out->time);
+        const u32 best = BestLap(results, (u16)car);
+        if (best)
+            DFormatTime(best, out->time, sizeof out->time);
+        else
+            snprintf(out->time, sizeof out->time, "  %s", ClassText(FT_NO_LAP_TIME));
         return true;
     }
     const i16 winner = position == 0 ? car : DFindCarInPosition(results, 0);

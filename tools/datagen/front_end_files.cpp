@@ -94,6 +94,7 @@ const std::map<unsigned, const char *> &FrontWording() {
         {FT_HEAD_TIME, "TIME_/_GAP"},
         {FT_HEAD_BEST_LAP, "BEST_LAP"},
         {FT_HEAD_POINTS, "POINTS"},
+        {FT_NO_LAP_TIME, "NO_LAP_TIME"},
         {FT_CREDITS_FIRST + 0, "PROGRAMMING"},
         {FT_CREDITS_FIRST + 1, "THE_QEN_TEAM"},
         {FT_CREDITS_FIRST + 2, "TRACKS"},

@@ -47,6 +47,7 @@ enum : u16 {
     FT_HEAD_TIME = 77,
     FT_HEAD_BEST_LAP = 78,
     FT_HEAD_POINTS = 79,
+    FT_NO_LAP_TIME = 80,      // a grid row of a car that set no lap time
     FT_CREDITS_FIRST = 100,   // pairs of lines up to an empty pair
 };
 constexpr u16 FT_DIFFICULTIES = 6, FT_GAME_TYPES = 4, FT_CONTROLLERS = 6;

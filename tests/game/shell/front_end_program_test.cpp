@@ -369,7 +369,7 @@ TEST_F(FrontEndProgramTest, ResultsRowsShowPlacesNamesTimesAndGaps) {
     EXPECT_STREQ(DCarName((u16)MyCar), RiderNameEntry(&GameConfig, MyCar));
 }
 
-TEST_F(FrontEndProgramTest, ACarThatDidNotFinishSaysSoInPlaceOfATime) {
+TEST_F(FrontEndProgramTest, ACarThatDidNotFinishOrSetNoLapSaysSoInPlaceOfATime) {
     GameConfig.Vehicles = 8;
     const std::string none = std::string("  ") + ClassText(FT_NO_FINISH);
     struct Case {
@@ -386,6 +386,14 @@ TEST_F(FrontEndProgramTest, ACarThatDidNotFinishSaysSoInPlaceOfATime) {
         {"ended before any finish", {18000, 18000, 18000, 18000, 18000, 18000, 18000, 18000},
          {nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr}},
     };
+    // In qualifying a car without a lap time says so too.
+    RaceResultsRecord grid = EightCarResults();
+    (&grid.Times[0][0])[3 * 100] = 0;
+    ResultsRowText gridRow;
+    ASSERT_TRUE(DResultsRowText(&grid, 4, true, &gridRow));  // car 3 is fifth
+    EXPECT_EQ(gridRow.time, std::string("  ") + ClassText(FT_NO_LAP_TIME));
+    ASSERT_TRUE(DResultsRowText(&grid, 3, true, &gridRow));
+    EXPECT_STREQ(gridRow.time, "  1:00.04");
     for (const Case &k : cases) {
         RaceResultsRecord r = EightCarResults();  // car 7 first, car 0 last
         for (u16 place = 0; place < 8; ++place) r.RaceFinishTime[7 - place] = k.times[place];

@@ -379,7 +379,7 @@ TEST_F(MessageTextTest, EveryFrontEndTextACallerReadsIsWordedAndShowsItsValues) 
                   (u32)FT_EVENT_TITLE, (u32)FT_LOBBY_NO_GAME, (u32)FT_ALL_CARS, (u32)FT_NO_FINISH,
                   (u32)FT_NEW_CHAMPIONSHIP, (u32)FT_RESULTS_TITLE, (u32)FT_GRID_TITLE, (u32)FT_LEAGUE_TITLE,
                   (u32)FT_HEAD_POSITION, (u32)FT_HEAD_DRIVER, (u32)FT_HEAD_TIME, (u32)FT_HEAD_BEST_LAP,
-                  (u32)FT_HEAD_POINTS})
+                  (u32)FT_HEAD_POINTS, (u32)FT_NO_LAP_TIME})
         uses.push_back({n, ""});
     // The names of every choice, from the first of each list.
     const std::pair<u32, u32> lists[] = {{FT_DIFFICULTY_0, FT_DIFFICULTIES}, {FT_GAME_TYPE_0, FT_GAME_TYPES},
