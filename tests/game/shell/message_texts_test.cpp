@@ -165,8 +165,12 @@ TEST_F(MessageTextTest, TheClassModuleIsReadBelowTheCurrentDirectory) {
     std::filesystem::create_directories(dir + "/elsewhere/info");
     WriteFile("d/OW/text/ENGLISH1.mss", "CLASS\n");
     WriteFile("elsewhere/d/OW/text/ENGLISH1.mss", "WRONG\n");
+    // The base path is the program's: the next test opens the game with it.
+    char kept[sizeof BasePath];
+    strcpy(kept, BasePath);
     strcpy(BasePath, "elsewhere\\");
     ReadClassText();
+    strcpy(BasePath, kept);
     EXPECT_STREQ(ClassText(0), "CLASS");
     EXPECT_STREQ(GameText(0), "");
 }

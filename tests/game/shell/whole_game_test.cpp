@@ -225,6 +225,7 @@ TEST_F(WholeGameTest, TheChampionshipScriptPlaysBothRoundsWithTheirResultsAndLea
     EXPECT_EQ(placed[0], 8);
     EXPECT_EQ(placed[1], 8);
     EXPECT_GT(points, 19);  // more than one round's 8 + 5 + 3 + 2 + 1
+    C = ChampionshipRunState{};
 }
 
 } // namespace
