@@ -194,14 +194,14 @@ TEST_F(ReplayFileTest, AFailedSaveLeavesNoFileAndSaysSo) {
         strcpy(BasePath, kept);
     });
     EXPECT_EQ(name, "");
-    EXPECT_EQ(std::string(ReplayCaption).rfind("SAVE REPLAY ", 0), 0u) << ReplayCaption;
+    EXPECT_EQ(std::string(ReplayCaption).rfind("CANNOT SAVE ", 0), 0u) << ReplayCaption;
     During(200, [&] {
         SetFileFault(3, false);
         name = SavePlayBackFile();
         SetFileFault(0, false);
     });
     EXPECT_EQ(name, "");
-    EXPECT_EQ(std::string(ReplayCaption).rfind("SAVE REPLAY ", 0), 0u) << ReplayCaption;
+    EXPECT_EQ(std::string(ReplayCaption).rfind("CANNOT SAVE ", 0), 0u) << ReplayCaption;
     EXPECT_FALSE(Exists("circuit/0000.pbf"));
     EXPECT_FALSE(Exists("circuit/0000.pbf.tmp"));
     // No frame recorded since the recording restarted: nothing to save.
