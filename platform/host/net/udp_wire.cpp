@@ -12,6 +12,7 @@ bool UdpBodySizeValid(u16 kind, u32 bodySize) {
     case UF_JOIN: return bodySize == sizeof(UdpJoin);
     case UF_ACCEPT: return bodySize == sizeof(UdpAccept);
     case UF_REFUSE: return bodySize == sizeof(UdpRefuse);
+    case UF_PEER: return bodySize == sizeof(UdpPeer);
     case UF_DATA: return bodySize >= 1 && bodySize <= UDP_MESSAGE_BYTES;
     default: return false;
     }

@@ -19,7 +19,8 @@ enum UdpFrameKind : u16 {
     UF_ACK = 7,     // only the header's ack
     UF_PING = 8,    // only liveness
     UF_LEAVE = 9,   // the sender leaves (guaranteed)
-    UF_KINDS = 10,
+    UF_PEER = 10,   // UdpPeer, from the host: a member's address (guaranteed)
+    UF_KINDS = 11,
 };
 
 struct UdpHeader {
@@ -60,6 +61,18 @@ struct UdpRefuse {
     u32 error;
 };
 static_assert(sizeof(UdpRefuse) == 8, "UdpRefuse is a wire record");
+
+// The host tells each member where every other member is, so that the members
+// left when the host is gone can still reach each other (to agree on how their
+// race ended). present 0: that member has gone.
+struct UdpPeer {
+    u32 id;
+    u32 address; // IPv4, network order
+    u16 port;    // network order
+    u16 present;
+    char name[20];
+};
+static_assert(sizeof(UdpPeer) == 32, "UdpPeer is a wire record");
 
 constexpr u32 UDP_FRAME_BYTES = sizeof(UdpHeader) + UDP_MESSAGE_BYTES;
 
