@@ -127,6 +127,8 @@ void Advance(NetArrivals &a, u32 by) {
 bool Admit(const NetPacket &p, u32 origin, u16 session) {
     NetShared &s = NetState();
     if (p.session != session || p.sender >= NET_MAX_PLAYERS) return Refuse();
+    // Our own packets come back only as copies someone sent again.
+    if (origin && origin == s.localId) return Refuse();
     NetArrivals &a = s.arrivals[p.sender];
     if (origin && a.origin != origin) {
         // Another machine at this index (a new session, or the table moved up).

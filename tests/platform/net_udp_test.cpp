@@ -15,12 +15,18 @@
 
 namespace {
 
+// Numbers of the frames the plain sockets send, new for every frame (a frame
+// is a copy only when sent again as it was).
+u32 NextSerial = 0;
+constexpr u32 NEXT = 0xFFFFFFFF;
+
 std::vector<u8> Frame(u16 kind, u32 from, u32 to, u32 seq, const void *body, u32 size,
-                      u8 instanceByte = 0x5A) {
+                      u8 instanceByte = 0x5A, u32 serial = NEXT) {
     u8 instance[16];
     memset(instance, instanceByte, sizeof instance);
     UdpHeader h;
     UdpFillHeader(&h, kind, instance, from, to, seq, 0);
+    h.serial = serial == NEXT ? ++NextSerial : serial;
     std::vector<u8> f((const u8 *)&h, (const u8 *)&h + sizeof h);
     if (size) f.insert(f.end(), (const u8 *)body, (const u8 *)body + size);
     return f;
@@ -36,10 +42,10 @@ UdpHeader HeaderOf(const std::vector<u8> &frame) {
 }
 
 TEST(UdpFrameTest, HeadersAndBodiesAreCheckedByKind) {
-    std::vector<u8> f = Frame(UF_PING, 2, 1, 0, nullptr, 0);
-    std::vector<u8> golden = {'Q', 'N', 'E', 'T', 1, 0, 8, 0};
+    std::vector<u8> f = Frame(UF_PING, 2, 1, 0, nullptr, 0, 0x5A, 0x01020304);
+    std::vector<u8> golden = {'Q', 'N', 'E', 'T', 2, 0, 8, 0};
     golden.insert(golden.end(), 16, 0x5A);
-    for (u8 b : {2, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}) golden.push_back(b);
+    for (u8 b : {2, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 4, 3, 2, 1}) golden.push_back(b);
     EXPECT_EQ(f, golden);
 
     u8 body[UDP_MESSAGE_BYTES + 1] = {};
@@ -63,9 +69,9 @@ TEST(UdpFrameTest, HeadersAndBodiesAreCheckedByKind) {
     bad[0] = 'X';
     EXPECT_EQ(UdpFrameValid(bad.data(), (u32)bad.size()), 0);
     bad = Frame(UF_PING, 2, 1, 0, nullptr, 0);
-    bad[4] = 2;
+    bad[4] = 1;
     EXPECT_EQ(UdpFrameValid(bad.data(), (u32)bad.size()), 0);
-    EXPECT_EQ(UdpFrameValid(bad.data(), 39), 0);
+    EXPECT_EQ(UdpFrameValid(bad.data(), 43), 0);
 }
 
 // The other machine: a plain socket on 127.0.0.1.
@@ -348,6 +354,58 @@ TEST_F(UdpHostTest, TheDrainAndTheReceiveThreadFillThePool) {
     EXPECT_EQ(NetTest::PoolInUse(), 5u);
 }
 
+// A frame sent again as it was (its number already seen on the link) is
+// dropped before it counts: not delivered, not acknowledged.
+TEST_F(UdpHostTest, AFrameSentAgainAsItWasCountsForNothing) {
+    Send(Frame(UF_ENQUIRE, 0, 0, 0, nullptr, 0, 0));
+    std::vector<u8> reply = Next({UF_REPLY});
+    ASSERT_FALSE(reply.empty());
+    memcpy(instance, reply.data() + sizeof(UdpHeader), 16);
+    u32 ann = Join(1, "Ann");
+    ASSERT_EQ(ann, 2u);
+    ASSERT_TRUE(Players(2));
+    auto data = [&](u32 seq, u32 sequence) {
+        std::vector<u8> packet = Stamped(NetTest::Packet(1, sequence, "C", 0));
+        std::vector<u8> f = Frame(UF_DATA, ann, 1, seq, packet.data(), (u32)packet.size());
+        memcpy(f.data() + 8, instance, 16);
+        return f;
+    };
+    const std::vector<u8> bestEffort = data(0, 1), guaranteed = data(1, 2);
+    const u32 copies = UdpCopiedFrames();
+    for (int i = 0; i < 3; ++i) Send(bestEffort);
+    Send(guaranteed);
+    ASSERT_FALSE(Next({UF_ACK}).empty());
+    Send(guaranteed);
+    for (int i = 0; i < 100 && UdpCopiedFrames() < copies + 3; ++i) CurrentHostNet()->ready(10);
+    EXPECT_EQ(UdpCopiedFrames(), copies + 3);
+    EXPECT_EQ(UdpWaitArrivals(RING_ALL, 10), 2u);
+}
+
+// The join of a member that has left, sent again, makes no new member: a new
+// attempt comes with a nonce of its own.
+TEST_F(UdpHostTest, AJoinSentAgainAfterItsMemberLeftIsNoNewMember) {
+    Send(Frame(UF_ENQUIRE, 0, 0, 0, nullptr, 0, 0));
+    std::vector<u8> reply = Next({UF_REPLY});
+    ASSERT_FALSE(reply.empty());
+    memcpy(instance, reply.data() + sizeof(UdpHeader), 16);
+    u32 ann = Join(7, "Ann");
+    ASSERT_EQ(ann, 2u);
+    ASSERT_TRUE(Players(2));
+    std::vector<u8> leave = Frame(UF_LEAVE, ann, 1, 1, nullptr, 0);
+    memcpy(leave.data() + 8, instance, 16);
+    Send(leave);
+    ASSERT_TRUE(Players(1));
+    UdpJoin again = {7, "Ann"};
+    std::vector<u8> join = Frame(UF_JOIN, 0, 0, 0, &again, sizeof again);
+    memcpy(join.data() + 8, instance, 16);
+    const u32 dropped = UdpDroppedFrames();
+    Send(join);
+    for (int i = 0; i < 100 && UdpDroppedFrames() == dropped; ++i) CurrentHostNet()->ready(10);
+    EXPECT_EQ(UdpDroppedFrames(), dropped + 1);
+    EXPECT_TRUE(Players(1));
+    EXPECT_EQ(Join(8, "Ann"), 3u);
+}
+
 TEST_F(UdpHostTest, TheThirteenthMemberIsRefused) {
     Send(Frame(UF_ENQUIRE, 0, 0, 0, nullptr, 0, 0));
     std::vector<u8> reply = Next({UF_REPLY});
@@ -480,9 +538,27 @@ class UdpMemberTest : public QenTest {
     }
 
     HostNet *net = nullptr;
+    u8 buffer[HOSTNET_MESSAGE_BYTES];
+    u32 size = 0;
     int host = -1, other = -1;
     sockaddr_in hostAddress = {}, otherAddress = {}, member = {};
 };
+
+// A host whose last frame is sent again and again by someone else is still
+// silent: it is lost after the dead time all the same.
+TEST_F(UdpMemberTest, AFrameSentAgainKeepsNoHostAlive) {
+    JoinAsTwo();
+    const std::vector<u8> ping = Frame(UF_PING, 1, 2, 0, nullptr, 0);
+    u32 from = 0;
+    std::vector<u8> data;
+    bool lost = false;
+    for (int i = 0; i < 100 && !lost; ++i) {
+        SendTo(host, member, ping);
+        if (net->ready(20) == 1 && net->receive(&from, buffer, sizeof buffer, &size) == HOST_OK && !from)
+            lost = System(std::vector<u8>(buffer, buffer + size)).kind == HOSTNET_HOST;
+    }
+    EXPECT_TRUE(lost);
+}
 
 // When the host falls silent the member links up with the other member it was
 // told of: messages go both ways straight between them, a frame claiming that

@@ -35,6 +35,8 @@ constexpr u32 SYSTEM_QUEUE = 64;     // session events waiting for room in the r
 constexpr u32 WINDOW = 64;           // unacknowledged guaranteed frames per link
 constexpr u32 CACHE = 16;            // sessions heard of
 constexpr u32 MAX_PEERS = 8;         // addresses enquired of
+constexpr u32 PAST_JOINS = 64;       // attempts a host remembers after their member left
+constexpr u32 SERIAL_WINDOW = 256;   // link frames remembered as seen
 constexpr u64 RESEND_US = 100000;
 constexpr u64 PING_US = 500000;
 constexpr u64 JOIN_RESEND_US = 100000;
@@ -74,6 +76,14 @@ struct Channel {
     u32 outCount;
 };
 
+// The frame numbers of a link: the last one sent, and those seen from the
+// other end (bit k of seen: newest - k).
+struct Serials {
+    u32 sent;
+    u32 newest;
+    u64 seen[SERIAL_WINDOW / 64];
+};
+
 struct Member {
     u32 used;
     u32 id;
@@ -83,6 +93,7 @@ struct Member {
     u64 lastHeard;
     u32 leaving; // a LEAVE of ours waits for its acknowledgement
     Channel channel;
+    Serials serials;
 };
 
 // A member another member's host told of.
@@ -141,10 +152,16 @@ struct UdpState {
     Member members[HOSTNET_MAX_PLAYERS];
     Other others[HOSTNET_MAX_PLAYERS];
     u32 joinNonce, joinAnswer, joinError;
+    // The attempts of members that have left: the same join again is a copy
+    // of an old datagram, not a machine wanting in.
+    u32 pastJoins[PAST_JOINS];
+    u32 pastJoinCount;
     char joinName[20];
     u64 lastJoinSent, lastPing, lastResend;
+    u64 lastTurn; // when this machine last looked at its links (0: not in a session)
     bool lost; // the host vanished: nothing more is delivered from it
     u32 dropped;
+    u32 copies; // link frames dropped as seen before
 };
 UdpState U;
 
@@ -253,7 +270,32 @@ int LinkSocket() {
 void SendBare(Member &m, u16 kind) {
     UdpHeader h;
     UdpFillHeader(&h, kind, U.instance, U.localId, m.id, 0, m.channel.received);
+    h.serial = ++m.serials.sent;
     Transmit(LinkSocket(), m.addr, &h, sizeof h);
+}
+
+// Whether a frame's number is new on its link (and so taken as seen).
+bool FreshSerial(Member &m, u32 serial) {
+    Serials &s = m.serials;
+    constexpr u32 WORDS = SERIAL_WINDOW / 64;
+    if (!serial) return false;
+    const i32 ahead = (i32)(serial - s.newest);
+    if (ahead > 0) {
+        const u32 by = (u32)ahead;
+        for (u32 w = WORDS; w-- > 0;) {
+            const u32 words = by / 64, bits = by % 64;
+            u64 v = by < SERIAL_WINDOW && w >= words ? s.seen[w - words] << bits : 0;
+            if (by < SERIAL_WINDOW && bits && w > words) v |= s.seen[w - words - 1] >> (64 - bits);
+            s.seen[w] = v;
+        }
+        s.seen[0] |= 1;
+        s.newest = serial;
+        return true;
+    }
+    const u32 back = (u32)-ahead;
+    if (back >= SERIAL_WINDOW || (s.seen[back / 64] >> (back % 64) & 1)) return false;
+    s.seen[back / 64] |= (u64)1 << (back % 64);
+    return true;
 }
 
 // Queues and sends one guaranteed frame on the member's link; false when its
@@ -266,6 +308,7 @@ bool SendGuaranteed(Member &m, u16 kind, u32 from, u32 to, const void *body, u32
     p.size = (u32)sizeof(UdpHeader) + size;
     UdpHeader h;
     UdpFillHeader(&h, kind, U.instance, from, to, p.seq, c.received);
+    h.serial = ++m.serials.sent;
     memcpy(p.frame, &h, sizeof h);
     if (size) memcpy(p.frame + sizeof h, body, size);
     Transmit(LinkSocket(), m.addr, p.frame, p.size);
@@ -276,6 +319,7 @@ void SendBestEffort(Member &m, u32 from, u32 to, const void *body, u32 size) {
     u8 frame[UDP_FRAME_BYTES];
     UdpHeader h;
     UdpFillHeader(&h, UF_DATA, U.instance, from, to, 0, m.channel.received);
+    h.serial = ++m.serials.sent;
     memcpy(frame, &h, sizeof h);
     memcpy(frame + sizeof h, body, size);
     Transmit(LinkSocket(), m.addr, frame, (u32)sizeof h + size);
@@ -296,6 +340,7 @@ void Resend(Member &m) {
         UdpHeader h;
         memcpy(&h, p.frame, sizeof h);
         h.ack = m.channel.received;
+        h.serial = ++m.serials.sent;
         memcpy(p.frame, &h, sizeof h);
         Transmit(LinkSocket(), m.addr, p.frame, p.size);
     }
@@ -336,6 +381,7 @@ void SendPeer(Member &to, const Member &about, u16 present) {
 
 // The host drops a member: everyone, itself included, hears of it.
 void HostRemove(Member &m) {
+    U.pastJoins[U.pastJoinCount++ % PAST_JOINS] = m.nonce;
     u32 id = m.id;
     char name[20];
     memcpy(name, m.name, sizeof name);
@@ -404,6 +450,23 @@ void OtherGone(Member &m) {
     m = Member{};
     SystemEvent(HOSTNET_DESTROY, id, name);
     U.changed.notify_all();
+}
+
+// A machine stopped for longer than the dead time (its service thread with it)
+// has been given up by the others: it gives them up too, before anything they
+// sent meanwhile, waiting in its socket, makes them look alive.
+void CheckAway() {
+    const u64 now = Now();
+    const bool inSession = U.role == HOST || U.role == CLIENT;
+    const bool away = inSession && U.lastTurn && now - U.lastTurn > (u64)U.deadMs * 1000;
+    U.lastTurn = inSession ? now : 0;
+    if (!away) return;
+    if (U.role == CLIENT && !U.lost) HostLost();
+    for (Member &m : U.members) {
+        if (!m.used) continue;
+        if (U.role == HOST) HostRemove(m);
+        else OtherGone(m);
+    }
 }
 
 // One message from the send ring: false when a link has no room for it yet.
@@ -494,6 +557,11 @@ void Admit(const UdpJoin &join, const sockaddr_in &from) {
             return;
         }
     }
+    for (u32 k = 0; k < PAST_JOINS && k < U.pastJoinCount; ++k)
+        if (U.pastJoins[k] == j.nonce) {
+            ++U.dropped;
+            return;
+        }
     Member *slot = nullptr;
     // The host itself is one of the session's players.
     if (MemberCount() + 1 < U.maxPlayers)
@@ -570,7 +638,13 @@ bool HostDeliver(Member &sender, const UdpHeader &h, const u8 *body, u32 size) {
 }
 
 // A frame on an established link: acknowledgements, order, then its meaning.
+// A copy of a frame the link has already had counts for nothing, not even as
+// a sign that its sender is alive.
 void OnLink(Member &m, const UdpHeader &h, const u8 *body, u32 size) {
+    if (!FreshSerial(m, h.serial)) {
+        ++U.copies;
+        return;
+    }
     m.lastHeard = Now();
     TakeAck(m, h.ack);
     if (h.kind != UF_DATA && h.kind != UF_LEAVE && h.kind != UF_PEER) return;
@@ -759,6 +833,7 @@ void Service() {
         hold.unlock();
         poll(fds, n, timeout);
         hold.lock();
+        CheckAway();
         char drain[64];
         while (read(U.wake[0], drain, sizeof drain) > 0) {
         }
@@ -791,6 +866,7 @@ void ClearSession() {
     memset(U.instance, 0, sizeof U.instance);
     for (Member &m : U.members) m = Member{};
     for (Other &o : U.others) o = Other{};
+    U.pastJoinCount = 0;
     U.received.count = U.sends.count = 0;
     U.systemCount = 0;
     U.localId = U.hostId = 0;
@@ -853,7 +929,7 @@ HostStatus Init(u32 kind) {
     if (kind != HOSTNET_IPX && kind != HOSTNET_TCPIP) return HOST_UNAVAILABLE;
     StopService();
     ReadConfiguration();
-    U.dropped = 0;
+    U.dropped = U.copies = 0;
     U.sock = OpenSocket(0);
     if (U.sock < 0 || pipe2(U.wake, O_NONBLOCK | O_CLOEXEC) != 0) {
         StopService();
@@ -1011,6 +1087,7 @@ HostStatus Send(u32 to, const void *data, u32 size, u32 guaranteed) {
 
 HostStatus Receive(u32 *from, void *data, u32 capacity, u32 *size) {
     std::lock_guard<std::mutex> hold(U.lock);
+    CheckAway();
     MoveSystemEvents();
     if (!U.received.count) return HOST_FAILED;
     RingEntry &e = U.received.entries[U.received.head];
@@ -1080,6 +1157,11 @@ u32 UdpWaitArrivals(u32 count, u32 ms) {
 u32 UdpDroppedFrames() {
     std::lock_guard<std::mutex> hold(U.lock);
     return U.dropped;
+}
+
+u32 UdpCopiedFrames() {
+    std::lock_guard<std::mutex> hold(U.lock);
+    return U.copies;
 }
 
 void UdpFuzzFrames(const u8 *bytes, u32 size) {

@@ -29,6 +29,7 @@ void UdpFillHeader(UdpHeader *header, u16 kind, const u8 *instance, u32 from, u3
     header->to = to;
     header->seq = seq;
     header->ack = ack;
+    header->serial = 0;
 }
 
 i32 UdpFrameValid(const u8 *bytes, u32 size) {
