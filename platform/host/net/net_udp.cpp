@@ -39,6 +39,9 @@ constexpr u32 PAST_JOINS = 64;       // attempts a host remembers after their me
 constexpr u32 SERIAL_WINDOW = 256;   // link frames remembered as seen
 constexpr u64 RESEND_US = 100000;
 constexpr u64 PING_US = 500000;
+// Pings come at least this many times in a dead time: a link that loses a
+// good share of its datagrams still hears its other end long before then.
+constexpr u64 PINGS_PER_DEAD_TIME = 8;
 constexpr u64 JOIN_RESEND_US = 100000;
 constexpr u64 CACHE_US = 3000000;
 constexpr u64 ENQUIRE_GAP_US = 10000;
@@ -798,7 +801,8 @@ void Timers() {
     }
     if (U.role != HOST && U.role != CLIENT) return;
     bool resend = now - U.lastResend >= RESEND_US;
-    bool ping = now - U.lastPing >= PING_US;
+    const u64 pingGap = (u64)U.deadMs * 1000 / PINGS_PER_DEAD_TIME;
+    bool ping = now - U.lastPing >= (pingGap < PING_US ? pingGap : PING_US);
     if (resend) U.lastResend = now;
     if (ping) U.lastPing = now;
     u64 dead = (u64)U.deadMs * 1000;
