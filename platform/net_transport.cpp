@@ -145,7 +145,7 @@ bool Admit(const NetPacket &p, u32 origin, u16 session) {
         a.seen[0] |= 1;
         return true;
     }
-    const u32 back = (u32)-ahead;
+    const u32 back = a.newest - p.sequence;
     if (back >= NET_ARRIVAL_WINDOW) return Refuse();
     u64 &word = a.seen[back / 64];
     const u64 bit = (u64)1 << (back % 64);

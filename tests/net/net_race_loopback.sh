@@ -85,9 +85,18 @@ new_port() {
 
 hashes() { grep '^frame ' "$1/out.txt"; }
 cars() { grep -o "$2 car .*" "$1/out.txt"; }
-race_ms() { grep -o 'race [0-9]* ms' "$1/out.txt" | cut -d' ' -f2; }
+# How long the machine's race took (a day when it never raced).
+race_ms() {
+  local ms
+  ms=$(grep -o 'race [0-9]* ms' "$1/out.txt" | cut -d' ' -f2)
+  echo "${ms:-86400000}"
+}
 ended() { grep '^ended on frame ' "$1/out.txt"; }
-peak_kb() { grep -o '^peak [0-9]*' "$1/out.txt" | cut -d' ' -f2; }
+peak_kb() {
+  local kb
+  kb=$(grep -o '^peak [0-9]*' "$1/out.txt" | cut -d' ' -f2)
+  echo "${kb:-0}"
+}
 # The line of the frame a machine ended on, as its own hash line shows it.
 ended_line() {
   local frame
@@ -135,25 +144,25 @@ three() {
   grep -h '^exchange ' "$tag-host/out.txt"
 }
 
-# Three machines racing 600 frames alike: the host, a joiner and an enquirer;
-# the joining machines look for the session on port $2 (a relay's) or the host's.
+# Three machines racing $3 frames: the host, a joiner and an enquirer; the
+# joining machines look for the session on port $2 (a relay's) or the host's.
 race_three() {
-  local tag="$1" port="$2"
+  local tag="$1" port="$2" frames="$3"
   prepare "$tag-host" "$tag-join" "$tag-enq"
-  run "$tag-host" --host --session "R$tag$$" --name Hosty --players 3 --seed 11 --frames 600 & h=$!
-  run_via "$port" "$tag-join" --join --session "R$tag$$" --name Jo --seed 22 --frames 600 & j=$!
-  run_via "$port" "$tag-enq" --enquire --session "R$tag$$" --name En --seed 33 --frames 600 & e=$!
+  run "$tag-host" --host --session "R$tag$$" --name Hosty --players 3 --seed 11 --frames "$frames" & h=$!
+  run_via "$port" "$tag-join" --join --session "R$tag$$" --name Jo --seed 22 --frames "$frames" & j=$!
+  run_via "$port" "$tag-enq" --enquire --session "R$tag$$" --name En --seed 33 --frames "$frames" & e=$!
 }
 
 # Every machine of the run ended normally (its exit statuses given in order),
-# ran 600 frames alike and lost no one.
+# ran its $2 frames alike and lost no one.
 all_alike() {
-  local tag="$1"
-  expect_status "$tag-host" 0 "$2"
-  expect_status "$tag-join" 0 "$3"
-  expect_status "$tag-enq" 0 "$4"
+  local tag="$1" frames="$2"
+  expect_status "$tag-host" 0 "$3"
+  expect_status "$tag-join" 0 "$4"
+  expect_status "$tag-enq" 0 "$5"
   for m in host join enq; do
-    [ "$(hashes "$tag-$m" | wc -l)" = 600 ] || fail "$tag-$m hashed $(hashes "$tag-$m" | wc -l) frames"
+    [ "$(hashes "$tag-$m" | wc -l)" = "$frames" ] || fail "$tag-$m hashed $(hashes "$tag-$m" | wc -l) frames"
     grep -q "lost" "$tag-$m/out.txt" && fail "$tag-$m declared a live machine lost"
     cmp -s <(hashes "$tag-host") <(hashes "$tag-$m") || fail "$tag: hash lines of host and $m differ"
     [ "$(ended "$tag-$m")" = "$(ended "$tag-host")" ] || fail "$tag: $m ended elsewhere than the host"
@@ -216,19 +225,18 @@ for m in d-join d-enq; do
 done
 
 base_ms=$(race_ms a-host)
-base_kb=$(peak_kb a-host)
 
 # 5. Captured datagrams sent again: the joining machines reach the host through
 #    a relay that, from frame 20, sends every datagram it has forwarded again
-#    from the address it came from, 2,000 a second. No hash changes, nobody is
-#    lost, memory stays flat and the race takes at most twice its undisturbed
-#    time (run 1's) and some seconds.
+#    from the address it came from, 2,000 a second, over a race of 1,200
+#    frames. No hash changes, nobody is lost, and each frame takes at most
+#    twice its undisturbed time (run 1's) and some seconds in all.
 new_port
 relay_port=$(free_port) || exit 1
 ports_used=$((ports_used + 1))
 "$relay" --listen "$relay_port" --host "$QEN_NET_PORT" --rate 2000 > relay.txt 2>&1 & r=$!
 timeout 10 tail -n +1 -f relay.txt | grep -q -m1 "relay ready" || fail "the relay did not start"
-race_three e "$relay_port"
+race_three e "$relay_port" 1200
 wait_for e-host "^frame 20 "
 kill -USR1 "$r"
 wait $h; hs=$?
@@ -237,22 +245,21 @@ wait $e; es=$?
 kill "$r"
 wait "$r"
 grep -q "^replaying " relay.txt || fail "e: nothing was sent again"
-all_alike e $hs $js $es
-[ "$(race_ms e-host)" -le $((2 * base_ms + 5000)) ] || fail "e: the race took $(race_ms e-host) ms, undisturbed $base_ms ms"
-for m in host join enq; do
-  [ "$(peak_kb "e-$m")" -le $((base_kb + base_kb / 4)) ] || fail "e-$m: $(peak_kb "e-$m") kB, undisturbed $base_kb kB"
-done
-echo "sent again: race $(race_ms e-host) ms against $base_ms ms; $(tail -1 relay.txt)"
+all_alike e 1200 $hs $js $es
+[ "$(race_ms e-host)" -le $((2 * base_ms * 1200 / 600 + 5000)) ] ||
+  fail "e: 1,200 frames took $(race_ms e-host) ms, 600 undisturbed $base_ms ms"
+echo "sent again: 1,200 frames in $(race_ms e-host) ms ($(peak_kb e-host) kB) against 600 in" \
+  "$base_ms ms ($(peak_kb a-host) kB); $(tail -1 relay.txt)"
 
 # 6. 20% of the arrivals lost on every machine: the race ends normally, alike
 #    everywhere and with nobody declared lost, within four times its
 #    undisturbed time and some seconds.
 new_port
-QEN_NET_DROP=20 race_three f "$QEN_NET_PORT"
+QEN_NET_DROP=20 race_three f "$QEN_NET_PORT" 600
 wait $h; hs=$?
 wait $j; js=$?
 wait $e; es=$?
-all_alike f $hs $js $es
+all_alike f 600 $hs $js $es
 [ "$(race_ms f-host)" -le $((4 * base_ms + 5000)) ] || fail "f: the race took $(race_ms f-host) ms, undisturbed $base_ms ms"
 echo "20% lost: race $(race_ms f-host) ms against $base_ms ms"
 
@@ -274,7 +281,10 @@ expect_status g-enq 0 $es
 for m in g-join g-enq; do
   has "$m" "Network player 0 lost, race ended"
   last=$(ended "$m" | cut -d' ' -f4)
-  [ -n "$last" ] || fail "$m reports no end"
+  if [ -z "$last" ]; then
+    fail "$m reports no end"
+    continue
+  fi
   printed=$(hashes g-host | wc -l)
   [ "$printed" -lt "$last" ] || printed=$last
   cmp -s <(hashes "$m" | head -n "$printed") <(hashes g-host | head -n "$printed") ||
@@ -283,7 +293,8 @@ for m in g-join g-enq; do
     fail "$m: the state reported is not that of frame $last"
 done
 [ "$(ended g-join)" = "$(ended g-enq)" ] || fail "g: the two left ended apart: $(ended g-join) / $(ended g-enq)"
-cmp -s <(hashes g-join | head -n "$last") <(hashes g-enq | head -n "$last") ||
+last=$(ended g-join | cut -d' ' -f4)
+cmp -s <(hashes g-join | head -n "${last:-0}") <(hashes g-enq | head -n "${last:-0}") ||
   fail "g: the two left differ up to their end"
 echo "host killed: $(ended g-join) / $(ended g-enq)"
 

@@ -295,7 +295,7 @@ bool FreshSerial(Member &m, u32 serial) {
         s.newest = serial;
         return true;
     }
-    const u32 back = (u32)-ahead;
+    const u32 back = s.newest - serial;
     if (back >= SERIAL_WINDOW || (s.seen[back / 64] >> (back % 64) & 1)) return false;
     s.seen[back / 64] |= (u64)1 << (back % 64);
     return true;
