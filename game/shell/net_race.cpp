@@ -370,7 +370,6 @@ void NetLeaveRace() {
     R.ended = 1;
     R.endKnown[R.local] = 1;
     R.endLast[R.local] = LastStepped();
-    R.endHeld[R.local] = 1;
     Resends resends(NowMs());
     SendEnd();
     for (;;) {

@@ -42,14 +42,19 @@ class NetRaceLoopTest : public RaceRunTest {
         GameConfig.NetPlayers = 2;
         GameConfig.PlayerCars[0] = 0;
         GameConfig.PlayerCars[1] = 1;
+        savedCars[0] = MyCar;
+        savedCars[1] = MyCar2;
         MyCar = 1;
     }
     void TearDown() override {
         NetHubSetResponder(nullptr);
         NetRaceFlag = 0;
         NetworkRace = 0;
+        MyCar = savedCars[0];
+        MyCar2 = savedCars[1];
         RaceRunTest::TearDown();
     }
+    u16 savedCars[2] = {};
 };
 
 // Player 0 answers every record up to frame 30 with its own of that frame, and
