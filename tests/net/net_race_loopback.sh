@@ -177,8 +177,10 @@ three a "" "" ""
 three b "" "" "--pause-at 200"
 for m in b-host b-join b-enq; do has "$m" "pause menu at frame 201"; done
 
-# 3. Player 2 killed at frame 300: the others end the race, reach the results
-#    and agree on every frame they ran.
+# 3. Player 2 killed at frame 300: the others end the race, reach the results,
+#    end on the same frame with the same state and agree on every frame up to
+#    it (one of them may have stepped one more, with the killed machine's last
+#    record).
 new_port
 prepare c-host c-join c-enq
 run c-host --host --session "C$$" --name Hosty --players 3 --seed 11 --frames 600 & h=$!
@@ -198,9 +200,16 @@ for m in c-host "$other"; do
   has "$m" "Network player 2 lost, race ended"
   has "$m" "^frames [0-9]* result"
 done
-cmp -s <(hashes c-host) <(hashes "$other") || fail "c: the survivors' hash lines differ"
+[ -n "$(ended c-host)" ] && [ "$(ended c-host)" = "$(ended "$other")" ] ||
+  fail "c: the survivors ended apart: $(ended c-host) / $(ended "$other")"
+agreed=$(ended c-host | cut -d' ' -f4)
+cmp -s <(hashes c-host | head -n "${agreed:-0}") <(hashes "$other" | head -n "${agreed:-0}") ||
+  fail "c: the survivors' hash lines differ"
+# As far as both printed: the host may not have stepped the killed one's last.
 last=$(hashes "$victim" | tail -1 | cut -d' ' -f2)
-cmp -s <(hashes "$victim" | head -n "$last") <(hashes c-host | head -n "$last") ||
+printed=$(hashes c-host | wc -l)
+[ "$printed" -lt "${last:-0}" ] || printed=${last:-0}
+cmp -s <(hashes "$victim" | head -n "$printed") <(hashes c-host | head -n "$printed") ||
   fail "c: the killed machine's frames differ from the host's"
 
 # 4. The host killed during the exchange: the others abandon it, go back to
