@@ -319,39 +319,56 @@ TEST_F(UdpHostTest, AGuaranteedFrameAheadOfAGapWaitsForIt) {
     EXPECT_EQ(NetTest::PoolInUse(), 0u);
 }
 
+// Ann, a member joined through a plain socket, sends best-effort packets
+// numbered from first on.
+class UdpDrainTest : public UdpHostTest {
+  protected:
+    void JoinAnn() {
+        Send(Frame(UF_ENQUIRE, 0, 0, 0, nullptr, 0, 0));
+        std::vector<u8> reply = Next({UF_REPLY});
+        ASSERT_FALSE(reply.empty());
+        memcpy(instance, reply.data() + sizeof(UdpHeader), 16);
+        ann = Join(1, "Ann");
+        ASSERT_EQ(ann, 2u);
+        ASSERT_TRUE(Players(2));
+    }
+    void SendPackets(u32 first, u32 count) {
+        for (u32 sequence = first; sequence < first + count; ++sequence) {
+            std::vector<u8> packet = Stamped(NetTest::Packet(1, sequence, "D", 0));
+            std::vector<u8> f = Frame(UF_DATA, ann, 1, 0, packet.data(), (u32)packet.size());
+            memcpy(f.data() + 8, instance, 16);
+            Send(f);
+        }
+        ASSERT_EQ(UdpWaitArrivals(count, 1000), count);
+    }
+    u32 ann = 0;
+};
+
 // The drain-only routine takes everything waiting into the pool at once, and
-// with nothing waiting returns without waiting; the receive thread's routine
-// drains as messages come and ends once its wait fails (the connection closed).
-TEST_F(UdpHostTest, TheDrainAndTheReceiveThreadFillThePool) {
-    Send(Frame(UF_ENQUIRE, 0, 0, 0, nullptr, 0, 0));
-    std::vector<u8> reply = Next({UF_REPLY});
-    ASSERT_FALSE(reply.empty());
-    memcpy(instance, reply.data() + sizeof(UdpHeader), 16);
-    u32 ann = Join(1, "Ann");
-    ASSERT_EQ(ann, 2u);
-    ASSERT_TRUE(Players(2));
-    auto data = [&](u32 sequence) {
-        std::vector<u8> packet = Stamped(NetTest::Packet(1, sequence, "D", 0));
-        std::vector<u8> f = Frame(UF_DATA, ann, 1, 0, packet.data(), (u32)packet.size());
-        memcpy(f.data() + 8, instance, 16);
-        return f;
-    };
-    for (u32 sequence : {1u, 2u, 3u}) Send(data(sequence));
-    ASSERT_EQ(UdpWaitArrivals(3, 1000), 3u);
+// with nothing waiting returns without waiting.
+TEST_F(UdpDrainTest, TheDrainTakesEverythingWaitingAndNeverWaits) {
+    JoinAnn();
+    SendPackets(1, 3);
     const u64 before = HeadlessNow();
     WDrainNetwork();
     EXPECT_EQ(NetTest::PoolInUse(), 3u);
+    EXPECT_EQ(UdpWaitArrivals(RING_ALL, 0), 0u);
     WDrainNetwork();
     EXPECT_EQ(HeadlessNow(), before);
+    EXPECT_EQ(NetTest::PoolInUse(), 3u);
+}
 
-    for (u32 sequence : {4u, 5u}) Send(data(sequence));
-    ASSERT_EQ(UdpWaitArrivals(2, 1000), 2u);
+// The receive thread's routine drains as messages come, and ends (answering
+// 0) once its wait fails: the connection closed under it.
+TEST_F(UdpDrainTest, TheReceiveThreadDrainsUntilTheConnectionCloses) {
+    JoinAnn();
+    SendPackets(1, 2);
     std::thread receiver([] { EXPECT_EQ(WReceiveThread(nullptr), 0u); });
     for (int i = 0; i < 100 && UdpWaitArrivals(RING_ALL, 10) != 0; ++i) {
     }
     CurrentHostNet()->release();
     receiver.join();
-    EXPECT_EQ(NetTest::PoolInUse(), 5u);
+    EXPECT_EQ(NetTest::PoolInUse(), 2u);
 }
 
 // A frame sent again as it was (its number already seen on the link) is
