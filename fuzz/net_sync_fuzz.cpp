@@ -12,6 +12,7 @@
 #include "fuzz/fuzz_support.h"
 #include "game/race/race_state.h"
 #include "game/shell/net_race.h"
+#include "platform/host/headless/headless.h"
 #include "platform/host/net/net_hub.h"
 #include "platform/net_pool.h"
 #include "platform/platform.h"

@@ -82,6 +82,13 @@ i32 WSendPacketTo(u32 id, const char *tag, const void *data, i32 length);
 i32 WSendTextMessage(i32 player, const char *text);
 i32 WReceivePacket(i32 player, const char *tag, void *buffer, i32 length, u32 timeout);
 i32 WPollNetwork(u32 wait);
+// Drains whatever waits into the pool and the player table, without waiting.
+void WDrainNetwork();
+// A receive thread's routine (nothing starts one: receiving is polled on the
+// main thread). It waits for the transport without a time limit, drains after
+// each wake, and ends, answering 0, once the wait fails (the connection or the
+// network closed).
+u32 WReceiveThread(void *unused);
 void WFlushPackets();
 void WDropPacketsUpTo(i32 sequence);
 struct NetPacket;

@@ -106,7 +106,9 @@ void Master(i16 players) {
     char key[KEY_BYTES];
     for (i16 i = 1; i < players; ++i) {
         for (;;) {
-            SendPipe(PipeForPlayer((u32)i), "REQ01", nullptr, 0);
+            // Sent as often as a chunk: one lost request would leave both
+            // machines waiting until the exchange gives up.
+            for (u32 k = 0; k < CHUNK_SENDS; ++k) SendPipe(PipeForPlayer((u32)i), "REQ01", nullptr, 0);
             if (ReceiveChunked((u32)i, "GND", &X.records[i], sizeof(NetPlayerRecord), 1000) == 0) break;
             if (GiveUp((u32)i)) return;
         }

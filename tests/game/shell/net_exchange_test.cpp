@@ -175,7 +175,7 @@ TEST_F(NetExchangeTest, TheHostAsksEachPlayerByNumberAndSendsEveryRecord) {
     std::vector<std::string> chunks;
     for (const NetHubSent &s : NetHubSends()) {
         const Sent m = Parse(s);
-        if (m.tag == "REQ01") asked.push_back(m.to);
+        if (m.tag == "REQ01" && (asked.empty() || asked.back() != m.to)) asked.push_back(m.to);
         if (m.tag.rfind("PCKT1", 0) == 0 && (chunks.empty() || chunks.back() != m.tag)) {
             chunks.push_back(m.tag);
             EXPECT_EQ(m.payload.size(), m.tag == "PCKT12200" ? 140u : 200u);
@@ -222,7 +222,7 @@ TEST_F(NetExchangeTest, WithTwoPlayersOnlyPlayerOneIsAsked) {
     std::vector<u32> asked;
     for (const NetHubSent &s : NetHubSends()) {
         const Sent m = Parse(s);
-        if (m.tag == "REQ01") asked.push_back(m.to);
+        if (m.tag == "REQ01" && (asked.empty() || asked.back() != m.to)) asked.push_back(m.to);
         if (m.tag.rfind("PCKT", 0) == 0) blocks.insert(m.tag.substr(0, 5));
     }
     EXPECT_EQ(asked, std::vector<u32>({2}));
@@ -236,6 +236,25 @@ TEST_F(NetExchangeTest, AChunkLostOnceIsTakenFromTheNextRound) {
     EXPECT_EQ(SetUpNetworkGame(), 0);
     EXPECT_STREQ(GameConfig.HumanPlayerName2, "Ann");
     EXPECT_EQ(GameConfig.ModelTypes[1], 105);
+}
+
+// A request lost on the way does not hold the exchange until it gives up: the
+// request goes out more than once.
+TEST_F(NetExchangeTest, ALostRequestIsMadeUpAtOnce) {
+    HostStarted({2});
+    const NetPlayerRecord ann = Record("Ann", 5, 800);
+    auto requests = std::make_shared<int>(0);
+    NetHubSetResponder([this, ann, requests](const NetHubSent &s) {
+        const Sent m = Parse(s);
+        if (m.tag == "REQ01" && ++*requests == 2) InjectChunks(1, 2, "GND", ann);
+        if (m.tag.rfind("PCKT", 0) == 0 && m.tag.size() > 8 &&
+            m.tag.compare(m.tag.size() - 4, 4, "2200") == 0)
+            InjectFrom(1, 2, "GOTPCKT" + m.tag.substr(4, m.tag.size() - 8), nullptr, 0);
+    });
+    const u64 start = HeadlessNow();
+    EXPECT_EQ(SetUpNetworkGame(), 0);
+    EXPECT_LT(HeadlessNow() - start, 60000000u);
+    EXPECT_STREQ(GameConfig.HumanPlayerName2, "Ann");
 }
 
 TEST_F(NetExchangeTest, ASlaveHearsFromTheHostAndAnswersIt) {
