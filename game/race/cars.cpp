@@ -130,7 +130,8 @@ void KeepModelsWithShapes() {
         if (CarModelHasShapes(model)) usable = model;
     if (usable < 0) return;
     for (i16 car = 0; car < NumCars && car < (i16)MAX_CARS; ++car) {
-        const i16 model = GameConfig.ModelTypes[car];
+        // An illegal type is reported where the car is made and drives model 0.
+        const i16 model = (i16)CarModelType(car);
         if (CarModelHasShapes(model)) continue;
         Error(ERR_MINOR, EC_TABLES, "Car %d model %d has no shapes: model %d drives\n", car, model, usable);
         GameConfig.ModelTypes[car] = usable;
