@@ -303,10 +303,12 @@ void CarFinishRace(u16 car, u16 first) {
         ShowSessionOverMessage(car);
     }
     c->Flags |= CF_FINISHED;
-    if (!ReplayMode) {
-        if (c->PenaltyBits & PEN_RESULTS) c->Lap = 0;
-        if (RaceVars.FinisherCount < MAX_CARS) Finishers[RaceVars.FinisherCount++] = {car, (u16)c->Lap};
-    }
+    // A penalised car's laps do not count, in a replay as in the live race: a
+    // replay runs the race it recorded, and the lap (with the race distance
+    // and order it gives) is the live race's. Only the live race enters it in
+    // the finisher list.
+    if (c->PenaltyBits & PEN_RESULTS) c->Lap = 0;
+    if (!ReplayMode && RaceVars.FinisherCount < MAX_CARS) Finishers[RaceVars.FinisherCount++] = {car, (u16)c->Lap};
     if (!AnyHumanCarRacing() && !RaceVars.SessionOver) {
         SessionEnd();
         for (i16 other = 0; other < NumCars; ++other)

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <fstream>
 #include <string>
+#include <vector>
 #include "engine/core/qmalloc.h"
 #include "game/race/cars.h"
 #include "game/race/command_switches.h"
@@ -111,7 +112,9 @@ i32 ShortOfTheLaps(const RaceRecord &r) {
 // inside the invariants (each computer car within its barriers) and without
 // an allocation after the first pass; at most two cars end it a lap down,
 // cars pass each other, and every car sets a lap time, the slowest best lap
-// at most half as long again as the fastest: nothing holds a car back.
+// at most half as long again as the fastest: nothing holds a car back. The
+// field's middle best lap is within a fifth of the lap time the speed file
+// names: the cars race at the file's speeds, not at a share of them.
 TEST_F(AIRaceTest, TheFieldRacesRoundOnTheLeadLapInsideItsBarriers) {
     Field("/c24", 42);
     RaceRecord r;
@@ -129,14 +132,17 @@ TEST_F(AIRaceTest, TheFieldRacesRoundOnTheLeadLapInsideItsBarriers) {
     ASSERT_GT(fastest, 0);
     EXPECT_LT(slowest, (i32)NO_BEST_LAP);
     EXPECT_LE(slowest * 2, fastest * 3) << fastest << " " << slowest;
+    std::vector<i32> best(r.best, r.best + r.cars);
+    std::nth_element(best.begin(), best.begin() + best.size() / 2, best.end());
+    const i32 middle = best[best.size() / 2];
+    ASSERT_GT(r.namedLap, 0);
+    EXPECT_LE(middle * 5, r.namedLap * 6) << middle << " " << r.namedLap;
 }
 
-// Alone on the circuit, at the difficulty whose top rate is the table's own
-// (the car aims at the speed file's speeds, not at a share of them), a car
-// finishes its laps, its best within a tenth of the lap time the file names.
+// Alone on the circuit, at the data set's own difficulty, a car finishes its
+// laps, its best within a tenth of the lap time the speed file names.
 TEST_F(AIRaceTest, ALoneCarLapsAtTheSpeedFilesLapTime) {
     Field("/c1", 42);
-    ParseCommandSwitches("/m3", &GameConfig, 1);
     RaceRecord r;
     Record(&r);
     ASSERT_EQ(r.result, 0);

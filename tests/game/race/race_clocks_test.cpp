@@ -248,15 +248,24 @@ TEST_F(ClocksTest, LapsShortAddNinetySecondsEach) {
     EXPECT_EQ(memcmp(&firstEvent, &results, sizeof results), 0);
 }
 
+// Live and in a replay alike (the replay runs the race it recorded, lap for
+// lap); only the live race lists the finisher.
 TEST_F(ClocksTest, APenalisedFinisherHasNoLaps) {
-    OpenSession(1, 0x0, 2);
-    GameConfig.Vehicles = 1;
-    NumRaceLaps = 5;
-    CarTable[0]->PenaltyBits = PEN_SHORTCUT;
-    Finish(0, 4);
-    EXPECT_EQ(CarTable[0]->Lap, 0);
-    GetRaceResults(&results);
-    EXPECT_EQ(RaceResults.TotalLaps[0], 0);
+    for (const u8 replay : {0, 1}) {
+        CloseCars();
+        OpenSession(1, 0x0, 2);
+        GameConfig.Vehicles = 1;
+        NumRaceLaps = 5;
+        ReplayMode = replay;
+        CarTable[0]->PenaltyBits = PEN_SHORTCUT;
+        Finish(0, 4);
+        EXPECT_EQ(CarTable[0]->Lap, 0) << (int)replay;
+        EXPECT_EQ(RaceVars.FinisherCount, replay ? 0 : 1);
+        ReplayMode = 0;
+        if (replay) continue;
+        GetRaceResults(&results);
+        EXPECT_EQ(RaceResults.TotalLaps[0], 0);
+    }
 }
 
 TEST_F(ClocksTest, EveryCarGetsADistinctPlace) {
