@@ -279,6 +279,8 @@ i16 RunFrontEnd() {
 
     const i16 result = FrontEnd.result;
     if (result == FRONT_END_RACE) {
+        // Data read from the disc need the drive for the race.
+        if (!GameCfg.AllDataLocal) StopCdMusic();
         SetWallPaper(WALLPAPER_LOADING);
         DDrawWallPaper();
         DumpWindow(FrontEndWindow);
