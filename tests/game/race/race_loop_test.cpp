@@ -13,6 +13,7 @@
 #include "game/race/race_globals.h"
 #include "game/race/race_load.h"
 #include "game/race/race_loop.h"
+#include "game/race/race_rules.h"
 #include "game/race/race_state.h"
 #include "game/shell/game_settings.h"
 #include "game/track/track_records.h"
@@ -214,6 +215,25 @@ TEST_F(LoopTest, AScreenshotHoldsTheWindowAndASequenceDumpsEveryInterval) {
     }
     EXPECT_FALSE(Exists("anim0004.raw"));
     EXPECT_EQ(ScreenshotCounter, 4);
+}
+
+// The two flags the race's keys set are cleared when the loop starts, so a
+// dump asked for as the last race ended (after the race state was reset)
+// saves nothing in this one.
+TEST_F(LoopTest, TheLoopStartsWithNoScreenDumpAskedFor) {
+    GameConfig.SaveScreenSequenceInterval = 2;
+    SetRaceDefaults();
+    ASSERT_EQ(OpenRaceTrack(&GameConfig, 0), 0);
+    onOpenTrack = true;
+    ScreenshotRequest = 1;
+    ScreenSequenceOn = 1;
+    const u16 counter = ScreenshotCounter;
+    ASSERT_EQ(Race(3, {2}), 0);
+    EXPECT_FALSE(Exists("snap.raw"));
+    EXPECT_FALSE(Exists("anim0000.raw"));
+    EXPECT_EQ(ScreenshotCounter, counter);
+    EXPECT_EQ(ScreenSequenceOn, 0);
+    EXPECT_EQ(ScreenshotRequest, 0);
 }
 
 TEST_F(LoopTest, UnloadingClosesTheTracksFiveBitmapsAndNoOther) {
