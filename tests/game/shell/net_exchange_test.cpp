@@ -55,6 +55,8 @@ class NetExchangeTest : public NetTest {
         NetworkGame = NetworkGameRecord{};
         strcpy(UserData.SessionName, "Race");
         strcpy(GameConfig.HumanPlayerName1, "Host");
+        strcpy(keptBase, BasePath);
+        strcpy(keptFrontEnd, FrontEndHdPath);
         strcpy(BasePath, "");
         strcpy(FrontEndHdPath, "");
         GameConfig.Track = 0;
@@ -65,8 +67,12 @@ class NetExchangeTest : public NetTest {
     }
     void TearDown() override {
         NetHubSetResponder(nullptr);
+        // The paths the game's other tests start from.
+        strcpy(BasePath, keptBase);
+        strcpy(FrontEndHdPath, keptFrontEnd);
         NetTest::TearDown();
     }
+    char keptBase[GAME_CFG_TEXT_BYTES] = "", keptFrontEnd[GAME_CFG_TEXT_BYTES] = "";
 
     void InjectFrom(u16 index, u32 id, const std::string &tag, const void *data, u32 n) {
         std::vector<u8> bytes(32 + n, 0);
