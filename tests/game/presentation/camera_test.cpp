@@ -44,6 +44,9 @@ class CameraTest : public RaceTest {
         DrawDistance = 24;
         DemoMode = 0;
         RacePaused = 0;
+        // A race quit from its menu leaves the menu flag set (it holds the
+        // T.V. zoom); these cameras run outside any menu.
+        InGameMenuActive = 0;
         memset(&camera, 0, sizeof camera);
         camera.ViewPort = NO_HANDLE;
         Follow(0, 1);
