@@ -11,6 +11,7 @@
 #include "game/race/car_geometry.h"
 #include "game/race/cars.h"
 #include "game/presentation/game_views.h"
+#include "game/presentation/messages.h"
 #include "game/race/race_rules.h"
 #include "game/shell/shell_utilities.h"
 #include "game/track/start_lights.h"
@@ -100,7 +101,13 @@ bool TeamBoxFree(u16 car) {
     return (m->Flags & (CF_CALL_IN | CF_STARTED_IN_BOX)) != (CF_CALL_IN | CF_STARTED_IN_BOX);
 }
 
-void PitCalls(u16 car) {
+} // namespace
+
+const char *const AIStateNames[AI_STATE_NAMES] = {
+    "CLEAR", "TOO BUSY", "SOME TRAFFIC", "OVERTAKE", "PULL OUT", "WE ARE SLOWER", "KEEP DIST", "ON THE GRID",
+};
+
+void AIPitCalls(u16 car) {
     CarControl *c = CarTable[car];
     const u32 pit = c->Flags & (CF_CALL_IN | CF_STARTED_IN_BOX);
     const i16 n = (i16)NumSections();
@@ -128,9 +135,15 @@ void PitCalls(u16 car) {
         }
         return;
     }
-    if (c->TrackSection == WrapSection((i16)(PitStartSection - 8)) && TeamBoxFree(car)) c->Flags |= CF_STARTED_IN_BOX;
+    if (c->TrackSection != WrapSection((i16)(PitStartSection - 8))) return;
+    // What the players are shown; the slots are not race state.
+    if (TeamBoxFree(car)) {
+        c->Flags |= CF_STARTED_IN_BOX;
+        ShowTeamMatePitMessage(car);
+    } else {
+        ShowPitCallMessage(car);
+    }
 }
-} // namespace
 
 void ResetAIDrivers() {
     memset(AICarStates, 0, sizeof AICarStates);
@@ -239,7 +252,7 @@ void AIDriveCar(u16 car, u16) {
         c->Curvature = (i16)(-8 * WrapAngleSigned((i32)ahead - here));
     }
     const bool retired = (c->Flags & CF_RETIRED) != 0;
-    if (!retired) PitCalls(car);
+    if (!retired) AIPitCalls(car);
     c->VX = (i16)(((-(i64)Sin(c->angleY) * c->speed) >> 16) * 64 / 50);
     c->VZ = (i16)((((i64)Cos(c->angleY) * c->speed) >> 16) * 64 / 50);
     i32 target = CalcCarTargetSpeed(car);

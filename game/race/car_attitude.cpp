@@ -302,3 +302,15 @@ void CalcCarAttitude(u16 car, bool reset) {
     c->BodyLean = (i16)(((c->wheelheight[2] + c->wheelheight[3]) / 2 -
                          (c->wheelheight[0] + c->wheelheight[1]) / 2) / 1024);
 }
+
+i16 CarStartRoll(u16 car, u16 side, i16 amount) {
+    if (car >= MAX_CARS || !CarTable[car]) return -1;
+    CarControl *c = CarTable[car];
+    if (c->RollFlags & (ROLL_LEFT | ROLL_RIGHT)) {
+        Error(ERR_MINOR, EC_TABLES, "CarStartRoll() flags already in use %d\n", c->RollFlags);
+        return -1;
+    }
+    c->RollFlags |= side ? ROLL_RIGHT : ROLL_LEFT;
+    c->RollAngle = (i16)(side ? amount : -amount);
+    return 0;
+}

@@ -53,7 +53,10 @@
 #include "game/shell/screen_modes.h"
 #include "game/shell/structure_file.h"
 #include "game/shell/text_numbers.h"
+#include "engine/render3d/object_draw.h"
+#include "engine/world3d/instance_draw.h"
 #include "game/track/car_effects.h"
+#include "game/track/tools/debug_text.h"
 #include "game/track/ground.h"
 #include "game/track/loading_bar.h"
 #include "game/track/track_load.h"
@@ -415,7 +418,7 @@ i16 OpenRaceTrack(GameConfigRecord *config, u16 replayMode) {
     OpenSpeedDataSpline();
     CalcSectionCurvature();
     IndexStraights();
-    LoadGameViews();
+    if (LoadGameViews() != 0) Error(ERR_MINOR, EC_FILES, "No Game Views file, see Tov for one now\n");
     Printf("ReadHelp\n");
     ReadHelp();
     if (LoadRoadData() != 0) Error(ERR_MINOR, EC_FILES, "No Datum File, creating one\n");
@@ -468,6 +471,9 @@ i16 RaceOnTrack(GameConfigRecord *config, EventResultRecord *results, const char
     LoadFogShading();
     LoadTrackPalette();
     LoadFadeTable();
+    ObjectsDrawn = 0;
+    PolygonsDrawn = 0;
+    snprintf(DebugTextA, sizeof DebugTextA, "%s", "DebugString not used");
     ResetQuickViews();
     SetUpFog();
     if (config->Flags & GCF_DEMO_RUN) OpenCredits();

@@ -343,6 +343,10 @@ void DrawRaceFrame() {
 
 i32 RaceLoop(EventResultRecord *results) {
     DebugAllCars = 0;
+    // A screen dump asked for, or a sequence of them left running, as the
+    // last race ended is no key of this one.
+    ScreenshotRequest = 0;
+    ScreenSequenceOn = 0;
     // The tools start each race off, and the last world's markers are gone.
     ResetDebugTools();
     ClearMarkerObjects();

@@ -291,6 +291,8 @@ i16 RunFrontEnd() {
         !(GameConfig.Flags & GCF_DEMO_RUN) && GameConfig.Multiplayer == 0)
         FrontEnd.championship.Flags |= 1u;
     if (result == FRONT_END_RACE) {
+        // Data read from the disc need the drive for the race.
+        if (!GameCfg.AllDataLocal) StopCdMusic();
         SetWallPaper(WALLPAPER_LOADING);
         DDrawWallPaper();
         DumpWindow(FrontEndWindow);

@@ -67,10 +67,42 @@ void EndSlot(EffectSlot &s) {
     ClearEffectSlot(s);
 }
 
-// The wheel emitter of the game's own renderer: nothing draws it here.
-i16 EmitWheelHook(u16, u16, const i32 *) { return -1; }
+i16 NoWheelEffect(u16, u16, const i32 *) { return -1; }
+WheelEffectHook EmitWheelHook = NoWheelEffect;
+
+bool ValidCar(u16 car) { return car < MAX_CARS && CarIsValid((i16)car); }
 
 } // namespace
+
+WheelEffectHook SetWheelEffectHook(WheelEffectHook hook) {
+    const WheelEffectHook previous = EmitWheelHook;
+    EmitWheelHook = hook ? hook : NoWheelEffect;
+    return previous;
+}
+
+i16 EmitCarBodyEffect(u16 car) {
+    if (!ValidCar(car)) return -1;
+    const CarControl *c = CarTable[car];
+    if (!(c->Flags & CF_IN_WINDOW)) return -1;
+    const i32 point[3] = {c->xp, c->yp, c->zp};
+    return EmitWheelHook(car, EFFECT_BODY, point);
+}
+
+i16 EmitWheelEffect(u16 car, u16 wheel) {
+    if (!ValidCar(car) || wheel >= 4 || PartDamageOf(car, (u16)(6 + wheel)) == -1) return -1;
+    return EmitWheelHook(car, wheel, CarTable[car]->WheelPos[wheel]);
+}
+
+i16 EmitAllWheelEffects(u16 car) {
+    i16 fed = 0;
+    if (!ValidCar(car)) return 0;
+    for (u16 w = 0; w < 4; ++w)
+        if (PartDamageOf(car, (u16)(6 + w)) != -1) {
+            EmitWheelEffect(car, w);
+            ++fed;
+        }
+    return fed;
+}
 
 u16 LiveEffectCount() { return E.Live; }
 u16 EffectKindCount(u16 kind) { return kind <= 5 ? E.KindCount[kind] : 0; }

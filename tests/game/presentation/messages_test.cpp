@@ -254,6 +254,52 @@ TEST_F(MessagesTest, EachPostingRoutineShowsItsTextsAtItsPriority) {
     EXPECT_EQ(MessageSlots[2].YRequests[0], -3);
 }
 
+// Cars 1 and 13 share a team; car 2 has no team mate among 13 cars. The call
+// goes to the called car and its racing team mate; when the car goes in,
+// only the team mate is told, with the call's text and priority.
+TEST_F(MessagesTest, ThePitCallReachesARacingTeamMateAndGoingInTellsOnlyIt) {
+    MakeCars(13, 0);
+    struct Case {
+        void (*post)(u16);
+        u16 car, mate;
+        u32 mateFlags;
+        bool carShown, mateShown;
+    };
+    const Case cases[] = {
+        {ShowPitCallMessage, 1, 13, 0, true, true},
+        {ShowPitCallMessage, 1, 13, CF_FINISHED, true, false},
+        {ShowTeamMatePitMessage, 1, 13, 0, false, true},
+        {ShowTeamMatePitMessage, 13, 1, 0, false, true},
+        {ShowTeamMatePitMessage, 1, 13, CF_FINISHED, false, false},
+        {ShowPitCallMessage, 2, 14, 0, true, false},
+        {ShowTeamMatePitMessage, 2, 14, 0, false, false},
+    };
+    for (const Case &k : cases) {
+        memset(MessageSlots, 0, sizeof MessageSlots);
+        for (i16 car = 0; car < 13; ++car) CarTable[car]->Flags = 0;
+        if (k.mate < 13) CarTable[k.mate]->Flags = k.mateFlags;
+        k.post(k.car);
+        const std::string what = std::to_string(k.car) + " flags " + std::to_string(k.mateFlags);
+        EXPECT_EQ(MessageIsShowing(k.car), k.carShown) << what;
+        if (k.carShown) {
+            EXPECT_EQ(Parts(k.car), GameText(261)) << what;
+            EXPECT_EQ(MessageSlots[k.car].Priority, 19) << what;
+        }
+        if (k.mate < 13) {
+            EXPECT_EQ(MessageIsShowing(k.mate), k.mateShown) << what;
+            if (k.mateShown) {
+                EXPECT_EQ(Parts(k.mate), GameText(261)) << what;
+                EXPECT_EQ(MessageSlots[k.mate].Priority, 19) << what;
+            }
+        }
+        for (u16 other = 0; other < MESSAGE_SLOTS; ++other) {
+            if (other != k.car && other != k.mate) {
+                EXPECT_FALSE(MessageIsShowing(other)) << what << " " << other;
+            }
+        }
+    }
+}
+
 TEST_F(MessagesTest, APenaltyCountsFifteenHundredTicks) {
     StartPenaltyCountdown(2);
     EXPECT_EQ(PendingPenaltyTimer[2], 1500);

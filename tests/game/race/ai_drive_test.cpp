@@ -8,11 +8,14 @@
 #include "game/race/ai_speed.h"
 #include "game/race/car_collide.h"
 #include "game/race/cars.h"
+#include "game/presentation/messages.h"
 #include "game/race/pit_paths.h"
 #include "game/race/race_globals.h"
+#include "game/race/race_hash.h"
 #include "game/race/race_random.h"
 #include "game/race/race_state.h"
 #include "game/shell/game_settings.h"
+#include "game/shell/message_texts.h"
 #include "game/track/road_data.h"
 #include "game/track/track_records.h"
 #include "tests/game/race/race_fixture.h"
@@ -215,6 +218,55 @@ TEST_F(DriveTest, ASectionOffTheTableIsNeverLookedUp) {
         }
         ForgetStraights();
     }
+}
+
+// Eight sections before the pit entry a called-in car goes in when its
+// team's box is free, and its team mate (car 12) is told; with the mate in
+// the lane for its own stop the car is called again instead, shown to both.
+// What the players are shown is not race state: the hash leaves it out.
+TEST_F(DriveTest, AtThePitEntryACalledCarGoesInOrIsCalledAgain) {
+    MakeCars(13, 0);
+    c = CarTable[0];
+    const i16 entry = PitStartSection;
+    PitStartSection = 20;
+    struct Case {
+        i16 section;
+        u32 mateFlags;
+        bool goesIn, carShown, mateShown;
+    };
+    const Case cases[] = {
+        {12, 0, true, false, true},
+        {12, CF_CALL_IN | CF_STARTED_IN_BOX, false, true, true},
+        {13, 0, false, false, false},
+        {11, CF_CALL_IN | CF_STARTED_IN_BOX, false, false, false},
+    };
+    for (const Case &k : cases) {
+        memset(MessageSlots, 0, sizeof MessageSlots);
+        c->Flags = CF_CALL_IN;
+        c->TrackSection = k.section;
+        CarTable[12]->Flags = k.mateFlags;
+        AIPitCalls(0);
+        EXPECT_EQ((c->Flags & CF_STARTED_IN_BOX) != 0, k.goesIn) << k.section << " " << k.mateFlags;
+        EXPECT_EQ(MessageIsShowing(0), k.carShown) << k.section << " " << k.mateFlags;
+        EXPECT_EQ(MessageIsShowing(12), k.mateShown) << k.section << " " << k.mateFlags;
+        for (u16 car : {0, 12}) {
+            if (MessageIsShowing(car)) {
+                EXPECT_STREQ(MessageSlots[car].Texts[0], GameText(261));
+                EXPECT_EQ(MessageSlots[car].Priority, 19);
+            }
+        }
+        const u32 shown = RaceStateHash();
+        memset(MessageSlots, 0, sizeof MessageSlots);
+        EXPECT_EQ(RaceStateHash(), shown);
+    }
+    PitStartSection = entry;
+}
+
+// The names of the driving states, for the readouts.
+TEST(AIStateNames, EightNamesByState) {
+    const char *names[] = {"CLEAR",    "TOO BUSY",      "SOME TRAFFIC", "OVERTAKE",
+                           "PULL OUT", "WE ARE SLOWER", "KEEP DIST",    "ON THE GRID"};
+    for (u16 k = 0; k < AI_STATE_NAMES; ++k) EXPECT_STREQ(AIStateNames[k], names[k]) << k;
 }
 
 } // namespace

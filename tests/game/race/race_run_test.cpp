@@ -30,6 +30,7 @@
 #include "platform/host/headless/headless.h"
 #include "game/track/race_world.h"
 #include "tests/game/race/race_fixture.h"
+#include "game/track/tools/debug_text.h"
 #include "tests/game/race/race_run_fixture.h"
 
 namespace {
@@ -145,6 +146,24 @@ TEST_F(RaceRunTest, CarsOpenedAgainOverAnOpenTrackRaceAsAfterAFullLoad) {
     onOpenTrack = false;
     CloseRaceTrack();
     EXPECT_EQ(QMallocUsage(), baseline);
+}
+
+// The game views file is read as the race loads; without it the starting
+// table stays, the developers are told, and the race runs. The debug text
+// the race starts with says the buffer is unused until a tool writes it.
+TEST_F(RaceRunTest, AMissingGameViewsFileIsReportedAndTheRaceStillRuns) {
+    const char *report = "No Game Views file, see Tov for one now\n";
+    for (bool present : {true, false}) {
+        if (!present) {
+            ASSERT_EQ(rename("z/misc/OWcam.bin", "z/misc/gone.bin"), 0);
+        }
+        std::string atStartText;
+        atStart = [&] { atStartText = DebugTextA; };
+        EXPECT_EQ(Race(2), 0) << present;
+        EXPECT_EQ(frames.size(), 2u) << present;
+        EXPECT_EQ(Shown().find(report) != std::string::npos, !present);
+        EXPECT_EQ(atStartText, "DebugString not used");
+    }
 }
 
 TEST_F(RaceRunTest, AMissingInformationFileSkipsTheRaceAndLeaksNothing) {

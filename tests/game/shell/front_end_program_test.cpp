@@ -1,6 +1,7 @@
 // The front end as the game's program: opening and closing with their files,
 // the title slides, the championship kept across races, the results and league
 // pages, and the waits that must end.
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -109,6 +110,27 @@ class FrontEndProgramTest : public GameTest {
         ThenLeave({}, 12500);
         ASSERT_EQ(RunFrontEnd(), 0);
         Shown();
+    }
+    // The race tab's box, then its START item (the generated menu's layout).
+    void ClickStart() {
+        std::vector<HeadlessScriptEvent> events;
+        const u32 t = (u32)(HeadlessNow() / 1000);
+        auto mouse = [&](u32 ms, i32 dx, i32 dy, u32 buttons) {
+            HeadlessScriptEvent e;
+            e.ms = t + ms;
+            e.kind = HEADLESS_SCRIPT_MOUSE;
+            e.x = dx;
+            e.y = dy;
+            e.buttons = buttons;
+            events.push_back(e);
+        };
+        mouse(200, 221 - 320, 71 - 240, 0);
+        mouse(220, 0, 0, 1);
+        mouse(280, 0, 0, 0);
+        mouse(500, 217 - 221, 313 - 71, 0);
+        mouse(520, 0, 0, 1);
+        mouse(580, 0, 0, 0);
+        HeadlessScriptInput(events);
     }
     ChampionshipRecord SavedChampionship() {
         ChampionshipRecord c{};
@@ -459,25 +481,7 @@ TEST_F(FrontEndProgramTest, StartingARaceShowsTheLoadingPictureAndReturnsOne) {
     });
     FrontEnd.championship.CurrentRound = 1;
     FrontEnd.championship.Flags = 0;
-    // The race tab's box, then its START item (the generated menu's layout).
-    std::vector<HeadlessScriptEvent> events;
-    const u32 t = (u32)(HeadlessNow() / 1000);
-    auto mouse = [&](u32 ms, i32 dx, i32 dy, u32 buttons) {
-        HeadlessScriptEvent e;
-        e.ms = t + ms;
-        e.kind = HEADLESS_SCRIPT_MOUSE;
-        e.x = dx;
-        e.y = dy;
-        e.buttons = buttons;
-        events.push_back(e);
-    };
-    mouse(200, 221 - 320, 71 - 240, 0);
-    mouse(220, 0, 0, 1);
-    mouse(280, 0, 0, 0);
-    mouse(500, 217 - 221, 313 - 71, 0);
-    mouse(520, 0, 0, 1);
-    mouse(580, 0, 0, 0);
-    HeadlessScriptInput(events);
+    ClickStart();
     HeadlessClearFrames();
     HeadlessCapturePixels(true);
     EXPECT_EQ(RunFrontEnd(), 1);
@@ -494,6 +498,27 @@ TEST_F(FrontEndProgramTest, StartingARaceShowsTheLoadingPictureAndReturnsOne) {
     EXPECT_EQ(SavedConfig().Flags & GCF_NO_VALID_RESULTS, 0u);
     EXPECT_EQ(SavedChampionship().Flags & 1, 1u);
     HeadlessClearFrames();
+}
+
+// Music from the disc stops before a race whose data are read from it (an
+// install path in game.cfg); with every file local it plays on.
+TEST_F(FrontEndProgramTest, StartingARaceStopsTheMusicOnlyWhenDataAreNotAllLocal) {
+    FirstEntry();
+    const std::string cfg = ReadFile("game.cfg");
+    for (bool local : {true, false}) {
+        CloseGame();
+        WriteFile("game.cfg", local ? cfg : cfg + "ZInstallPath=.\\\n");
+        HeadlessSetSoundAvailable(true);
+        OpenGame();
+        HeadlessSetActive(true);
+        EXPECT_EQ(GameCfg.AllDataLocal, local ? 1 : 0);
+        HeadlessClearCdCommands();
+        ClickStart();
+        EXPECT_EQ(RunFrontEnd(), 1) << local;
+        const std::vector<std::string> &sent = HeadlessCdCommands();
+        EXPECT_EQ(std::count(sent.begin(), sent.end(), "stop cdaudio"), local ? 0 : 1) << local;
+    }
+    HeadlessSetSoundAvailable(false);
 }
 
 TEST_F(FrontEndProgramTest, TheInGameMenuStartsAtItsLabelAndLeavesOnEscAtOnce) {

@@ -11,6 +11,7 @@
 #include "game/track/tools/marker_objects.h"
 #include "game/track/track_list.h"
 #include "game/track/track_records.h"
+#include "game/track/track_splines.h"
 #include "tests/game/shell/shell_fixture.h"
 
 namespace {
@@ -35,6 +36,8 @@ class RecorderTest : public ShellTest {
         std::filesystem::create_directories(dir + "/trk");
     }
     void TearDown() override {
+        // The line the recorder made goes with the system it was made in.
+        CloseRacingLineSpline();
         CarsSetUpFlag = 0;
         CarTable[0] = nullptr;
         NumCars = 0;

@@ -5,6 +5,7 @@
 // championship.script: two rounds on their tracks, each followed by its
 // results and the league, the last by the picture of the place.
 #include <algorithm>
+#include <cstring>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -13,6 +14,7 @@
 #include "game/shell/front_end_program.h"
 #include "game/shell/championship.h"
 #include "game/shell/front_end_state.h"
+#include "game/race/race_rules.h"
 #include "game/shell/game_main.h"
 #include "platform/host/headless/headless.h"
 #include "tests/game/shell/game_fixture.h"
@@ -84,6 +86,7 @@ TEST_F(WholeGameTest, TheScriptPlaysTitlesMenusARaceAndItsResults) {
     OpenGame();
     HeadlessSetActive(true);
     u32 races = 0;
+    memset(&EventResults, 0xFF, sizeof EventResults);
     while (RunFrontEnd() == 1) {
         PlayRaceEvent();
         ++races;
@@ -121,6 +124,10 @@ TEST_F(WholeGameTest, TheScriptPlaysTitlesMenusARaceAndItsResults) {
     std::vector<i16> slots(W.grid, W.grid + 8);
     std::sort(slots.begin(), slots.end());
     for (i16 k = 0; k < 8; ++k) EXPECT_EQ(slots[k], k);
+    // The event's own record has every car's place.
+    std::vector<u16> places(EventResults.position, EventResults.position + 8);
+    std::sort(places.begin(), places.end());
+    for (u16 k = 0; k < 8; ++k) EXPECT_EQ(places[k], k);
     EXPECT_TRUE(Exists("results.txt"));
     EXPECT_TRUE(Exists("magdemo.jfg"));
 }
