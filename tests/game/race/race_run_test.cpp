@@ -202,7 +202,8 @@ TEST_F(RaceRunTest, ACarOfAModelWithoutShapesTakesOneWithThem) {
     ASSERT_EQ(Race(3), 0);
     const std::string shown = Shown();
     EXPECT_NE(shown.find("Car 2 model 9 has no shapes: model 0 drives\n"), std::string::npos) << shown;
-    EXPECT_NE(shown.find("Car 5 model -4 has no shapes: model 0 drives\n"), std::string::npos) << shown;
+    // An illegal type is reported where the car is made and drives model 0.
+    EXPECT_NE(shown.find("Car 5 has illegal model type -4\n"), std::string::npos) << shown;
     EXPECT_EQ(frames.size(), 3u);
 }
 

@@ -169,7 +169,8 @@ TEST_F(FrontEndProgramTest, ClosingWithoutValidResultsWritesTheGridAndTheFiles) 
         seen[saved.Positions[car]] = true;
     }
     EXPECT_EQ(std::count(seen.begin(), seen.end(), true), 12);
-    EXPECT_EQ(saved.Positions[MyCar], 11);
+    // The player's car, not the car numbered as its slot, starts last.
+    EXPECT_EQ(saved.Positions[GameConfig.PlayerCars[MyCar]], 11);
     EXPECT_TRUE(Exists("champion.txt"));
     EXPECT_TRUE(Exists("setups/racecar.0"));
 }
