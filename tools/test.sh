@@ -4,11 +4,8 @@
 # tests once more under ThreadSanitizer.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-export DEBIAN_FRONTEND=noninteractive
-if command -v apt-get >/dev/null; then
-  apt-get update -qq
-  apt-get install -y -qq g++ cmake make libgtest-dev libbenchmark-dev zlib1g-dev libdeflate-dev libsdl2-dev libx11-dev xvfb xauth libegl-dev libgl-dev libegl-mesa0 libgl1-mesa-dri >/dev/null
-fi
+. tools/packages.sh
+install_packages g++ cmake make libgtest-dev libbenchmark-dev zlib1g-dev libdeflate-dev libsdl2-dev libx11-dev xvfb xauth libegl-dev libgl-dev libegl-mesa0 libgl1-mesa-dri
 cmake -S . -B build-test -DQEN_SANITIZE=ON -DQEN_BENCH=ON -DCMAKE_BUILD_TYPE=Debug
 cmake --build build-test -j"$(nproc)"
 # A test that hangs fails after ten minutes instead of holding the run. The
