@@ -80,3 +80,14 @@ bool QenTest::Exists(const std::string &name) {
 }
 
 i32 OpenQuietSystem(u32 flags) { return OpenSystem(flags); }
+
+std::string SourceFolder(const char *file) {
+    std::string path = file;
+    path.erase(path.find_last_of('/') + 1);
+    if (!path.empty() && path[0] == '/') return path;
+    // The tests' own folder in the relative path, put under the source tree.
+    const size_t tests = path.rfind("/tests/");
+    if (tests != std::string::npos) return std::string(QEN_SOURCE_DIR) + path.substr(tests);
+    if (path.rfind("tests/", 0) == 0) return std::string(QEN_SOURCE_DIR) + "/" + path;
+    return path;
+}

@@ -24,3 +24,8 @@ class QenTest : public ::testing::Test {
 
 // Runs OpenSystem with logs quiet and Warnings at the given level.
 i32 OpenQuietSystem(u32 flags = 0x18);
+
+// The folder (with its closing '/') of a test source given as __FILE__, as an
+// absolute path: a compiler cache may have handed the compiler a path relative
+// to the build folder, which the test, run elsewhere, could not open.
+std::string SourceFolder(const char *file);

@@ -47,8 +47,7 @@
 namespace {
 
 std::string Goldens() {
-    const std::string here = __FILE__;
-    return here.substr(0, here.find_last_of('/') + 1) + "goldens/";
+    return SourceFolder(__FILE__) + "goldens/";
 }
 
 class HudTest : public RaceTest {

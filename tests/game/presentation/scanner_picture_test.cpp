@@ -33,8 +33,7 @@
 namespace {
 
 std::string Goldens() {
-    std::string here = __FILE__;
-    return here.substr(0, here.find_last_of('/') + 1) + "goldens/";
+    return SourceFolder(__FILE__) + "goldens/";
 }
 
 class ScannerTest : public Layer2dTest {

@@ -14,8 +14,7 @@
 namespace {
 
 std::string Goldens() {
-    const std::string here = __FILE__;
-    return here.substr(0, here.find_last_of('/') + 1) + "goldens/";
+    return SourceFolder(__FILE__) + "goldens/";
 }
 
 std::string ReadAll(const std::string &path) {
