@@ -1,5 +1,6 @@
 // Common test fixture: temporary directory, fresh platform, closed engine.
 #include "tests/support/fixture.h"
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -11,6 +12,7 @@
 #include "engine/core/system.h"
 #include "platform/host/headless/headless.h"
 #include "platform/platform.h"
+#include "tools/datagen/datagen.h"
 
 namespace {
 // A test whose process ends inside it (a death test's child, which runs its
@@ -21,11 +23,20 @@ struct MadeDir {
     pid_t owner = 0;
 };
 MadeDir Made;
+// The data set most tests start from: generating it takes far longer than
+// copying it, so a process makes it once.
+MadeDir Generated;
 
 void RemoveMadeDir() {
     if (Made.path.empty() || Made.owner != getpid()) return;
     std::error_code ec;
     std::filesystem::remove_all(Made.path, ec);
+}
+
+void RemoveGenerated() {
+    if (Generated.path.empty() || Generated.owner != getpid()) return;
+    std::error_code ec;
+    std::filesystem::remove_all(Generated.path, ec);
 }
 } // namespace
 
@@ -80,6 +91,54 @@ bool QenTest::Exists(const std::string &name) {
 }
 
 i32 OpenQuietSystem(u32 flags) { return OpenSystem(flags); }
+
+namespace {
+// The set of the process with this id.
+std::string DataSetOf(pid_t process) { return "/tmp/qendata." + std::to_string((long)process); }
+} // namespace
+
+const std::string &GeneratedDataSet() {
+    if (!Generated.path.empty()) return Generated.path;
+    std::error_code ec;
+    // A death test's child (the program run again for one statement) reads
+    // the set of the test run that started it, which waits for it.
+    if (!GTEST_FLAG_GET(internal_run_death_test).empty()) {
+        const std::string parent = DataSetOf(getppid());
+        if (std::filesystem::is_directory(parent, ec)) {
+            Generated.path = parent;
+            Generated.owner = 0;
+            return Generated.path;
+        }
+    }
+    // Made under another name and renamed whole, so the set's name is only
+    // ever seen complete. A folder under this process's id is left from an
+    // ended process.
+    const std::string path = DataSetOf(getpid()), part = path + ".part";
+    std::filesystem::remove_all(path, ec);
+    std::filesystem::remove_all(part, ec);
+    if (!std::filesystem::create_directory(part, ec) || !GenerateDataSet(part) ||
+        rename(part.c_str(), path.c_str()) != 0) {
+        std::filesystem::remove_all(part, ec);
+        return Generated.path;
+    }
+    static const bool registered = atexit(RemoveGenerated) == 0;
+    (void)registered;
+    Generated.owner = getpid();
+    Generated.path = path;
+    return Generated.path;
+}
+
+bool CopyGeneratedDataSet(const std::string &directory) {
+    const std::string &made = GeneratedDataSet();
+    if (made.empty()) return false;
+    std::error_code ec;
+    std::filesystem::create_directories(directory, ec);
+    std::filesystem::copy(made, directory,
+                          std::filesystem::copy_options::recursive |
+                              std::filesystem::copy_options::overwrite_existing,
+                          ec);
+    return !ec;
+}
 
 std::string SourceFolder(const char *file) {
     std::string path = file;
