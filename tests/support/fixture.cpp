@@ -2,6 +2,7 @@
 #include "tests/support/fixture.h"
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -10,6 +11,7 @@
 #include "engine/core/file_log.h"
 #include "engine/core/qmalloc.h"
 #include "engine/core/system.h"
+#include "game/shell/game_cfg.h"
 #include "platform/host/headless/headless.h"
 #include "platform/platform.h"
 #include "tools/datagen/datagen.h"
@@ -26,6 +28,42 @@ MadeDir Made;
 // The data set most tests start from: generating it takes far longer than
 // copying it, so a process makes it once.
 MadeDir Generated;
+
+// Settings kept for the whole run that tests change: the base path of the
+// data files, the front end's paths, game.cfg's record, and the engine's
+// report levels (a closing fixture silences reports; a config file may set
+// them). Each test starts and ends with them as the program starts, so no
+// test reads another's.
+struct StartSettings {
+    char base[GAME_CFG_TEXT_BYTES];
+    char frontEndHd[GAME_CFG_TEXT_BYTES];
+    char frontEndCd[GAME_CFG_TEXT_BYTES];
+    GameCfgRecord cfg;
+    i32 warnings, minorCount;
+};
+
+StartSettings TakeStartSettings() {
+    StartSettings s;
+    memcpy(s.base, BasePath, sizeof s.base);
+    memcpy(s.frontEndHd, FrontEndHdPath, sizeof s.frontEndHd);
+    memcpy(s.frontEndCd, FrontEndCdPath, sizeof s.frontEndCd);
+    s.cfg = GameCfg;
+    s.warnings = Warnings;
+    s.minorCount = MinorCount;
+    return s;
+}
+
+// Taken while the program's statics are set up, before any test runs.
+const StartSettings AtStart = TakeStartSettings();
+
+void RestoreStartSettings() {
+    memcpy(BasePath, AtStart.base, sizeof BasePath);
+    memcpy(FrontEndHdPath, AtStart.frontEndHd, sizeof FrontEndHdPath);
+    memcpy(FrontEndCdPath, AtStart.frontEndCd, sizeof FrontEndCdPath);
+    GameCfg = AtStart.cfg;
+    Warnings = AtStart.warnings;
+    MinorCount = AtStart.minorCount;
+}
 
 void RemoveMadeDir() {
     if (Made.path.empty() || Made.owner != getpid()) return;
@@ -53,6 +91,7 @@ void QenTest::SetUp() {
     Made.owner = getpid();
     ASSERT_EQ(chdir(dir.c_str()), 0);
     unsetenv("errorfile");
+    RestoreStartSettings();
     HeadlessReset();
     PlatformResetState();
     SystemFlags = 0;
@@ -66,6 +105,7 @@ void QenTest::TearDown() {
         CloseSystem();
     }
     SystemFlags = 0;
+    RestoreStartSettings();
     if (chdir(previous.c_str()) != 0) {
     }
     std::error_code ec;
