@@ -3,11 +3,8 @@
 # a freshly generated data set in ./run.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-export DEBIAN_FRONTEND=noninteractive
-if command -v apt-get >/dev/null; then
-  apt-get update -qq
-  apt-get install -y -qq g++ cmake make libgtest-dev libbenchmark-dev zlib1g-dev libdeflate-dev libsdl2-dev libegl-dev libgl-dev libegl-mesa0 libgl1-mesa-dri >/dev/null
-fi
+. tools/packages.sh
+install_packages g++ cmake make libgtest-dev libbenchmark-dev zlib1g-dev libdeflate-dev libsdl2-dev libegl-dev libgl-dev libegl-mesa0 libgl1-mesa-dri
 cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DQEN_TESTS=OFF
 cmake --build build -j"$(nproc)"
 rm -rf run

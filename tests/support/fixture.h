@@ -30,3 +30,10 @@ std::string TestSourceFolder(const char *file);
 
 // Runs OpenSystem with logs quiet and Warnings at the given level.
 i32 OpenQuietSystem(u32 flags = 0x18);
+
+// The generated data set, made once per process on first use in a folder of
+// its own (removed at exit) and only read; empty when it could not be made.
+const std::string &GeneratedDataSet();
+// The generated data set copied into the directory (made if absent), for a
+// test to read and change as its own; false when it could not be made.
+bool CopyGeneratedDataSet(const std::string &directory);

@@ -24,7 +24,7 @@ RaceRunTest *Running;
 void RaceRunTest::SetUp() {
     QenTest::SetUp();
     HeadlessSetStarvedHandler([](const char *) { HeadlessPressKey(SC_SPACE); });
-    ASSERT_TRUE(GenerateDataSet(dir));
+    ASSERT_TRUE(CopyGeneratedDataSet(dir));
     OpenGame();
     ReadTrackList();
     GameConfig.Flags |= GCF_DEMO_RUN;
