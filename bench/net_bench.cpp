@@ -122,6 +122,7 @@ struct Echo {
     sockaddr_in host = {};
     u8 instance[16] = {};
     u32 id = 0;
+    u32 serial = 0;
     std::atomic<bool> stop{false};
     std::thread thread;
 
@@ -129,6 +130,7 @@ struct Echo {
         u8 frame[UDP_FRAME_BYTES];
         UdpHeader h;
         UdpFillHeader(&h, kind, instance, id, to, seq, ack);
+        h.serial = ++serial;
         memcpy(frame, &h, sizeof h);
         if (size) memcpy(frame + sizeof h, body, size);
         sendto(sock, frame, sizeof h + size, 0, (sockaddr *)&host, sizeof host);

@@ -10,6 +10,7 @@
 #include <benchmark/benchmark.h>
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstring>
 #include <cstdlib>
 #include <ctime>
@@ -172,29 +173,92 @@ void Yardsticks(benchmark::State &state, double frameSeconds) {
 u16 LoopTicks = 2;
 void AdvanceOneFrame() { HeadlessAdvance((u64)LoopTicks * 10000); }
 
-// The player's car on the racing line, driven as a driver would. The stick
-// leans toward the racing point 1 + speed / 1500 sections ahead, three
+// The player's driver: the speed it may carry into each section, planned
+// once the race is loaded from the speed file. The file's bends (the
+// sections within a tenth of the lowest speed three sections either way, and
+// well below the highest six either way, so a crest between two braking
+// curves is none) are taken at four fifths of the file's speed, and each
+// section is entered no faster than the next allows when braking at 800 a
+// second (the player's handling model corners and brakes below the computer
+// drivers' speeds).
+struct PlayerDriverPlan {
+    i32 entry[MAX_TRACK_SECTIONS];
+    i32 sections;
+};
+PlayerDriverPlan DriverPlan;
+
+constexpr i32 PLAYER_BRAKING = 800;
+// The stick the front tyres hold at a speed: a grip constant over the speed
+// (more lean only slides the front and turns the car less).
+constexpr i32 PLAYER_GRIP = 1000000;
+
+void PlanPlayerSpeeds() {
+    const i32 n = std::min<i32>(NumSections(), (i32)MAX_TRACK_SECTIONS);
+    DriverPlan.sections = n;
+    if (n < 1) return;
+    i32 low[MAX_TRACK_SECTIONS];
+    for (i32 k = 0; k < n; ++k) {
+        low[k] = 0x7FFFFFFF;
+        for (i32 d = 0; d < SECTION_LENGTH; d += SECTION_LENGTH / 4) low[k] = std::min(low[k], TrackSpeedAt((i16)k, d));
+    }
+    for (i32 k = 0; k < n; ++k) {
+        i32 nearLow = low[k], farHigh = low[k];
+        for (i32 j = -3; j <= 3; ++j) nearLow = std::min(nearLow, low[((k + j) % n + n) % n]);
+        for (i32 j = -6; j <= 6; ++j) farHigh = std::max(farHigh, low[((k + j) % n + n) % n]);
+        const bool bend = (i64)low[k] * 10 <= (i64)nearLow * 11 && (i64)low[k] * 10 < (i64)farHigh * 9;
+        DriverPlan.entry[k] = bend ? low[k] * 4 / 5 : 0x7FFF;
+    }
+    // Twice round, so the braking before the line reaches back over it.
+    for (i32 round = 0; round < 2; ++round)
+        for (i32 k = n - 1; k >= 0; --k) {
+            const double next = DriverPlan.entry[(k + 1) % n];
+            const double reach = std::sqrt(next * next + 2.0 * PLAYER_BRAKING * SECTION_LENGTH);
+            DriverPlan.entry[k] = std::min<i32>(DriverPlan.entry[k], (i32)reach);
+        }
+}
+
+i32 HeadingError(u16 wanted, i16 heading) {
+    return (i32)(((u32)wanted - (u32)(u16)heading + 2048) & 0xFFF) - 2048;
+}
+
+// The player's car driven as a driver would, through the joystick. The stick
+// leans toward a point 1280 + speed / 2 ahead along the racing line, a
+// quarter of the way over to the centre line (the racing line's apex puts
+// the wheels on the kerb, where the off-road rule brakes them): three
 // thousandths of full lean per unit of heading error taken round the 12-bit
-// circle (a 16-bit difference would read a small error across heading 0 as
-// a huge one and throw the stick to the other side). The car is held to half
-// the track's speed over the stretch it covers in the next few frames (the
-// player's handling model takes a corner far slower than the computer
-// drivers' speeds) and to the speed of a moving car just ahead in its lane:
-// the stick is pushed for throttle and pulled for the brake in proportion to
-// the difference, centred near it. Button 0 (gear up) is pressed twice after
-// the start to leave neutral.
+// circle (a 16-bit difference would read a small error across heading 0 as a
+// huge one), and no more lean than the front tyres hold at the speed. The
+// car is held to the planned speeds (braking from the speed file), to the
+// speed at which the lean it wants is one its tyres hold (it lifts when it
+// runs wide), to a crawl while off the road or turned across it, and to the
+// speed of a moving car just ahead in its lane, never below 600: the stick
+// is pushed for throttle and pulled for the brake in proportion to the
+// difference, centred near it, and not pulled past seven tenths (four while
+// turning hard) so that the front wheels do not lock and stop steering.
+// Button 0 (gear up) is pressed twice after the start to leave neutral.
 void SteerToRacingLine(i16 car, i64 sinceStart) {
     if (car < 0 || car >= NumCars || !CarTable[car]) return;
     const CarControl *c = CarTable[car];
-    const i32 n = NumSections();
+    const i32 n = DriverPlan.sections;
+    if (n < 1 || c->TrackSection < 0 || c->TrackSection >= n) return;
     const i32 speed = c->speed > 0 ? c->speed : 0;
-    const TrackSection &s = TrackSections[(c->TrackSection + 1 + speed / 1500 + n) % n];
-    const u16 wanted = ArcTan2(s.RacingPoint.X - c->xp, -(s.RacingPoint.Z - c->zp));
-    const i32 error = (i32)(((u32)wanted - (u32)(u16)c->angleY + 2048) & 0xFFF) - 2048;
-    const i32 x = std::clamp(-error * 3, -1000, 1000);
-    i32 limit = 0x7FFF;
-    for (i32 k = 0; k <= 2 + speed / 300; ++k)
-        limit = std::min<i32>(limit, TrackSpeedAt((i16)((c->TrackSection + k) % n), 0) / 2);
+    const i32 ahead = c->SectionDist + SECTION_LENGTH + speed / 2;
+    i32 racing[3], centre[3];
+    RacingLinePointAt(c->TrackSection, ahead, racing);
+    CentreLinePointAt(c->TrackSection, ahead, centre);
+    const i32 tx = racing[0] + (centre[0] - racing[0]) / 4, tz = racing[2] + (centre[2] - racing[2]) / 4;
+    const i32 error = HeadingError(ArcTan2(tx - c->xp, -(tz - c->zp)), c->angleY);
+    const i32 hold = std::clamp(PLAYER_GRIP / std::max(speed, 1), 200, 1000);
+    const i32 wanted = -error * 3;
+    const i32 x = std::clamp(wanted, -hold, hold);
+
+    const double next = DriverPlan.entry[(c->TrackSection + 1) % n];
+    const i32 left = std::max(0, SECTION_LENGTH - c->SectionDist);
+    i32 limit = std::min<i32>(DriverPlan.entry[c->TrackSection],
+                              (i32)std::sqrt(next * next + 2.0 * PLAYER_BRAKING * left));
+    if (std::abs(wanted) > hold) limit = std::min(limit, PLAYER_GRIP / std::abs(wanted));
+    const i32 across = HeadingError(RacingLineAngleAt(c->TrackSection, c->SectionDist, nullptr), c->angleY);
+    if (!(c->Flags2 & CF2_ON_ROAD) || std::abs(across) > 500) limit = std::min(limit, 900);
     for (i16 other = 0; other < NumCars; ++other) {
         const CarControl *o = CarTable[other];
         if (other == car || !o || o->speed < 300) continue;
@@ -203,7 +267,8 @@ void SteerToRacingLine(i16 car, i64 sinceStart) {
         if (std::abs(o->SectionX - c->SectionX) > 600) continue;
         limit = std::min<i32>(limit, o->speed - 150 + gap * 100);
     }
-    i32 y = std::clamp((speed - limit) * 4, -1000, 1000);
+    limit = std::max(limit, 600);
+    i32 y = std::clamp((speed - limit) * 4, -1000, std::abs(x) * 2 > hold ? 400 : 700);
     if (y > -40 && y < 40) y = 0;
     HeadlessSetJoystick(0, x, y, sinceStart >= 0 && sinceStart < 4 && (sinceStart & 1) == 0 ? 1 : 0);
 }
@@ -219,9 +284,11 @@ void BM_RaceFrame(benchmark::State &state) {
     for (auto _ : state) {
         i64 passes = -1;
         i16 cars = 0, playerLaps = 0, playerCrashes = 0, playerSection = -1;
+        i32 playerOffRoad = 0, playerBest = 0;
         i64 playerSections = 0;
         i32 sections = 1;
         i64 startPass = -1;
+        bool finished = false;
         u32 firstClock = 0, lastClock = 0;
         u64 firstCalls = 0, lastCalls = 0;
         Clock::time_point start, last;
@@ -238,6 +305,7 @@ void BM_RaceFrame(benchmark::State &state) {
                 }
                 cars = NumCars;
                 sections = NumSections() > 0 ? NumSections() : 1;
+                if (human) PlanPlayerSpeeds();
                 firstClock = RaceClock;
                 firstCalls = QMallocCalls();
                 start = Clock::now();
@@ -247,6 +315,7 @@ void BM_RaceFrame(benchmark::State &state) {
                 cpuLast = ThreadSeconds();
                 lastClock = RaceClock;
                 lastCalls = QMallocCalls();
+                finished = RaceVars.FirstCarFinished != 0;
             }
             ++passes;
             if (human) {
@@ -264,6 +333,8 @@ void BM_RaceFrame(benchmark::State &state) {
                         playerSections += (((now - playerSection) % n) + n + n / 2) % n - n / 2;
                     playerSection = now;
                     if (CarTable[player]->CrashTimer) ++playerCrashes;
+                    if (startPass >= 0 && !(CarTable[player]->Flags2 & CF2_ON_ROAD)) ++playerOffRoad;
+                    playerBest = CarTable[player]->BestLapClocks;
                 }
             }
             AdvanceOneFrame();
@@ -274,6 +345,13 @@ void BM_RaceFrame(benchmark::State &state) {
             break;
         }
         if (lastCalls != firstCalls) state.SkipWithError("allocated");
+        // The computer cars' race runs until its winner finishes: one cut
+        // short (a field turned back, the leader retired) times part of a race.
+        if (!human && !finished) state.SkipWithError("no car finished the race");
+        // The player's row times a car racing round the lap: one that left the
+        // road and stayed off it (or turned back) times something else.
+        if (human && (playerSections < sections || playerOffRoad * 20 > passes))
+            state.SkipWithError("the player's car did not drive round the lap on the road");
         const double wall = Seconds(last - start), frame = wall / (double)passes;
         state.SetIterationTime(wall);
         state.counters["frames"] = (double)passes;
@@ -281,6 +359,8 @@ void BM_RaceFrame(benchmark::State &state) {
             state.counters["player_laps"] = playerLaps;
             state.counters["player_laps_driven"] = (double)playerSections / sections;
             state.counters["player_crash_frames"] = playerCrashes;
+            state.counters["player_off_road_frames"] = playerOffRoad;
+            state.counters["player_best_lap_s"] = playerBest > 0 && playerBest != 0x7FFFFFFF ? playerBest / 100.0 : 0;
         }
         state.counters["race_s_per_wall_s"] = ((lastClock - firstClock) / 100.0) / wall;
         state.counters["race_s_per_cpu_s"] = ((lastClock - firstClock) / 100.0) / (cpuLast - cpuStart);

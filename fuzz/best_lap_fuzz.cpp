@@ -1,10 +1,14 @@
 // Fuzz target: any bytes as track 0's best-lap file, then its entry as the
-// loading screen prints it; a taken record must be track 0's with its CRC.
-// Seeds: circuit/.lap
+// loading screen prints it; a taken record must be track 0's with its CRC. An
+// input of even length has its record's CRC made right, so that changed
+// names, times and splits reach the entry.
+// Seeds: seeds/bestlap.lap
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <cstddef>
 #include <filesystem>
+#include <vector>
 #include "engine/core/crc32.h"
 #include "fuzz/fuzz_support.h"
 #include "game/presentation/track_files.h"
@@ -25,7 +29,12 @@ extern "C" int LLVMFuzzerInitialize(int *, char ***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
-    if (!WriteScratchFile("circuit/.lap", data, size)) return 0;
+    std::vector<u8> bytes(data, data + size);
+    if (size % 2 == 0 && size >= sizeof(BestLapRecord)) {
+        const u32 crc = Crc32(bytes.data(), offsetof(BestLapRecord, Crc));
+        memcpy(bytes.data() + offsetof(BestLapRecord, Crc), &crc, sizeof crc);
+    }
+    if (!WriteScratchFile("circuit/.lap", bytes.data(), bytes.size())) return 0;
     strcpy(BasePath, "");
     GameTexts[TEXT_NO_TIME] = "NO TIME";
     LoadBestLaps();

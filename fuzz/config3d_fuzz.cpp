@@ -1,5 +1,6 @@
 // Fuzz target: any text as "config3D.dat" through ReadConfig3d; every table
 // limit must come out a count Open3d can size a table by.
+// Seeds: config3D.dat
 #include <cstdint>
 #include <cstdlib>
 #include "engine/world3d/layer3d.h"

@@ -52,11 +52,18 @@ void OpenFuzzEngine() {
     HeadlessSetStarvedHandler(AnswerAtEndOfInput);
 }
 
+void QuietFuzzReports() { Quiet(); }
+
 void ResetFuzzEngine() {
     SetDefaults();
     Quiet();
-    HeadlessClearConsole();
+    ClearFuzzRecords();
     F.starvedWaits = 0;
+}
+
+void ClearFuzzRecords() {
+    HeadlessClearConsole();
+    HeadlessClearFrames();
 }
 
 bool WriteScratchFile(const char *name, const void *bytes, size_t count) {

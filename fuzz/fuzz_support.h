@@ -8,7 +8,14 @@
 // log is written, so malformed input never fills the disk. An input that turns
 // reports back on has its key waits answered by the console's end of input.
 void OpenFuzzEngine();
-// Puts back what one input may have changed: settings, log switches, console.
+// Every report dropped and no log written, for a target that opened the game
+// itself: a report that ends the program returns instead.
+void QuietFuzzReports();
+// Puts back what one input may have changed: settings, log switches, and the
+// host's records (ClearFuzzRecords).
 void ResetFuzzEngine();
+// Drops what the headless host kept of one input: console lines, frames and
+// palettes presented.
+void ClearFuzzRecords();
 // Writes bytes to a file in the working directory; false when it cannot.
 bool WriteScratchFile(const char *name, const void *bytes, size_t count);

@@ -15,5 +15,6 @@ extern "C" int LLVMFuzzerInitialize(int *, char ***) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     if (size > 8192) return 0;
     UdpFuzzFrames(data, (u32)size);
+    ClearFuzzRecords();
     return 0;
 }

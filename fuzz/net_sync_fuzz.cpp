@@ -12,6 +12,7 @@
 #include "fuzz/fuzz_support.h"
 #include "game/race/race_state.h"
 #include "game/shell/net_race.h"
+#include "platform/host/headless/headless.h"
 #include "platform/host/net/net_hub.h"
 #include "platform/net_pool.h"
 #include "platform/platform.h"
@@ -108,5 +109,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     }
     NetHubSetResponder(nullptr);
     NetRaceFlag = 0;
+    ClearFuzzRecords();
     return 0;
 }

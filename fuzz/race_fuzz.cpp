@@ -91,5 +91,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     RaceOnTrack(&GameConfig, nullptr, nullptr, false);
     RaceLoopHook = nullptr;
     if (chdir(FuzzDir) != 0) abort();
+    ClearFuzzRecords();
     return 0;
 }

@@ -61,6 +61,11 @@ int main(int argc, char **argv) {
             P.script = argv[++k];
             continue;
         }
+        // Our own options begin "--"; the game's switches ("/c8") go on.
+        if (!strncmp(argv[k], "--", 2)) {
+            fprintf(stderr, "qen_game: unknown option %s (or its value is missing)\n", argv[k]);
+            return 2;
+        }
         if (!commandLine.empty()) commandLine += ' ';
         commandLine += argv[k];
     }

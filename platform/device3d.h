@@ -55,6 +55,23 @@ i32 WExecute(Window *window);
 i32 WBeginDeviceScene(Window *window, i32 x0, i32 y0, i32 x1, i32 y1);
 i32 WEndDeviceScene(Window *window);
 i32 WClearZBuffer(Window *window, i32 x0, i32 y0, i32 x1, i32 y1);
+// A fan (0, i + 1, i + 2) of the vertices written into the window's command
+// buffer on its own and drawn at once, edges added to every triangle's flags;
+// 0, or -1 for a window without a device, fewer than 3 vertices or more than
+// the device takes, or a batch the device refuses.
+i32 WExecuteFan(Window *window, const ExecuteVertex *vertices, u32 count, u16 edges);
+
+// Checks of the device for its developers (nothing in the game calls them).
+// Makes and frees a 64 x 64 texture in 4-4-4-4 with alpha and prints
+// "\nCreateSurface returned : %d\n\n"; 0, or -1 without a device or context.
+i32 WTestTextureSurface();
+// Fills x, y to x + width, y + height (right and bottom out) of the current
+// window's back surface with 0xFFFF, cut to the surface; 0, or -1 without one.
+i32 WFillTestRect(i32 ignored, i32 x, i32 y, i32 width, i32 height);
+// The fixed triangle (20, 20), (120, 20), (20, 120), all edges marked: white,
+// and with a red, a green and a blue corner.
+i32 WDrawTestTriangle(Window *window);
+i32 WDrawTestTriangle2(Window *window, i32 ignored);
 
 // Device textures (the handle is the GL texture name).
 i32 WCreateDeviceTexture(Window *window, Bitmap *bitmap, u32 *handle);

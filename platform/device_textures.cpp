@@ -89,6 +89,15 @@ const u8 *Convert(const Bitmap *b) {
     return rgba;
 }
 
+// The window whose device makes textures: the current one, or else the first
+// window with a device.
+Window *TextureWindow() {
+    Window *w = CurrentWindow;
+    for (Window *candidate : Windows)
+        if (!WindowHasDevice(w) && candidate && WindowHasDevice(candidate)) w = candidate;
+    return w;
+}
+
 } // namespace
 
 // The staging buffer is made by the first picture converted, to its size, and
@@ -179,8 +188,19 @@ i32 WReadDeviceTexture(u32 handle, u16 width, u16 height, u8 *rgba) {
     return 0;
 }
 
-// A GL texture is never lost.
-i32 WRestoreTexture(Bitmap *) {
+// A device texture is lost when its name no longer holds a texture of the
+// context (it was deleted behind the bitmap's back): it is made again from the
+// bitmap's pixels under a new name.
+i32 WRestoreTexture(Bitmap *b) {
+    if (!b || !b->Pixels || b->Texture == NO_TEXTURE || !DeviceContextCurrent()) return -1;
+    if (gl.IsTexture(b->Texture)) return -1;
+    u32 handle = NO_TEXTURE;
+    if (WCreateDeviceTexture(TextureWindow(), b, &handle) != 0) {
+        // The dead name must not be bound: drawing makes the texture when it can.
+        b->Texture = NO_TEXTURE;
+        return -1;
+    }
+    b->Texture = handle;
     return 0;
 }
 
@@ -193,10 +213,8 @@ u32 WTextureForDrawing(Bitmap *b) {
     if (b->Texture == NO_TEXTURE || b->DeviceData[DEVICE_CHANGED]) {
         // The vertex pass asks once: a texture that cannot be made stays without.
         if (b->DeviceData[DEVICE_REFUSED]) return b->Texture;
-        Window *w = CurrentWindow;
-        for (Window *candidate : Windows)
-            if (!WindowHasDevice(w) && candidate && WindowHasDevice(candidate)) w = candidate;
-        if (WCreateDeviceTexture(w, b, &b->Texture) != 0) b->DeviceData[DEVICE_REFUSED] = 1;
+        if (WCreateDeviceTexture(TextureWindow(), b, &b->Texture) != 0)
+            b->DeviceData[DEVICE_REFUSED] = 1;
     }
     return b->Texture;
 }

@@ -46,6 +46,9 @@ struct ExecuteState {
 static_assert(sizeof(ExecuteState) == 8);
 
 enum : u16 { TRIANGLE_START = 0, TRIANGLE_EVEN = 0x1E };
+// The three edges of a triangle marked for an outline fill; the GL device
+// fills solid and draws the triangle alike with or without them.
+constexpr u16 TRIANGLE_EDGES = 0x700;
 struct ExecuteTriangle {
     u16 v1, v2, v3;
     u16 flags;

@@ -19,6 +19,7 @@
     X(PFNGLPROVOKINGVERTEXPROC, ProvokingVertex)                                                 \
     X(PFNGLGENTEXTURESPROC, GenTextures)                                                         \
     X(PFNGLDELETETEXTURESPROC, DeleteTextures)                                                   \
+    X(PFNGLISTEXTUREPROC, IsTexture)                                                             \
     X(PFNGLBINDTEXTUREPROC, BindTexture)                                                         \
     X(PFNGLACTIVETEXTUREPROC, ActiveTexture)                                                     \
     X(PFNGLTEXIMAGE2DPROC, TexImage2D)                                                           \

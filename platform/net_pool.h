@@ -5,12 +5,13 @@
 
 // One engine packet as it travels (little-endian), type 401; 32 bytes of header
 // and up to 256 of payload. A pool buffer holds one, and is free while the first
-// byte of its tag is 0xFF.
+// byte of its tag is 0xFF. The two bytes after the sender carry the stamp of the
+// session it was sent in (0 outside one): a machine takes only its own session's.
 struct NetPacket {
     u32 type;
     u32 length;
     u16 sender;
-    u16 zero;
+    u16 session;
     u32 sequence;
     char tag[16];
     u8 payload[256];
@@ -64,6 +65,19 @@ enum : u32 {
     NE_ENQUIRY = 4,
 };
 
+// What arrived from one sender: its sequence numbers count up with every packet
+// it sends, so a number seen before is a duplicate or a replay, and one not
+// after the last taken is older than a packet already taken (a take releases
+// those). The numbers belong to one origin, the transport's id of the machine.
+constexpr u32 NET_ARRIVAL_WINDOW = 256;
+struct NetArrivals {
+    u32 origin;
+    u32 newest;                            // the highest number stored
+    u64 seen[NET_ARRIVAL_WINDOW / 64];     // bit k: newest - k stored
+    u32 taken;                             // the last number taken
+    u8 any, anyTaken;
+};
+
 // What the transport, session and pipe routines share: the player table, the
 // words and the connection. Lives with the pool.
 struct NetShared {
@@ -79,11 +93,18 @@ struct NetShared {
     u32 providerKind;  // 0 until a connection is initialised
     void *providerAddress;
     u32 tableFullNoted;
+    // Arrivals by sender index, for the session of this stamp.
+    NetArrivals arrivals[NET_MAX_PLAYERS];
+    u16 arrivalSession;
+    u32 refused; // packets dropped on arrival as duplicates, stale or foreign
 };
 NetShared &NetState();
 // Drains every waiting message into the pool and the table (the one place the
 // transport's messages are read).
 void NetDrain();
+// Packets dropped on arrival since the network opened: duplicates, packets not
+// after one already taken from their sender, and packets of another session.
+u32 NetPacketsRefused();
 // Whether the player index names a record of the table in use.
 bool NetPlayerValid(i32 player);
 // Releases the pooled packets of one sender.

@@ -116,9 +116,12 @@ i32 JoinListed(i32 index, const char *playerName, const char *failure) {
     return 0;
 }
 
-// Drains until the session is listed and joins it; -1 when the time passes.
-i32 FindAndJoin(u32 time, const char *playerName, const char *failure) {
-    u32 start = NetMilliseconds();
+// FindAndJoin's answer when the time passed before the session was listed.
+constexpr i32 JOIN_TIMED_OUT = -2;
+
+// Drains until the session is listed and joins it: 0, -1 when the join fails,
+// JOIN_TIMED_OUT when the time from start passes first.
+i32 FindAndJoin(u32 start, u32 time, const char *playerName, const char *failure) {
     for (;;) {
         NetDrain();
         Enumerate();
@@ -130,7 +133,7 @@ i32 FindAndJoin(u32 time, const char *playerName, const char *failure) {
             }
             return JoinListed(index, playerName, failure);
         }
-        if (Passed(start, time)) return -1;
+        if (Passed(start, time)) return JOIN_TIMED_OUT;
         CurrentHost()->idle();
     }
 }
@@ -277,7 +280,9 @@ i32 WJoinGameOpen(const char *session, const char *player, u32 time) {
     S.linkCount = 0;
     s.status = 0;
     s.events = 0;
-    return FindAndJoin(time, NetPlayerName(), "Could not join session because of error %x\n");
+    const i32 joined = FindAndJoin(NetMilliseconds(), time, NetPlayerName(),
+                                   "Could not join session because of error %x\n");
+    return joined == 0 ? 0 : -1;
 }
 
 i32 WJoinGamePoll(u32 time) {
@@ -308,7 +313,9 @@ i32 WEnquireSession(const char *session, const char *player, u32 time) {
     s.events = 0;
     char name[MAXPLAYERNAMELENGTH + 2] = "$";
     strncat(name, NetPlayerName(), MAXPLAYERNAMELENGTH);
-    return FindAndJoin(time, name, "Could not enquire of session, because of error %x\n");
+    const i32 joined =
+        FindAndJoin(NetMilliseconds(), time, name, "Could not enquire of session, because of error %x\n");
+    return joined == 0 ? 0 : -1;
 }
 
 i32 WEnquireGamePoll(u32 time) {
@@ -373,33 +380,51 @@ void WPrintPipes(const u16 *pipes) {
     }
 }
 
-i32 WConnect(i32 kind, u32 expected, u16 *pipes, i32 role) {
+i32 WConnect(i32 kind, u32 expected, u16 *pipes, i32 role, u32 time) {
     NetShared &s = NetState();
     S.expected = expected;
     if (WInitConnection(kind) != 0) {
         WFreeServiceProviderAddress();
         return -1;
     }
+    // One limit for the whole connect, from here.
+    const u32 start = NetMilliseconds();
     i32 failed = 0;
     if (role == 1) {
         Printf("Joining game...\n");
         s.status = 0;
         s.events = 0;
         ClearTable();
-        do {
+        // A limit also ends the search for a first session, which would
+        // otherwise wait for ever on an empty network.
+        for (;;) {
             NetDrain();
             Enumerate();
-            if (!S.sessionCount) CurrentHost()->idle();
-        } while (!S.sessionCount);
-        Printf("Joining session : %s\n", S.sessions[0].name);
-        WSetSessionName(S.sessions[0].name);
-        if (FindAndJoin(0, NetPlayerName(), "Could not join session because of error %x\n") != 0) {
+            if (S.sessionCount || Passed(start, time)) break;
+            CurrentHost()->idle();
+        }
+        i32 joined = JOIN_TIMED_OUT;
+        if (S.sessionCount) {
+            Printf("Joining session : %s\n", S.sessions[0].name);
+            WSetSessionName(S.sessions[0].name);
+            joined = FindAndJoin(start, time, NetPlayerName(),
+                                 "Could not join session because of error %x\n");
+        }
+        if (joined == JOIN_TIMED_OUT) Printf("Join session timed out.\n");
+        if (joined != 0) {
             failed = 1;
         } else {
             Printf("Connected to Server...\n");
-            while (!(s.events & NE_GAME_STARTED)) {
+            for (;;) {
                 NetDrain();
-                if (!(s.events & NE_GAME_STARTED)) CurrentHost()->idle();
+                if (s.events & NE_GAME_STARTED) break;
+                if (Passed(start, time)) {
+                    Printf("Found session, but timed out waiting for game to be started.\n");
+                    CloseSession();
+                    failed = 1;
+                    break;
+                }
+                CurrentHost()->idle();
             }
         }
     } else {
@@ -415,7 +440,8 @@ i32 WConnect(i32 kind, u32 expected, u16 *pipes, i32 role) {
         } else {
             for (;;) {
                 NetDrain();
-                if (KeyDown(SCAN_P) || (u32)(s.lastIndex + 1) == expected) break;
+                if (KeyDown(SCAN_P) || (u32)(s.lastIndex + 1) == expected || Passed(start, time))
+                    break;
                 CurrentHost()->idle();
             }
             if (s.lastIndex < 1) {

@@ -46,33 +46,117 @@ bool NotAfter(u32 sequence, u32 limit) {
     return (i32)(sequence - limit) <= 0;
 }
 
-// A 401 message as it arrived, checked: anything the pool could not hold
-// safely is dropped.
-void StorePacket(const u8 *bytes, u32 size) {
-    if (size < NETPACKET_HEADER_BYTES || size > sizeof(NetPacket)) return Unknown();
-    NetPacket packet;
-    memset(&packet, 0, sizeof packet);
-    memcpy(&packet, bytes, size);
-    if (packet.length > sizeof packet.payload || NETPACKET_HEADER_BYTES + packet.length > size)
-        return Unknown();
-    packet.tag[15] = 0;
+// A 401 message as it arrived, checked into a packet: anything the pool could
+// not hold safely is dropped.
+bool ReadPacket(const u8 *bytes, u32 size, NetPacket *packet) {
+    if (size < NETPACKET_HEADER_BYTES || size > sizeof(NetPacket)) return Unknown(), false;
+    memset(packet, 0, sizeof *packet);
+    memcpy(packet, bytes, size);
+    if (packet->length > sizeof packet->payload || NETPACKET_HEADER_BYTES + packet->length > size)
+        return Unknown(), false;
+    packet->tag[15] = 0;
     // A tag starting with the free mark would be lost on arrival.
-    if ((u8)packet.tag[0] == NETBUFFER_FREE) return Unknown();
+    if ((u8)packet->tag[0] == NETBUFFER_FREE) return Unknown(), false;
+    return true;
+}
 
+// The buffer a full pool gives up: the oldest packet of the sender holding the
+// most buffers (the arriving packet's own sender on a tie). Sequence numbers
+// count per sender, so only one sender's can be compared; and a sender that
+// floods the pool pushes out its own packets, never another's last record.
+NetPacket *Victim(u16 arriving) {
+    constexpr u32 OTHERS = NET_MAX_PLAYERS; // senders past the table share a count
+    u32 counts[NET_MAX_PLAYERS + 1] = {};
+    auto bucket = [](u16 sender) { return sender < NET_MAX_PLAYERS ? (u32)sender : OTHERS; };
+    const u32 count = NetPoolCount();
+    for (u32 i = 0; i < count; ++i) ++counts[bucket(NetPoolBuffer(i)->sender)];
+    u32 chosen = bucket(arriving);
+    for (u32 k = 0; k <= OTHERS; ++k)
+        if (counts[k] > counts[chosen]) chosen = k;
+    NetPacket *slot = nullptr;
+    for (u32 i = 0; i < count; ++i) {
+        NetPacket *p = NetPoolBuffer(i);
+        if (bucket(p->sender) != chosen) continue;
+        if (!slot || (i32)p->sequence < (i32)slot->sequence) slot = p;
+    }
+    return slot;
+}
+
+void Store(const NetPacket &packet) {
     NetPacket *slot = nullptr;
     u32 count = NetPoolCount();
     for (u32 i = 0; i < count && !slot; ++i)
         if (Free(NetPoolBuffer(i))) slot = NetPoolBuffer(i);
     if (!slot) {
         Printf("No free buffers.. going to use oldest packet\n");
-        slot = NetPoolBuffer(0);
-        for (u32 i = 1; i < count; ++i) {
-            NetPacket *p = NetPoolBuffer(i);
-            if ((i32)p->sequence < (i32)slot->sequence) slot = p;
-        }
+        slot = Victim(packet.sender);
     }
     *slot = packet;
     if (LoudPipes) Printf("BX: %s\n", slot->tag);
+}
+
+void StorePacket(const u8 *bytes, u32 size) {
+    NetPacket packet;
+    if (ReadPacket(bytes, size, &packet)) Store(packet);
+}
+
+bool Refuse() {
+    ++NetState().refused;
+    return false;
+}
+
+// Moves the record of numbers seen on by a newer newest.
+void Advance(NetArrivals &a, u32 by) {
+    constexpr u32 WORDS = NET_ARRIVAL_WINDOW / 64;
+    if (by >= NET_ARRIVAL_WINDOW) {
+        memset(a.seen, 0, sizeof a.seen);
+        return;
+    }
+    const u32 words = by / 64, bits = by % 64;
+    for (u32 w = WORDS; w-- > 0;) {
+        u64 v = w >= words ? a.seen[w - words] << bits : 0;
+        if (bits && w > words) v |= a.seen[w - words - 1] >> (64 - bits);
+        a.seen[w] = v;
+    }
+}
+
+// Whether a packet that arrived from the transport's origin may reach the pool:
+// one of this session, from a player the table can hold, whose sequence number
+// its sender has not used before and that is after the last taken from it. A
+// number further back than the window of those last seen counts as used.
+bool Admit(const NetPacket &p, u32 origin, u16 session) {
+    NetShared &s = NetState();
+    if (p.session != session || p.sender >= NET_MAX_PLAYERS) return Refuse();
+    // Our own packets come back only as copies someone sent again.
+    if (origin && origin == s.localId) return Refuse();
+    NetArrivals &a = s.arrivals[p.sender];
+    if (origin && a.origin != origin) {
+        // Another machine at this index (a new session, or the table moved up).
+        a = NetArrivals{};
+        a.origin = origin;
+    }
+    if (a.anyTaken && NotAfter(p.sequence, a.taken)) return Refuse();
+    const i32 ahead = (i32)(p.sequence - a.newest);
+    if (!a.any || ahead > 0) {
+        if (a.any) Advance(a, (u32)ahead);
+        else memset(a.seen, 0, sizeof a.seen);
+        a.any = 1;
+        a.newest = p.sequence;
+        a.seen[0] |= 1;
+        return true;
+    }
+    const u32 back = a.newest - p.sequence;
+    if (back >= NET_ARRIVAL_WINDOW) return Refuse();
+    u64 &word = a.seen[back / 64];
+    const u64 bit = (u64)1 << (back % 64);
+    if (word & bit) return Refuse();
+    word |= bit;
+    return true;
+}
+
+void ArrivedPacket(const u8 *bytes, u32 size, u32 origin, u16 session) {
+    NetPacket packet;
+    if (ReadPacket(bytes, size, &packet) && Admit(packet, origin, session)) Store(packet);
 }
 
 void TakeUserIds(const u8 *bytes, u32 size) {
@@ -111,12 +195,12 @@ void ShowText(const u8 *bytes, u32 size) {
     Printf("%s\n", text.text);
 }
 
-void UserMessage(const u8 *bytes, u32 size) {
+void UserMessage(const u8 *bytes, u32 size, u32 origin, u16 session) {
     if (size < 4) return Unknown();
     u32 type;
     memcpy(&type, bytes, 4);
     switch (type) {
-    case NETPACKET_TYPE: return StorePacket(bytes, size);
+    case NETPACKET_TYPE: return ArrivedPacket(bytes, size, origin, session);
     case NETUSERIDS_TYPE: return TakeUserIds(bytes, size);
     case NETTEXT_TYPE: return ShowText(bytes, size);
     default: return Unknown();
@@ -195,6 +279,7 @@ i32 SendTo(u32 id, const char *tag, const void *data, i32 length) {
     packet.type = NETPACKET_TYPE;
     packet.length = (u32)length;
     packet.sender = (u16)NetState().localIndex;
+    packet.session = CurrentHostNet()->session();
     packet.sequence = NetNextSequence();
     if (tag) strncpy(packet.tag, tag, sizeof packet.tag - 1);
     if (data && length) memcpy(packet.payload, data, (size_t)length);
@@ -238,16 +323,27 @@ void NetBuildUserIds(NetUserIdBlock *block, u32 started) {
     }
 }
 
+u32 NetPacketsRefused() {
+    return NetState().refused;
+}
+
 void NetDrain() {
     if (!PoolOpen()) return;
     HostNet *net = CurrentHostNet();
+    NetShared &s = NetState();
+    const u16 session = net->session();
+    if (session != s.arrivalSession) {
+        // Sequence numbers of another session say nothing about this one's.
+        memset(s.arrivals, 0, sizeof s.arrivals);
+        s.arrivalSession = session;
+    }
     for (u32 n = 0; n < DRAIN_LIMIT; ++n) {
         u32 from = 0, size = 0;
         HostStatus got = net->receive(&from, T.message, sizeof T.message, &size);
         if (got == HOST_FAILED || got == HOST_UNAVAILABLE) return;
         if (got == HOST_BUFFER_TOO_SMALL) Printf("Buffer too small, excess data discarded..\n");
         if (from == 0 && size >= 4) SystemMessage(T.message, size);
-        else UserMessage(T.message, size);
+        else UserMessage(T.message, size, from, session);
     }
 }
 
@@ -340,6 +436,9 @@ i32 WReceivePacket(i32 player, const char *tag, void *buffer, i32 length, u32 ti
             }
             u32 taken = found->sequence;
             Release(found);
+            NetArrivals &a = s.arrivals[player];
+            a.taken = taken;
+            a.anyTaken = 1;
             // Sequences count per sender: another machine's older numbers say
             // nothing about what this one has already delivered.
             for (u32 i = 0; i < count; ++i) {
@@ -358,8 +457,19 @@ i32 WReceivePacket(i32 player, const char *tag, void *buffer, i32 length, u32 ti
 
 i32 WPollNetwork(u32 wait) {
     if (!PoolOpen()) return 0;
-    while (CurrentHostNet()->ready(wait)) NetDrain();
+    while (CurrentHostNet()->ready(wait) > 0) NetDrain();
     return 0;
+}
+
+void WDrainNetwork() {
+    NetDrain();
+}
+
+u32 WReceiveThread(void *) {
+    for (;;) {
+        if (!PoolOpen() || CurrentHostNet()->ready(HOSTNET_FOREVER) < 0) return 0;
+        WDrainNetwork();
+    }
 }
 
 void WFlushPackets() {

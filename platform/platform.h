@@ -85,6 +85,13 @@ i32 WSendPacketTo(u32 id, const char *tag, const void *data, i32 length);
 i32 WSendTextMessage(i32 player, const char *text);
 i32 WReceivePacket(i32 player, const char *tag, void *buffer, i32 length, u32 timeout);
 i32 WPollNetwork(u32 wait);
+// Drains whatever waits into the pool and the player table, without waiting.
+void WDrainNetwork();
+// A receive thread's routine (nothing starts one: receiving is polled on the
+// main thread). It waits for the transport without a time limit, drains after
+// each wake, and ends, answering 0, once the wait fails (the connection or the
+// network closed).
+u32 WReceiveThread(void *unused);
 void WFlushPackets();
 void WDropPacketsUpTo(i32 sequence);
 struct NetPacket;
@@ -123,7 +130,10 @@ const char *WGetPlayerName(i32 index);
 i32 WGetLastPlayerIndex();
 i32 WLocalPlayer();
 void WPrintPipes(const u16 *pipes);
-i32 WConnect(i32 kind, u32 expected, u16 *pipes, i32 role);
+// Role 1 joins the first session listed and waits for its start, role 2
+// hosts until the P key or the expected number; time in ms for the whole
+// connect, 0 for no limit (what the engine passes).
+i32 WConnect(i32 kind, u32 expected, u16 *pipes, i32 role, u32 time = 0);
 // The player a pipe of the last list leads to (65535 for none).
 u16 NetLinkPlayer(u32 pipe);
 u32 NetLinkCount();

@@ -24,22 +24,31 @@
 //   --script FILE     with --human: player 1's keys, mouse and joystick from a
 //                     timed input script, its milliseconds counted from the
 //                     race's first pass
+//   --trace FILE      a line per car per stepped pass in FILE: where the car
+//                     is, its speeds, laps, driver's action and contacts
 //   /switch           the event's command-line switches
 // After the race the result lines follow, a line per position, under a heading
 // that says what their columns hold. The engine's trace goes to the error
 // stream; the standard output holds only what is listed here.
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 #include <unistd.h>
 #include <vector>
+#include "engine/core/file.h"
 #include "engine/core/keys.h"
 #include "game/presentation/camera_dump.h"
 #include "game/presentation/camera_control.h"
+#include "game/race/ai_decide.h"
+#include "game/race/car_collide.h"
+#include "game/race/cars.h"
 #include "game/race/command_switches.h"
 #include "game/race/controls.h"
 #include "game/presentation/replay.h"
+#include "game/presentation/replay_limits.h"
+#include "game/race/race_globals.h"
 #include "game/race/race_hash.h"
 #include "game/race/race_rules.h"
 #include "game/race/race_load.h"
@@ -52,6 +61,9 @@
 #include "platform/host/headless/headless.h"
 
 namespace {
+
+// The laps a race can be given here (the lap-time records keep 100 a car).
+constexpr i64 MAX_RACE_LAPS = 99;
 
 struct Options {
     const char *dir = nullptr;
@@ -67,6 +79,7 @@ struct Options {
     u32 seed = 0;
     std::string cars, laps;
     const char *cameraDump = nullptr;
+    const char *trace = nullptr;
     std::vector<const char *> switches;
 };
 
@@ -76,12 +89,14 @@ struct RunState {
     u32 stepped = 0;
     size_t tick = 0;
     FILE *cameraDump = nullptr;
+    FILE *trace = nullptr;
     ResultLineSet results;
     u32 reported = 0xFFFFFFFF;  // the last hundred of race ticks reported
     u32 played = 0;             // replay frames played before this pass
     std::vector<HeadlessScriptEvent> script;
     bool scriptGiven = false;
     bool saved = false;
+    bool replaySaved = false;
 };
 RunState R;
 
@@ -107,10 +122,26 @@ void AdvanceTicks() {
 void SaveReplay() {
     R.saved = true;
     const char *name = SavePlayBackFile();
+    R.replaySaved = name[0] != 0;
     if (name[0])
         printf("saved replay %s\n", name);
     else
-        printf("replay not saved: %s\n", ReplayCaption);
+        fprintf(stderr, "qen_race: replay not saved: %s\n", ReplayCaption);
+}
+
+// The columns: pass, clock, car, lap, section, distance, lateral, speed,
+// target, wrong way, on road, wheel surfaces, action, object-hit flag, car
+// contact bits, spin timer, flags, best lap, race position.
+void TraceCars() {
+    for (i16 car = 0; car < NumCars; ++car) {
+        const CarControl *c = CarTable[car];
+        if (!c) continue;
+        fprintf(R.trace, "%u %u %d %d %d %d %d %d %d %u %u %x%x%x%x %d %u %02x %d %08x %d %d\n", R.stepped, RaceClock,
+                car, c->Lap, c->TrackSection, c->SectionDist, c->SectionX, c->speed, c->TargetSpeed, c->WrongWay,
+                (c->Flags2 & CF2_ON_ROAD) ? 1u : 0u, c->wheelsurface[0] & 15, c->wheelsurface[1] & 15,
+                c->wheelsurface[2] & 15, c->wheelsurface[3] & 15, AICarStates[car].action, c->CarCollFlag,
+                CarContacts.bits[car], c->SpinTimer, c->Flags, c->BestLapClocks, c->RacePos);
+    }
 }
 
 i32 PassDone(bool stepped) {
@@ -126,6 +157,7 @@ i32 PassDone(bool stepped) {
         if (R.o.hash)
             printf("%s %u clock %u ticks %u hash %08x\n", replayed ? "replay" : "frame", R.stepped, RaceClock,
                    FrameTicks, RaceStateHash(R.o.replay));
+        if (R.trace) TraceCars();
         if (R.o.blocks) {
             RaceStateBlockCrc list[4 + MAX_RACE_STATE_BLOCKS];
             const u32 n = RaceStateBlockCrcs(list, std::size(list), R.o.replay);
@@ -161,9 +193,26 @@ bool ParseTicks(const char *text, std::vector<u32> *out) {
     return !out->empty();
 }
 
+// A whole decimal number within lo..hi; false for anything else ("x", "3x",
+// "", a sign where none is allowed, a value out of range).
+bool WholeNumber(const char *text, i64 lo, i64 hi, i64 *out) {
+    if (!text[0] || (lo >= 0 && (text[0] == '-' || text[0] == '+'))) return false;
+    errno = 0;
+    char *end = nullptr;
+    const long long v = strtoll(text, &end, 10);
+    if (errno || *end || v < lo || v > hi) return false;
+    *out = v;
+    return true;
+}
+
+int BadValue(const char *option, const char *value, const char *wanted) {
+    fprintf(stderr, "qen_race: %s takes %s, not \"%s\"\n", option, wanted, value);
+    return 2;
+}
+
 int Usage() {
     fprintf(stderr, "usage: qen_race DIR [--frames N] [--ticks a,b,...] [--hash[=blocks|=replay]] "
-                    "[--draw] [--human] [--camera-dump FILE] [--bonus] [--report] [--data DIR] [--cars N] "
+                    "[--draw] [--human] [--camera-dump FILE] [--trace FILE] [--bonus] [--report] [--data DIR] [--cars N] "
                     "[--laps N] [--seed S] [--replay] [--save-replay] [--play FILE] [--human --script FILE] [/switch ...]\n");
     return 2;
 }
@@ -174,22 +223,28 @@ int main(int argc, char **argv) {
     Options &o = R.o;
     for (int k = 1; k < argc; ++k) {
         const std::string a = argv[k];
+        i64 v = 0;
         if (a == "--frames" && k + 1 < argc) {
-            o.frames = atoi(argv[++k]);
+            if (!WholeNumber(argv[++k], 1, 0x7FFFFFFF, &v)) return BadValue("--frames", argv[k], "a count from 1");
+            o.frames = (i32)v;
             o.framesGiven = true;
-            if (o.frames < 1) return Usage();
         } else if (a == "--data" && k + 1 < argc) {
             o.dir = argv[++k];
         } else if (a == "--cars" && k + 1 < argc) {
-            o.cars = std::string("/c") + argv[++k];
+            if (!WholeNumber(argv[++k], 1, MAX_CARS, &v)) return BadValue("--cars", argv[k], "1 to 24 cars");
+            o.cars = "/c" + std::to_string(v);
         } else if (a == "--laps" && k + 1 < argc) {
-            o.laps = std::string("/L") + argv[++k];
+            if (!WholeNumber(argv[++k], 1, MAX_RACE_LAPS, &v)) return BadValue("--laps", argv[k], "1 to 99 laps");
+            o.laps = "/L" + std::to_string(v);
             o.lapsGiven = true;
         } else if (a == "--seed" && k + 1 < argc) {
-            o.seed = (u32)strtoul(argv[++k], nullptr, 10);
+            if (!WholeNumber(argv[++k], 0, 0xFFFFFFFFll, &v))
+                return BadValue("--seed", argv[k], "a whole number 0 to 4294967295");
+            o.seed = (u32)v;
             o.seedGiven = true;
         } else if (a == "--ticks" && k + 1 < argc) {
-            if (!ParseTicks(argv[++k], &o.ticks)) return Usage();
+            if (!ParseTicks(argv[++k], &o.ticks))
+                return BadValue("--ticks", argv[k], "counts of 0 to 1000 ticks split by commas");
         } else if (a == "--hash") {
             o.hash = true;
         } else if (a == "--hash=blocks") {
@@ -201,6 +256,8 @@ int main(int argc, char **argv) {
         } else if (a == "--camera-dump" && k + 1 < argc) {
             o.cameraDump = argv[++k];
             o.draw = true;
+        } else if (a == "--trace" && k + 1 < argc) {
+            o.trace = argv[++k];
         } else if (a == "--human") {
             o.human = true;
         } else if (a == "--bonus") {
@@ -215,6 +272,11 @@ int main(int argc, char **argv) {
             o.script = argv[++k];
         } else if (a == "--play" && k + 1 < argc) {
             o.play = argv[++k];
+            if (strlen(o.play) >= REPLAY_NAME_BYTES) {
+                fprintf(stderr, "qen_race: replay name %s is longer than %u characters\n", o.play,
+                        REPLAY_NAME_BYTES - 1);
+                return 2;
+            }
         } else if (a[0] == '/') {
             o.switches.push_back(argv[k]);
         } else if (!o.dir && a[0] != '-') {
@@ -224,6 +286,11 @@ int main(int argc, char **argv) {
         }
     }
     if (!o.dir || (o.script && !o.human)) return Usage();
+    // A replay follows a user car: with none, nothing is recorded to save.
+    if (o.saveReplay && !o.human) {
+        fprintf(stderr, "qen_race: --save-replay needs --human (a replay follows the player's car)\n");
+        return 2;
+    }
     // Read before entering the data directory: the name is the caller's.
     if (o.script && HeadlessReadScript(o.script, &R.script, nullptr) < 0) return 1;
     if (o.cameraDump) {
@@ -235,6 +302,13 @@ int main(int argc, char **argv) {
     }
     // Whole lines, so that the trace on the error stream never splits one.
     setvbuf(stdout, nullptr, _IOLBF, 0);
+    if (o.trace) {
+        R.trace = fopen(o.trace, "w");
+        if (!R.trace) {
+            fprintf(stderr, "qen_race: cannot write %s\n", o.trace);
+            return 1;
+        }
+    }
     setenv("QEN_HOST", "headless", 1);
     if (chdir(o.dir) != 0) {
         fprintf(stderr, "qen_race: cannot enter %s\n", o.dir);
@@ -277,6 +351,16 @@ int main(int argc, char **argv) {
     }
     i16 result = RunGame(&GameConfig, o.play ? &list : nullptr, nullptr);
     if (GameConfig.Flags & GCF_NO_VALID_RESULTS) result = 1;
+    if (o.play && result != 0) {
+        char path[SHELL_NAME_BYTES];
+        const bool found = ReplayPath(o.play, path, sizeof path) && FileExists(path);
+        if (!found)
+            fprintf(stderr, "qen_race: replay %s not found\n", o.play);
+        else
+            fprintf(stderr, "qen_race: replay %s refused (%s)\n", o.play,
+                    ReplayRefusal()[0] ? ReplayRefusal() : "not a replay of this data set");
+    }
+    if (o.saveReplay && !R.replaySaved) result = result ? result : 1;
     static char lines[MAX_CARS * 48];
     FormatResultLines(&R.results, lines, sizeof lines);
     // The trace's last piece may have left its line open on the terminal.
@@ -284,6 +368,7 @@ int main(int argc, char **argv) {
     printf("frames %d result %d\n", RaceFramesRun, result);
     fflush(stdout);
     if (R.cameraDump) fclose(R.cameraDump);
+    if (R.trace) fclose(R.trace);
     CloseGame();
-    return result == 1 ? 1 : 0;
+    return result != 0 ? 1 : 0;
 }

@@ -5,7 +5,7 @@
 # whole output, the engine's trace among it, is kept in run/logs/.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-export DEBIAN_FRONTEND=noninteractive
+. tools/packages.sh
 logs=run/logs
 steps=7
 step=0
@@ -50,12 +50,8 @@ rm -rf run
 mkdir -p "$logs"
 
 heading "Packages the build needs"
-if command -v apt-get >/dev/null; then
-  logged "$logs/packages.log" sh -c 'apt-get update -qq && apt-get install -y -qq g++ cmake make libgtest-dev libbenchmark-dev zlib1g-dev libdeflate-dev libsdl2-dev libegl-dev libgl-dev libegl-mesa0 libgl1-mesa-dri'
-  echo "      installed"
-else
-  echo "      no apt-get here: taken as installed"
-fi
+logged "$logs/packages.log" install_packages g++ cmake make libgtest-dev libbenchmark-dev zlib1g-dev libdeflate-dev libsdl2-dev libegl-dev libgl-dev libegl-mesa0 libgl1-mesa-dri
+echo "      installed"
 
 heading "Build (Release) in build/"
 logged "$logs/build.log" sh -c "cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DQEN_TESTS=OFF && cmake --build build -j$(nproc)"

@@ -3,7 +3,9 @@
 # mixer thread, the CD music, the window) under ThreadSanitizer on a virtual X
 # server, then the network's UDP tests and its sessions between processes (the
 # transport's service thread). A build tree of its own, beside the test
-# command's sanitizer build.
+# command's sanitizer build, and optimised: the test command checks the
+# handling model's determinism of an optimised build in it too, so nothing is
+# built a third time.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 if ! command -v xvfb-run >/dev/null; then
@@ -11,8 +13,8 @@ if ! command -v xvfb-run >/dev/null; then
   exit 1
 fi
 jobs="${JOBS:-$(nproc)}"
-cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=Debug -DQEN_BENCH=OFF \
-  -DCMAKE_CXX_FLAGS="-fsanitize=thread -fno-omit-frame-pointer -O1" \
+cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=Release -DQEN_BENCH=OFF \
+  -DCMAKE_CXX_FLAGS="-fsanitize=thread -fno-omit-frame-pointer -g" \
   -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=thread"
 cmake --build build-tsan -j"$jobs" --target test_platform_sdl test_platform qen_netpeer
 # Any report fails the run, also in the death tests' own processes. Frames go

@@ -6,6 +6,7 @@
 #include "engine/render3d/raster.h"
 
 struct PolygonNode;
+struct Window;
 
 struct HardPolygon {
     PolygonNode *Node;
@@ -42,6 +43,12 @@ void AddHardPolygonQueued(PolygonNode *node);
 i32 AddHardPolygonMapped(PolygonNode *node, const u16 *map);
 // Prints each entry's point count and texture name.
 i32 WListHardPolygons(const HardPolygon *entries, u32 count);
+// Draws the node on the window's device on its own, as a fan at depth 100
+// with corner colours white, red, green, blue, yellow, magenta, cyan, grey in
+// turn (texture and light left out); 0, or -1 for a node of fewer than 3 or
+// more than 256 points, a coordinate that is not finite, or a window without
+// a device.
+i32 WDrawTestPolygon(Window *window, const PolygonNode *node);
 
 // The device's side: a batch written and executed, answering the entries
 // taken (0 for a window without a device, a buffer that cannot be locked or
@@ -50,7 +57,6 @@ i32 WListHardPolygons(const HardPolygon *entries, u32 count);
 i32 WDrawHardPolygons(u16 window, HardPolygon *first, u32 count, u16 outline);
 // What runs a written batch: the device's WExecute; a benchmark of the writer
 // puts a decoder that draws nothing in its place.
-struct Window;
 extern i32 (*HardExecute)(Window *window);
 i32 WBeginScene();
 i32 WEndScene();

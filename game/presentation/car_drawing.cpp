@@ -142,7 +142,7 @@ void SelectViewSections(CameraControl *camera, u16 alternate) {
     if (!camera) return;
     const CarControl *followed = CarIsValid((i16)camera->FollowedCar) ? CarTable[camera->FollowedCar] : nullptr;
     if (!followed) return;
-    SetCarRomFramesForFlags(ViewFlags(camera->View), false);
+    SetCarRomFrames(camera, false);
     u8 listed[MAX_CARS] = {};
     if (camera == CameraControls[0])
         for (i16 car = 0; car < NumCars; ++car)

@@ -200,7 +200,7 @@ void SetCarsDetailForView(const CameraControl *camera) {
     const bool reduce = ViewReducesDetail(camera) != 0;
     for (i16 car = 0; car < NumCars; ++car)
         if (CarIsValid(car)) SetCarDetailLevels((u16)car, reduce, NO_CAMERA_DETAIL);
-    SetCarRomFramesForFlags(ViewFlags(camera->View), false);
+    SetCarRomFrames(camera, false);
 }
 
 void GameViewsFileName(char *out, size_t size) {

@@ -260,6 +260,10 @@ void ShowDemoEndingMessage(u16 car) {
 
 void ShowPitCallMessage(u16 car) {
     Post(car, 19, {GameText(261)});
+    ShowTeamMatePitMessage(car);
+}
+
+void ShowTeamMatePitMessage(u16 car) {
     const i16 mate = FindTeamMate((i16)car);
     if (mate >= 0 && CarIsRacing(mate)) Post((u16)mate, 19, {GameText(261)});
 }

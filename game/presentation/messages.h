@@ -72,7 +72,11 @@ void ShowRetiredMessage(u16 car);
 void ShowFuelWarning(u16 car);
 void ShowDemoRestartMessage(u16 car);
 void ShowDemoEndingMessage(u16 car);
+// The call in the car's slot and, while it races, its team mate's.
 void ShowPitCallMessage(u16 car);
+// The car goes in: its racing team mate is shown the call (text and
+// priority of the pit call); the car's own slot is left as it is.
+void ShowTeamMatePitMessage(u16 car);
 void ShowPitTyresMessage(u16 car);
 // Posted by the HUD with the countdown it shows; the priority becomes 0.
 void ShowQualifyingClockMessage(u16 car, i32 clock);

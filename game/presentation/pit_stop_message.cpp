@@ -50,7 +50,8 @@ void ShowPitStopMessage(u16 car) {
     if (GridStartMode == 1 && c->PitStopTime >= 501 && !(c->Flags & 0x400)) {
         char session[16], cars[16];
         FormatTime(session, (i32)RaceVars.QualifyingClock);
-        snprintf(cars, sizeof cars, "%d", (int)CountCarsRacingOnTrack());
+        // The stop's own clock follows the count in the same line.
+        snprintf(cars, sizeof cars, "%d ", (int)CountCarsRacingOnTrack());
         Top(car, GameText(249), Font4x7);
         Top(car, session, HudFont);
         Top(car, GameText(250), Font4x7);

@@ -166,11 +166,13 @@ void SetLookAtPoint(CameraControl *camera, i32 x, i32 y, i32 z) {
 constexpr i32 CAR_MIDDLE_HEIGHT = 50;
 
 // Every view puts its projection centre well above the middle of the picture
-// (the horizon of a driving view sits high, the road and the car below it).
-// A view that looks at its car would then show the car at the top edge or
-// above it, so such a camera is aimed higher until the car's middle lies on
-// the middle row. Only the look-at height changes: the aim heading, and with
-// it the section window, stays. Driving views are left as their offsets say.
+// (the horizon of a driving view sits high, the road and the car below it),
+// so a view that looks at the base of its car shows the car near the top
+// edge. With a long zoom (view 14 of the starting table) the car's middle
+// then lies above the picture and the car is not shown at all: only then is
+// the camera aimed higher, until the car's middle lies on the middle row.
+// Only the look-at height changes: the aim heading, and with it the section
+// window, stays. Driving views are left as their offsets say.
 void FrameFollowedCar(CameraControl *camera, const CarControl *c) {
     if (!c || (ViewFlags(camera->View) & VF_DRIVING_VIEW)) return;
     const i64 tx = (i64)camera->LookAt[0] - camera->Eye[0], tz = (i64)camera->LookAt[2] - camera->Eye[2];
@@ -185,18 +187,25 @@ void FrameFollowedCar(CameraControl *camera, const CarControl *c) {
     if (across == 0) return;  // looking straight down: nothing to raise toward
     const i64 dot = dx * tx + dz * tz;
     if (dot <= 0) return;  // the car is behind the camera
-    // The centre lies k rows above the middle; at a focal length of Z / P
-    // pixels that is an angle whose tangent is K / Z.
+    // A row r above the projection centre lies at an angle whose tangent is
+    // r x P / Z (P the vertical projection value, Z the zoom times the
+    // picture's height): the centre lies k rows above the middle row and
+    // the top row h / 2 - k rows above the centre.
     const i64 k = -(i64)ViewCentreOffset(camera);
-    const i64 K = k * camera->ProjectionScales[1];
+    const i64 P = camera->ProjectionScales[1];
     const i64 Z = (i64)camera->Zoom * camera->ViewPortRect[3];
-    if (Z <= 0 || camera->ProjectionScales[1] == 0) return;
+    if (Z <= 0 || P == 0) return;
+    const i64 K = k * P, T = ((i64)camera->ViewPortRect[3] / 2 - k) * P;
+    // The car's middle is in the picture while the aim's slope is at least
+    // tan(car angle - top angle), over `across` units of the aim.
+    const __int128 topNum = (__int128)v * Z * across - (__int128)T * dot;
+    const __int128 topDen = (__int128)dot * Z + (__int128)v * T * across;
+    if (topDen <= 0 || topNum * across <= (__int128)vT * topDen) return;
     // The slope of the aim that puts the car's middle on the middle row:
-    // tan(car angle + centre angle), over `across` units of the aim.
+    // tan(car angle + centre angle).
     const __int128 num = (__int128)v * Z * across + (__int128)K * dot;
     const __int128 den = (__int128)dot * Z - (__int128)v * K * across;
     if (den <= 0) return;
-    if (num * across <= (__int128)vT * den) return;  // the car is already low enough
     // An aim close to straight up stays a finite point.
     const __int128 y = (__int128)camera->Eye[1] + (__int128)across * num / den;
     camera->LookAt[1] = y > INT32_MAX ? INT32_MAX : (i32)y;

@@ -1,11 +1,14 @@
 // The replay file: the recording as a flat run of tagged chunks without
 // lengths, every size following from the race it was made in. The reader
-// checks each count and index against the loaded race before taking it.
+// checks each count and index against the loaded race, and every value the
+// replay puts back against what the race can hold, before taking it.
 #include <atomic>
 #include <cstdio>
 #include <cstring>
+#include "engine/core/error.h"
 #include "engine/core/file.h"
 #include "game/presentation/replay.h"
+#include "game/presentation/replay_limits.h"
 #include "game/presentation/replay_state.h"
 #include "game/race/car_model.h"
 #include "game/race/cars.h"
@@ -39,18 +42,17 @@ struct Writer {
     template <typename T> void Value(T v) { Bytes(&v, sizeof v); }
 };
 
-// The first free name "<base>\<track><nnnn>.pbf"; false when none is free.
+// The first free name "<base>\<track directory><nnnn>.pbf"; false when none is
+// free. The directory name carries its own separator, so the file lies in the
+// track's directory.
 bool FreeReplayName() {
-    char track[TRACK_NAME_BYTES];
-    snprintf(track, sizeof track, "%s", TrackDirName(GameConfig.Track));
-    // The directory name carries its own separator; the file lies beside it.
-    for (size_t n = strlen(track); n && (track[n - 1] == '\\' || track[n - 1] == '/'); --n) track[n - 1] = 0;
+    const char *track = TrackDirName(GameConfig.Track);
     const size_t base = strlen(BasePath);
     const char *join = base && BasePath[base - 1] == '\\' ? "" : "\\";
     for (u32 number = 0; number <= MAX_REPLAY_NUMBER; ++number) {
-        snprintf(W.shortName, sizeof W.shortName, "%s%04u.pbf", track, number);
+        const int s = snprintf(W.shortName, sizeof W.shortName, "%s%04u.pbf", track, number);
         const int n = snprintf(W.name, sizeof W.name, "%s%s%s", BasePath, join, W.shortName);
-        if (n < 0 || (u32)n >= sizeof W.name) return false;
+        if (s < 0 || (u32)s >= sizeof W.shortName || n < 0 || (u32)n >= sizeof W.name) return false;
         if (!FileExists(W.name)) return true;
     }
     return false;
@@ -65,7 +67,17 @@ void Failed(const char *name) {
 
 struct Reader {
     u16 handle;
-    bool Bytes(void *data, u32 count) { return FileRead(handle, data, count) == count; }
+    // In pieces the file layer moves without a report of its own: a file that
+    // ends early is this reader's to refuse.
+    bool Bytes(void *data, u32 count) {
+        constexpr u32 PIECE = 16384;
+        for (u32 done = 0; done < count;) {
+            const u32 n = count - done < PIECE ? count - done : PIECE;
+            if (FileRead(handle, (u8 *)data + done, n) != n) return false;
+            done += n;
+        }
+        return true;
+    }
     bool Tag(const char *tag) {
         for (u16 k = 0; k < 4; ++k) {
             u8 byte;
@@ -78,9 +90,22 @@ struct Reader {
 
 bool MarkValue(u32 v) { return v < PB.frames || v == PB_UNSET; }
 
-bool SettingsUsable(const GameConfigRecord &c) {
-    return c.Vehicles >= 1 && c.Vehicles <= 24 && c.Players >= 1 && c.Players <= 2 && c.RaceType >= 0 &&
-           c.RaceType <= 2 && (TrackEntry(c.Track)->Flags & TRACK_ENTRY_USED) && c.Multiplayer == 0;
+// Every value the recording puts back: its frames and inputs up to the frames
+// recorded, each car's snapshot, and the race's own state when the file has it.
+bool RecordingFits(u32 record, bool raceState) {
+    if (!ReplayFramesFit(PB.globals, record)) return false;
+    for (i16 car = 0; car < NumCars; ++car) {
+        if (IsUser(car)) {
+            const UserRefresh *refresh = (const UserRefresh *)CarLinks[car].refresh;
+            if (refresh->Frame >= record ||
+                !ReplayInputsFit((const PlayBackInput *)CarLinks[car].playBackInput, record) ||
+                !CarImageFits(car, (const u8 *)&refresh->Car) || !ModelImageFits(refresh->Model))
+                return false;
+        } else if (!CarImageFits(car, (const u8 *)CarLinks[car].refresh)) {
+            return false;
+        }
+    }
+    return !raceState || !PB.refreshRace || RaceImageFits(PB.refreshRace, PB.refreshRaceBytes);
 }
 
 // Every chunk after "DATA"; false at the first thing the race cannot take.
@@ -125,9 +150,21 @@ bool ReadChunks(Reader &r) {
     if (!r.Tag("AUTR")) return false;
     for (i16 car = 0; car < NumCars; ++car)
         if (!IsUser(car) && !r.Bytes(CarLinks[car].refresh, sizeof(AutoRefresh))) return false;
-    if (!r.Tag("RACE") || !r.Value(&count) || count != PB.refreshRaceBytes) return false;
-    if (count && !r.Bytes(PB.refreshRace, count)) return false;
-    if (!r.Tag("ENDS")) return false;
+    // The race's own state at the refresh, when the file keeps it; without it
+    // the replay starts from the state of the race as loaded.
+    char tag[4];
+    if (!r.Bytes(tag, sizeof tag)) return false;
+    const bool raceState = !memcmp(tag, "RACE", 4);
+    if (raceState) {
+        if (!r.Value(&count) || count != PB.refreshRaceBytes) return false;
+        if (count && !r.Bytes(PB.refreshRace, count)) return false;
+        if (!r.Tag("ENDS")) return false;
+    } else if (memcmp(tag, "ENDS", 4)) {
+        return false;
+    } else if (PB.refreshRace) {
+        SaveRaceBlock(PB.refreshRace, PB.refreshRaceBytes, false);
+    }
+    if (start >= record || !RecordingFits(record, raceState)) return false;
     PB.oldestSlot = oldest;
     PB.startFrame = start;
     PB.recordIndex = record;
@@ -136,6 +173,13 @@ bool ReadChunks(Reader &r) {
     PB.startMark = ReplayMark{marks[0], marks[5], marks[2], false};
     PB.endMark = ReplayMark{marks[1], marks[4], marks[3], false};
     return true;
+}
+
+// A refusal the value checks did not explain is the file's own layout:
+// a chunk missing, cut short or of the wrong size for the race.
+void NoteRefused(const char *name) {
+    if (!ReplayRefusal()[0]) NoteReplayRefusal("chunks do not fit the race");
+    Printf("Replay %s refused: %s\n", name, ReplayRefusal());
 }
 
 } // namespace
@@ -210,6 +254,7 @@ const char *SavePlayBackFile() {
 }
 
 i16 LoadPlayBackFile(const char *name) {
+    ClearReplayRefusal();
     // Opening a missing file is fatal: look first.
     const u16 handle = name && FileExists(name) ? FileOpen(name, "rb") : NO_HANDLE;
     if (handle == NO_HANDLE) {
@@ -219,7 +264,10 @@ i16 LoadPlayBackFile(const char *name) {
     Reader r{handle};
     const bool whole = PB.allocated && ReadChunks(r);
     FileClose(handle);
-    if (!whole) return -1;
+    if (!whole) {
+        NoteRefused(name);
+        return -1;
+    }
     StorePlayBackCars();
     // The sound hook reads the command on its own thread.
     std::atomic_ref<u16>(PlayBackCommand).store(6, std::memory_order_relaxed);
@@ -231,6 +279,7 @@ i16 LoadPlayBackFile(const char *name) {
 }
 
 i16 ReadPlayBackHeader(const char *name, GameConfigRecord *config) {
+    ClearReplayRefusal();
     // Opening a missing file is fatal: look first.
     const u16 handle = name && FileExists(name) ? FileOpen(name, "rb") : NO_HANDLE;
     if (handle == NO_HANDLE) {
@@ -239,9 +288,16 @@ i16 ReadPlayBackHeader(const char *name, GameConfigRecord *config) {
     }
     static GameConfigRecord scratch;
     Reader r{handle};
-    const bool ok = r.Tag("DATA") && r.Bytes(&scratch, sizeof scratch) && r.Tag("CARS") && SettingsUsable(scratch);
+    const bool ok = r.Tag("DATA") && r.Bytes(&scratch, sizeof scratch) && r.Tag("CARS") && ReplaySettingsFit(scratch);
     FileClose(handle);
-    if (!ok) return -1;
+    if (!ok) {
+        NoteRefused(name);
+        return -1;
+    }
+    // The race as it was set up; the screen, controls and sound as this
+    // machine has them.
+    KeepOwnChoices(&scratch, *config);
+    EndSettingsTexts(&scratch);
     memcpy(config, &scratch, sizeof scratch);
     return 0;
 }

@@ -26,3 +26,14 @@ u16 StepViewEditorTicker();
 // The low bits (1..32; other counts are held to that range) of value as '0'
 // and '1', most significant first; out holds bits + 1 characters.
 void FormatBits(char *out, u32 value, u16 bits);
+
+// The name the view-flag editor gives one view flag bit ("" for a value that
+// is not a single bit).
+const char *ViewFlagName(u32 bit);
+// What the view-flag editor shows of a view: "VIEW n" and its 32 flag bits,
+// then a line per bit, most significant first, its '0' or '1' beside its
+// name, cut to the capacity.
+constexpr u32 VIEW_FLAGS_TEXT_BYTES = 1200;
+void ViewFlagsText(u16 view, char *out, u32 capacity);
+// That text drawn in the small font from (x, y) of the current port.
+void DrawViewFlags(u16 view, i32 x, i32 y, u16 colour);

@@ -11,6 +11,7 @@
 #include "game/race/car_geometry.h"
 #include "game/race/cars.h"
 #include "game/presentation/game_views.h"
+#include "game/presentation/messages.h"
 #include "game/race/race_rules.h"
 #include "game/shell/shell_utilities.h"
 #include "game/track/start_lights.h"
@@ -33,6 +34,10 @@ bool Crashing(const CarControl *c) { return CarIsCrashing(c); }
 
 bool InLane(const CarControl *c) { return c->InPitLane || (c->Flags2 & CF2_PIT_LANE); }
 
+// A car's section indexes the section table only when it lies in it: a record
+// from elsewhere (a replay, a car not yet placed) may hold any value.
+bool OnTrack(i32 section) { return TrackSections && section >= 0 && section < NumSections(); }
+
 void SetTarget(CarControl *c, const i32 p[3]) {
     c->TargetPoint[0] = p[0];
     c->TargetPoint[1] = p[2];
@@ -50,6 +55,29 @@ void PlaceFromTrack(CarControl *c) {
     RotateXZ(row.Heading, &s, &t);
     c->xp = (i32)((u32)row.CentrePoint.X + (u32)s);
     c->zp = (i32)((u32)row.CentrePoint.Z + (u32)t);
+}
+
+// SectionX held l + 145 .. r - 145 of its section's barriers, the car turned
+// along the section and placed there; the side it was moved from.
+enum : u16 { BARRIERS_CLEAR, BARRIERS_LEFT, BARRIERS_RIGHT };
+u16 HoldInsideBarriers(CarControl *c) {
+    if (!OnTrack(c->TrackSection)) return BARRIERS_CLEAR;
+    i16 l, r;
+    BarrierDistances(c->TrackSection, &l, &r);
+    i32 lo = l + 145, hi = r - 145;
+    if (lo > hi) lo = hi = (l + r) / 2;
+    u16 from = BARRIERS_CLEAR;
+    if (c->SectionX < lo) {
+        c->SectionX = lo;
+        from = BARRIERS_LEFT;
+    } else if (c->SectionX > hi) {
+        c->SectionX = hi;
+        from = BARRIERS_RIGHT;
+    }
+    if (from == BARRIERS_CLEAR) return from;
+    c->angleY = (i16)TrackSections[c->TrackSection].Heading;
+    PlaceFromTrack(c);
+    return from;
 }
 
 u16 TargetDistance(const CarControl *c) {
@@ -73,7 +101,13 @@ bool TeamBoxFree(u16 car) {
     return (m->Flags & (CF_CALL_IN | CF_STARTED_IN_BOX)) != (CF_CALL_IN | CF_STARTED_IN_BOX);
 }
 
-void PitCalls(u16 car) {
+} // namespace
+
+const char *const AIStateNames[AI_STATE_NAMES] = {
+    "CLEAR", "TOO BUSY", "SOME TRAFFIC", "OVERTAKE", "PULL OUT", "WE ARE SLOWER", "KEEP DIST", "ON THE GRID",
+};
+
+void AIPitCalls(u16 car) {
     CarControl *c = CarTable[car];
     const u32 pit = c->Flags & (CF_CALL_IN | CF_STARTED_IN_BOX);
     const i16 n = (i16)NumSections();
@@ -101,9 +135,15 @@ void PitCalls(u16 car) {
         }
         return;
     }
-    if (c->TrackSection == WrapSection((i16)(PitStartSection - 8)) && TeamBoxFree(car)) c->Flags |= CF_STARTED_IN_BOX;
+    if (c->TrackSection != WrapSection((i16)(PitStartSection - 8))) return;
+    // What the players are shown; the slots are not race state.
+    if (TeamBoxFree(car)) {
+        c->Flags |= CF_STARTED_IN_BOX;
+        ShowTeamMatePitMessage(car);
+    } else {
+        ShowPitCallMessage(car);
+    }
 }
-} // namespace
 
 void ResetAIDrivers() {
     memset(AICarStates, 0, sizeof AICarStates);
@@ -145,12 +185,14 @@ struct StraightsTable {
 StraightsTable Straights;
 
 // Sections from this one on whose racing heading stays within 56 of its own,
-// at most 255 (a u8 count would read a long straight as a short one).
+// at most 255 (a u8 count would read a long straight as a short one); none
+// from a section off the table.
 i16 StraightsFrom(i16 section) {
+    if (!OnTrack(section)) return 0;
     const i32 n = NumSections();
     const u16 own = TrackSections[section].RacingHeading;
     i16 count = 0;
-    i32 at = WrapSection(section);
+    i32 at = section;
     for (i32 k = 0; k < n && count < 255; ++k) {
         if (HeadingDifference(TrackSections[at].RacingHeading, own) >= 56) break;
         ++count;
@@ -210,7 +252,7 @@ void AIDriveCar(u16 car, u16) {
         c->Curvature = (i16)(-8 * WrapAngleSigned((i32)ahead - here));
     }
     const bool retired = (c->Flags & CF_RETIRED) != 0;
-    if (!retired) PitCalls(car);
+    if (!retired) AIPitCalls(car);
     c->VX = (i16)(((-(i64)Sin(c->angleY) * c->speed) >> 16) * 64 / 50);
     c->VZ = (i16)((((i64)Cos(c->angleY) * c->speed) >> 16) * 64 / 50);
     i32 target = CalcCarTargetSpeed(car);
@@ -263,6 +305,7 @@ i16 RacingLineTarget(u16 car) {
 
 void LateralPathTarget(u16 car, i32 lateral) {
     CarControl *c = CarTable[car];
+    if (!OnTrack(c->TrackSection)) return;
     const i16 next = WrapSection((i16)(c->TrackSection + 1));
     i32 out[3];
     CentreLinePointAt(next, c->SectionDist, out);
@@ -306,33 +349,24 @@ void MoveAICar(u16 car) {
         c->zp = (i32)((u32)c->zp + (u32)c->dz);
     }
     FindCarTrackPosition(car);
-    if (!InLane(c) && !(c->Flags & CF_STARTED_IN_BOX) && KeepInsideBarriers(car)) FindCarTrackPosition(car);
+    if (!InLane(c) && !(c->Flags & CF_STARTED_IN_BOX) && KeepInsideBarriers(car)) {
+        FindCarTrackPosition(car);
+        // On the outside of a bend a section's frame reaches on past the next
+        // section's start, and a place held inside the barriers across that
+        // frame can lie outside them across the section the car is then found
+        // in: it is held again, in that section's frame.
+        for (i32 again = 0; again < 3 && HoldInsideBarriers(c) != BARRIERS_CLEAR; ++again) FindCarTrackPosition(car);
+    }
     CalcCarAttitude(car, false);
 }
 
 bool KeepInsideBarriers(u16 car) {
     CarControl *c = CarTable[car];
-    if (c->TrackSection < 0 || c->TrackSection >= NumSections()) return false;
-    i16 l, r;
-    BarrierDistances(c->TrackSection, &l, &r);
-    i32 lo = l + 145, hi = r - 145;
-    if (lo > hi) lo = hi = (l + r) / 2;
-    i32 x = c->SectionX;
-    i32 from = 0;
-    if (x < lo) {
-        x = lo;
-        from = 1;
-    } else if (x > hi) {
-        x = hi;
-        from = 2;
-    }
-    if (!from) return false;
-    c->SectionX = x;
-    c->angleY = (i16)TrackSections[c->TrackSection].Heading;
-    PlaceFromTrack(c);
+    const u16 from = HoldInsideBarriers(c);
+    if (from == BARRIERS_CLEAR) return false;
     if (Crashing(c)) {
         const i32 d = c->speed / 100;
-        if (from == 1)
+        if (from == BARRIERS_LEFT)
             DamageCarParts(car, d, 0, d, 0, d, 0);
         else
             DamageCarParts(car, 0, d, 0, d, 0, d);
@@ -431,7 +465,7 @@ void UpdateCarPitStop(u16 car) {
         if (TargetGap(c, pp.Box) < 40) {
             c->xp = (i32)pp.Box[0];
             c->zp = (i32)pp.Box[2];
-            c->angleY = (i16)TrackSections[c->TrackSection].Heading;
+            if (OnTrack(c->TrackSection)) c->angleY = (i16)TrackSections[c->TrackSection].Heading;
             c->speed = 0;
             c->PitMode = CarIsRacing((i16)car) ? 6 : 12;
         }

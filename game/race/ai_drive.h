@@ -6,6 +6,10 @@
 
 void RunAllAICars();
 void AIDriveCar(u16 car, u16 number);
+// The pit calls of a computer car's drive: a due stop calls the car in, and
+// eight sections before the pit entry it goes in when its team's box is free
+// (its team mate is told) or is called again (the call shown to both).
+void AIPitCalls(u16 car);
 i32 SteerToTarget(u16 car);
 i16 RacingLineTarget(u16 car);
 // A point at the lateral offset one section ahead, turned half-way along
@@ -33,3 +37,8 @@ void UpdateCarPitStop(u16 car);
 void PitLaneTarget(u16 car);
 // The computer drivers' state back to a new race's.
 void ResetAIDrivers();
+
+// The names of a computer car's eight driving states, for the developers'
+// readouts: "CLEAR", "TOO BUSY", ... "ON THE GRID".
+constexpr u16 AI_STATE_NAMES = 8;
+extern const char *const AIStateNames[AI_STATE_NAMES];

@@ -69,6 +69,24 @@ i16 Tilt(i32 d, i32 l) {
     return (i16)((-1024 - (i32)ArcTan2(root, d)) & 0xFFF);
 }
 
+// A wheel of a leapable section more than 16 above the ground flies on under
+// gravity (held within 240 of the ground while the car lies on its side); any
+// other wheel lands, which its caller does.
+bool WheelStaysUp(CarControl *c, u16 w, i32 ground, bool leapable) {
+    i32 &height = c->WheelPos[w][1];
+    i16 &vspeed = c->WheelVSpeed[w];
+    i32 v = vspeed + (FrameTicks - 500 * FrameTicks) * 4 / 100;
+    const i32 moved = height + FrameTicks * v / 100;
+    if (!leapable || moved - ground <= 16) return false;
+    height = moved;
+    if (c->Bank >= 2036 && height - ground > 240) {
+        height = ground + 240;
+        v = 0;
+    }
+    vspeed = (i16)ClampValue(v, 0x7FFF);
+    return true;
+}
+
 } // namespace
 
 void FindCarTrackPosition(u16 car) {
@@ -170,34 +188,24 @@ void CarWheelsToGround(u16 car, const i32 before[4][4], const i32 after[4][4], b
     for (u16 w = 0; w < 4; ++w) {
         c->groundheight[w] = ground[w];
         i32 &height = c->WheelPos[w][1];
-        u16 kind = (u16)(surface[w] & 0xF);
-        if (height > ground[w]) kind = SURFACE_AIR;
-        c->wheelsurface[w] = (i16)kind;
-        c->wheelonkerb[w] = kind == SURFACE_KERB;
         c->wheelcof[w] = 16384;
         if (rise[w] > 0) c->WheelBumpTimer[w] = (i16)(rise[w] > 0x7FFF ? 0x7FFF : rise[w]);
         if (keepHeights) {
             height = ground[w];
-            continue;
-        }
-        i16 &vspeed = c->WheelVSpeed[w];
-        const i32 old = height;
-        i32 v = vspeed + (FrameTicks - 500 * FrameTicks) * 4 / 100;
-        const i32 moved = height + FrameTicks * v / 100;
-        if (leapable && moved - ground[w] > 16) {
-            height = moved;
-            if (c->Bank >= 2036 && height - ground[w] > 240) {
-                height = ground[w] + 240;
-                v = 0;
-            }
+        } else if (!WheelStaysUp(c, w, ground[w], leapable)) {
+            i16 &vspeed = c->WheelVSpeed[w];
+            const i32 change = ground[w] - height;
+            height = ground[w];
+            i32 v = change >= 101 ? 0 : (FrameTicks ? change * 100 / FrameTicks : 0);
+            if (v < -1280) v = 64;
             vspeed = (i16)ClampValue(v, 0x7FFF);
-            continue;
         }
-        height = ground[w];
-        const i32 change = height - old;
-        v = change >= 101 ? 0 : (FrameTicks ? change * 100 / FrameTicks : 0);
-        if (v < -1280) v = 64;
-        vspeed = (i16)ClampValue(v, 0x7FFF);
+        // In the air only when still above the ground once it has landed: a
+        // wheel lands wherever leaps are not allowed, so the height it had
+        // over a descent's lower ground in the last frame is no flight.
+        const u16 kind = height > ground[w] ? SURFACE_AIR : (u16)(surface[w] & 0xF);
+        c->wheelsurface[w] = (i16)kind;
+        c->wheelonkerb[w] = kind == SURFACE_KERB;
     }
     for (u16 w = 0; w < 4; ++w)
         c->wheelheight[w] = (i16)ClampValue(c->WheelPos[w][1] - ground[w], 0x7FFF);
@@ -293,4 +301,16 @@ void CalcCarAttitude(u16 car, bool reset) {
     c->SmoothBank = (i16)ApproachValue(c->DAngle / 16, c->SmoothBank, 200);
     c->BodyLean = (i16)(((c->wheelheight[2] + c->wheelheight[3]) / 2 -
                          (c->wheelheight[0] + c->wheelheight[1]) / 2) / 1024);
+}
+
+i16 CarStartRoll(u16 car, u16 side, i16 amount) {
+    if (car >= MAX_CARS || !CarTable[car]) return -1;
+    CarControl *c = CarTable[car];
+    if (c->RollFlags & (ROLL_LEFT | ROLL_RIGHT)) {
+        Error(ERR_MINOR, EC_TABLES, "CarStartRoll() flags already in use %d\n", c->RollFlags);
+        return -1;
+    }
+    c->RollFlags |= side ? ROLL_RIGHT : ROLL_LEFT;
+    c->RollAngle = (i16)(side ? amount : -amount);
+    return 0;
 }

@@ -14,6 +14,10 @@ u16 GroundProbeSteps(i32 dx, i32 dz);
 // Wheels as x, y, z, w; before and after the frame's move.
 void CarWheelsToGround(u16 car, const i32 before[4][4], const i32 after[4][4], bool keepHeights);
 void CalcCarAttitude(u16 car, bool reset);
+// Starts the car rolling to one side (0 left, else right) from a roll angle
+// of amount toward that side: 0, or -1 refused while it rolls already
+// (reported) or for no car.
+i16 CarStartRoll(u16 car, u16 side, i16 amount);
 // Wheelbase and track width of the car's model from its wheel offsets.
 void CarWheelBase(u16 car, i32 *wheelbase, i32 *width, i32 *frontZ, i32 *rearZ);
 // Probes of the last CarWheelsToGround (tests and the benchmark count them).

@@ -109,6 +109,34 @@ void BuildCarBox(CarBox *box, i32 width, i32 length) {
     }
 }
 
+// A replay file's computer-driver states: an action the driver knows (any
+// other ends the program) and a status text that ends inside its field.
+bool AIStatesFit(const u8 *image, const void *, u32 bytes) {
+    if (bytes != sizeof AICarStates) return false;
+    for (u32 car = 0; car < MAX_CARS; ++car) {
+        AICarState st;
+        memcpy(&st, image + car * sizeof st, sizeof st);
+        switch (st.action) {
+        case AI_CLEAR: case AI_OVERTAKE_LINE: case AI_MATCH_SPEED: case AI_FIRST_CORNER:
+        case AI_FOLLOW: case AI_GIVE_WAY: case AI_OVERTAKE_PATH: case AI_PATH: break;
+        default: return false;
+        }
+        if (!memchr(st.status, 0, sizeof st.status)) return false;
+    }
+    return true;
+}
+
+// The speed factors (16.16) scale a target speed that must stay a speed:
+// at most sixteen times the track's.
+bool AISpeedFits(const u8 *image, const void *, u32 bytes) {
+    AISpeedState s;
+    if (bytes != sizeof s) return false;
+    memcpy(&s, image, sizeof s);
+    for (i32 factor : s.SpeedFactor)
+        if (factor < 0 || factor > 16 * 0x10000) return false;
+    return s.DamageEffects <= 1;
+}
+
 i16 AllocCarBoxes() {
     memset(CarBoxes, 0, sizeof CarBoxes);
     memset(&CarContacts, 0, sizeof CarContacts);
@@ -124,9 +152,10 @@ i16 AllocCarBoxes() {
         }
         BuildCarBox(&CarBoxes[car], width, length);
     }
-    AddRaceStateBlock("AICarStates", AICarStates, sizeof AICarStates, 0);
-    AddRaceStateBlock("AISpeed", &AISpeed, sizeof AISpeed, 0);
-    AddRaceStateBlock("CarContacts", &CarContacts, sizeof CarContacts, 0);
+    AddRaceStateBlock("AICarStates", AICarStates, sizeof AICarStates, 0, AIStatesFit);
+    AddRaceStateBlock("AISpeed", &AISpeed, sizeof AISpeed, 0, AISpeedFits);
+    // The contacts are found again every frame before they are read.
+    AddRaceStateBlock("CarContacts", &CarContacts, sizeof CarContacts, 0, AnyRaceBlockImage);
     return 0;
 }
 
@@ -431,6 +460,9 @@ void HitTimersStep() {
     for (u16 car = 0; car < MAX_CARS; ++car) {
         if (CarContacts.hitTimer[car]) --CarContacts.hitTimer[car];
         CarContacts.hitFlag[car] = 0;
+        // A track object's touch is a hit flag too: it slows its car for the
+        // drive that reads it, not for the rest of the race.
+        if ((i16)car < NumCars && CarTable[car]) CarTable[car]->CarCollFlag = 0;
     }
 }
 

@@ -263,6 +263,7 @@ void UpdateCars() {
     }
     for (i16 n = 0; n < NumCars; ++n)
         if (CarIsValid(n)) CarTable[n]->LastSection = CarTable[n]->TrackSection;
+    HitTimersStep();
 }
 
 void SetDriverSteerFrames(u16 car) {

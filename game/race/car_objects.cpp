@@ -5,6 +5,8 @@
 #include "engine/world3d/family.h"
 #include "engine/world3d/placement.h"
 #include "engine/world3d/ram_object.h"
+#include "game/presentation/camera_control.h"
+#include "game/presentation/game_views.h"
 #include "game/race/car_movement.h"
 #include "game/race/cars.h"
 #include "game/race/race_globals.h"
@@ -12,6 +14,7 @@
 #include "game/shell/info_records.h"
 
 u16 CarModelFrames[MAX_CARS][CAR_PARTS];
+CarOffsetEdit AdjustedCarOffset;
 
 namespace {
 
@@ -67,6 +70,13 @@ i16 CreateRamObjectHandle(const char *shapeName, RamObject **instance, u16 *hand
     }
     if (handle) *handle = h;
     return 0;
+}
+
+bool CarModelHasShapes(i16 model) {
+    if (model < 0 || model >= (i16)CAR_MODELS) return false;
+    for (const PartStep &step : PART_STEPS)
+        if (!FindRomObject(PartShape(CarOffsets[model], step.part))) return false;
+    return true;
 }
 
 void CreateCarObjects(const CarPartOffset *offsets, u16 *frames, u16 *family) {
@@ -168,4 +178,17 @@ void SetCarRomFramesForFlags(u32 viewFlags, bool allCars) {
         }
         if (cockpit) SetDriverSteerFrames((u16)car);
     }
+}
+
+void SetCarRomFrames(const CameraControl *camera, bool allCars) {
+    if (camera) SetCarRomFramesForFlags(ViewFlags(camera->View), allCars);
+}
+
+i16 SetCarFrameOffset(u16 useAdjusted, const u16 *frames, const CarPartOffset *offsets) {
+    const u16 part = AdjustedCarOffset.Part;
+    if (!frames || !offsets || part == PART_PARENT || part >= CAR_PARTS || frames[part] == NO_HANDLE) return -1;
+    i16 at[3];
+    for (int k = 0; k < 3; ++k)
+        at[k] = useAdjusted ? AdjustedCarOffset.Offset[k] : (i16)offsets[part].Position[k];
+    return SetRamObjectPosition(nullptr, at[0], at[1], at[2], frames[part]) == -1 ? -1 : 0;
 }

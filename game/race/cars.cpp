@@ -120,6 +120,26 @@ u16 CarModelType(i16 car) {
     return model >= 0 && model < (i16)CAR_MODELS ? (u16)model : 0;
 }
 
+namespace {
+
+// A car whose model has no shapes could not be made (a fatal report): it is
+// reported and takes the first model that has them.
+void KeepModelsWithShapes() {
+    i16 usable = -1;
+    for (i16 model = 0; model < (i16)CAR_MODELS && usable < 0; ++model)
+        if (CarModelHasShapes(model)) usable = model;
+    if (usable < 0) return;
+    for (i16 car = 0; car < NumCars && car < (i16)MAX_CARS; ++car) {
+        // An illegal type is reported where the car is made and drives model 0.
+        const i16 model = (i16)CarModelType(car);
+        if (CarModelHasShapes(model)) continue;
+        Error(ERR_MINOR, EC_TABLES, "Car %d model %d has no shapes: model %d drives\n", car, model, usable);
+        GameConfig.ModelTypes[car] = usable;
+    }
+}
+
+} // namespace
+
 i16 OpenUserCar(u16 car, u16 allocate) {
     if (allocate) AllocCarControl(car, CAR_USER);
     CarControl *c = car < MAX_CARS ? CarTable[car] : nullptr;
@@ -196,6 +216,7 @@ void StartUserCar(u16 car, u16 view) {
 void OpenCars(const char *carNames, u16 allocate) {
     ReadCarOffsets();
     LoadAccDccTables();
+    KeepModelsWithShapes();
     for (i16 car = 0; car < NumCars && car < (i16)MAX_CARS; ++car) {
         i16 slot = CarPlayerSlot(car, false);
         if (slot < 0) {

@@ -2,6 +2,7 @@
 // variables and car words at loading, the per-frame timers that end the
 // session, each car's finish, and the running race order.
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include "engine/core/error.h"
 #include "game/presentation/camera_control.h"
@@ -51,22 +52,24 @@ bool Racing(const CarControl *c) { return !(c->Flags & CF_FINISHED); }
 void RegisterStateBlocks() {
     // The end delay runs down and the finisher count grows only in the live
     // race: a replay recomputes the rest of the words and leaves those two.
+    // A replay file's words are clocks, counts and flags, compared or added
+    // to in unsigned words, and a best car looked up only below the car count.
     const u8 *vars = (const u8 *)&RaceVars;
     constexpr u32 endDelay = offsetof(RaceRulesVars, EndDelay);
     constexpr u32 afterDelay = endDelay + sizeof RaceVars.EndDelay;
     constexpr u32 finishers = offsetof(RaceRulesVars, FinisherCount);
     constexpr u32 afterFinishers = finishers + sizeof RaceVars.FinisherCount;
-    AddRaceStateBlock("RaceVars", vars, endDelay, 0);
+    AddRaceStateBlock("RaceVars", vars, endDelay, 0, AnyRaceBlockImage);
     AddRaceStateBlock("EndDelay", vars + endDelay, afterDelay - endDelay, RaceBlockReplayExempt);
-    AddRaceStateBlock("RaceVars2", vars + afterDelay, finishers - afterDelay, 0);
+    AddRaceStateBlock("RaceVars2", vars + afterDelay, finishers - afterDelay, 0, AnyRaceBlockImage);
     AddRaceStateBlock("FinisherCount", vars + finishers, afterFinishers - finishers, RaceBlockReplayExempt);
-    AddRaceStateBlock("RaceVars3", vars + afterFinishers, sizeof RaceVars - afterFinishers, 0);
+    AddRaceStateBlock("RaceVars3", vars + afterFinishers, sizeof RaceVars - afterFinishers, 0, AnyRaceBlockImage);
     // The start: whether the lights have run and the signal of this frame.
-    AddRaceStateBlock("RaceStarted", &RaceStarted, sizeof RaceStarted, 0);
-    AddRaceStateBlock("StartGo", &StartGo, sizeof StartGo, 0);
-    AddRaceStateBlock("RaceStartClock", &RaceStartClock, sizeof RaceStartClock, 0);
-    AddRaceStateBlock("SectionTimes", SectionTimes, sizeof SectionTimes, 0);
-    AddRaceStateBlock("BestSectionTimes", BestSectionTimes, sizeof BestSectionTimes, 0);
+    AddRaceStateBlock("RaceStarted", &RaceStarted, sizeof RaceStarted, 0, AnyRaceBlockImage);
+    AddRaceStateBlock("StartGo", &StartGo, sizeof StartGo, 0, AnyRaceBlockImage);
+    AddRaceStateBlock("RaceStartClock", &RaceStartClock, sizeof RaceStartClock, 0, AnyRaceBlockImage);
+    AddRaceStateBlock("SectionTimes", SectionTimes, sizeof SectionTimes, 0, AnyRaceBlockImage);
+    AddRaceStateBlock("BestSectionTimes", BestSectionTimes, sizeof BestSectionTimes, 0, AnyRaceBlockImage);
     AddRaceStateBlock("LapTimes", LapTimes, sizeof LapTimes, RaceBlockReplayExempt);
     AddRaceStateBlock("Finishers", Finishers, sizeof Finishers, RaceBlockReplayExempt);
     AddRaceStateBlock("FinishClocks", FinishClocks, sizeof FinishClocks, RaceBlockReplayExempt);
@@ -300,10 +303,12 @@ void CarFinishRace(u16 car, u16 first) {
         ShowSessionOverMessage(car);
     }
     c->Flags |= CF_FINISHED;
-    if (!ReplayMode) {
-        if (c->PenaltyBits & PEN_RESULTS) c->Lap = 0;
-        if (RaceVars.FinisherCount < MAX_CARS) Finishers[RaceVars.FinisherCount++] = {car, (u16)c->Lap};
-    }
+    // A penalised car's laps do not count, in a replay as in the live race: a
+    // replay runs the race it recorded, and the lap (with the race distance
+    // and order it gives) is the live race's. Only the live race enters it in
+    // the finisher list.
+    if (c->PenaltyBits & PEN_RESULTS) c->Lap = 0;
+    if (!ReplayMode && RaceVars.FinisherCount < MAX_CARS) Finishers[RaceVars.FinisherCount++] = {car, (u16)c->Lap};
     if (!AnyHumanCarRacing() && !RaceVars.SessionOver) {
         SessionEnd();
         for (i16 other = 0; other < NumCars; ++other)
@@ -317,7 +322,9 @@ void CalcRaceDistances() {
     for (i16 car = 0; car < NumCars; ++car) {
         if (!CarIsValid(car)) continue;
         CarControl *c = CarTable[car];
-        c->RaceDistance = (c->Lap + 1) * sections * 10000 + c->TrackSection * 10000 + c->SectionDist;
+        // Formed in 64 bits: a lap count or place from a replay must not wrap.
+        const i64 d = ((i64)c->Lap + 1) * sections * 10000 + (i64)c->TrackSection * 10000 + c->SectionDist;
+        c->RaceDistance = (i32)(d > INT32_MAX ? INT32_MAX : d < INT32_MIN ? INT32_MIN : d);
     }
 }
 

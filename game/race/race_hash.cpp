@@ -33,6 +33,7 @@ struct StateBlock {
     const void *data;
     u32 bytes;
     u32 flags;
+    RaceBlockCheck check;
 };
 
 struct HashState {
@@ -104,7 +105,7 @@ u32 WalkBlocks(bool replayForm, Out out) {
 
 } // namespace
 
-i16 AddRaceStateBlock(const char *name, const void *data, u32 bytes, u32 flags) {
+i16 AddRaceStateBlock(const char *name, const void *data, u32 bytes, u32 flags, RaceBlockCheck check) {
     if (H.count >= MAX_RACE_STATE_BLOCKS) {
         Error(ERR_MINOR, EC_TABLES, "Race state block table full for %s\n", name);
         return -1;
@@ -115,6 +116,7 @@ i16 AddRaceStateBlock(const char *name, const void *data, u32 bytes, u32 flags) 
     b.data = data;
     b.bytes = data ? bytes : 0;
     b.flags = flags;
+    b.check = check;
     return 0;
 }
 
@@ -154,6 +156,33 @@ i16 RestoreRaceBlock(const u8 *in, u32 bytes, bool all) {
         in += b.bytes;
     }
     return 0;
+}
+
+bool AnyRaceBlockImage(const u8 *, const void *, u32) { return true; }
+
+bool RaceBlockImageFits(const u8 *in, u32 bytes, char *why) {
+    if (bytes != RaceBlockBytes(false)) return false;
+    for (u32 k = 0; k < H.count; ++k) {
+        const StateBlock &b = H.blocks[k];
+        if (b.flags & RaceBlockReplayExempt) continue;
+        if (!b.check || !b.check(in, b.data, b.bytes)) {
+            if (why) memcpy(why, b.name, RACE_BLOCK_NAME_BYTES);
+            return false;
+        }
+        in += b.bytes;
+    }
+    return true;
+}
+
+u32 RaceBlockOffset(const char *name, bool all) {
+    u32 at = 0;
+    for (u32 k = 0; k < H.count; ++k) {
+        const StateBlock &b = H.blocks[k];
+        if (!all && (b.flags & RaceBlockReplayExempt)) continue;
+        if (!strncmp(b.name, name, sizeof b.name)) return at;
+        at += b.bytes;
+    }
+    return 0xFFFFFFFF;
 }
 
 u32 RaceStateHash(bool replayForm) {

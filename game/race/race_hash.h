@@ -9,10 +9,21 @@ constexpr u32 RACE_BLOCK_NAME_BYTES = 24;
 // State the race writes only outside a replay; the replay form leaves it out.
 constexpr u32 RaceBlockReplayExempt = 0x1;
 
+// Whether an image of a block (bytes long, from a replay file) holds only what
+// the race can take in place of the block's live memory.
+typedef bool (*RaceBlockCheck)(const u8 *image, const void *live, u32 bytes);
+
+// For a block the race takes whatever it holds: whole numbers only compared,
+// or counted in a width that cannot overflow, or written again before they
+// are read.
+bool AnyRaceBlockImage(const u8 *image, const void *live, u32 bytes);
+
 // A block of pointer-free state hashed after the race's own, in the order
-// registered; the memory must stay until UnloadGame clears the list. -1 when
-// the list is full (reported).
-i16 AddRaceStateBlock(const char *name, const void *data, u32 bytes, u32 flags);
+// registered; the memory must stay until UnloadGame clears the list. The
+// check judges an image a replay file brings for it; a block a replay puts
+// back (not exempt) and without one makes every such image unfit. -1 when the
+// list is full (reported).
+i16 AddRaceStateBlock(const char *name, const void *data, u32 bytes, u32 flags, RaceBlockCheck check = nullptr);
 void ClearRaceStateBlocks();
 // The blocks registered so far; keeping a count drops the ones registered
 // after them (a fresh set of cars over a track that stays open).
@@ -25,6 +36,13 @@ u32 RaceBlockBytes(bool all);
 // -1 (nothing copied) when room is not the image's size.
 i16 SaveRaceBlock(u8 *out, u32 room, bool all);
 i16 RestoreRaceBlock(const u8 *in, u32 bytes, bool all);
+// The replay form's image (RaceBlockBytes(false) long) passes every block's
+// check; false at the first that does not, naming it in why (when given,
+// RACE_BLOCK_NAME_BYTES).
+bool RaceBlockImageFits(const u8 *in, u32 bytes, char *why = nullptr);
+// Where the named block lies in the image (the replay form, or all); 0xFFFFFFFF
+// when no such block is in it.
+u32 RaceBlockOffset(const char *name, bool all);
 
 // The CRC-32 chained over the header, the cars' records, the human cars'
 // models, the section occupancy and the registered blocks. The replay form

@@ -53,7 +53,10 @@
 #include "game/shell/screen_modes.h"
 #include "game/shell/structure_file.h"
 #include "game/shell/text_numbers.h"
+#include "engine/render3d/object_draw.h"
+#include "engine/world3d/instance_draw.h"
 #include "game/track/car_effects.h"
+#include "game/track/tools/debug_text.h"
 #include "game/track/ground.h"
 #include "game/track/loading_bar.h"
 #include "game/track/track_load.h"
@@ -306,8 +309,15 @@ i16 OpenTrack(GameConfigRecord *config, u16 full) {
     }
     BackToStart();
     StepLoadingBar();
-    if (ReadTrackFiles(TrackLightList, &PlaceholderObjectList) == -1)
+    bool raceable = true;
+    if (ReadTrackFiles(TrackLightList, &PlaceholderObjectList) == -1) {
         Error(ERR_FATAL, EC_FILES, "Error in OpenTrack() %s\n", TrackDirectory());
+    } else if (!SectionsMakeALap()) {
+        // A short or damaged section file reads, but no car could finish a lap.
+        char sections[TRACK_PATH_BYTES];
+        Error(ERR_FATAL, EC_FILES, "Sections of %s.sct do not make a lap\n", TrackBasePath(sections));
+        raceable = false;
+    }
     BackToStart();
 
     if (InDirectory(name, "lights", "kx.lts")) {
@@ -330,7 +340,7 @@ i16 OpenTrack(GameConfigRecord *config, u16 full) {
     StopLoadingDisplay();
     FadeScreenOut(16);
     BackToStart();
-    return noInformation ? -1 : 0;
+    return noInformation || !raceable ? -1 : 0;
 }
 
 // A track has five bitmaps, and only those five are closed.
@@ -408,7 +418,7 @@ i16 OpenRaceTrack(GameConfigRecord *config, u16 replayMode) {
     OpenSpeedDataSpline();
     CalcSectionCurvature();
     IndexStraights();
-    LoadGameViews();
+    if (LoadGameViews() != 0) Error(ERR_MINOR, EC_FILES, "No Game Views file, see Tov for one now\n");
     Printf("ReadHelp\n");
     ReadHelp();
     if (LoadRoadData() != 0) Error(ERR_MINOR, EC_FILES, "No Datum File, creating one\n");
@@ -461,6 +471,9 @@ i16 RaceOnTrack(GameConfigRecord *config, EventResultRecord *results, const char
     LoadFogShading();
     LoadTrackPalette();
     LoadFadeTable();
+    ObjectsDrawn = 0;
+    PolygonsDrawn = 0;
+    snprintf(DebugTextA, sizeof DebugTextA, "%s", "DebugString not used");
     ResetQuickViews();
     SetUpFog();
     if (config->Flags & GCF_DEMO_RUN) OpenCredits();

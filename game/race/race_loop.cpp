@@ -28,6 +28,7 @@
 #include "game/race/debug/debug_overlay.h"
 #include "game/race/driver_assists.h"
 #include "game/race/race_globals.h"
+#include "game/race/race_hash.h"
 #include "game/race/race_keys.h"
 #include "game/race/race_random.h"
 #include "game/race/race_rules.h"
@@ -227,6 +228,9 @@ i16 CheckNetworkSync() {
                 sent.x = (u8)c->xp;
                 sent.player = (u8)GetLocalPlayer();
                 NetSendSyncRecord(&sent);
+                // A frame some player's record never came for is not stepped:
+                // nothing of it reaches the race.
+                if (NetFrameHeld()) return 0;
             }
             u16 largest = FrameTicks;
             for (i16 p = 0; p < GameConfig.NetPlayers && p < 8; ++p) {
@@ -339,6 +343,10 @@ void DrawRaceFrame() {
 
 i32 RaceLoop(EventResultRecord *results) {
     DebugAllCars = 0;
+    // A screen dump asked for, or a sequence of them left running, as the
+    // last race ended is no key of this one.
+    ScreenshotRequest = 0;
+    ScreenSequenceOn = 0;
     // The tools start each race off, and the last world's markers are gone.
     ResetDebugTools();
     ClearMarkerObjects();
@@ -399,13 +407,14 @@ i32 RaceLoop(EventResultRecord *results) {
             L.lastStepped = ReadTimer();
         }
         if (!RacePaused) CheckNetworkSync();
+        const bool held = NetworkRace && !RacePaused && !PlayBackActive && NetFrameHeld();
         const bool odd = FrameTicks & 1;
         FrameTicks &= (u16)~1u;
 
         bool stepped = false;
         // Only the pass that left a replay comes here paused: the live race it
         // brought back waits for the menu, unmoved.
-        if (!PlayBackPlaying && !RacePaused) {
+        if (!PlayBackPlaying && !RacePaused && !held) {
             if (!RacePaused) {
                 if (UpdateRaceTimers(results) && !end) end = 1;
                 if (odd && CarIsValid(0)) {
@@ -423,6 +432,7 @@ i32 RaceLoop(EventResultRecord *results) {
             StepWorld();
             SteppedRandomIndex = RandomIndex();
             stepped = true;
+            if (NetworkRace && !PlayBackActive) NetFrameStepped(RaceStateHash());
         }
         // A dump is of the picture just drawn: the buffer to be drawn next is
         // blank until then.
@@ -434,7 +444,7 @@ i32 RaceLoop(EventResultRecord *results) {
         } else {
             ScreenDumps();
         }
-        if (!PlayBackActive && !RacePaused) ++frames;
+        if (!PlayBackActive && !RacePaused && !held) ++frames;
         if (RaceLoopHook) {
             const i32 code = RaceLoopHook(stepped);
             if (code && !end) end = code;

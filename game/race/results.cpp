@@ -104,7 +104,8 @@ void GetRaceResults(EventResultRecord *results) {
                     ++ahead;
             RaceResults.FinalPositions[car] = ahead;
             if (results) results->position[car] = ahead;
-            GameConfig.Positions[ahead] = (i16)car;
+            // The grid table maps a car to its slot, as the grid placement reads it.
+            GameConfig.Positions[car] = (i16)ahead;
         }
     }
     if (GridStartMode == 2)

@@ -11,6 +11,7 @@
 #include "game/race/car_objects.h"
 #include "game/race/car_paths.h"
 #include "game/shell/game_settings.h"
+#include "game/track/track_graphics.h"
 
 u16 BikeBitmapGroup = NO_HANDLE;
 
@@ -39,6 +40,8 @@ void LoadVehicleTextures() {
     if (GameConfig.Debug) Printf("Loading general.tex\n");
     ReadTexturesFile("textures", "general.tex");
     ReadTexturesFile("textures", "all.tex");
+    // The track's texture coordinates come after the vehicles'.
+    StoreTCoordMark();
 }
 
 i16 ReadVehicleRomObjects() {

@@ -117,12 +117,14 @@ i16 FirstItemFlagged(u32 flags) {
 // The local player's place in the final standing (0 first), or 23 when absent.
 i16 PlayerStanding() {
     for (i16 k = 0; k < 24; ++k)
-        if (FrontEnd.championship.WhosInPosition[k] == (i16)MyCar) return k;
+        if (FrontEnd.championship.WhosInPosition[k] == DPlayerCar(0)) return k;
     return 23;
 }
 
-// After a race: the championship's bookkeeping of step 4.
-bool RecordChampionshipRace() {
+// After a race: the championship's bookkeeping of step 4. A championship
+// race sets over when it was the last round.
+bool RecordChampionshipRace(bool *over) {
+    *over = false;
     ChampionshipRecord &c = FrontEnd.championship;
     const bool championship = GameConfig.GameType == 3;
     if (GameConfig.RaceType == 1 && championship) c.Flags &= ~1u;
@@ -135,10 +137,7 @@ bool RecordChampionshipRace() {
     AddRaceToChampionship(&FrontEnd.results, &c);
     c.Flags &= ~3u;
     ++c.CurrentRound;
-    if (c.CurrentRound >= (i16)ChampionshipRounds()) {
-        DDisplayLeague();
-        DShowSplash(PlayerStanding() + 1);
-    }
+    *over = c.CurrentRound >= (i16)ChampionshipRounds();
     return true;
 }
 
@@ -186,6 +185,7 @@ i16 OpenFrontEnd() {
     SetDefaultControls();
     WriteDefaultDriverNames();
     LoadGameConfig(FrontEndHdPath, &GameConfig);
+    KeepListedTrack(FrontEndHdPath, &GameConfig);
     DSelectTrack(GameConfig.Track);
     StoreJoystickCalibration();
     LoadBestLaps();
@@ -253,16 +253,22 @@ i16 RunFrontEnd() {
 
     const bool networked = GameConfig.Multiplayer != 0;
     const bool afterRace = raceJustRun && !(GameConfig.Flags & GCF_DEMO_RUN) && !networked;
-    bool championshipRace = false;
+    bool championshipRace = false, championshipOver = false;
     if (afterRace) {
-        championshipRace = RecordChampionshipRace();
+        championshipRace = RecordChampionshipRace(&championshipOver);
         if (GameConfig.RaceType == 1 || GameConfig.RaceType == 2) DDisplayResults(GameConfig.RaceType == 1);
+        // The last round's results and the final standing come before the
+        // picture of the player's place, as a player reads them.
         if (championshipRace) DDisplayLeague();
+        if (championshipOver) DShowSplash(PlayerStanding() + 1);
     }
     ChampionshipRecord &c = FrontEnd.championship;
     if (c.CurrentRound < 0 || c.CurrentRound >= (i16)ChampionshipRounds()) c.CurrentRound = 0;
-    // The next round's track, once the results of the last one were shown on theirs.
-    if (championshipRace && c.CurrentRound > 0) GameConfig.Track = ChampionshipRoundTrack(c.CurrentRound);
+    // The next round's track (the first after the last round), once the
+    // results of the last one were shown on theirs. Its name goes with it: the
+    // race event takes the track by its name.
+    if (championshipRace && ChampionshipRoundTrack(c.CurrentRound) >= 0)
+        DSelectTrack(ChampionshipRoundTrack(c.CurrentRound));
 
     i16 start = 0;
     if (raceJustRun && networked) {
@@ -278,7 +284,15 @@ i16 RunFrontEnd() {
     SetUpDemoRace();
 
     const i16 result = FrontEnd.result;
+    // A race of a championship is one of its rounds: the bit that lets its
+    // results count is set for each (recording a round clears it, and so
+    // does a qualifying session), else only the first round would count.
+    if (result == FRONT_END_RACE && GameConfig.GameType == 3 && GameConfig.RaceType == 2 &&
+        !(GameConfig.Flags & GCF_DEMO_RUN) && GameConfig.Multiplayer == 0)
+        FrontEnd.championship.Flags |= 1u;
     if (result == FRONT_END_RACE) {
+        // Data read from the disc need the drive for the race.
+        if (!GameCfg.AllDataLocal) StopCdMusic();
         SetWallPaper(WALLPAPER_LOADING);
         DDrawWallPaper();
         DumpWindow(FrontEndWindow);

@@ -21,6 +21,10 @@ i32 GameMain(u32 argc, char **argv);
 void OpenGame();
 // CloseSystem's result.
 i32 CloseGame();
+// A race event; the finishing order and best laps of its race go into
+// EventResults.
+struct EventResultRecord;
+extern EventResultRecord EventResults;
 void PlayRaceEvent();
 void ShowIntroSlides(u16 window);
 void ShowOutroSlides(u16 window);

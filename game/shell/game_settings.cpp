@@ -1,11 +1,13 @@
 // The settings record: its field table, its file name and its checked load and
 // save.
 #include "game/shell/game_settings.h"
+#include <cstddef>
 #include <cstring>
 #include "engine/core/crc32.h"
 #include "engine/core/error.h"
 #include "engine/core/file.h"
 #include "game/shell/record_layout.h"
+#include "game/track/track_list.h"
 
 GameConfigRecord GameConfig;
 
@@ -208,6 +210,60 @@ i16 LoadGameConfig(const char *directory, GameConfigRecord *record) {
           twin);
     if (!valid) Error(ERR_FATAL, EC_FILES, "Config file has been tampered with.\n");
     return -1;
+}
+
+void KeepOwnChoices(GameConfigRecord *config, const GameConfigRecord &o) {
+    memcpy(config->Controls, o.Controls, sizeof o.Controls);
+    memcpy(config->UserControls1, o.UserControls1, sizeof o.UserControls1);
+    memcpy(config->UserControls2, o.UserControls2, sizeof o.UserControls2);
+    memcpy(config->ViewOffsets, o.ViewOffsets, sizeof o.ViewOffsets);
+    config->ScreenWidth = o.ScreenWidth;
+    config->ScreenHeight = o.ScreenHeight;
+    config->WindowWidth = o.WindowWidth;
+    config->WindowHeight = o.WindowHeight;
+    memcpy(config->GameScreenResolution, o.GameScreenResolution, sizeof o.GameScreenResolution);
+    config->OptimisationMode = o.OptimisationMode;
+    config->NoSound = o.NoSound;
+    config->UseQenRender = o.UseQenRender;
+    config->LevelOfDetail = o.LevelOfDetail;
+    config->HardwareDeviceIndex = o.HardwareDeviceIndex;
+    config->ColourDepth = o.ColourDepth;
+    config->FaringTilt = o.FaringTilt;
+    config->FaringTiltAy = o.FaringTiltAy;
+    config->FaringDistanceWithTilt = o.FaringDistanceWithTilt;
+    memcpy(config->CameraSnapBack, o.CameraSnapBack, sizeof o.CameraSnapBack);
+    memcpy(config->ViewSections, o.ViewSections, sizeof o.ViewSections);
+    config->MaxRenderVehicles = o.MaxRenderVehicles;
+    config->LimitRenderVehicles = o.LimitRenderVehicles;
+    config->SaveSequence = o.SaveSequence;
+    config->SaveScreenSequenceInterval = o.SaveScreenSequenceInterval;
+    memcpy(config->SteeringLinearity, o.SteeringLinearity, sizeof o.SteeringLinearity);
+}
+
+namespace {
+
+// The names of drivers, players and teams lie in one run of 32-byte texts.
+constexpr size_t NAMES_START = offsetof(GameConfigRecord, RiderNamesA);
+constexpr u32 NAME_TEXTS = 24 + 8 + 12;
+static_assert(offsetof(GameConfigRecord, TeamNamesL) == NAMES_START + (NAME_TEXTS - 1) * 32);
+
+} // namespace
+
+void EndSettingsTexts(GameConfigRecord *config) {
+    u8 *bytes = (u8 *)config;
+    for (u32 k = 0; k < NAME_TEXTS; ++k) bytes[NAMES_START + k * 32 + 31] = 0;
+    config->TrackName[sizeof config->TrackName - 1] = 0;
+}
+
+void KeepListedTrack(const char *directory, GameConfigRecord *record) {
+    const i32 first = FirstListedTrack();
+    if (first < 0 || TrackIsListed(record->Track)) return;
+    char name[SHELL_NAME_BYTES], twin[SHELL_NAME_BYTES];
+    if (MakeGameConfigName(directory, name) != 0 || BinaryTwinName(name, twin) < 0) twin[0] = 0;
+    Error(ERR_MINOR, EC_FILES, "Settings file %s names track %d, which the track list lacks: track %d races\n", twin,
+          (i32)record->Track, first);
+    record->Track = (i16)first;
+    record->CheckSum = GameConfigCrc(record);
 }
 
 i16 SaveGameConfig(const char *directory, GameConfigRecord *record) {

@@ -185,6 +185,18 @@ i16 MakeGameConfigName(const char *directory, char *out);
 // 0, or -1 when the file is missing or damaged and the record in memory (then
 // unchanged) still holds a valid CheckSum. A record left without one is fatal.
 i16 LoadGameConfig(const char *directory, GameConfigRecord *record);
+// The choices each machine keeps for itself when another's settings are taken
+// (a network race's host, a replay's header): controls and their bindings,
+// screen and window sizes, detail, colour depth, sound, renderer and device,
+// the cockpit's views and the steering's linearity, from own.
+void KeepOwnChoices(GameConfigRecord *config, const GameConfigRecord &own);
+// Ends each name text (drivers, players, teams, forced track) inside its field.
+void EndSettingsTexts(GameConfigRecord *config);
+// A track number the list does not hold names no track files: the report
+// names the number and the settings file of the directory, and the first
+// listed track is taken (the record's CheckSum kept valid). Nothing while the
+// list holds no track.
+void KeepListedTrack(const char *directory, GameConfigRecord *record);
 // Stores the CheckSum and writes the ".jfg" file; 0 / -1 (old file kept).
 i16 SaveGameConfig(const char *directory, GameConfigRecord *record);
 // The CRC-32 that CheckSum holds for the record (its trailing bytes are zeroed).

@@ -22,9 +22,13 @@ void MoveCarToSlot(u16 slots[24], u16 cars, u16 car, u16 slot) {
     slots[car] = slot;
 }
 
+// The car a player slot drives (the settings may hold any value: a car that is
+// not in the race is left where the draw put it).
+u16 CarOfPlayer(u16 player) { return player < 10 ? (u16)GameConfig.PlayerCars[player] : 0xFFFF; }
+
 bool IsLocalPlayerCar(u16 car) {
-    if (car == MyCar) return true;
-    return GameConfig.Players > 1 && car == MyCar2;
+    if (car == CarOfPlayer(MyCar)) return true;
+    return GameConfig.Players > 1 && car == CarOfPlayer(MyCar2);
 }
 
 void MakeRandomGrid(RaceResultsRecord *grid, u16 cars) {
@@ -37,16 +41,16 @@ void MakeRandomGrid(RaceResultsRecord *grid, u16 cars) {
         slots[car] = slot;
     }
     if (GameConfig.Multiplayer == 0) {
-        if (cars >= 1) MoveCarToSlot(slots, cars, MyCar, (u16)(cars - 1));
+        if (cars >= 1) MoveCarToSlot(slots, cars, CarOfPlayer(MyCar), (u16)(cars - 1));
         if (GameConfig.Players == 2) {
-            if (cars >= 2) MoveCarToSlot(slots, cars, MyCar2, (u16)(cars - 2));
+            if (cars >= 2) MoveCarToSlot(slots, cars, CarOfPlayer(MyCar2), (u16)(cars - 2));
         } else {
-            MoveCarToSlot(slots, cars, MyCar2, RandomBelow(3));
+            MoveCarToSlot(slots, cars, CarOfPlayer(MyCar2), RandomBelow(3));
         }
     } else {
         const i16 players = GameConfig.NetPlayers;
         for (i16 i = 0; i < players && i < (i16)cars; ++i)
-            MoveCarToSlot(slots, cars, (u16)i, (u16)(cars - 1 - i));
+            MoveCarToSlot(slots, cars, CarOfPlayer((u16)i), (u16)(cars - 1 - i));
     }
     u32 *laps = &grid->Times[0][0];
     for (u16 car = 0; car < cars; ++car) {

@@ -32,11 +32,16 @@ constexpr i16 MAX_LAPS = 666;
 constexpr i16 MAX_MODELS = 32;
 constexpr u8 MAX_VIEWS = 22;
 
+constexpr u8 START_SIGNAL = 1;
+
 struct ExchangeState {
     NetPlayerRecord records[NETWORK_GAME_PLAYERS];
     u32 start;
     bool abandoned;
+    bool running; // inside SetUpNetworkGame: its waits share one limit
     i16 windowState;
+    // The stem of the settings files' names; empty for the standard names.
+    char configName[SHELL_NAME_BYTES];
 };
 ExchangeState X;
 
@@ -52,6 +57,13 @@ bool GiveUp(u32 player) {
         NowMs() - X.start > EXCHANGE_LIMIT_MS)
         X.abandoned = true;
     return X.abandoned;
+}
+
+// A wait outside the exchange starts a limit of its own.
+void BeginWaits() {
+    if (X.running) return;
+    X.start = NowMs();
+    X.abandoned = false;
 }
 
 void ChunkKey(char *out, const char *key, i32 offset) { snprintf(out, KEY_BYTES, "%s%d", key, offset); }
@@ -82,16 +94,6 @@ i16 UsableTracks() {
     return n;
 }
 
-// The names of drivers, players and teams lie in one run of 32-byte texts.
-constexpr size_t NAMES_START = offsetof(GameConfigRecord, RiderNamesA);
-constexpr u32 NAME_TEXTS = 24 + 8 + 12;
-static_assert(offsetof(GameConfigRecord, TeamNamesL) == NAMES_START + (NAME_TEXTS - 1) * 32);
-
-void EndTexts(GameConfigRecord *config) {
-    u8 *bytes = (u8 *)config;
-    for (u32 k = 0; k < NAME_TEXTS; ++k) bytes[NAMES_START + k * 32 + 31] = 0;
-    config->TrackName[sizeof config->TrackName - 1] = 0;
-}
 
 char *PlayerName(GameConfigRecord *c, i16 entry) {
     char *const names[NETWORK_GAME_PLAYERS] = {c->HumanPlayerName1, c->HumanPlayerName2, c->HumanPlayerName3,
@@ -104,7 +106,9 @@ void Master(i16 players) {
     char key[KEY_BYTES];
     for (i16 i = 1; i < players; ++i) {
         for (;;) {
-            SendPipe(PipeForPlayer((u32)i), "REQ01", nullptr, 0);
+            // Sent as often as a chunk: one lost request would leave both
+            // machines waiting until the exchange gives up.
+            for (u32 k = 0; k < CHUNK_SENDS; ++k) SendPipe(PipeForPlayer((u32)i), "REQ01", nullptr, 0);
             if (ReceiveChunked((u32)i, "GND", &X.records[i], sizeof(NetPlayerRecord), 1000) == 0) break;
             if (GiveUp((u32)i)) return;
         }
@@ -216,6 +220,7 @@ i32 SendChunkedToAll(const char *key, const void *data, i32 length, u32) {
 i32 ReceiveChunked(u32 player, const char *key, void *data, i32 length, u32 wait) {
     char tag[KEY_BYTES];
     u32 failures = 0;
+    BeginWaits();
     for (i32 offset = 0; offset < length; offset += CHUNK_BYTES) {
         const i32 n = length - offset < CHUNK_BYTES ? length - offset : CHUNK_BYTES;
         ChunkKey(tag, key, offset);
@@ -228,7 +233,7 @@ i32 ReceiveChunked(u32 player, const char *key, void *data, i32 length, u32 wait
 
 void ValidateNetPlayerRecord(NetPlayerRecord *record, i16 players) {
     GameConfigRecord &c = record->config;
-    EndTexts(&c);
+    EndSettingsTexts(&c);
     for (i16 &car : c.PlayerCars)
         if (car < 0 || car >= MAX_MODELS) car = 0;
     for (u8 &view : c.CameraView)
@@ -265,36 +270,62 @@ void MergeNetPlayerConfigs(GameConfigRecord *config, NetPlayerRecord *records, i
         config->DisplayPanelStatus[i] = p.DisplayPanelStatus[0];
     }
     // Each machine keeps its own display and control choices.
-    const GameConfigRecord &o = records[local].config;
-    memcpy(config->Controls, o.Controls, sizeof o.Controls);
-    memcpy(config->UserControls1, o.UserControls1, sizeof o.UserControls1);
-    memcpy(config->UserControls2, o.UserControls2, sizeof o.UserControls2);
-    memcpy(config->ViewOffsets, o.ViewOffsets, sizeof o.ViewOffsets);
-    config->ScreenWidth = o.ScreenWidth;
-    config->ScreenHeight = o.ScreenHeight;
-    config->WindowWidth = o.WindowWidth;
-    config->WindowHeight = o.WindowHeight;
-    memcpy(config->GameScreenResolution, o.GameScreenResolution, sizeof o.GameScreenResolution);
-    config->OptimisationMode = o.OptimisationMode;
-    config->NoSound = o.NoSound;
-    config->UseQenRender = o.UseQenRender;
-    config->LevelOfDetail = o.LevelOfDetail;
-    config->HardwareDeviceIndex = o.HardwareDeviceIndex;
-    config->ColourDepth = o.ColourDepth;
-    config->FaringTilt = o.FaringTilt;
-    config->FaringTiltAy = o.FaringTiltAy;
-    config->FaringDistanceWithTilt = o.FaringDistanceWithTilt;
-    memcpy(config->CameraSnapBack, o.CameraSnapBack, sizeof o.CameraSnapBack);
-    memcpy(config->ViewSections, o.ViewSections, sizeof o.ViewSections);
-    config->MaxRenderVehicles = o.MaxRenderVehicles;
-    config->LimitRenderVehicles = o.LimitRenderVehicles;
-    config->SaveSequence = o.SaveSequence;
-    config->SaveScreenSequenceInterval = o.SaveScreenSequenceInterval;
-    memcpy(config->SteeringLinearity, o.SteeringLinearity, sizeof o.SteeringLinearity);
+    KeepOwnChoices(config, records[local].config);
+}
+
+i32 ReceiveChunkedFromAll(const u16 *players, const char *key, void *const *blocks, i32 length,
+                          u32 wait, i32 count) {
+    if (!players || !blocks) return -1;
+    for (i32 i = 0; i + 1 < count && i < NETWORK_GAME_PLAYERS; ++i)
+        if (!blocks[i] || ReceiveChunked(players[i], key, blocks[i], length, wait) != 0) return -1;
+    return 0;
+}
+
+i32 SendStartSignal(u32 player, u32 wait) {
+    const u8 signal = START_SIGNAL;
+    return SendChunked(player, "SendNow", &signal, 1, wait);
+}
+
+i32 ReceiveStartSignal(u32 player, u32 wait) {
+    u8 signal = 0;
+    return ReceiveChunked(player, "SendNow", &signal, 1, wait);
 }
 
 i16 MakeNetConfigName(const char *basePath, u16 player, char *out) {
+    if (X.configName[0]) return MakeShellFileName(out, "%s%s%d", basePath, X.configName, player);
     return MakeShellFileName(out, "%s%sgame%d.cfg", basePath, "NET", player);
+}
+
+i16 SetNetConfigName(const char *name) {
+    if (!name) name = "";
+    if (strlen(name) >= sizeof X.configName) return -1;
+    strcpy(X.configName, name);
+    return 0;
+}
+
+i16 LoadNetPlayerSettings(const char *basePath, GameConfigRecord *settings, u16 player) {
+    char name[SHELL_NAME_BYTES];
+    if (!settings || player >= NETWORK_GAME_PLAYERS || MakeNetConfigName(basePath, player, name) != 0)
+        return -1;
+    // Read aside: a damaged or missing file leaves the settings as they were.
+    GameConfigRecord read{};
+    if (ReadTextStructure(GameConfigFields, &read, name) != 0 || read.CheckSum != GameConfigCrc(&read))
+        return -1;
+    *settings = read;
+    return 0;
+}
+
+i16 LoadNetPlayerConfig(const char *basePath, NetPlayerRecord *record, u16 player) {
+    if (!record) return -1;
+    NetPlayerRecord read{};
+    if (LoadNetPlayerSettings(basePath, &read.config, player) != 0) return -1;
+    // As the race event does: the player's set-up file when there is one, else
+    // the default set-up.
+    SetDefaultCarSetup(&read.setup);
+    char name[SHELL_NAME_BYTES];
+    if (MakeNetCarSetupName(basePath, player, name) == 0) ReadCarSetup(name, &read.setup);
+    *record = read;
+    return 0;
 }
 
 i16 SaveNetPlayerConfigs(const char *basePath, const NetPlayerRecord *records, i16 players) {
@@ -309,9 +340,10 @@ i16 SaveNetPlayerConfigs(const char *basePath, const NetPlayerRecord *records, i
     return result;
 }
 
-i16 SetUpNetworkGame() {
-    X.start = NowMs();
-    X.abandoned = false;
+namespace {
+
+// The exchange for the current status; SetUpNetworkGame's result.
+i16 RunExchange() {
     memset(X.records, 0, sizeof X.records);
     const i16 players = GameConfig.NetPlayers;
     const bool master = NetworkGame.status == NGS_HostedGameStarted;
@@ -334,6 +366,17 @@ i16 SetUpNetworkGame() {
     if (MakeShellFileName(name, "%smunged.cfg", BasePath) == 0) WriteConfig(name, &GameConfig);
     WFlushPackets();
     return 0;
+}
+
+} // namespace
+
+i16 SetUpNetworkGame() {
+    X.start = NowMs();
+    X.abandoned = false;
+    X.running = true;
+    const i16 result = RunExchange();
+    X.running = false;
+    return result;
 }
 
 void SavePreNetConfig() {

@@ -21,6 +21,9 @@ constexpr u32 LIMIT_MS = 120000;
 constexpr u32 HOST_LOST = 0x4;
 constexpr u32 TRANSMIT_SENDS = 6;
 constexpr u32 WAIT_MS = 1000;
+constexpr u16 HANDSHAKE_OTHER = 7777; // the pipe leads to another player
+constexpr u16 HANDSHAKE_OWN = 8888;   // the pipe leads back to this machine
+constexpr u32 HANDSHAKE_GAP_MS = 800;
 
 struct ItemState {
     i16 windowState;
@@ -62,6 +65,14 @@ i32 ReceiveName(u32 player, const char *key, char *out) {
     name[sizeof name - 1] = 0;
     memcpy(out, name, sizeof name);
     return 0;
+}
+
+// The handshake's values travel nowhere in this game: nothing sends them and
+// nothing answers.
+void HandshakeSend(u32, u16) {}
+
+i32 HandshakeReceive(u32, u16 *) {
+    return -1;
 }
 
 i32 Failed() {
@@ -216,6 +227,16 @@ void NetSynchCars() {
     for (i16 car = 0; car < 24; ++car) snprintf(key, sizeof key, "SYNCH%d", car);
 }
 
-i32 NetHandshake() {
+i32 NetHandshake(u32 pipe, u32 tries) {
+    for (u32 t = 0; t < tries; ++t) {
+        if (t) {
+            ClosePipes(0);
+            Wait(HANDSHAKE_GAP_MS);
+        }
+        const u16 value = GetPipePlayer(pipe) != GetLocalPlayer() ? HANDSHAKE_OTHER : HANDSHAKE_OWN;
+        HandshakeSend(pipe, value);
+        u16 answer = 0;
+        if (HandshakeReceive(pipe, &answer) == 0 && answer == value) return 0;
+    }
     return -1;
 }

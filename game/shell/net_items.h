@@ -48,5 +48,7 @@ i32 NetIntroduce(const CarSetup *setup, const NetRosterEntry *roster);
 // The host hears every other player's introduction: 0 / -1 ("Connection failed").
 i32 NetCollectPlayers(NetRosterEntry *roster, CarSetup *setups);
 void NetSynchCars();
-// Nothing answers the handshake in this game: one try, -1.
-i32 NetHandshake();
+// Checks the pipe with 7777 (8888 when it leads to this machine's own
+// player), closing the pipes and waiting 800 ms between tries; nothing
+// answers in this game, so after the tries it is -1.
+i32 NetHandshake(u32 pipe, u32 tries);

@@ -28,6 +28,7 @@ constexpr u16 ENQUIRY_POLLS_BEFORE_LIST = 8;
 
 struct LobbyState {
     u16 pipes[NETWORK_SESSION_PLAYERS + 1];
+    bool abandoned;  // the lobby says so until the next game is hosted or joined
 };
 LobbyState N;
 
@@ -314,6 +315,8 @@ i32 NetworkStatusName(i32 status, const char *prefix, i32 x, i32 y) {
 void DrawLobbyStatus(i32 x, i32 y) {
     NetworkGameRecord &g = NetworkGame;
     y = PollNetworkGame(x, y);
+    if (g.status >= NGS_Hosting && g.status != NGS_Enquired) N.abandoned = false;
+    if (N.abandoned) y += DrawLine(ClassText(FT_LOBBY_ABANDONED), x, y);
     char line[128];
     if (g.hints & HINT_VALID) {
         FormatCheckedText(line, sizeof line, ClassText(FT_LOBBY_GAME), "sd",
@@ -328,7 +331,16 @@ void DrawLobbyStatus(i32 x, i32 y) {
         y += DrawLine(g.names[i], x, y);
 }
 
+void NoteNetworkGameAbandoned() {
+    N.abandoned = true;
+    // The lobby opens again as on entering the network menu.
+    NetworkGame.wanted = NGS_Connected;
+}
+
+bool NetworkGameAbandonedShown() { return N.abandoned; }
+
 void ResetNetworkGame() {
+    N.abandoned = false;
     NetworkGameRecord &g = NetworkGame;
     g.status = g.wanted = NGS_Inactive;
     g.players = 0;

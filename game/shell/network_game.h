@@ -64,6 +64,10 @@ void RefreshNetPlayers();
 i32 NetworkStatusName(i32 status, const char *prefix, i32 x, i32 y);
 void DrawLobbyStatus(i32 x, i32 y);
 void ResetNetworkGame();
+// A started game whose exchange was abandoned: the lobby reconnects and says
+// so until a game is hosted or joined again.
+void NoteNetworkGameAbandoned();
+bool NetworkGameAbandonedShown();
 // Set when the front end opens: the first connect starts from status 0.
 extern u16 NetworkFirstUse;
 
@@ -79,12 +83,29 @@ static_assert(sizeof(NetPlayerRecord) == 2340);
 i16 SetUpNetworkGame();
 i32 SendChunked(u32 player, const char *key, const void *data, i32 length, u32 wait);
 i32 SendChunkedToAll(const char *key, const void *data, i32 length, u32 wait);
+// 0, or -1 after 1,000 failed receives, or when the player's machine or the
+// host is gone or 120 s have passed (outside the exchange, from this call).
 i32 ReceiveChunked(u32 player, const char *key, void *data, i32 length, u32 wait);
+// One block from each of the first count - 1 players of the list, block i
+// from players[i]; 0, or -1 as soon as one does not arrive.
+i32 ReceiveChunkedFromAll(const u16 *players, const char *key, void *const *blocks, i32 length,
+                          u32 wait, i32 count);
+// The one-byte start signal, chunked under "SendNow", to one player and from one.
+i32 SendStartSignal(u32 player, u32 wait);
+i32 ReceiveStartSignal(u32 player, u32 wait);
 void MergeNetPlayerConfigs(GameConfigRecord *config, NetPlayerRecord *records, i16 players,
                            i16 local);
 // Bounds what came off the wire before it is merged.
 void ValidateNetPlayerRecord(NetPlayerRecord *record, i16 players);
 i16 SaveNetPlayerConfigs(const char *basePath, const NetPlayerRecord *records, i16 players);
 i16 MakeNetConfigName(const char *basePath, u16 player, char *out);
+// Settings files are named base path, name, player number from now on; null
+// or empty brings back the standard names. 0, or -1 for a name too long.
+i16 SetNetConfigName(const char *name);
+// A player's settings file read back: 0, or -1 for a player beyond 8 or a file
+// missing or damaged (the settings then stay as they were).
+i16 LoadNetPlayerSettings(const char *basePath, GameConfigRecord *settings, u16 player);
+// The settings and the player's set-up file (the default set-up without one).
+i16 LoadNetPlayerConfig(const char *basePath, NetPlayerRecord *record, u16 player);
 void SavePreNetConfig();
 void LoadPreNetConfig();

@@ -10,6 +10,7 @@
 #include "game/race/controls.h"
 #include "game/race/race_load.h"
 #include "game/race/race_globals.h"
+#include "game/race/race_rules.h"
 #include "game/shell/game_cfg.h"
 #include "game/shell/game_main.h"
 #include "game/shell/info_records.h"
@@ -17,6 +18,8 @@
 #include "game/shell/structure_file.h"
 #include "game/track/text_lines.h"
 #include "game/track/track_list.h"
+
+EventResultRecord EventResults;
 
 i16 CarModelType(u16 player) {
     i32 car = GameConfig.PlayerCars[player == 0 ? MyCar : MyCar2];
@@ -96,13 +99,14 @@ void PlayRaceEvent() {
     LoadGameConfig(BasePath, &GameConfig);
     ReadTrackList();
     ApplyForcedTrackName();
+    KeepListedTrack(BasePath, &GameConfig);
     SetDefaultControls();
     ApplyControlSettings();
     LoadPlayerCarSetups();
     if (FrontEndWindow == 0xFFFF) LogOpenScreen((u16)GameConfig.ScreenWidth, (u16)GameConfig.ScreenHeight, 0xFFFF);
     u16 kept = Font4x7;
     Font4x7 = LoadLocalFont("font4x7.fff");
-    RunGame(&GameConfig, nullptr, nullptr);
+    RunGame(&GameConfig, nullptr, &EventResults);
     if (Font4x7 != 0xFFFF) CloseFont(Font4x7);
     Font4x7 = kept;
     if (FrontEndWindow == 0xFFFF) LogCloseScreen();

@@ -13,7 +13,10 @@
 #include "game/shell/front_end_state.h"
 #include "game/shell/game_main.h"
 #include "game/shell/game_settings.h"
+#include "game/shell/d_menu/front_texts.h"
+#include "game/shell/d_menu/menu_items.h"
 #include "game/shell/d_menu/menu_screen.h"
+#include "game/shell/message_texts.h"
 #include "platform/platform.h"
 
 namespace {
@@ -64,17 +67,56 @@ template <typename Draw> void PageThrough(Draw draw) {
     }
 }
 
-void DrawOnWindow(const char *text, i32 x, i32 y) {
-    const u16 font = DFont(DF_TEXT);
+void DrawOnWindow(const char *text, i32 x, i32 y, u16 slot = DF_TEXT) {
+    const u16 font = DFont(slot);
     if (font != 0xFFFF && text[0]) DrawString(text, x, y, font, 0);
+}
+
+// A page's title and column headings: the labelled item of the menu
+// description and its children, each at its own place and in its own font.
+void DrawPageHeadings(const char *label) {
+    const i16 page = DFindMenuLabel(label);
+    if (page < 0) return;
+    auto draw = [](const DMenuItem &item) {
+        const u16 slot = item.font >= 0 && item.font < DFONT_SLOTS ? (u16)item.font : (u16)DF_TEXT;
+        DrawOnWindow(item.text, item.x >= 0 ? item.x : COLUMN_POSITION, item.y >= 0 ? item.y : ROW_TOP, slot);
+    };
+    const DMenuItem &title = DMenuItems[page];
+    draw(title);
+    for (u16 c = 0; c < title.childCount; ++c)
+        if (title.children[c] < DNumMenuItems) draw(DMenuItems[title.children[c]]);
+}
+
+// Whether a car crossed the finishing line. A car that did not keeps no
+// finish clock of its own: its time is the laps the leader was short (0 when
+// the leader finished), the same for every such car and below any finisher's.
+// So the session's smallest time held by more than one car, or 0, is no finish.
+bool Finished(const RaceResultsRecord *results, u16 car) {
+    const u32 time = results->RaceFinishTime[car];
+    if (time == 0) return false;
+    const u16 cars = SessionCars();
+    u32 least = 0xFFFFFFFFu, holders = 0;
+    for (u16 k = 0; k < cars; ++k) {
+        const u32 t = results->RaceFinishTime[k];
+        if (t < least) least = t, holders = 0;
+        if (t == least) ++holders;
+    }
+    return time != least || holders == 1;
 }
 
 } // namespace
 
 const char *DCarName(u16 car) {
-    if (car == MyCar) return GameConfig.HumanPlayerName1;
-    if (car == MyCar2 && GameConfig.Players > 1) return GameConfig.HumanPlayerName2;
+    // MyCar and MyCar2 are the local players' slots; the slots hold their cars.
+    if (DPlayerCar(0) == (i16)car) return GameConfig.HumanPlayerName1;
+    if (GameConfig.Players > 1 && DPlayerCar(1) == (i16)car) return GameConfig.HumanPlayerName2;
     return car < 24 ? RiderNameEntry(&GameConfig, (u32)car) : "";
+}
+
+i16 DPlayerCar(u16 player) {
+    const u16 slot = player == 0 ? MyCar : MyCar2;
+    constexpr u16 slots = sizeof GameConfig.PlayerCars / sizeof GameConfig.PlayerCars[0];
+    return slot < slots ? GameConfig.PlayerCars[slot] : -1;
 }
 
 void DFormatTime(u32 t, char *out, u32 capacity) {
@@ -97,12 +139,18 @@ bool DResultsRowText(const RaceResultsRecord *results, i16 position, bool qualif
     snprintf(out->position, sizeof out->position, "  %d", position + 1);
     snprintf(out->name, sizeof out->name, "  %s", DCarName((u16)car));
     if (qualifying) {
-        DFormatTime(BestLap(results, (u16)car), out->time, sizeof out->time);
+        const u32 best = BestLap(results, (u16)car);
+        if (best)
+            DFormatTime(best, out->time, sizeof out->time);
+        else
+            snprintf(out->time, sizeof out->time, "  %s", ClassText(FT_NO_LAP_TIME));
         return true;
     }
     const i16 winner = position == 0 ? car : DFindCarInPosition(results, 0);
     const u32 time = results->RaceFinishTime[car];
-    if (position == 0 || winner < 0)
+    if (!Finished(results, (u16)car))
+        snprintf(out->time, sizeof out->time, "  %s", ClassText(FT_NO_FINISH));
+    else if (position == 0 || winner < 0)
         DFormatTime(time, out->time, sizeof out->time);
     else
         DFormatGap(time > results->RaceFinishTime[winner] ? time - results->RaceFinishTime[winner] : 0, out->time,
@@ -112,16 +160,28 @@ bool DResultsRowText(const RaceResultsRecord *results, i16 position, bool qualif
 
 bool DLeagueRowText(const ChampionshipRecord *championship, i16 place, char *out, u32 capacity) {
     out[0] = 0;
+    LeagueRowText row;
+    if (!DLeagueRowParts(championship, place, &row)) return false;
+    snprintf(out, capacity, "%s %d %s %d", "P", place + 1, DCarName(row.car), championship->TotalScores[row.car]);
+    return true;
+}
+
+bool DLeagueRowParts(const ChampionshipRecord *championship, i16 place, LeagueRowText *out) {
+    memset(out, 0, sizeof *out);
     if (place < 0 || place >= (i16)SessionCars()) return false;
     const i16 car = championship->WhosInPosition[place];
     if (car < 0 || car >= 24) return false;
-    snprintf(out, capacity, "%s %d %s %d", "P", place + 1, DCarName((u16)car), championship->TotalScores[car]);
+    out->car = (u16)car;
+    snprintf(out->position, sizeof out->position, "  %d", place + 1);
+    snprintf(out->name, sizeof out->name, "  %s", DCarName((u16)car));
+    snprintf(out->points, sizeof out->points, "  %d", championship->TotalScores[car]);
     return true;
 }
 
 void DShowResultsMenu(const RaceResultsRecord *results, i16 first, bool qualifying) {
     SetWallPaper(WALLPAPER_RESULTS);
     DDrawWallPaper();
+    DrawPageHeadings(qualifying ? "GRIDPAGE" : "RESULTSPAGE");
     for (u16 row = 0; row < RESULTS_PAGE_ROWS; ++row) {
         ResultsRowText text;
         if (!DResultsRowText(results, (i16)(first + row), qualifying, &text)) continue;
@@ -135,10 +195,14 @@ void DShowResultsMenu(const RaceResultsRecord *results, i16 first, bool qualifyi
 void DShowLeagueMenu(const ChampionshipRecord *championship, i16 first) {
     SetWallPaper(SessionCars() > 4 ? WALLPAPER_LEAGUE8 : WALLPAPER_LEAGUE4);
     DDrawWallPaper();
+    DrawPageHeadings("LEAGUEPAGE");
     for (u16 row = 0; row < RESULTS_PAGE_ROWS; ++row) {
-        char text[96];
-        if (DLeagueRowText(championship, (i16)(first + row), text, sizeof text))
-            DrawOnWindow(text, COLUMN_POSITION, ROW_TOP + row * ROW_STEP);
+        LeagueRowText text;
+        if (!DLeagueRowParts(championship, (i16)(first + row), &text)) continue;
+        const i32 y = ROW_TOP + row * ROW_STEP;
+        DrawOnWindow(text.position, COLUMN_POSITION, y);
+        DrawOnWindow(text.name, COLUMN_NAME, y);
+        DrawOnWindow(text.points, COLUMN_TIME, y);
     }
 }
 

@@ -2,6 +2,8 @@
 // renderer, so replays and network peers with different renderer settings
 // keep the same random order.
 #include "game/track/car_effects.h"
+#include <cstring>
+#include <initializer_list>
 #include "engine/core/error.h"
 #include "engine/world3d/effect.h"
 #include "engine/world3d/placement.h"
@@ -65,13 +67,60 @@ void EndSlot(EffectSlot &s) {
     ClearEffectSlot(s);
 }
 
-// The wheel emitter of the game's own renderer: nothing draws it here.
-i16 EmitWheelHook(u16, u16, const i32 *) { return -1; }
+i16 NoWheelEffect(u16, u16, const i32 *) { return -1; }
+WheelEffectHook EmitWheelHook = NoWheelEffect;
+
+bool ValidCar(u16 car) { return car < MAX_CARS && CarIsValid((i16)car); }
 
 } // namespace
 
+WheelEffectHook SetWheelEffectHook(WheelEffectHook hook) {
+    const WheelEffectHook previous = EmitWheelHook;
+    EmitWheelHook = hook ? hook : NoWheelEffect;
+    return previous;
+}
+
+i16 EmitCarBodyEffect(u16 car) {
+    if (!ValidCar(car)) return -1;
+    const CarControl *c = CarTable[car];
+    if (!(c->Flags & CF_IN_WINDOW)) return -1;
+    const i32 point[3] = {c->xp, c->yp, c->zp};
+    return EmitWheelHook(car, EFFECT_BODY, point);
+}
+
+i16 EmitWheelEffect(u16 car, u16 wheel) {
+    if (!ValidCar(car) || wheel >= 4 || PartDamageOf(car, (u16)(6 + wheel)) == -1) return -1;
+    return EmitWheelHook(car, wheel, CarTable[car]->WheelPos[wheel]);
+}
+
+i16 EmitAllWheelEffects(u16 car) {
+    i16 fed = 0;
+    if (!ValidCar(car)) return 0;
+    for (u16 w = 0; w < 4; ++w)
+        if (PartDamageOf(car, (u16)(6 + w)) != -1) {
+            EmitWheelEffect(car, w);
+            ++fed;
+        }
+    return fed;
+}
+
 u16 LiveEffectCount() { return E.Live; }
 u16 EffectKindCount(u16 kind) { return kind <= 5 ? E.KindCount[kind] : 0; }
+
+// A replay file's effect slots: a kind the counts have room for, a place that
+// is a number, and no object, which a file cannot carry (its handle would name
+// whatever object the loaded race has there).
+bool EffectSlotsFit(const u8 *image, const void *, u32 bytes) {
+    if (bytes != sizeof EffectSlots) return false;
+    for (u32 n = 0; n < EFFECT_SLOTS; ++n) {
+        EffectSlot s;
+        memcpy(&s, image + n * sizeof s, sizeof s);
+        if (s.Kind > 5 || s.Handle != 0xFFFF) return false;
+        for (float v : {s.x, s.y, s.z})
+            if (!(v >= -1e9f && v <= 1e9f)) return false;
+    }
+    return true;
+}
 
 void InitEffects() {
     for (auto &slot : CarEffectHandles)
@@ -79,7 +128,7 @@ void InitEffects() {
     for (EffectSlot &s : EffectSlots) ClearEffectSlot(s);
     ResetEffects();
     OpenChimneySmoke();
-    AddRaceStateBlock("effects", EffectSlots, sizeof EffectSlots, 0);
+    AddRaceStateBlock("effects", EffectSlots, sizeof EffectSlots, 0, EffectSlotsFit);
 }
 
 void ResetEffects() {

@@ -46,6 +46,23 @@ void UpdateCarEffect(u16 slot, u16 kind, float x, float y, float z, float dx, fl
 u16 StartSprayEffect(float x, float y, float z, u16 tex);
 i16 EmitCarEffect(i16 kind, const float position[3], u16 slot, u16 group);
 void UpdateCarWheelEffects(u16 car);
+
+// The wheel emitter of the game's own renderer, fed a car, one of its wheels
+// (0..3, or EFFECT_BODY) and a world point (x, y, z); nothing draws it here,
+// so the one installed at start does nothing and answers -1.
+constexpr u16 EFFECT_BODY = 4;
+using WheelEffectHook = i16 (*)(u16 car, u16 wheel, const i32 *point);
+// Installs a hook (null: the one that does nothing); the previous one.
+WheelEffectHook SetWheelEffectHook(WheelEffectHook hook);
+// The car's position to the hook while its body-effect bit (Flags 0x100000,
+// set while it is drawn in the first camera's window) is on: the hook's
+// answer, else -1.
+i16 EmitCarBodyEffect(u16 car);
+// A wheel's point to the hook, as the wheel jitter feeds it (not for a wheel
+// whose damage word is -1): the hook's answer, else -1.
+i16 EmitWheelEffect(u16 car, u16 wheel);
+// Each wheel so fed: how many were.
+i16 EmitAllWheelEffects(u16 car);
 bool CarIsMoving(u16 car);
 // Live slots and per kind (index 1..5).
 u16 LiveEffectCount();

@@ -4,6 +4,7 @@
 // 0xFFFF would otherwise address whichever instance has no name).
 #include "game/track/race_bonus.h"
 #include <cstdio>
+#include <cstring>
 #include "engine/core/error.h"
 #include "engine/world3d/placement.h"
 #include "game/presentation/messages.h"
@@ -118,6 +119,20 @@ void ChaseCatchCheck() {
             ChaseCaught((u16)car);
 }
 
+// A replay file's arrows: the objects the loaded race made for them, and
+// places on the track's sections.
+bool ArrowsFit(const u8 *image, const void *live, u32 bytes) {
+    if (bytes != sizeof BonusArrows) return false;
+    const BonusArrow *own = (const BonusArrow *)live;
+    for (u32 n = 0; n < BONUS_ARROWS; ++n) {
+        BonusArrow a;
+        memcpy(&a, image + n * sizeof a, sizeof a);
+        if (a.Handle != own[n].Handle || a.Index != own[n].Index) return false;
+        if (a.Section < -1 || a.Section >= NumSections()) return false;
+    }
+    return true;
+}
+
 void CreateBonusObjects() {
     BonusArrowsPlaced = 0;
     for (u16 n = 0; n < BONUS_ARROWS; ++n) {
@@ -128,7 +143,7 @@ void CreateBonusObjects() {
         a.Handle = CreateTempRamObject(0, 0, 0, "ARROWRED", HIDDEN_GROUP, 0);
         if (a.Handle == 0xFFFF) Error(ERR_MINOR, EC_TABLES, "Cannot create bonus object %d\n", n);
     }
-    AddRaceStateBlock("bonus", BonusArrows, sizeof BonusArrows, 0);
+    AddRaceStateBlock("bonus", BonusArrows, sizeof BonusArrows, 0, ArrowsFit);
 }
 
 // The arrows' objects go with the race: the next one over the same track

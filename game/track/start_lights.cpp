@@ -3,6 +3,7 @@
 // the race's random order never depends on a setting.
 #include "game/track/start_lights.h"
 #include <cstring>
+#include <initializer_list>
 #include "engine/core/error.h"
 #include "engine/world3d/ram_object.h"
 #include "game/race/race_hash.h"
@@ -25,6 +26,18 @@ StartSequence S = {0, 0, 0, 0xFFFF, 0};
 
 const StartSequence &CurrentStartSequence() { return S; }
 
+// A replay file's start: the loaded track's lamp object and waits that run
+// down by a frame's ticks without overflowing.
+bool StartFits(const u8 *image, const void *live, u32 bytes) {
+    StartSequence s;
+    if (bytes != sizeof s) return false;
+    memcpy(&s, image, sizeof s);
+    constexpr i32 MOST = 1 << 30;
+    for (i32 t : {s.StartWait, s.StartBuildUp, s.StartHold})
+        if (t < -MOST || t > MOST) return false;
+    return s.StartLightsHandle == ((const StartSequence *)live)->StartLightsHandle;
+}
+
 void FindStartLights() {
     NumStartLightFacets = 0;
     S.StartLightsHandle = 0xFFFF;
@@ -41,7 +54,7 @@ void FindStartLights() {
     while (NumStartLightFacets < MAX_START_LIGHT_FACETS &&
            CurrentTrackInformation.StartLightFacets[NumStartLightFacets] != 0xFFFF)
         ++NumStartLightFacets;
-    AddRaceStateBlock("start", &S, sizeof S, 0);
+    AddRaceStateBlock("start", &S, sizeof S, 0, StartFits);
 }
 
 void InitStartSequence() {

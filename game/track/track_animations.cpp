@@ -386,7 +386,9 @@ void UpdateAnimation(AnimObject &a) {
         if ((a.flags & AF_TOPPLEOVER)) ToppleStep(a);
         else FlightStep(a);
     }
-    if ((a.flags & AF_COLLIDABLE) && !(a.flags & AF_TCOLLACTIVE)) TestCars(a);
+    // A small object parked for the next crash lies nowhere on the track (at
+    // the world's origin, which may well be the track's middle): no car meets it.
+    if ((a.flags & AF_COLLIDABLE) && !(a.flags & AF_TCOLLACTIVE) && a.section != (i16)PARKED) TestCars(a);
     ApplyAngles(a);
 }
 
@@ -536,7 +538,9 @@ i16 LoadAnimations() {
     L.kept = true;
     InitEffects();
     Mirror();
-    AddRaceStateBlock("animations", A.live, sizeof A.live, 0);
+    // The live words are a mirror the module writes from its objects every
+    // frame; nothing reads them back.
+    AddRaceStateBlock("animations", A.live, sizeof A.live, 0, AnyRaceBlockImage);
     return 0;
 }
 
@@ -561,7 +565,9 @@ void RestartAnimations() {
     }
     InitEffects();
     Mirror();
-    AddRaceStateBlock("animations", A.live, sizeof A.live, 0);
+    // The live words are a mirror the module writes from its objects every
+    // frame; nothing reads them back.
+    AddRaceStateBlock("animations", A.live, sizeof A.live, 0, AnyRaceBlockImage);
 }
 
 void UpdateAnimations() {

@@ -56,6 +56,21 @@ i16 ReadTrkInfo(const char *path) {
     return 0;
 }
 
+bool SectionsMakeALap() {
+    const i32 n = NumSections();
+    if (!TrackSections || n < (i32)MIN_TRACK_SECTIONS) return false;
+    const i64 least = SECTION_LENGTH / 2, most = 2 * (i64)SECTION_LENGTH;
+    for (i32 i = 0; i < n; ++i) {
+        const SplinePoint &a = TrackSections[i].CentrePoint, &b = TrackSections[(i + 1) % n].CentrePoint;
+        const i64 dx = (i64)b.X - a.X, dz = (i64)b.Z - a.Z;
+        // Far apart on either axis is out before the squares could overflow.
+        if (dx > most || dx < -most || dz > most || dz < -most) return false;
+        const i64 square = dx * dx + dz * dz;
+        if (square < least * least || square > most * most) return false;
+    }
+    return true;
+}
+
 void ReleaseTrackSections() {
     if (TrackSections) QFree(TrackSections);
     TrackSections = nullptr;

@@ -12,6 +12,11 @@ i16 ReadSections(const char *path);
 // "<TrackDirectory>\<TrackFileName>.sct"; 0 or -1 (the old file kept).
 i16 SaveTrackSections();
 i16 WriteTrackSections(const char *path);
+// Every centre point lies about a section's length (half to twice) from the one
+// before it, all the way round and back to the first: only then do the places
+// the cars are given follow the sections, so that their laps can end. False
+// without sections.
+bool SectionsMakeALap();
 // Releases TrackSections (Track 2's FreeTrackFiles calls it).
 void ReleaseTrackSections();
 

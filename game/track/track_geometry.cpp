@@ -13,7 +13,9 @@ i32 WrapTrackPos(i32 pos) {
 }
 
 i32 TrackPosFromSection(i16 section, i32 distance) {
-    return WrapTrackPos(section * TRACKPOS_PER_SECTION + distance * TRACKPOS_PER_SECTION / SECTION_LENGTH);
+    // A distance far along (a long frame, a replay's word) scales in 64 bits.
+    const i64 along = (i64)distance * TRACKPOS_PER_SECTION / SECTION_LENGTH;
+    return WrapTrackPos((i32)(section * TRACKPOS_PER_SECTION + along));
 }
 
 void NormaliseSectionDist(i16 *section, i32 *distance) {

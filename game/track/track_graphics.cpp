@@ -160,6 +160,8 @@ void FreeTrackTextures() {
     CloseGroup(&TrackBitmapGroup, "Just closed TrackBitmapGroup\n", "TrackBitmapGroup was ERR\n");
     FreeVehicleTextures();
     TCoordNext = TCoordPool;
+    // The mark lay after the vehicles' coordinates, which are gone now.
+    G.markMissing = true;
 }
 
 u16 ShowTextAndWait(const char *text, u16 window) {

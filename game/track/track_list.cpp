@@ -39,6 +39,17 @@ const TrackListEntry *TrackEntry(i32 track) {
     return &TrackList[track];
 }
 
+bool TrackIsListed(i32 track) {
+    const TrackListEntry *entry = TrackEntry(track);
+    return (entry->Flags & TRACK_ENTRY_USED) && entry->FileName[0];
+}
+
+i32 FirstListedTrack() {
+    for (i32 track = 0; track < (i32)TRACK_LIST_ENTRIES; ++track)
+        if (TrackIsListed(track)) return track;
+    return -1;
+}
+
 i32 ExtractQuoted(const char *line, char *out, u32 capacity) {
     const char *open = strchr(line, '"');
     u32 length = 0;

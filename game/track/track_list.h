@@ -45,3 +45,7 @@ i32 ExtractQuoted(const char *line, char *out, u32 capacity);
 void StrUpper(char *text);
 // The entry of a track number; an unused entry with empty names outside 0..17.
 const TrackListEntry *TrackEntry(i32 track);
+// The list holds the track with the base name of its files.
+bool TrackIsListed(i32 track);
+// The lowest such track; -1 while the list holds none (not read yet).
+i32 FirstListedTrack();

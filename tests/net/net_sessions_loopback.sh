@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Sessions between processes on 127.0.0.1: a host, joiners and enquirers, each
-# one qen_netpeer in a directory of its own, on a port free for this run. Every
+# one qen_netpeer in a directory of its own, on a port free for this run (or,
+# with QEN_TEST_PORT_BASE set, on ports counted up from it). Every
 # wait is bounded by `timeout`; the run as a whole by the test's own limit.
 #   net_sessions_loopback.sh PATH/TO/qen_netpeer WORK_DIRECTORY
 set -u
@@ -47,8 +48,15 @@ no_unknown_packets() {
   done
 }
 
+# A port free now, or with QEN_TEST_PORT_BASE set the next counted up from it.
+ports_used=0
 new_port() {
-  QEN_NET_PORT=$("$peer" --free-port) || exit 1
+  if [ -n "${QEN_TEST_PORT_BASE:-}" ]; then
+    QEN_NET_PORT=$((QEN_TEST_PORT_BASE + ports_used))
+  else
+    QEN_NET_PORT=$("$peer" --free-port) || exit 1
+  fi
+  ports_used=$((ports_used + 1))
   export QEN_NET_PORT
 }
 

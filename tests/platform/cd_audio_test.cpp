@@ -172,7 +172,7 @@ TEST_F(CdAudioTest, TheInterpreterRefusesWhatItCannotDo) {
 }
 
 TEST_F(CdAudioTest, TheGeneratedTracksPlayTheirWholeLength) {
-    ASSERT_TRUE(GenerateDataSet(dir));
+    ASSERT_TRUE(CopyGeneratedDataSet(dir));
     ASSERT_EQ(WOpenCDAudio(), 0u);
     ASSERT_EQ(WPlayCDTracks(4, 5, 0), 0u);
     u32 frames = (u32)(MusicTrackSamples(4).size() / 4);

@@ -326,3 +326,39 @@ TEST_F(DisplayTest, ShutdownGivesTheDisplayBack) {
 }
 
 } // namespace
+
+// A long run keeps only the latest frames and lines, each frame with the CRC
+// of what it showed (its rows without their padding) and, unless a test asks,
+// neither its pixels nor its palette.
+TEST_F(DisplayTest, ALongRunKeepsTheLatestFramesAndLinesWithoutTheirPixels) {
+    Open();
+    u32 pitch = 0;
+    ASSERT_NE(WCreateWindowSurfaces(64, 16, 8, Record(64, 16, 8), 2, &pitch), nullptr);
+    std::vector<u32> crcs;
+    std::vector<u8> picture(64 * 16);
+    for (u32 k = 0; k < 2600; ++k) {
+        for (u32 p = 0; p < picture.size(); ++p) picture[p] = (u8)(p * 7 + k * 13 + (k >> 8));
+        u8 *draw = WGetDrawBuffer(&win);
+        for (u32 y = 0; y < 16; ++y) memcpy(draw + y * pitch, &picture[y * 64], 64);
+        ASSERT_EQ(WFlipScreen(&win), 0);
+        crcs.push_back(Crc32(picture.data(), (u32)picture.size()));
+        ASSERT_LE(HeadlessFrames().size(), 1024u) << k;
+    }
+    const std::vector<HeadlessFrame> &frames = HeadlessFrames();
+    ASSERT_GE(frames.size(), 512u);
+    for (size_t n = 0; n < frames.size(); ++n) {
+        const HeadlessFrame &f = frames[frames.size() - 1 - n];
+        EXPECT_EQ(f.crc, crcs[crcs.size() - 1 - n]) << n;
+        EXPECT_TRUE(f.pixels.empty());
+        EXPECT_TRUE(f.palette.empty());
+    }
+
+    HeadlessClearConsole();
+    HostDriver *host = CurrentHost();
+    for (u32 k = 0; k < 70000; ++k) host->consoleWrite(std::to_string(k).c_str());
+    const std::vector<std::string> &lines = HeadlessConsoleOutput();
+    ASSERT_LE(lines.size(), 65536u);
+    ASSERT_GE(lines.size(), 32768u);
+    EXPECT_EQ(lines.back(), "69999");
+    EXPECT_EQ(lines.front(), std::to_string(70000 - lines.size()));
+}

@@ -1,5 +1,6 @@
 // Sessions over the hub: hosting, joining and enquiring, the start of the game
-// and the pipe lists each machine makes from the player table.
+// and the pipe lists each machine makes from the player table, and connecting
+// within a time limit.
 #include "engine/core/config.h"
 #include "tests/platform/net_fixture.h"
 
@@ -245,6 +246,60 @@ TEST_F(NetSessionsTest, ConnectJoinsTheFirstListedSessionAndWaitsForTheStart) {
     EXPECT_NE(HeadlessConsoleText().find("Could not join session because of error 8877000c\n"),
               std::string::npos);
     EXPECT_EQ(NetState().providerAddress, nullptr);
+}
+
+// With a limit, a join that finds no session, or finds one whose game never
+// starts, ends with its own report once the limit has passed; the session is
+// left and the provider address given back.
+TEST_F(NetSessionsTest, ConnectingWithALimitGivesUpWithItsReport) {
+    struct Case {
+        const char *what;
+        bool listed;
+        const char *report;
+    } cases[] = {{"no session", false, "Join session timed out.\n"},
+                 {"never started", true,
+                  "Found session, but timed out waiting for game to be started.\n"}};
+    for (const Case &c : cases) {
+        NetHubReset();
+        ASSERT_EQ(WInitConnection(3), 0);
+        if (c.listed) NetHubListSession("Sunday", 1);
+        NetHubSetNextId(21);
+        HeadlessClearConsole();
+        const u64 start = HeadlessNow();
+        u16 pipes[13];
+        EXPECT_EQ(WConnect(3, 0, pipes, 1, 500), -1) << c.what;
+        const u64 took = (HeadlessNow() - start) / 1000;
+        EXPECT_GE(took, 500u) << c.what;
+        EXPECT_LT(took, 600u) << c.what;
+        const std::string text = HeadlessConsoleText();
+        EXPECT_NE(text.find(c.report), std::string::npos) << c.what;
+        EXPECT_EQ(text.find("Connected to Server...\n") != std::string::npos, c.listed) << c.what;
+        EXPECT_FALSE(NetHubInSession()) << c.what;
+        EXPECT_EQ(NetState().providerAddress, nullptr) << c.what;
+    }
+    // Within the limit the start arrives as it would without one.
+    NetHubReset();
+    ASSERT_EQ(WInitConnection(3), 0);
+    NetHubListSession("Sunday", 1);
+    NetHubSetNextId(21);
+    NetUserIdBlock b = UserIds({20, 21}, 1);
+    NetHubInject(20, &b, sizeof b);
+    u16 pipes[13];
+    EXPECT_EQ(WConnect(3, 0, pipes, 1, 500), 1);
+    EXPECT_EQ(List(pipes), std::vector<u16>({0, 65535}));
+}
+
+// A host with a limit waits no longer than it for players: nobody came.
+TEST_F(NetSessionsTest, HostingWithALimitEndsTheWaitForPlayers) {
+    HeadlessClearConsole();
+    const u64 start = HeadlessNow();
+    u16 pipes[13];
+    EXPECT_EQ(WConnect(3, 4, pipes, 2, 300), -1);
+    const u64 took = (HeadlessNow() - start) / 1000;
+    EXPECT_GE(took, 300u);
+    EXPECT_LT(took, 400u);
+    EXPECT_NE(HeadlessConsoleText().find("No players joined the game!\nClose session succeeded...\n"),
+              std::string::npos);
 }
 
 } // namespace

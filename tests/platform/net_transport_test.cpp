@@ -182,18 +182,109 @@ TEST_F(NetTransportTest, ATakeDropsOnlyItsSendersOlderPackets) {
     EXPECT_EQ(PoolInUse(), 0u);
 }
 
-// The same packet arriving twice is taken once: the take releases its twin.
+// The same packet arriving twice is taken once: its twin never reaches the pool.
 TEST_F(NetTransportTest, ADuplicatedPacketIsTakenOnce) {
     u16 pipes[13];
     JoinStarted({10, 11}, 11, pipes);
     Inject(10, Packet(0, 4, "TWICE", 1, 3));
     NetHubWaiting().push_back(NetHubWaiting().back());
     NetHubWaitingFrom().push_back(10);
+    const u32 refused = NetPacketsRefused();
     NetDrain();
-    EXPECT_EQ(PoolInUse(), 2u);
+    EXPECT_EQ(PoolInUse(), 1u);
+    EXPECT_EQ(NetPacketsRefused(), refused + 1);
     EXPECT_EQ(WReceivePacket(0, "TWICE", nullptr, 0, 10), 0);
     EXPECT_EQ(PoolInUse(), 0u);
     EXPECT_EQ(WReceivePacket(0, "TWICE", nullptr, 0, 10), -1);
+}
+
+// Which arrivals of one sender reach the pool: each step either takes the tag
+// "T" or has a packet of that sequence arrive, which is stored or not.
+TEST_F(NetTransportTest, ASendersNumbersAreUsedOnceAndNeverBehindATake) {
+    u16 pipes[13];
+    constexpr u32 TAKE = 0;
+    struct Step {
+        u32 sequence;  // TAKE: take the packet "T" (it must be there)
+        bool stored;
+        u32 from = 10;  // the transport's origin
+    };
+    struct Case {
+        const char *what;
+        std::vector<Step> steps;
+    } cases[] = {
+        {"in order, then the newest again", {{5, true}, {6, true}, {6, false}}},
+        {"late but new, then again", {{5, true}, {9, true}, {7, true}, {7, false}, {8, true}}},
+        {"255 behind is kept, 256 is too old", {{1000, true}, {745, true}, {744, false}}},
+        {"a jump of 300 forgets what was seen", {{5, true}, {305, true}, {50, true}, {5, false}}},
+        {"not after the last take", {{20, true}, {TAKE, true}, {19, false}, {20, false}, {21, true}}},
+        {"across the counter's wrap", {{0xFFFFFFFE, true}, {TAKE, true}, {1, true}, {0xFFFFFFFD, false}}},
+        {"another origin at the index starts afresh",
+         {{20, true}, {TAKE, true}, {3, false}, {3, true, 12}, {3, false, 12}}},
+    };
+    for (const Case &c : cases) {
+        NetHubReset();
+        WCloseNetwork();
+        ASSERT_EQ(WOpenNetwork(), 0);
+        ASSERT_EQ(WInitConnection(3), 0);
+        JoinStarted({10, 11}, 11, pipes);
+        for (size_t k = 0; k < c.steps.size(); ++k) {
+            const Step &step = c.steps[k];
+            if (step.sequence == TAKE) {
+                ASSERT_EQ(WReceivePacket(0, "T", nullptr, 0, 10), 0) << c.what;
+                continue;
+            }
+            const u32 before = PoolInUse();
+            Inject(step.from, Packet(0, step.sequence, "T", 0));
+            NetDrain();
+            EXPECT_EQ(PoolInUse(), before + (step.stored ? 1 : 0)) << c.what << ", step " << k;
+        }
+    }
+}
+
+// A packet stamped with another session's number is dropped on arrival, and
+// every packet sent carries the session's own.
+TEST_F(NetTransportTest, OnlyTheSessionsOwnPacketsArrive) {
+    u16 pipes[13];
+    JoinStarted({10, 11}, 11, pipes);
+    NetHubSetSession(0x1234);
+    auto stamped = [](u32 sequence, u16 session) {
+        std::vector<u8> p = Packet(0, sequence, "S", 1, (u8)sequence);
+        memcpy(&p[10], &session, 2);
+        return p;
+    };
+    Inject(10, stamped(1, 0x4321));
+    Inject(10, stamped(2, 0));
+    Inject(10, stamped(3, 0x1234));
+    NetDrain();
+    EXPECT_EQ(PoolInUse(), 1u);
+    u8 got = 0;
+    EXPECT_EQ(WReceivePacket(0, "S", &got, 1, 10), 0);
+    EXPECT_EQ(got, 3);
+    ASSERT_EQ(WSendPacket(0, "OUT", nullptr, 0), 0);
+    ASSERT_EQ(NetHubSends().size(), 1u);
+    EXPECT_EQ(NetHubSends()[0].data[10], 0x34);
+    EXPECT_EQ(NetHubSends()[0].data[11], 0x12);
+}
+
+// A full pool gives up the oldest packet of the sender holding the most
+// buffers: a flood from one player never pushes out another's record.
+TEST_F(NetTransportTest, AFloodingSenderPushesOutOnlyItsOwnPackets) {
+    u16 pipes[13];
+    JoinStarted({10, 11, 12}, 11, pipes);
+    Inject(10, Packet(0, 5, "RECORD", 1, 42));
+    for (u32 i = 0; i < NetPoolCount() + 20; ++i) Inject(12, Packet(2, 1000 + i, "FLOOD", 0));
+    NetDrain();
+    EXPECT_EQ(PoolInUse(), NetPoolCount());
+    u8 got = 0;
+    ASSERT_EQ(WReceivePacket(0, "RECORD", &got, 1, 10), 0);
+    EXPECT_EQ(got, 42);
+    // The flood kept its newest: the first 21 went.
+    u32 oldest = 0xFFFFFFFF;
+    for (u32 i = 0; i < NetPoolCount(); ++i) {
+        const NetPacket *p = NetPoolBuffer(i);
+        if ((u8)p->tag[0] != NETBUFFER_FREE && p->sequence < oldest) oldest = p->sequence;
+    }
+    EXPECT_EQ(oldest, 1021u);
 }
 
 TEST_F(NetTransportTest, ThePayloadCopyStopsAtTheCallersLength) {

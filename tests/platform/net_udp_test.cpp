@@ -7,6 +7,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 #include <cstdlib>
+#include <thread>
 #include "engine/core/config.h"
 #include "platform/host/net/host_net.h"
 #include "platform/host/net/udp_wire.h"
@@ -14,22 +15,37 @@
 
 namespace {
 
+// Numbers of the frames the plain sockets send, new for every frame (a frame
+// is a copy only when sent again as it was).
+u32 NextSerial = 0;
+constexpr u32 NEXT = 0xFFFFFFFF;
+
 std::vector<u8> Frame(u16 kind, u32 from, u32 to, u32 seq, const void *body, u32 size,
-                      u8 instanceByte = 0x5A) {
+                      u8 instanceByte = 0x5A, u32 serial = NEXT) {
     u8 instance[16];
     memset(instance, instanceByte, sizeof instance);
     UdpHeader h;
     UdpFillHeader(&h, kind, instance, from, to, seq, 0);
+    h.serial = serial == NEXT ? ++NextSerial : serial;
     std::vector<u8> f((const u8 *)&h, (const u8 *)&h + sizeof h);
     if (size) f.insert(f.end(), (const u8 *)body, (const u8 *)body + size);
     return f;
 }
 
+// More arrivals than the ring holds: waiting for them times out with the count.
+constexpr u32 RING_ALL = 0xFFFFFFFF;
+
+UdpHeader HeaderOf(const std::vector<u8> &frame) {
+    UdpHeader h = {};
+    if (frame.size() >= sizeof h) memcpy(&h, frame.data(), sizeof h);
+    return h;
+}
+
 TEST(UdpFrameTest, HeadersAndBodiesAreCheckedByKind) {
-    std::vector<u8> f = Frame(UF_PING, 2, 1, 0, nullptr, 0);
-    std::vector<u8> golden = {'Q', 'N', 'E', 'T', 1, 0, 8, 0};
+    std::vector<u8> f = Frame(UF_PING, 2, 1, 0, nullptr, 0, 0x5A, 0x01020304);
+    std::vector<u8> golden = {'Q', 'N', 'E', 'T', 2, 0, 8, 0};
     golden.insert(golden.end(), 16, 0x5A);
-    for (u8 b : {2, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}) golden.push_back(b);
+    for (u8 b : {2, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 4, 3, 2, 1}) golden.push_back(b);
     EXPECT_EQ(f, golden);
 
     u8 body[UDP_MESSAGE_BYTES + 1] = {};
@@ -42,7 +58,8 @@ TEST(UdpFrameTest, HeadersAndBodiesAreCheckedByKind) {
         {UF_JOIN, 24, 1},   {UF_JOIN, 25, 0},    {UF_ACCEPT, 12, 1}, {UF_ACCEPT, 11, 0},
         {UF_REFUSE, 8, 1},  {UF_REFUSE, 9, 0},   {UF_DATA, 1, 1},    {UF_DATA, 304, 1},
         {UF_DATA, 0, 0},    {UF_DATA, 305, 0},   {UF_ACK, 0, 1},     {UF_PING, 4, 0},
-        {UF_LEAVE, 0, 1},   {0, 0, 0},           {UF_KINDS, 0, 0},
+        {UF_LEAVE, 0, 1},   {UF_PEER, 32, 1},    {UF_PEER, 31, 0},   {0, 0, 0},
+        {UF_KINDS, 0, 0},
     };
     for (const Case &c : cases) {
         std::vector<u8> frame = Frame(c.kind, 2, 1, 0, body, c.size);
@@ -52,9 +69,9 @@ TEST(UdpFrameTest, HeadersAndBodiesAreCheckedByKind) {
     bad[0] = 'X';
     EXPECT_EQ(UdpFrameValid(bad.data(), (u32)bad.size()), 0);
     bad = Frame(UF_PING, 2, 1, 0, nullptr, 0);
-    bad[4] = 2;
+    bad[4] = 1;
     EXPECT_EQ(UdpFrameValid(bad.data(), (u32)bad.size()), 0);
-    EXPECT_EQ(UdpFrameValid(bad.data(), 39), 0);
+    EXPECT_EQ(UdpFrameValid(bad.data(), 43), 0);
 }
 
 // The other machine: a plain socket on 127.0.0.1.
@@ -84,6 +101,8 @@ class UdpHostTest : public QenTest {
         ASSERT_EQ(HostSession("Self", "Host", 0, 0x0102), 0);
     }
     void TearDown() override {
+        // Closed at once: the plain socket never acknowledges a leave.
+        CurrentHostNet()->release();
         WCloseNetwork();
         close(raw);
         for (const char *v : {"QEN_NET_BIND", "QEN_NET_PEERS", "QEN_NET_PORT"}) unsetenv(v);
@@ -112,10 +131,11 @@ class UdpHostTest : public QenTest {
         return {};
     }
 
-    UdpHeader HeaderOf(const std::vector<u8> &frame) {
-        UdpHeader h = {};
-        if (frame.size() >= sizeof h) memcpy(&h, frame.data(), sizeof h);
-        return h;
+    // An engine packet as a member of this session sends it: with its stamp.
+    static std::vector<u8> Stamped(std::vector<u8> packet) {
+        const u16 session = CurrentHostNet()->session();
+        memcpy(&packet[10], &session, 2);
+        return packet;
     }
 
     // Joins with a nonce; the id accepted, or 0 with the refusal's code.
@@ -180,7 +200,7 @@ TEST_F(UdpHostTest, DiscoveryAdmissionChannelAndLeaving) {
     EXPECT_STREQ(WGetPlayerName(1), "Ann");
 
     // A guaranteed packet is acknowledged, delivered once however often it comes.
-    std::vector<u8> packet = NetTest::Packet(1, 1, "HELLO", 4, 7);
+    std::vector<u8> packet = Stamped(NetTest::Packet(1, 1, "HELLO", 4, 7));
     auto data = [&](u32 seq, u8 instanceByte) {
         std::vector<u8> f = Frame(UF_DATA, ann, 1, seq, packet.data(), (u32)packet.size());
         memcpy(f.data() + 8, instance, 16);
@@ -239,7 +259,7 @@ TEST_F(UdpHostTest, AGuaranteedFrameMeetingAFullRingComesAgain) {
     ASSERT_EQ(ann, 2u);
     ASSERT_TRUE(Players(2));
     auto data = [&](u32 seq, u32 sequence) {
-        std::vector<u8> packet = NetTest::Packet(1, sequence, "FILL", 0);
+        std::vector<u8> packet = Stamped(NetTest::Packet(1, sequence, "FILL", 0));
         std::vector<u8> f = Frame(UF_DATA, ann, 1, seq, packet.data(), (u32)packet.size());
         memcpy(f.data() + 8, instance, 16);
         return f;
@@ -268,6 +288,141 @@ TEST_F(UdpHostTest, AGuaranteedFrameMeetingAFullRingComesAgain) {
     EXPECT_EQ(HeaderOf(ack).ack, 1u);
 }
 
+// Guaranteed frames are delivered in their order, each once: one ahead of a
+// gap waits (unacknowledged) until the gap is filled by its resend.
+TEST_F(UdpHostTest, AGuaranteedFrameAheadOfAGapWaitsForIt) {
+    Send(Frame(UF_ENQUIRE, 0, 0, 0, nullptr, 0, 0));
+    std::vector<u8> reply = Next({UF_REPLY});
+    ASSERT_FALSE(reply.empty());
+    memcpy(instance, reply.data() + sizeof(UdpHeader), 16);
+    u32 ann = Join(1, "Ann");
+    ASSERT_EQ(ann, 2u);
+    ASSERT_TRUE(Players(2));
+    auto data = [&](u32 seq) {
+        std::vector<u8> packet = Stamped(NetTest::Packet(1, seq, ("G" + std::to_string(seq)).c_str(), 0));
+        std::vector<u8> f = Frame(UF_DATA, ann, 1, seq, packet.data(), (u32)packet.size());
+        memcpy(f.data() + 8, instance, 16);
+        return f;
+    };
+    // Each frame's acknowledgement tells the last one taken in order.
+    const u32 order[] = {1, 3, 2, 3};
+    const u32 acked[] = {1, 1, 2, 3};
+    for (u32 k = 0; k < 4; ++k) {
+        Send(data(order[k]));
+        std::vector<u8> ack = Next({UF_ACK});
+        ASSERT_FALSE(ack.empty()) << k;
+        EXPECT_EQ(HeaderOf(ack).ack, acked[k]) << k;
+    }
+    ASSERT_EQ(UdpWaitArrivals(3, 1000), 3u);
+    for (const char *tag : {"G1", "G2", "G3"})
+        EXPECT_EQ(WReceivePacket(1, tag, nullptr, 0, 10), 0) << tag;
+    EXPECT_EQ(NetTest::PoolInUse(), 0u);
+}
+
+// Ann, a member joined through a plain socket, sends best-effort packets
+// numbered from first on.
+class UdpDrainTest : public UdpHostTest {
+  protected:
+    void JoinAnn() {
+        Send(Frame(UF_ENQUIRE, 0, 0, 0, nullptr, 0, 0));
+        std::vector<u8> reply = Next({UF_REPLY});
+        ASSERT_FALSE(reply.empty());
+        memcpy(instance, reply.data() + sizeof(UdpHeader), 16);
+        ann = Join(1, "Ann");
+        ASSERT_EQ(ann, 2u);
+        ASSERT_TRUE(Players(2));
+    }
+    void SendPackets(u32 first, u32 count) {
+        for (u32 sequence = first; sequence < first + count; ++sequence) {
+            std::vector<u8> packet = Stamped(NetTest::Packet(1, sequence, "D", 0));
+            std::vector<u8> f = Frame(UF_DATA, ann, 1, 0, packet.data(), (u32)packet.size());
+            memcpy(f.data() + 8, instance, 16);
+            Send(f);
+        }
+        ASSERT_EQ(UdpWaitArrivals(count, 1000), count);
+    }
+    u32 ann = 0;
+};
+
+// The drain-only routine takes everything waiting into the pool at once, and
+// with nothing waiting returns without waiting.
+TEST_F(UdpDrainTest, TheDrainTakesEverythingWaitingAndNeverWaits) {
+    JoinAnn();
+    SendPackets(1, 3);
+    const u64 before = HeadlessNow();
+    WDrainNetwork();
+    EXPECT_EQ(NetTest::PoolInUse(), 3u);
+    EXPECT_EQ(UdpWaitArrivals(RING_ALL, 0), 0u);
+    WDrainNetwork();
+    EXPECT_EQ(HeadlessNow(), before);
+    EXPECT_EQ(NetTest::PoolInUse(), 3u);
+}
+
+// The receive thread's routine drains as messages come, and ends (answering
+// 0) once its wait fails: the connection closed under it.
+TEST_F(UdpDrainTest, TheReceiveThreadDrainsUntilTheConnectionCloses) {
+    JoinAnn();
+    SendPackets(1, 2);
+    std::thread receiver([] { EXPECT_EQ(WReceiveThread(nullptr), 0u); });
+    for (int i = 0; i < 100 && UdpWaitArrivals(RING_ALL, 10) != 0; ++i) {
+    }
+    CurrentHostNet()->release();
+    receiver.join();
+    EXPECT_EQ(NetTest::PoolInUse(), 2u);
+}
+
+// A frame sent again as it was (its number already seen on the link) is
+// dropped before it counts: not delivered, not acknowledged.
+TEST_F(UdpHostTest, AFrameSentAgainAsItWasCountsForNothing) {
+    Send(Frame(UF_ENQUIRE, 0, 0, 0, nullptr, 0, 0));
+    std::vector<u8> reply = Next({UF_REPLY});
+    ASSERT_FALSE(reply.empty());
+    memcpy(instance, reply.data() + sizeof(UdpHeader), 16);
+    u32 ann = Join(1, "Ann");
+    ASSERT_EQ(ann, 2u);
+    ASSERT_TRUE(Players(2));
+    auto data = [&](u32 seq, u32 sequence) {
+        std::vector<u8> packet = Stamped(NetTest::Packet(1, sequence, "C", 0));
+        std::vector<u8> f = Frame(UF_DATA, ann, 1, seq, packet.data(), (u32)packet.size());
+        memcpy(f.data() + 8, instance, 16);
+        return f;
+    };
+    const std::vector<u8> bestEffort = data(0, 1), guaranteed = data(1, 2);
+    const u32 copies = UdpCopiedFrames();
+    for (int i = 0; i < 3; ++i) Send(bestEffort);
+    Send(guaranteed);
+    ASSERT_FALSE(Next({UF_ACK}).empty());
+    Send(guaranteed);
+    for (int i = 0; i < 100 && UdpCopiedFrames() < copies + 3; ++i) CurrentHostNet()->ready(10);
+    EXPECT_EQ(UdpCopiedFrames(), copies + 3);
+    EXPECT_EQ(UdpWaitArrivals(RING_ALL, 10), 2u);
+}
+
+// The join of a member that has left, sent again, makes no new member: a new
+// attempt comes with a nonce of its own.
+TEST_F(UdpHostTest, AJoinSentAgainAfterItsMemberLeftIsNoNewMember) {
+    Send(Frame(UF_ENQUIRE, 0, 0, 0, nullptr, 0, 0));
+    std::vector<u8> reply = Next({UF_REPLY});
+    ASSERT_FALSE(reply.empty());
+    memcpy(instance, reply.data() + sizeof(UdpHeader), 16);
+    u32 ann = Join(7, "Ann");
+    ASSERT_EQ(ann, 2u);
+    ASSERT_TRUE(Players(2));
+    std::vector<u8> leave = Frame(UF_LEAVE, ann, 1, 1, nullptr, 0);
+    memcpy(leave.data() + 8, instance, 16);
+    Send(leave);
+    ASSERT_TRUE(Players(1));
+    UdpJoin again = {7, "Ann"};
+    std::vector<u8> join = Frame(UF_JOIN, 0, 0, 0, &again, sizeof again);
+    memcpy(join.data() + 8, instance, 16);
+    const u32 dropped = UdpDroppedFrames();
+    Send(join);
+    for (int i = 0; i < 100 && UdpDroppedFrames() == dropped; ++i) CurrentHostNet()->ready(10);
+    EXPECT_EQ(UdpDroppedFrames(), dropped + 1);
+    EXPECT_TRUE(Players(1));
+    EXPECT_EQ(Join(8, "Ann"), 3u);
+}
+
 TEST_F(UdpHostTest, TheThirteenthMemberIsRefused) {
     Send(Frame(UF_ENQUIRE, 0, 0, 0, nullptr, 0, 0));
     std::vector<u8> reply = Next({UF_REPLY});
@@ -278,6 +433,199 @@ TEST_F(UdpHostTest, TheThirteenthMemberIsRefused) {
     EXPECT_EQ(Join(200, "Late", &error), 0u);
     EXPECT_EQ(error, 0x8877000Cu);
     ASSERT_TRUE(Players(12));
+}
+
+// The machine under test is a member of a session whose host and other member
+// are plain sockets on 127.0.0.1; the transport is driven through its table.
+class UdpMemberTest : public QenTest {
+  protected:
+    void SetUp() override {
+        QenTest::SetUp();
+        host = Bound(&hostAddress);
+        other = Bound(&otherAddress);
+        ASSERT_GE(host, 0);
+        ASSERT_GE(other, 0);
+        setenv("QEN_NET_BIND", "127.0.0.1", 1);
+        setenv("QEN_NET_PEERS", "127.0.0.1", 1);
+        setenv("QEN_NET_PORT", std::to_string(ntohs(hostAddress.sin_port)).c_str(), 1);
+        setenv("QEN_NET_DEAD_MS", "300", 1);
+        net = UdpNet();
+        ASSERT_EQ(net->open(), HOST_OK);
+        ASSERT_EQ(net->init(HOSTNET_TCPIP), HOST_OK);
+    }
+    void TearDown() override {
+        net->release();
+        net->close();
+        close(host);
+        close(other);
+        for (const char *v : {"QEN_NET_BIND", "QEN_NET_PEERS", "QEN_NET_PORT", "QEN_NET_DEAD_MS"})
+            unsetenv(v);
+        QenTest::TearDown();
+        NetHubReset();
+    }
+
+    static int Bound(sockaddr_in *a) {
+        int s = socket(AF_INET, SOCK_DGRAM, 0);
+        *a = {};
+        a->sin_family = AF_INET;
+        a->sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof *a;
+        if (s < 0 || bind(s, (sockaddr *)a, sizeof *a) != 0 ||
+            getsockname(s, (sockaddr *)a, &length) != 0)
+            return -1;
+        return s;
+    }
+
+    // The next frame on a socket of one of the kinds wanted, within a second;
+    // where it came from in *source.
+    static std::vector<u8> Next(int sock, std::initializer_list<u16> kinds, sockaddr_in *source) {
+        for (int i = 0; i < 200; ++i) {
+            pollfd p = {sock, POLLIN, 0};
+            if (poll(&p, 1, 1000) <= 0) return {};
+            u8 buffer[512];
+            socklen_t length = sizeof *source;
+            ssize_t got = recvfrom(sock, buffer, sizeof buffer, 0, (sockaddr *)source, &length);
+            if (got < (ssize_t)sizeof(UdpHeader)) continue;
+            UdpHeader h;
+            memcpy(&h, buffer, sizeof h);
+            for (u16 k : kinds)
+                if (h.kind == k) return std::vector<u8>(buffer, buffer + got);
+        }
+        return {};
+    }
+
+    static void SendTo(int sock, const sockaddr_in &to, const std::vector<u8> &frame) {
+        sendto(sock, frame.data(), frame.size(), 0, (const sockaddr *)&to, sizeof to);
+    }
+
+    // The next message the transport hands up, within a second (from 0: a
+    // system message); false when none came.
+    bool Message(u32 *from, std::vector<u8> *data) {
+        for (int i = 0; i < 10; ++i) {
+            if (net->ready(100) != 1) continue;
+            u8 buffer[HOSTNET_MESSAGE_BYTES];
+            u32 size = 0;
+            if (net->receive(from, buffer, sizeof buffer, &size) != HOST_OK) continue;
+            data->assign(buffer, buffer + size);
+            return true;
+        }
+        return false;
+    }
+
+    static HostNetSystem System(const std::vector<u8> &data) {
+        HostNetSystem m = {};
+        memcpy(&m, data.data(), data.size() < sizeof m ? data.size() : sizeof m);
+        return m;
+    }
+
+    // Joins the session the host socket plays, as member 2 of host 1.
+    void JoinAsTwo() {
+        HostNetSession list[4];
+        sockaddr_in source;
+        u32 listed = 0;
+        for (int round = 0; round < 20 && !listed; ++round) {
+            net->enumerate(list, 4);
+            std::vector<u8> enquiry = Next(host, {UF_ENQUIRE}, &source);
+            if (enquiry.empty()) continue;
+            UdpReply r = {};
+            memset(r.instance, 0x5A, 16);
+            strcpy(r.name, "Orphans");
+            r.players = 3;
+            r.maxPlayers = 12;
+            SendTo(host, source, Frame(UF_REPLY, 0, 0, 0, &r, sizeof r));
+            for (int i = 0; i < 50 && !listed; ++i) {
+                net->ready(10);
+                listed = net->enumerate(list, 4);
+            }
+        }
+        ASSERT_EQ(listed, 1u);
+        u32 error = 0, id = 0;
+        ASSERT_EQ(net->join(list[0].instance, &error), HOST_OK);
+        HostStatus created = HOST_FAILED;
+        std::thread joiner([&] { created = net->createPlayer("Me", &id, &error); });
+        std::vector<u8> join = Next(host, {UF_JOIN}, &member);
+        ASSERT_EQ(join.size(), sizeof(UdpHeader) + sizeof(UdpJoin));
+        UdpJoin j;
+        memcpy(&j, join.data() + sizeof(UdpHeader), sizeof j);
+        UdpAccept a = {j.nonce, 2, 1};
+        SendTo(host, member, Frame(UF_ACCEPT, 1, 2, 0, &a, sizeof a));
+        joiner.join();
+        ASSERT_EQ(created, HOST_OK);
+        ASSERT_EQ(id, 2u);
+    }
+
+    HostNet *net = nullptr;
+    u8 buffer[HOSTNET_MESSAGE_BYTES];
+    u32 size = 0;
+    int host = -1, other = -1;
+    sockaddr_in hostAddress = {}, otherAddress = {}, member = {};
+};
+
+// A host whose last frame is sent again and again by someone else is still
+// silent: it is lost after the dead time all the same.
+TEST_F(UdpMemberTest, AFrameSentAgainKeepsNoHostAlive) {
+    JoinAsTwo();
+    const std::vector<u8> ping = Frame(UF_PING, 1, 2, 0, nullptr, 0);
+    u32 from = 0;
+    std::vector<u8> data;
+    bool lost = false;
+    for (int i = 0; i < 100 && !lost; ++i) {
+        SendTo(host, member, ping);
+        if (net->ready(20) == 1 && net->receive(&from, buffer, sizeof buffer, &size) == HOST_OK && !from)
+            lost = System(std::vector<u8>(buffer, buffer + size)).kind == HOSTNET_HOST;
+    }
+    EXPECT_TRUE(lost);
+}
+
+// When the host falls silent the member links up with the other member it was
+// told of: messages go both ways straight between them, a frame claiming that
+// member from elsewhere is dropped, and its leaving is a member destroyed.
+TEST_F(UdpMemberTest, TheMembersLeftByTheHostReachEachOther) {
+    JoinAsTwo();
+    UdpPeer p = {};
+    p.id = 3;
+    p.address = otherAddress.sin_addr.s_addr;
+    p.port = otherAddress.sin_port;
+    p.present = 1;
+    strcpy(p.name, "Xena");
+    SendTo(host, member, Frame(UF_PEER, 1, 2, 1, &p, sizeof p));
+    sockaddr_in source;
+    std::vector<u8> ack;
+    for (int i = 0; i < 20 && (ack.empty() || HeaderOf(ack).ack != 1); ++i)
+        ack = Next(host, {UF_ACK, UF_PING}, &source);
+    ASSERT_EQ(HeaderOf(ack).ack, 1u);
+
+    // Silence from the host: it is gone, and with it no more than the host.
+    std::vector<u32> kinds;
+    u32 from = 0;
+    std::vector<u8> data;
+    for (int i = 0; i < 5 && kinds.size() < 2; ++i)
+        if (Message(&from, &data) && from == 0) kinds.push_back(System(data).kind);
+    ASSERT_EQ(kinds, std::vector<u32>({HOSTNET_HOST, HOSTNET_DESTROY}));
+
+    const char hello[] = "hello";
+    SendTo(other, member, Frame(UF_DATA, 3, 0, 0, hello, sizeof hello));
+    ASSERT_TRUE(Message(&from, &data));
+    EXPECT_EQ(from, 3u);
+    EXPECT_STREQ((const char *)data.data(), "hello");
+
+    const u32 dropped = UdpDroppedFrames();
+    SendTo(host, member, Frame(UF_DATA, 3, 0, 0, hello, sizeof hello));
+    for (int i = 0; i < 100 && UdpDroppedFrames() == dropped; ++i) net->ready(10);
+    EXPECT_EQ(UdpDroppedFrames(), dropped + 1);
+
+    ASSERT_EQ(net->send(0, "back", 5, 0), HOST_OK);
+    std::vector<u8> back = Next(other, {UF_DATA}, &source);
+    ASSERT_EQ(back.size(), sizeof(UdpHeader) + 5);
+    EXPECT_EQ(HeaderOf(back).from, 2u);
+    EXPECT_STREQ((const char *)back.data() + sizeof(UdpHeader), "back");
+
+    SendTo(other, member, Frame(UF_LEAVE, 3, 2, 1, nullptr, 0));
+    ASSERT_TRUE(Message(&from, &data));
+    EXPECT_EQ(from, 0u);
+    EXPECT_EQ(System(data).kind, (u32)HOSTNET_DESTROY);
+    EXPECT_EQ(System(data).id, 3u);
+    EXPECT_STREQ(System(data).name, "Xena");
 }
 
 } // namespace

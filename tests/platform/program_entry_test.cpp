@@ -8,6 +8,7 @@
 #include "engine/core/config.h"
 #include "engine/core/error.h"
 #include "engine/core/system.h"
+#include "platform/host/gl_device.h"
 #include "platform/host/headless/headless.h"
 #include "platform/platform.h"
 #include "tests/support/fixture.h"
@@ -157,6 +158,8 @@ TEST_F(ProgramEntryTest, OpenAndCloseKeepTheConsoleOnlyWhenAsked) {
     ResetErrorState();
     for (i32 i = 0; i < 8; ++i) Filter[i] = 7 - i;
     snprintf(WindowTitle, sizeof WindowTitle, "Grand Prix");
+    // The GL device offered whatever QEN_DEVICE says, so its report is known.
+    HeadlessSetDevices({HeadlessDevice{GLDeviceRecord(), {}}});
     ASSERT_EQ(WOpenSystem(), 1);
     EXPECT_EQ(HeadlessConsoleText(), ""); // no console without the Console key
     EXPECT_EQ(FilterTable[0], 7);

@@ -230,7 +230,7 @@ TEST_F(SoundTest, LoopingStoppingAndResumingKeepThePosition) {
 }
 
 TEST_F(SoundTest, TheGeneratedSamplePlaysForItsWholeLength) {
-    ASSERT_TRUE(GenerateDataSet(dir));
+    ASSERT_TRUE(CopyGeneratedDataSet(dir));
     i32 slot = WLoadSound("SFX\\KLAXON.WAV");
     ASSERT_EQ(slot, 0);
     // One second at 11,025 Hz lasts 22,050 frames of the 22,050 Hz output.

@@ -407,7 +407,7 @@ void ShapeSound() {
 }
 
 TEST_F(SdlHostTest, TheTimerHookShapesSoundsWhileTheMainThreadStartsAndStopsThem) {
-    ASSERT_TRUE(GenerateDataSet(dir));
+    ASSERT_TRUE(CopyGeneratedDataSet(dir));
     i32 slot = LoadSound("sfx\\bump.wav");
     ASSERT_GE(slot, 0);
     Shapes = 0;
@@ -436,7 +436,7 @@ TEST_F(SdlHostTest, TheTimerHookShapesSoundsWhileTheMainThreadStartsAndStopsThem
 // (run under ThreadSanitizer by tools/tsan.sh).
 TEST_F(SdlHostTest, TheSoundHookSmoothsTargetsTheMainThreadKeepsWriting) {
     ASSERT_TRUE(SystemFlags & SF_SOUND);
-    ASSERT_TRUE(GenerateDataSet(dir));
+    ASSERT_TRUE(CopyGeneratedDataSet(dir));
     strcpy(BasePath, ".\\");
     GameConfig.Players = 2;
     ASSERT_EQ(InitSfx(1), 0);
@@ -466,7 +466,7 @@ TEST_F(SdlHostTest, TheSoundHookSmoothsTargetsTheMainThreadKeepsWriting) {
 
 TEST_F(SdlHostTest, TheSoundDevicePlaysSamplesAndCdTracks) {
     ASSERT_TRUE(SystemFlags & SF_SOUND);
-    ASSERT_TRUE(GenerateDataSet(dir));
+    ASSERT_TRUE(CopyGeneratedDataSet(dir));
     i32 slot = WLoadSound("sfx\\bump.wav");
     ASSERT_EQ(slot, 0);
     EXPECT_EQ(WPlaySound(slot, -1), 0);

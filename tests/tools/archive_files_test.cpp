@@ -17,7 +17,7 @@ class PictureArchiveTest : public QenTest {
   protected:
     void SetUp() override {
         QenTest::SetUp();
-        ASSERT_TRUE(GenerateDataSet(dir));
+        ASSERT_TRUE(CopyGeneratedDataSet(dir));
         ASSERT_EQ(OpenSystem(0x18), 0);
     }
 };

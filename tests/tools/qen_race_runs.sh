@@ -2,7 +2,8 @@
 # The headless race as separate processes: the whole race of 24 computer cars
 # prints one result line per position, and two runs print the same per-frame
 # hashes for each tick schedule, with and without a human car, while another
-# seed prints others. Arguments: qen_datagen, qen_race, a scratch directory.
+# seed prints others; an option value it cannot take is refused by name.
+# Arguments: qen_datagen, qen_race, a scratch directory.
 set -euo pipefail
 datagen="$1"
 race="$2"
@@ -11,6 +12,30 @@ rm -rf "$dir"
 "$datagen" "$dir/data" >/dev/null
 cd "$dir"
 fail() { echo "qen_race_runs: $*"; exit 1; }
+
+# A value the race cannot take ends the run with code 2 and a line naming it.
+while read -r option value; do
+  status=0
+  "$race" --data data "$option" $value >bad.txt 2>&1 || status=$?
+  [ "$status" = 2 ] || fail "$option $value ended with $status"
+  grep -qF -- "$option takes" bad.txt && grep -qF -- "\"$value\"" bad.txt || fail "$option $value: $(cat bad.txt)"
+done <<'VALUES'
+--cars 0
+--cars 25
+--cars -1
+--cars x
+--cars 8x
+--laps 0
+--laps -1
+--laps x
+--seed junk
+--seed -3
+--seed 4294967296
+--frames 0
+--ticks 2,x
+VALUES
+if "$race" --data data --save-replay >bad.txt 2>&1; then fail "--save-replay without --human ran"; fi
+grep -qF -- "--save-replay needs --human" bad.txt || fail "--save-replay without --human: $(cat bad.txt)"
 
 "$race" --data data --cars 24 --laps 3 --seed 42 >race.txt
 # The standard output holds the program's own lines: the trace is elsewhere,

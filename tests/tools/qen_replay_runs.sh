@@ -2,8 +2,9 @@
 # The headless race's replays as separate processes: a 1-lap race of a scripted
 # user car and 5 computer cars, weather on, then its replay, prints replay
 # hashes equal to the live ones frame for frame; the file it saved, played by a
-# fresh process, prints them again; a race of computer cars only reports that
-# it has no user car to replay and ends. Arguments: qen_datagen, qen_race, a
+# fresh process, prints them again; files that cannot be played are refused
+# by name; a race of computer cars only reports that it has no user car to
+# replay and ends. Arguments: qen_datagen, qen_race, a
 # scratch directory.
 set -euo pipefail
 datagen="$1"
@@ -54,6 +55,30 @@ grep '^replay ' play.txt | cut -d' ' -f3- >played.txt
 [ "$(wc -l <played.txt)" -gt 1000 ] || fail "the saved replay is short"
 head -n "$(wc -l <played.txt)" replay.txt | cmp -s - played.txt ||
   fail "the saved replay hashes differently in a fresh process"
+
+# Files that cannot be played end the run with code 1 and a line naming them:
+# missing, empty, not a replay, cut short, and one whose computer car stands
+# on a section the track does not have.
+disk="data/${saved//\\//}"
+: >data/empty.pbf
+cp data/magdemo.jfg data/settings.pbf
+head -c 60000 "$disk" >"data/cut.pbf"
+autr=$(grep -obUa AUTR "$disk" | head -1 | cut -d: -f1)
+cp "$disk" data/crafted.pbf
+# The first computer car's section (offset 224 of its record) set to 30000.
+printf '\x30\x75' | dd of=data/crafted.pbf bs=1 seek=$((autr + 4 + 224)) conv=notrunc status=none
+while read -r name expect; do
+  status=0
+  "$race" --data data --play "$name" >bad.txt 2>&1 || status=$?
+  [ "$status" = 1 ] || fail "--play $name ended with $status"
+  grep -qF "replay $name $expect" bad.txt || fail "--play $name: $(grep qen_race bad.txt)"
+done <<FILES
+none.pbf not found
+empty.pbf refused
+settings.pbf refused
+cut.pbf refused
+crafted.pbf refused (car TrackSection 30000)
+FILES
 
 "$race" --data data --cars 6 --laps 1 --seed 42 --replay --ticks 10 >auto.txt 2>&1
 grep -qF 'PlayBack() No user cars !' auto.txt || fail "no report of a race without user cars"

@@ -95,7 +95,6 @@ void LayCentreLine(CircuitModel &c) {
 void PlanLines(CircuitModel &c) {
     const i32 N = c.N;
     c.racingOffset.assign(N, 0);
-    c.mph.assign(N, 180);
     for (const CircuitBend &b : c.bends) {
         i32 sign = b.delta > 0 ? 1 : -1, C = b.steps;
         c.racingOffset[Wrap(b.first - 1, N)] = 200 * sign;
@@ -103,10 +102,8 @@ void PlanLines(CircuitModel &c) {
         c.racingOffset[Wrap(b.first, N)] = -200 * sign;
         c.racingOffset[Wrap(b.first + C, N)] = -200 * sign;
         for (i32 k = 1; k < C; ++k) c.racingOffset[Wrap(b.first + k, N)] = -400 * sign;
-        i32 size = b.delta < 0 ? -b.delta : b.delta;
-        i32 mph = size == 256 ? 80 : size == 192 ? 110 : 160;
-        for (i32 k = -2; k <= C; ++k) c.mph[Wrap(b.first + k, N)] = mph;
     }
+    PlanCircuitSpeeds(c);
     c.pitStart = N - 15;
     c.pitEnd = N - 1;
     c.garage = N - 13;
@@ -200,7 +197,14 @@ void MakeRecords(CircuitModel &c) {
     t.FogRGB[1] = 160;
     t.FogRGB[2] = 176;
     t.FogRGB[3] = 0;
-    t.FirstCornerSection = 4;
+    // Off the grid the cars run down the straight and, from four sections
+    // before the first bend, head for its turn-in point: ahead of them, never
+    // back at the line they have just crossed.
+    const i16 corner = (i16)c.bends.front().first;
+    t.FirstCornerSection = corner;
+    t.BadStartFirstSection = corner;
+    t.HeadForSection = corner;
+    t.HeadForCornerAtSection = (i16)Wrap(corner - 4, N);
     t.CheckSum = TrackInformationCrc(&t);
 }
 

@@ -26,7 +26,8 @@ struct CircuitModel {
     std::vector<CircuitBend> bends;
     std::vector<i32> racingOffset;    // r(i)
     std::vector<i32> pitOffset;       // L(i)
-    std::vector<i32> mph;
+    std::vector<i32> mph;             // the speed file's whole mph
+    i32 lapTime = 0;                  // what the speeds give a lap, hundredths
     std::vector<i16> rightBarrier;
     std::vector<u16> soundBits;
     std::vector<u8> extraCollision;
@@ -42,5 +43,5 @@ CircuitModel MakeCircuit(i32 M);
 // X(i, s, t): the point s right of and t ahead of section i's centre point,
 // at the section's height.
 SplinePoint CircuitPoint(const CircuitModel &circuit, i32 section, i32 s, i32 t);
-// The lap time the speed file's first line names, in hundredths.
-constexpr i32 CIRCUIT_LAP_TIME = 6500;
+// The speeds of the laid lap and the lap time they give.
+void PlanCircuitSpeeds(CircuitModel &circuit);

@@ -1,8 +1,9 @@
 // The generated menu tree: every line form and keyword of the menu file, the
 // seven tabs of the first item, every handler slot but the placeholders, and the
-// labelled menus the front end looks up.
+// labelled menus and pages the front end looks up.
 #include <initializer_list>
 #include <string>
+#include "game/shell/d_menu/front_texts.h"
 #include "tools/datagen/front_end_files.h"
 
 namespace {
@@ -28,10 +29,22 @@ struct MenuWriter {
         Keys(depth, keys);
         out += std::string(depth, ' ') + ":" + label + "\n";
     }
-    void Text(unsigned depth, int number) {
+    void Text(unsigned depth, int number, std::initializer_list<const char *> keys = {}) {
+        Keys(depth, keys);
         out += std::string(depth, ' ') + "T" + std::to_string(number) + "\n";
     }
 };
+
+// A results page's title and its three column headings, texts of the front
+// end's language file: position, driver and the page's own last column. The
+// columns are those the pages draw their rows in.
+void PageHeadings(MenuWriter &m, const std::string &label, int title, int last) {
+    const std::string labelKey = "LABEL=" + label;
+    m.Text(2, title, {labelKey.c_str(), "FONT=9", "XPOS=90", "YPOS=100"});
+    m.Text(3, FT_HEAD_POSITION, {"FONT=6", "XPOS=90", "YPOS=125"});
+    m.Text(3, FT_HEAD_DRIVER, {"FONT=6", "XPOS=160", "YPOS=125"});
+    m.Text(3, last, {"FONT=6", "XPOS=420", "YPOS=125"});
+}
 
 } // namespace
 
@@ -44,14 +57,14 @@ std::string GeneratedMenu() {
     // The seven tabs.
     m.Item(1, "RACE", {"LABEL=RACEMENU", "WALLPAPER=7", "GAMESETUPMENU"});
     m.Slot(2, 141, "%s", {"NEVERHIGHLIGHT", "FONT=9", "XPOS=200", "YPOS=118"});
+    // The game type named once, then chosen by its buttons: the first pair
+    // plays, the second competes.
     m.Slot(2, 12, "Game type \\B<%s\\B>", {"DISABLEWHENCHAMPIONSHIPINPROGRESS"});
-    m.Slot(2, 80, "Event %s");
-    m.Slot(2, 85, "Type %s");
-    m.Slot(2, 86, "More types %s");
-    m.Slot(2, 87, "%s");
+    m.Slot(2, 85, "^$Arcade $Simulation", {"DISABLEWHENCHAMPIONSHIPINPROGRESS"});
+    m.Slot(2, 86, "^$Single race $Championship", {"DISABLEWHENCHAMPIONSHIPINPROGRESS"});
     m.Slot(2, 13, "Difficulty \\B<%s\\B>", {"DISABLEINCHAMPIONSHIP"});
     m.Slot(2, 15, "Laps \\B<%s\\B>", {"DISABLE_WHEN_ACE"});
-    m.Slot(2, 84, "Race laps %d");
+    m.Slot(2, 84, "Laps in the race %d");
     m.Slot(2, 14, "Cars \\B<%d\\B>");
     m.Slot(2, 22, "New championship&", {"ENABLE_IF_CHAMP_STARTED"});
     m.Slot(2, 16, "Practice&", {"STARTPRACTICE"});
@@ -66,8 +79,8 @@ std::string GeneratedMenu() {
     m.Slot(2, 32, "Set-up of player %d", {"DISABLE_IN_ONEPLAYER"});
     m.Slot(2, 31, "Swap cars: driver %d", {"DISABLE_IN_ONEPLAYER"});
     m.Slot(2, 40, "Name %s", {"FONT=12"});
-    m.Slot(2, 19, "Rider A %s");
-    m.Slot(2, 20, "Rider B %s");
+    m.Slot(2, 19, "Car 1 driver %s");
+    m.Slot(2, 20, "Car 2 driver %s");
     m.Item(2, "Drivers", {"LABEL=DRIVERS"});
     for (int i = 0; i < 24; ++i) m.Slot(3, 105 + i, "Driver " + std::to_string(i + 1) + " %s");
     m.Item(2, "Teams", {"LABEL=TEAMS"});
@@ -106,7 +119,7 @@ std::string GeneratedMenu() {
     m.Slot(2, 142, "\\B<\\BR%c\\B> %d rear brakes", {"LONGCLICK"});
     m.Slot(2, 101, "\\B<\\BR%c\\B> %d steering lock", {"LONGCLICK"});
     m.Slot(2, 102, "\\B<\\BR%c\\B> %d fuel", {"LONGCLICK"});
-    m.Item(2, "Locked", {"DISABLEALWAYS"});
+    m.Item(2, "Engine tuning (locked)", {"DISABLEALWAYS"});
 
     m.Item(1, "CONTROLS", {"LABEL=CONTROLS", "WALLPAPER=10"});
     m.Slot(2, 52, "Player $1 $2");
@@ -138,7 +151,7 @@ std::string GeneratedMenu() {
     m.Slot(2, 95, "Own renderer %s");
     m.Slot(2, 7, "Detail \\B<%s\\B>");
     m.Slot(2, 2, "Optimisation %s");
-    m.Slot(2, 96, "Cars drawn \\B<%d\\B>");
+    m.Slot(2, 96, "Cars drawn \\B<%s\\B>");
 
     m.Item(1, "NETWORK", {"LABEL=NETWORK", "WALLPAPER=13", "LOBBYMENU", "FUNCTION=69",
                           "DISABLE_WHEN_INGAME"});
@@ -151,32 +164,41 @@ std::string GeneratedMenu() {
     m.Slot(2, 66, "Leave&");
     m.Slot(2, 68, "Start&", {"DISABLE_IF_HOST_CANT_START"});
 
-    // Menus the front end looks up by label.
-    m.Item(1, "TRACKS", {"LABEL=TRACKS", "WALLPAPER=12"});
-    m.Slot(2, 88, "%s");
-    m.Slot(2, 77, "");
-    m.Slot(2, 89, "\\B<&");
-    m.Slot(2, 90, "\\B>&");
-    m.Slot(2, 93, "Select&");
-    m.Slot(2, 8, "Track \\B<%s\\B>");
-    m.Slot(2, 81, "Length %s");
-    m.Slot(2, 82, "Distance %s");
-    m.Slot(2, 83, "Best lap %s");
-    m.Item(1, "", {"LABEL=INFOMENU", "XPOS=20", "YPOS=240", "STYLE=1"});
-    m.Slot(2, 141, "%s");
-    m.Text(2, 64);
-    m.Item(1, "", {"LABEL=STATUSMENU", "XPOS=20", "YPOS=440", "FONT=18"});
-    m.Slot(2, 87, "%s");
-    m.Item(1, "RESULTS", {"LABEL=RESULTSMENU", "WALLPAPER=5", "RMENU"});
-    m.Slot(2, 76, "Race results&", {"DISABLE_IF_NO_RACE_RESULTS"});
-    m.Slot(2, 75, "Grid&", {"DISABLE_IF_NO_GRID_POSITIONS"});
-    m.Reference(2, "LEAGUEMENU");
-    m.Item(1, "LEAGUE", {"LABEL=LEAGUEMENU", "WALLPAPER=3", "DISABLE_WHEN_NO_LEAGUE"});
-    m.Slot(2, 74, "League table&");
-    m.Item(1, "IN RACE", {"LABEL=INGAMEMENU", "WALLPAPER=6"});
-    m.Reference(2, "WORKSHOP");
-    m.Slot(2, 104, "Quit&");
-    m.Item(1, "CREDITS", {"LABEL=CREDITS", "WALLPAPER=14", "CREDITS"});
+    // The first screen's own item.
     m.Slot(1, 104, "Quit&");
+
+    // Menus the front end looks up by label, under one item of no text: the
+    // first screen lists the first item's children, and these are no choices.
+    m.Item(1, "");
+    m.Item(2, "TRACKS", {"LABEL=TRACKS", "WALLPAPER=12"});
+    m.Slot(3, 88, "%s");
+    m.Slot(3, 77, "");
+    m.Slot(3, 89, "\\B<&");
+    m.Slot(3, 90, "\\B>&");
+    m.Slot(3, 93, "Select&");
+    m.Slot(3, 8, "Track \\B<%s\\B>");
+    m.Slot(3, 81, "Length %s");
+    m.Slot(3, 82, "Distance %s");
+    m.Slot(3, 83, "Best lap %s");
+    m.Item(2, "", {"LABEL=INFOMENU", "XPOS=20", "YPOS=240", "STYLE=1"});
+    m.Slot(3, 141, "%s");
+    m.Slot(3, 80, "Playing %s");
+    m.Item(2, "", {"LABEL=STATUSMENU", "XPOS=20", "YPOS=440", "FONT=18"});
+    m.Slot(3, 87, "%s");
+    // After a race: its results, the grid and the league, each a page.
+    m.Item(2, "RESULTS", {"LABEL=RESULTSMENU", "WALLPAPER=5", "RMENU"});
+    m.Slot(3, 76, "Race results&", {"DISABLE_IF_NO_RACE_RESULTS"});
+    m.Slot(3, 75, "Grid&", {"DISABLE_IF_NO_GRID_POSITIONS"});
+    m.Slot(3, 74, "Championship standings&", {"DISABLE_WHEN_NO_LEAGUE"});
+    m.Item(2, "LEAGUE", {"LABEL=LEAGUEMENU", "WALLPAPER=3", "DISABLE_WHEN_NO_LEAGUE"});
+    m.Slot(3, 74, "League table&");
+    // The pages' titles and column headings, at their places.
+    PageHeadings(m, "RESULTSPAGE", FT_RESULTS_TITLE, FT_HEAD_TIME);
+    PageHeadings(m, "GRIDPAGE", FT_GRID_TITLE, FT_HEAD_BEST_LAP);
+    PageHeadings(m, "LEAGUEPAGE", FT_LEAGUE_TITLE, FT_HEAD_POINTS);
+    m.Item(2, "IN RACE", {"LABEL=INGAMEMENU", "WALLPAPER=6"});
+    m.Reference(3, "WORKSHOP");
+    m.Slot(3, 104, "Quit&");
+    m.Item(2, "CREDITS", {"LABEL=CREDITS", "WALLPAPER=14", "CREDITS"});
     return m.out;
 }

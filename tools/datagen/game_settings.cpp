@@ -83,6 +83,10 @@ GameConfigRecord GeneratedGameConfig() {
     r.Vehicles = 8;
     r.Laps = 1;
     r.RaceType = 2;
+    // The demo race's difficulty: every computer car's rate is the speed
+    // file's own or a shade above it, so the field laps near the lap time the
+    // file names; at the lowest the cars run at 80..90% of it.
+    r.Difficulty = 4;
     r.Track = 0;
     r.LevelOfDetail = 1;
     // Near cars are drawn whole; every car is drawn.

@@ -18,6 +18,10 @@ bool Frame(const std::string &dir, const char *name, u16 kind, u32 from, u32 to,
     u8 frame[UDP_FRAME_BYTES];
     UdpHeader h;
     UdpFillHeader(&h, kind, kind == UF_ENQUIRE ? nullptr : instance, from, to, seq, 0);
+    // Frames on a link are numbered; the others are not.
+    const bool link = kind == UF_DATA || kind == UF_ACK || kind == UF_PING || kind == UF_LEAVE ||
+                      kind == UF_PEER;
+    h.serial = link ? 1 + seq : 0;
     memcpy(frame, &h, sizeof h);
     if (size) memcpy(frame + sizeof h, body, size);
     return WriteBytes(dir + "/frame_" + name + ".bin", frame, sizeof h + size);
@@ -76,6 +80,8 @@ bool WriteNetWire(const std::string &directory) {
     ok &= Frame(dir, "ack", UF_ACK, 2, 1, 0, nullptr, 0);
     ok &= Frame(dir, "ping", UF_PING, 2, 1, 0, nullptr, 0);
     ok &= Frame(dir, "leave", UF_LEAVE, 2, 1, 2, nullptr, 0);
+    UdpPeer peer = {3, 0x0100007Fu, 0x3930, 1, "Bob"};
+    ok &= Frame(dir, "peer", UF_PEER, 1, 2, 3, &peer, sizeof peer);
     return ok;
 }
 

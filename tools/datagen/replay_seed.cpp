@@ -1,11 +1,17 @@
-// The replay file's seed: a recording for the generated settings with six
-// cars (car 0 the user's, five computer cars) in a race of one lap, one frame
-// recorded, refresh images zeroed and no race state.
+// The replay fuzz target's seeds. A whole file: a recording for the generated
+// settings with six cars (car 0 the user's, five computer cars) in a race of
+// one lap, one frame recorded, refresh images zeroed and, as the file's
+// layout allows, without the race's own state. And changes the target makes
+// to the recording it makes of three cars (two computer cars, then the user's)
+// over one lap: none at all, and a few in its frames, its inputs, each car's
+// snapshot and the race's state.
+#include <cstddef>
 #include <cstring>
 #include <filesystem>
 #include <vector>
 #include "game/presentation/replay.h"
 #include "game/race/car_control.h"
+#include "game/race/car_model.h"
 #include "game/shell/game_settings.h"
 #include "tools/datagen/datagen.h"
 #include "tools/datagen/game_settings.h"
@@ -22,6 +28,46 @@ struct Out {
     template <typename T> void Value(T v) { Put(&v, sizeof v); }
     void Zeros(size_t size) { bytes.insert(bytes.end(), size, 0); }
 };
+
+// Where the chunks of the target's recording lie.
+struct Layout {
+    u32 glob, usri, usrr, autr, race;
+};
+Layout RecordingLayout() {
+    constexpr u32 cars = 3, frames = 3600;  // one lap
+    Layout l{};
+    l.glob = 4 + sizeof(GameConfigRecord) + 6 + 6 + 6 + 12 + 12 + 28 + 4 + 2 * cars + 8;
+    l.usri = l.glob + frames * sizeof(PBGlobal) + 4;
+    l.usrr = l.usri + frames * sizeof(PlayBackInput) + 4;
+    l.autr = l.usrr + sizeof(UserRefresh) + 4;
+    l.race = l.autr + 2 * sizeof(AutoRefresh) + 8;
+    return l;
+}
+
+// One change: the offset, the length, the bytes.
+void Change(Out &o, u32 offset, const std::vector<unsigned char> &bytes) {
+    o.Value(offset);
+    o.Value((u8)bytes.size());
+    o.Put(bytes.data(), bytes.size());
+}
+
+bool WriteChangeSeeds(const std::string &directory) {
+    const Layout l = RecordingLayout();
+    const u32 section = offsetof(CarControl, TrackSection), lap = offsetof(CarControl, Lap);
+    Out none, frames, cars, race;
+    Change(none, 0, {});
+    Change(frames, l.glob + 3 * sizeof(PBGlobal), {0x0A, 0x00});
+    Change(frames, l.usri + 10 * sizeof(PlayBackInput), {0x00, 0x08});
+    Change(cars, l.autr + section, {0x6D, 0x00});
+    Change(cars, l.autr + sizeof(AutoRefresh) + lap, {0x02, 0x00});
+    Change(cars, l.usrr + section, {0x05, 0x00});
+    Change(cars, l.usrr + sizeof(CarControl) + offsetof(CarModel, mass), {0x00, 0x06});
+    Change(race, l.race, {0x01});
+    return WriteBytes(directory + "/replay/changes_none.bin", none.bytes.data(), none.bytes.size()) &&
+           WriteBytes(directory + "/replay/changes_frames.bin", frames.bytes.data(), frames.bytes.size()) &&
+           WriteBytes(directory + "/replay/changes_cars.bin", cars.bytes.data(), cars.bytes.size()) &&
+           WriteBytes(directory + "/replay/changes_race.bin", race.bytes.data(), race.bytes.size());
+}
 
 bool WriteReplaySeed(const std::string &directory) {
     GameConfigRecord settings = GeneratedGameConfig();
@@ -62,12 +108,10 @@ bool WriteReplaySeed(const std::string &directory) {
     o.Zeros(sizeof(UserRefresh));
     o.Tag("AUTR");
     o.Zeros((cars - 1) * sizeof(AutoRefresh));
-    o.Tag("RACE");
-    o.Value((u32)0);
     o.Tag("ENDS");
     std::error_code ec;
     std::filesystem::create_directories(directory + "/replay", ec);
-    return WriteBytes(directory + "/replay/seed.pbf", o.bytes.data(), o.bytes.size());
+    return WriteBytes(directory + "/replay/seed.pbf", o.bytes.data(), o.bytes.size()) && WriteChangeSeeds(directory);
 }
 
 DataGenerator reg("replay seed", WriteReplaySeed);

@@ -36,10 +36,16 @@ u8 Pattern(u32 slide, u32 x, u32 y) {
     }
 }
 
-void DrawCaption(std::vector<u8> &pixels, const char *caption) {
+// The corner caption ends above the loading bar (from y 436) and right of the
+// race description (from x 40, rows to about y 300).
+constexpr u32 CORNER_RIGHT = 616, CORNER_BOTTOM = 412;
+
+void DrawCaption(std::vector<u8> &pixels, const char *caption, bool corner) {
     const u32 advance = (ALPHABET_WIDTH + 1) * CAPTION_SCALE;
     const u32 width = (u32)strlen(caption) * advance;
-    const u32 left = (SLIDE_WIDTH - width) / 2, top = (SLIDE_HEIGHT - ALPHABET_HEIGHT * CAPTION_SCALE) / 2;
+    const u32 height = ALPHABET_HEIGHT * CAPTION_SCALE;
+    const u32 left = corner ? CORNER_RIGHT - width : (SLIDE_WIDTH - width) / 2;
+    const u32 top = corner ? CORNER_BOTTOM - height : (SLIDE_HEIGHT - height) / 2;
     const u8 ink = GamePaletteIndex(GR_GREY, GAME_RAMP_SHADES - 1), edge = GamePaletteIndex(GR_GREY, 0);
     // On a black band, readable over any pattern.
     for (u32 y = top - CAPTION_SCALE; y < top + (ALPHABET_HEIGHT + 1) * CAPTION_SCALE; ++y)
@@ -63,7 +69,7 @@ const std::vector<SlidePicture> &SlidePictures() {
         {"z/OW/pics/demo/front01.bif", "INTRO 2"},
         {"z/OW/pics/demo/back00.bif", "OUTRO 1"},
         // The picture screens around the race.
-        {"z/OW/pics/demo/loading.bif", "LOADING"},
+        {"z/OW/pics/demo/loading.bif", "LOADING", true},
         {"z/OW/pics/ending0.bif", "ENDING 0"},
         {"z/OW/pics/ending1.bif", "ENDING 1"},
         {"z/OW/pics/ending.bif", "THE END"},
@@ -77,7 +83,7 @@ std::vector<u8> SlidePixels(u32 slide) {
     std::vector<u8> pixels((size_t)SLIDE_WIDTH * SLIDE_HEIGHT);
     for (u32 y = 0; y < SLIDE_HEIGHT; ++y)
         for (u32 x = 0; x < SLIDE_WIDTH; ++x) pixels[(size_t)y * SLIDE_WIDTH + x] = Pattern(slide, x, y);
-    DrawCaption(pixels, SlidePictures()[slide].caption);
+    DrawCaption(pixels, SlidePictures()[slide].caption, SlidePictures()[slide].captionInCorner);
     return pixels;
 }
 

@@ -8,6 +8,9 @@
 struct SlidePicture {
     const char *name; // below the data directory
     const char *caption;
+    // The caption in the bottom right corner, clear of the text the game
+    // writes over the picture from the top left, else in the middle.
+    bool captionInCorner = false;
 };
 constexpr u16 SLIDE_WIDTH = 640, SLIDE_HEIGHT = 480;
 const std::vector<SlidePicture> &SlidePictures();

@@ -42,9 +42,8 @@ bool WriteChecksummed(const std::string &path, const void *data, size_t size) {
 
 std::string SpeedFile(const CircuitModel &c) {
     char time[16], line[64];
-    std::string text = std::string("; Lap Time ") + FormatTime(time, CIRCUIT_LAP_TIME) + "\n";
-    for (const TrackSection &s : c.sections) {
-        i32 mph = SpeedToMph(s.TargetSpeed);
+    std::string text = std::string("; Lap Time ") + FormatTime(time, c.lapTime) + "\n";
+    for (const i32 mph : c.mph) {
         snprintf(line, sizeof line, "%03d ;", mph);
         text += line + std::string((size_t)(mph > 0 ? mph / 8 : 0), '@') + "\n";
     }

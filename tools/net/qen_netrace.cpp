@@ -13,14 +13,18 @@
 //   --screen, --detail  this machine's own display settings
 // Printed besides the game's trace: "settings %08x" before the start and
 // after a return to the lobby, "shared %08x" (the merged settings without the
-// fields each machine keeps), a hash line per frame and "car %d at %d %d %d"
-// per human car at the start and the end.
+// fields each machine keeps), a hash line per frame, "car %d at %d %d %d" per
+// human car at the start and the end, "race %u ms" from the first stepped
+// frame to the end of the race (the end settled with the others), "ended on
+// frame %u hash %08x" (the frame all machines left ended on) and "peak %ld kB"
+// (the most memory the process held).
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 #include <thread>
+#include <sys/resource.h>
 #include <unistd.h>
 #include "engine/core/error.h"
 #include "engine/core/keys.h"
@@ -36,6 +40,7 @@
 #include "game/shell/game_main.h"
 #include "game/shell/game_settings.h"
 #include "game/shell/info_records.h"
+#include "game/shell/net_race.h"
 #include "game/shell/network_game.h"
 #include "game/track/track_list.h"
 #include "platform/host/headless/headless.h"
@@ -66,6 +71,7 @@ struct RunState {
     u32 random = 1;
     u8 steering = 0;  // 0 none, else the held key
     u32 startedAt = 0;
+    u32 firstFrameMs = 0;
     // The human cars' positions after the last stepped pass.
     i32 cars = 0;
     i32 position[MAX_CARS][4];
@@ -125,6 +131,7 @@ void Drive() {
 i32 PassDone(bool stepped) {
     if (!stepped) return 0;
     ++R.stepped;
+    if (R.stepped == 1) R.firstFrameMs = NowMs();
     printf("frame %u clock %u ticks %u hash %08x\n", R.stepped, RaceClock, FrameTicks, RaceStateHash());
     TakeCars();
     if (R.stepped == 1) PrintCars("start");
@@ -310,8 +317,13 @@ int main(int argc, char **argv) {
     InGameMenuHook = MenuPass;
     RaceDrawFrames = 1;
     const i16 result = RunGame(&GameConfig, nullptr, nullptr);
+    if (R.stepped) printf("race %u ms\n", NowMs() - R.firstFrameMs);
+    printf("ended on frame %u hash %08x\n", NetRaceEndFrame(), NetRaceEndHash());
     PrintCars("end");
     printf("frames %d result %d\n", RaceFramesRun, result);
+    rusage usage = {};
+    getrusage(RUSAGE_SELF, &usage);
+    printf("peak %ld kB\n", usage.ru_maxrss);
     fflush(stdout);
     FENetworkClose();
     CloseGame();

@@ -35,6 +35,20 @@ enum : u16 {
     FT_LOBBY_GAME = 65,       // "%s %d laps": the host's track name and laps
     FT_LOBBY_NO_GAME = 66,    // "No game information"
     FT_LOBBY_PLAYERS = 67,    // "%d players"
+    FT_LOBBY_ABANDONED = 68,  // the last game's settings exchange did not finish
+    FT_ALL_CARS = 69,         // the cars drawn setting 0: every car
+    FT_NO_FINISH = 70,        // a results row of a car that did not finish
+    FT_ROUND_OF = 71,         // the championship round and the rounds, "dd"
+    FT_NEW_CHAMPIONSHIP = 72, // the confirmation of a new championship
+    FT_RESULTS_TITLE = 73,    // the results pages' titles and column headings
+    FT_GRID_TITLE = 74,
+    FT_LEAGUE_TITLE = 75,
+    FT_HEAD_POSITION = 76,
+    FT_HEAD_DRIVER = 77,
+    FT_HEAD_TIME = 78,
+    FT_HEAD_BEST_LAP = 79,
+    FT_HEAD_POINTS = 80,
+    FT_NO_LAP_TIME = 81,      // a grid row of a car that set no lap time
     FT_CREDITS_FIRST = 100,   // pairs of lines up to an empty pair
 };
 constexpr u16 FT_DIFFICULTIES = 6, FT_GAME_TYPES = 4, FT_CONTROLLERS = 6;

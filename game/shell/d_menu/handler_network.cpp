@@ -17,10 +17,10 @@ i16 DWantedStatusFamily(DMenuItem *item, i16, i16 message, char *outText, i32 wa
 i16 DNetworkMenuControl(DMenuItem *item, i16, i16 message, char *outText, i32) {
     if (message == DM_TEXT) DItemText(item, outText, "");
     if (message == DM_ENTER) {
-        Printf("Network menu entered");
+        Printf("Network menu entered\n");
         if (NetworkGame.status == NGS_Inactive) NetworkGame.wanted = NGS_Connected;
     } else if (message == DM_LEAVE) {
-        Printf("Network menu exited");
+        Printf("Network menu exited\n");
         NetworkGameClose();
     }
     return 0;

@@ -4,9 +4,11 @@
 #include <cstdio>
 #include <cstring>
 #include "engine/core/error.h"
+#include "game/shell/d_menu/front_end_setups.h"
 #include "game/shell/d_menu/front_texts.h"
 #include "game/shell/d_menu/menu_handlers.h"
 #include "game/shell/d_menu/menu_loop.h"
+#include "game/shell/front_end_program.h"
 #include "game/shell/front_end_state.h"
 #include "game/shell/game_settings.h"
 #include "game/shell/message_texts.h"
@@ -106,7 +108,7 @@ const char *GameTypeName(i32 type) {
 void SetGameType(i16 type) {
     i16 old = GameConfig.GameType;
     if (old == 3 && type != 3 && FrontEnd.tracks.trackBeforeChampionship >= 0) {
-        GameConfig.Track = FrontEnd.tracks.trackBeforeChampionship;
+        DSelectTrack(FrontEnd.tracks.trackBeforeChampionship);
         FrontEnd.tracks.trackBeforeChampionship = -1;
     }
     GameConfig.GameType = type;
@@ -277,20 +279,33 @@ i16 DDifficultyControl(DMenuItem *item, i16 param, i16 message, char *outText, i
 
 i16 DVehiclesFamily(DMenuItem *item, i16 param, i16 message, char *outText, i32 which) {
     static const i16 VALUES[5] = {4, 8, 12, 16, 24};
-    i16 value = which == VL_VEHICLES ? GameConfig.Vehicles : (i16)GameConfig.MaxRenderVehicles;
+    if (which == VL_VEHICLES) {
+        const i16 value = GameConfig.Vehicles;
+        if (message == DM_TEXT) {
+            DItemText(item, outText, "d", (int)value);
+            return value;
+        }
+        if (message != DM_ACTIVATE) return 0;
+        GameConfig.Vehicles = StepList(VALUES, 5, value, param, 4, 24);
+        ClearQualified();
+        return GameConfig.Vehicles;
+    }
+    // Cars drawn: 0 draws every car, the step after 24 (and where a step
+    // beyond the list ends up).
+    static const i16 DRAWN[6] = {4, 8, 12, 16, 24, 0};
+    const i16 value = (i16)GameConfig.MaxRenderVehicles;
     if (message == DM_TEXT) {
-        DItemText(item, outText, "d", (int)value);
+        char shown[16];
+        if (value == 0)
+            snprintf(shown, sizeof shown, "%s", ClassText(FT_ALL_CARS));
+        else
+            snprintf(shown, sizeof shown, "%d", (int)value);
+        DItemText(item, outText, "s", shown);
         return value;
     }
     if (message != DM_ACTIVATE) return 0;
-    i16 next = StepList(VALUES, 5, value, param, 4, 24);
-    if (which == VL_VEHICLES) {
-        GameConfig.Vehicles = next;
-        ClearQualified();
-    } else {
-        GameConfig.MaxRenderVehicles = (u8)next;
-    }
-    return next;
+    GameConfig.MaxRenderVehicles = (u8)StepList(DRAWN, 6, value, param, 4, 0);
+    return (i16)GameConfig.MaxRenderVehicles;
 }
 
 i16 GetNumberOfRaceLaps() {
@@ -354,6 +369,9 @@ void StartNewChampionship() {
     FrontEnd.championship.Flags |= 0x1;
     memset(FrontEnd.championship.TotalScores, 0, sizeof FrontEnd.championship.TotalScores);
     ClearQualified();
+    // The first round is raced on its own track, whichever was chosen before.
+    const i16 first = ChampionshipRoundTrack(0);
+    if (first >= 0 && first != GameConfig.Track) DSelectTrack(first);
 }
 
 i16 DGameTypeControl(DMenuItem *item, i16 param, i16 message, char *outText, i32 shift) {
@@ -364,7 +382,11 @@ i16 DGameTypeControl(DMenuItem *item, i16 param, i16 message, char *outText, i32
     i16 n = (i16)(FT_GAME_TYPES - shift);
     i16 type = GameConfig.GameType;
     if (message == DM_TEXT) {
-        DItemText(item, outText, "s", GameTypeName(type));
+        // A text of choice buttons alone shows the type by the button lit.
+        if (strchr(item->text, '%'))
+            DItemText(item, outText, "s", GameTypeName(type));
+        else
+            DItemText(item, outText, "");
         return (i16)(type - shift);
     }
     if (message != DM_ACTIVATE) return 0;
@@ -396,7 +418,7 @@ i16 DGameTypeTextControl(DMenuItem *item, i16, i16 message, char *outText, i32) 
 i16 DNewChampionshipControl(DMenuItem *item, i16, i16 message, char *outText, i32) {
     if (message == DM_TEXT) DItemText(item, outText, "");
     if (message != DM_ACTIVATE) return 0;
-    if (!DConfirm(item->text)) return 0;
+    if (!DConfirm(ClassText(FT_NEW_CHAMPIONSHIP))) return 0;
     FrontEnd.tracks.trackBeforeChampionship = -1;
     if (GameConfig.GameType != 3) {
         SetGameType(3);
@@ -450,10 +472,13 @@ i16 DEventTitleControl(DMenuItem *item, i16, i16 message, char *outText, i32) {
     char value[96];
     i16 track = GameConfig.Track;
     const char *name = track >= 0 && track < (i16)TRACK_LIST_ENTRIES ? TrackList[track].RealName : "";
-    if (GameConfig.GameType == 3)
-        snprintf(value, sizeof value, "%s %d %.32s", ClassText(FT_ROUND), FrontEnd.championship.CurrentRound + 1,
-                 name);
-    else
+    if (GameConfig.GameType == 3) {
+        char round[48];
+        if (FormatCheckedText(round, sizeof round, ClassText(FT_ROUND_OF), "dd",
+                              FrontEnd.championship.CurrentRound + 1, (int)ChampionshipRounds()) == 0)
+            snprintf(round, sizeof round, "%s %d", ClassText(FT_ROUND), FrontEnd.championship.CurrentRound + 1);
+        snprintf(value, sizeof value, "%s %.32s", round, name);
+    } else
         snprintf(value, sizeof value, "%s %.32s", ClassText(FT_EVENT_TITLE), name);
     DItemText(item, outText, "s", value);
     return 0;

@@ -170,10 +170,18 @@ i16 NetworkStart() {
     SavePreNetConfig();
     GameConfig.Multiplayer = 2;
     GameConfig.NetPlayers = NetworkGame.players;
-    FrontEnd.result = FRONT_END_RACE;
-    SetUpNetworkGame();
-    MyCar = GetLocalPlayer();
+    const i16 exchanged = SetUpNetworkGame();
     Printf("After SetUpNetworkGame NetworkGame.status=%d\n", NetworkGame.status);
+    if (exchanged != 0) {
+        // The network closed: no race, the settings as before the exchange,
+        // and the network menu again with the news.
+        LoadPreNetConfig();
+        NoteNetworkGameAbandoned();
+        L.redraw = true;
+        return 0;
+    }
+    MyCar = GetLocalPlayer();
+    FrontEnd.result = FRONT_END_RACE;
     return 1;
 }
 

@@ -1,5 +1,7 @@
 // The debug graph and the per-car history ring.
 #include "game/track/tools/debug_graph.h"
+#include <cstdint>
+#include "engine/core/error.h"
 #include "engine/display2d/font.h"
 #include "game/race/race_state.h"
 
@@ -27,6 +29,9 @@ i64 Range(i32 low, i32 high) {
     const i64 r = (i64)high - low;
     return r < 1 ? 1 : r;
 }
+
+// A range wider than a word prints as the largest word.
+int Printable(i64 range) { return range > INT32_MAX ? INT32_MAX : (int)range; }
 
 i32 ScreenX(i32 x, i64 range) {
     const DebugGraphList &g = DebugGraph;
@@ -78,10 +83,13 @@ void DrawDebugLines() {
     const DebugGraphList &g = DebugGraph;
     if (g.Count == 0 || g.MinX > g.MaxX) return;
     const i64 rx = Range(g.MinX, g.MaxX), ry = Range(g.MinY, g.MaxY);
+    Printf("Draw Index %d Range %d %d\n", (int)g.Count, Printable(rx), Printable(ry));
     for (u32 at = 0; at < g.Count;) {
         const i32 *e = &g.Entries[at];
         if (e[0] == 1 && at + 6 <= g.Count) {
-            DrawLine(ScreenX(e[1], rx), ScreenY(e[2], ry), ScreenX(e[3], rx), ScreenY(e[4], ry), (u32)e[5]);
+            const i32 x1 = ScreenX(e[1], rx), y1 = ScreenY(e[2], ry), x2 = ScreenX(e[3], rx), y2 = ScreenY(e[4], ry);
+            Printf("DrawLine %d %d %d %d %d\n", x1, y1, x2, y2, e[5]);
+            DrawLine(x1, y1, x2, y2, (u32)e[5]);
             at += 6;
         } else if (e[0] == 0 && at + 4 <= g.Count) {
             DrawFilledBox(ScreenX(e[1], rx), ScreenY(e[2], ry), 1, 1, (u32)e[3]);

@@ -17,6 +17,7 @@ enum : u16 {
     MARKER_CAMERA_FIRST = 5,
     MARKER_CAMERA_LAST = 6,
     MARKER_ANIMATION = 7,  // 7..9, the animation route
+    MARKER_RAY_FAR = 10,   // the test ray's last hit, or its end when clear
 };
 
 struct MarkerSlot {

@@ -96,11 +96,24 @@ void CollisionMode() {
     PlaceMarkerObject("ARROWGREY", MARKER_RAY_START, TestRay.Start[0], TestRay.Start[1], TestRay.Start[2]);
     PlaceMarkerObject("ARROWGREY", MARKER_RAY_END, end[0], end[1], end[2]);
     const i32 length = TestRay.Length < 1 ? 1 : TestRay.Length;
-    const i32 d = MaskedRayDistance(EditSection, TestRay.Start, end, TestRay.Mask);
-    if (d < 0) return;
+    i32 farthest = -1;
+    const i32 d = MaskedRayDistance(EditSection, TestRay.Start, end, TestRay.Mask, &farthest);
+    // A ray that runs clear shows a bright green arrow at its end.
+    if (d < 0) {
+        PlaceMarkerObject("ARROWGREENF", MARKER_RAY_FAR, end[0], end[1], end[2]);
+        return;
+    }
+    auto at = [&](i32 distance, i32 out[3]) {
+        for (int k = 0; k < 3; ++k)
+            out[k] = (i32)(TestRay.Start[k] + ((i64)end[k] - TestRay.Start[k]) * distance / length);
+    };
     i32 hit[3];
-    for (int k = 0; k < 3; ++k) hit[k] = (i32)(TestRay.Start[k] + ((i64)end[k] - TestRay.Start[k]) * d / length);
+    at(d, hit);
     PlaceMarkerObject("ARROWRED", MARKER_RAY_HIT, hit[0], hit[1], hit[2]);
+    // The last face the ray crosses, bright red: past a first hit on a thin
+    // box the ray may still meet the wall behind it.
+    at(farthest, hit);
+    PlaceMarkerObject("ARROWREDF", MARKER_RAY_FAR, hit[0], hit[1], hit[2]);
 }
 
 void MoveRacingPointAcross(i16 s, i32 dx) {
@@ -179,7 +192,8 @@ void TestRayEnd(i32 out[3]) {
     out[2] = (i32)(TestRay.Start[2] + (((i64)Cos(TestRay.Angle) * TestRay.Length) >> 16));
 }
 
-i32 MaskedRayDistance(i16 section, const i32 from[3], const i32 to[3], u16 mask) {
+i32 MaskedRayDistance(i16 section, const i32 from[3], const i32 to[3], u16 mask, i32 *farthest) {
+    if (farthest) *farthest = -1;
     const i16 n = (i16)NumSections();
     if (n < 1 || TrackCollisionHandle == NO_HANDLE) return -1;
     const FloatVector start{(float)from[0], (float)from[1], (float)from[2]};
@@ -198,6 +212,7 @@ i32 MaskedRayDistance(i16 section, const i32 from[3], const i32 to[3], u16 mask)
         if (GetCollisionHit(TRACK_RAY_SLOT, (i16)k, nullptr, &distance, nullptr, nullptr, nullptr) == 65535) continue;
         if (!(distance >= 0.0f && distance < 1.0e9f)) continue;
         if (nearest < 0 || (i32)distance < nearest) nearest = (i32)distance;
+        if (farthest && (i32)distance > *farthest) *farthest = (i32)distance;
     }
     return nearest;
 }

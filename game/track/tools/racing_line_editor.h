@@ -30,5 +30,6 @@ i32 ProbeAtCar(u16 car);
 // The test ray's end from its start, length, height and angle.
 void TestRayEnd(i32 out[3]);
 // The nearest hit along the segment among boxes near the section whose faces
-// the mask lets count: the distance, or -1.
-i32 MaskedRayDistance(i16 section, const i32 from[3], const i32 to[3], u16 mask);
+// the mask lets count: the distance, or -1; the farthest hit's distance into
+// *farthest when given (-1 without a hit).
+i32 MaskedRayDistance(i16 section, const i32 from[3], const i32 to[3], u16 mask, i32 *farthest = nullptr);

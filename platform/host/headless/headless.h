@@ -26,7 +26,7 @@ void HeadlessTypeKeys(const std::vector<u8> &scans);
 // Scripted console characters (read without the platform keyboard); once used up
 // the console reports end of input.
 void HeadlessConsoleInput(const std::string &text);
-// Every console write, one entry per call.
+// Every console write, one entry per call: the latest 32,768 to 65,536 of them.
 const std::vector<std::string> &HeadlessConsoleOutput();
 std::string HeadlessConsoleText();
 void HeadlessClearConsole();
@@ -107,7 +107,8 @@ void HeadlessSetStarvedHandler(HeadlessStarvedHandler handler);
 
 // Display: a scripted mode list, surfaces with padded lines (width x bytes + 16)
 // whose flip chains alternate two buffers, and a record of every presented frame
-// and every palette handed over.
+// and every palette handed over (the latest 512 to 1,024 frames and 128 to 256
+// palettes: a long run drops the older half of a record that is full).
 struct HeadlessMode {
     u16 width, height, bits;
     u32 redMask, greenMask, blueMask;
@@ -137,7 +138,7 @@ struct HeadlessFrame {
     u32 redMask, greenMask, blueMask;
     u32 crc;  // CRC-32 of the visible pixels, rows packed without padding
     std::vector<u8> pixels;   // the same bytes, when capture is on
-    std::vector<u8> palette;  // an 8-bit surface's 768 palette bytes in force
+    std::vector<u8> palette;  // with them, an 8-bit surface's 768 palette bytes in force
 };
 struct HeadlessPaletteRecord {
     u32 surface;
@@ -146,7 +147,8 @@ struct HeadlessPaletteRecord {
 const std::vector<HeadlessFrame> &HeadlessFrames();
 const std::vector<HeadlessPaletteRecord> &HeadlessPalettes();
 void HeadlessClearFrames();
-// Keep each presented frame's pixels (off by default; the CRC is always kept).
+// Keep each presented frame's pixels and palette (off by default; the CRC is
+// always kept).
 void HeadlessCapturePixels(bool on);
 // Surfaces made and not yet released.
 u32 HeadlessSurfaceCount();

@@ -9,6 +9,9 @@
 
 namespace {
 
+// A long run writes without end: past this the older half of the lines goes.
+constexpr size_t LINES_KEPT = 1 << 16;
+
 struct ConsoleState {
     bool open = false;
     bool echo = false;
@@ -40,6 +43,8 @@ void ConsoleClose() {
 
 void ConsoleWrite(const char *text) {
     if (!text) return;
+    if (C.output.size() >= LINES_KEPT)
+        C.output.erase(C.output.begin(), C.output.begin() + (std::ptrdiff_t)(LINES_KEPT / 2));
     C.output.emplace_back(text);
     if (C.echo) fputs(text, stderr);
 }

@@ -14,6 +14,13 @@
 namespace {
 
 constexpr u32 PITCH_PADDING = 16;
+// A long run presents without end: past these the older half of a record goes.
+constexpr size_t FRAMES_KEPT = 1024;
+constexpr size_t PALETTES_KEPT = 256;
+
+template <typename T> void MakeRoom(std::vector<T> &records, size_t kept) {
+    if (records.size() >= kept) records.erase(records.begin(), records.begin() + (std::ptrdiff_t)(kept / 2));
+}
 
 struct Surface {
     MemorySurface m;
@@ -71,13 +78,19 @@ void RecordFrame(const Surface &s, u32 buffer, bool flipped) {
     f.redMask = m.desc.redMask;
     f.greenMask = m.desc.greenMask;
     f.blueMask = m.desc.blueMask;
-    u32 row = m.desc.width * MemorySurfaceBytesPerPixel(m.desc);
-    std::vector<u8> packed((size_t)row * m.desc.height);
+    const u32 row = m.desc.width * MemorySurfaceBytesPerPixel(m.desc);
+    // The rows chained, so the CRC needs no copy of the frame.
+    u32 crc = 0;
     for (u32 y = 0; y < m.desc.height; ++y)
-        memcpy(packed.data() + (size_t)y * row, m.memory[buffer].get() + (size_t)y * m.pitch, row);
-    f.crc = Crc32(packed.data(), (u32)packed.size());
-    if (D.capture) f.pixels = std::move(packed);
-    if (m.desc.bits == 8) f.palette.assign(m.palette, m.palette + sizeof m.palette);
+        crc = Crc32Continue(crc, m.memory[buffer].get() + (size_t)y * m.pitch, row);
+    f.crc = crc;
+    if (D.capture) {
+        f.pixels.resize((size_t)row * m.desc.height);
+        for (u32 y = 0; y < m.desc.height; ++y)
+            memcpy(f.pixels.data() + (size_t)y * row, m.memory[buffer].get() + (size_t)y * m.pitch, row);
+        if (m.desc.bits == 8) f.palette.assign(m.palette, m.palette + sizeof m.palette);
+    }
+    MakeRoom(D.frames, FRAMES_KEPT);
     D.frames.push_back(std::move(f));
 }
 
@@ -200,6 +213,7 @@ HostStatus SurfaceSetPalette(HostSurface *surface, const u8 *rgb768) {
     Surface *s = Of(surface);
     if (!s || !rgb768) return HOST_FAILED;
     MemorySurfaceSetPalette(s->m, rgb768);
+    MakeRoom(D.palettes, PALETTES_KEPT);
     D.palettes.push_back(
         HeadlessPaletteRecord{s->id, std::vector<u8>(rgb768, rgb768 + sizeof s->m.palette)});
     return HOST_OK;

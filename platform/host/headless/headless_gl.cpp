@@ -13,6 +13,9 @@ namespace {
 struct HeadlessGL {
     EGLDisplay display = EGL_NO_DISPLAY;
     EGLContext context = EGL_NO_CONTEXT;
+    // Nothing else in a headless process makes a context current: once ours
+    // is, it stays so, and asking EGL again costs more than the check it guards.
+    bool current = false;
     bool fakeList = false;
     std::vector<HeadlessDevice> devices;
     u32 failures = 0;
@@ -65,13 +68,17 @@ HostStatus GLMake() {
         G.context = EGL_NO_CONTEXT;
         return HOST_FAILED;
     }
+    G.current = true;
     return HOST_OK;
 }
 
 HostStatus GLMakeCurrent() {
     if (G.context == EGL_NO_CONTEXT) return HOST_FAILED;
-    return eglMakeCurrent(G.display, EGL_NO_SURFACE, EGL_NO_SURFACE, G.context) ? HOST_OK
-                                                                                : HOST_FAILED;
+    // Asked before every use of the device, down to each textured picture of
+    // a frame.
+    if (G.current) return HOST_OK;
+    G.current = eglMakeCurrent(G.display, EGL_NO_SURFACE, EGL_NO_SURFACE, G.context);
+    return G.current ? HOST_OK : HOST_FAILED;
 }
 
 void *GLProcAddress(const char *name) {
@@ -85,6 +92,7 @@ void GLRelease() {
     eglTerminate(G.display);
     G.context = EGL_NO_CONTEXT;
     G.display = EGL_NO_DISPLAY;
+    G.current = false;
 }
 
 u32 DeviceFailures() {

@@ -72,9 +72,15 @@ struct HostNet {
     // HOST_FAILED when none waits; HOST_BUFFER_TOO_SMALL when it was cut to
     // capacity (size then tells the bytes kept).
     HostStatus (*receive)(u32 *from, void *data, u32 capacity, u32 *size);
-    // 1 when a message waits, after waiting at most ms for one.
+    // 1 when a message waits, after waiting at most ms for one (HOSTNET_FOREVER:
+    // no limit); -1 when no endpoint is open, or it closes during the wait.
     i32 (*ready)(u32 ms);
+    // A 16-bit stamp of the session in force (0 when none). The packets of a
+    // session carry it, so a machine can tell them from any other session's.
+    u16 (*session)();
 };
+
+constexpr u32 HOSTNET_FOREVER = 0xFFFFFFFFu;
 
 // The transport chosen by QEN_NET; a test may put one in force.
 HostNet *CurrentHostNet();

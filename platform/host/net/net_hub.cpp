@@ -15,6 +15,7 @@ struct HubState {
     u32 nextId = 1;
     u32 joinError = 0;
     u32 failSends = 0;
+    u16 stamp = 0;
     bool inSession = false;
     bool endpoint = false;
     bool open = false;
@@ -135,7 +136,12 @@ HostStatus Receive(u32 *from, void *data, u32 capacity, u32 *size) {
 }
 
 i32 Ready(u32) {
+    if (!H.endpoint) return -1;
     return H.waiting.empty() ? 0 : 1;
+}
+
+u16 Session() {
+    return H.inSession ? H.stamp : 0;
 }
 
 HostNet Hub = {
@@ -155,6 +161,7 @@ HostNet Hub = {
     .send = Send,
     .receive = Receive,
     .ready = Ready,
+    .session = Session,
 };
 
 } // namespace
@@ -217,6 +224,10 @@ void NetHubClearSends() {
 
 void NetHubSetResponder(std::function<void(const NetHubSent &)> responder) {
     H.responder = std::move(responder);
+}
+
+void NetHubSetSession(u16 stamp) {
+    H.stamp = stamp;
 }
 
 void NetHubFailSends(u32 n) {

@@ -36,6 +36,8 @@ void NetHubClearSends();
 // Runs after every recorded send: a test plays the other machines' answers
 // from here (injecting replies), as they would arrive (empty: none).
 void NetHubSetResponder(std::function<void(const NetHubSent &)> responder);
+// The stamp of the session the machine is in (0 until a test sets one).
+void NetHubSetSession(u16 stamp);
 // The next n sends fail (HOST_FAILED) without being recorded.
 void NetHubFailSends(u32 n);
 

@@ -4,7 +4,9 @@
 // The service thread owns the sockets: it sleeps in poll until a datagram or
 // its next timer, answers discovery, admits members (at the host), forwards
 // frames, pings, acknowledges and resends guaranteed frames, and notices dead
-// links. It hands arrivals and session events to the main thread through a
+// links. The host tells every member where the others are; when the host is
+// gone, the members left link up with each other directly, so they can still
+// settle how their game ended. It hands arrivals and session events to the main thread through a
 // fixed ring and takes sends from a second one; one mutex guards both and the
 // member table. The main thread alone turns ring entries into packets and
 // players, so nothing above this file sees a second thread.
@@ -33,8 +35,13 @@ constexpr u32 SYSTEM_QUEUE = 64;     // session events waiting for room in the r
 constexpr u32 WINDOW = 64;           // unacknowledged guaranteed frames per link
 constexpr u32 CACHE = 16;            // sessions heard of
 constexpr u32 MAX_PEERS = 8;         // addresses enquired of
+constexpr u32 PAST_JOINS = 64;       // attempts a host remembers after their member left
+constexpr u32 SERIAL_WINDOW = 256;   // link frames remembered as seen
 constexpr u64 RESEND_US = 100000;
 constexpr u64 PING_US = 500000;
+// Pings come at least this many times in a dead time: a link that loses a
+// good share of its datagrams still hears its other end long before then.
+constexpr u64 PINGS_PER_DEAD_TIME = 8;
 constexpr u64 JOIN_RESEND_US = 100000;
 constexpr u64 CACHE_US = 3000000;
 constexpr u64 ENQUIRE_GAP_US = 10000;
@@ -72,6 +79,14 @@ struct Channel {
     u32 outCount;
 };
 
+// The frame numbers of a link: the last one sent, and those seen from the
+// other end (bit k of seen: newest - k).
+struct Serials {
+    u32 sent;
+    u32 newest;
+    u64 seen[SERIAL_WINDOW / 64];
+};
+
 struct Member {
     u32 used;
     u32 id;
@@ -81,6 +96,15 @@ struct Member {
     u64 lastHeard;
     u32 leaving; // a LEAVE of ours waits for its acknowledgement
     Channel channel;
+    Serials serials;
+};
+
+// A member another member's host told of.
+struct Other {
+    u32 used;
+    u32 id;
+    sockaddr_in addr;
+    char name[20];
 };
 
 struct CachedSession {
@@ -126,13 +150,21 @@ struct UdpState {
     char sessionName[64];
     u32 maxPlayers;
     u32 nextId, localId, hostId;
-    // The host's members, or at a client the host alone in member 0.
+    // The host's members; at a client the host alone in member 0, or once the
+    // host is gone the other members that were left.
     Member members[HOSTNET_MAX_PLAYERS];
+    Other others[HOSTNET_MAX_PLAYERS];
     u32 joinNonce, joinAnswer, joinError;
+    // The attempts of members that have left: the same join again is a copy
+    // of an old datagram, not a machine wanting in.
+    u32 pastJoins[PAST_JOINS];
+    u32 pastJoinCount;
     char joinName[20];
     u64 lastJoinSent, lastPing, lastResend;
+    u64 lastTurn; // when this machine last looked at its links (0: not in a session)
     bool lost; // the host vanished: nothing more is delivered from it
     u32 dropped;
+    u32 copies; // link frames dropped as seen before
 };
 UdpState U;
 
@@ -241,7 +273,32 @@ int LinkSocket() {
 void SendBare(Member &m, u16 kind) {
     UdpHeader h;
     UdpFillHeader(&h, kind, U.instance, U.localId, m.id, 0, m.channel.received);
+    h.serial = ++m.serials.sent;
     Transmit(LinkSocket(), m.addr, &h, sizeof h);
+}
+
+// Whether a frame's number is new on its link (and so taken as seen).
+bool FreshSerial(Member &m, u32 serial) {
+    Serials &s = m.serials;
+    constexpr u32 WORDS = SERIAL_WINDOW / 64;
+    if (!serial) return false;
+    const i32 ahead = (i32)(serial - s.newest);
+    if (ahead > 0) {
+        const u32 by = (u32)ahead;
+        for (u32 w = WORDS; w-- > 0;) {
+            const u32 words = by / 64, bits = by % 64;
+            u64 v = by < SERIAL_WINDOW && w >= words ? s.seen[w - words] << bits : 0;
+            if (by < SERIAL_WINDOW && bits && w > words) v |= s.seen[w - words - 1] >> (64 - bits);
+            s.seen[w] = v;
+        }
+        s.seen[0] |= 1;
+        s.newest = serial;
+        return true;
+    }
+    const u32 back = s.newest - serial;
+    if (back >= SERIAL_WINDOW || (s.seen[back / 64] >> (back % 64) & 1)) return false;
+    s.seen[back / 64] |= (u64)1 << (back % 64);
+    return true;
 }
 
 // Queues and sends one guaranteed frame on the member's link; false when its
@@ -254,6 +311,7 @@ bool SendGuaranteed(Member &m, u16 kind, u32 from, u32 to, const void *body, u32
     p.size = (u32)sizeof(UdpHeader) + size;
     UdpHeader h;
     UdpFillHeader(&h, kind, U.instance, from, to, p.seq, c.received);
+    h.serial = ++m.serials.sent;
     memcpy(p.frame, &h, sizeof h);
     if (size) memcpy(p.frame + sizeof h, body, size);
     Transmit(LinkSocket(), m.addr, p.frame, p.size);
@@ -264,6 +322,7 @@ void SendBestEffort(Member &m, u32 from, u32 to, const void *body, u32 size) {
     u8 frame[UDP_FRAME_BYTES];
     UdpHeader h;
     UdpFillHeader(&h, UF_DATA, U.instance, from, to, 0, m.channel.received);
+    h.serial = ++m.serials.sent;
     memcpy(frame, &h, sizeof h);
     memcpy(frame + sizeof h, body, size);
     Transmit(LinkSocket(), m.addr, frame, (u32)sizeof h + size);
@@ -284,6 +343,7 @@ void Resend(Member &m) {
         UdpHeader h;
         memcpy(&h, p.frame, sizeof h);
         h.ack = m.channel.received;
+        h.serial = ++m.serials.sent;
         memcpy(p.frame, &h, sizeof h);
         Transmit(LinkSocket(), m.addr, p.frame, p.size);
     }
@@ -311,38 +371,117 @@ void HostSendSystem(u32 kind, u32 id, const char *name, u32 except) {
         if (x.used && x.id != except) SendGuaranteed(x, UF_DATA, 0, x.id, &m, sizeof m);
 }
 
+// Tells member `to` where member `about` is, or that it has gone.
+void SendPeer(Member &to, const Member &about, u16 present) {
+    UdpPeer p = {};
+    p.id = about.id;
+    p.address = about.addr.sin_addr.s_addr;
+    p.port = about.addr.sin_port;
+    p.present = present;
+    memcpy(p.name, about.name, sizeof p.name);
+    SendGuaranteed(to, UF_PEER, U.localId, to.id, &p, sizeof p);
+}
+
 // The host drops a member: everyone, itself included, hears of it.
 void HostRemove(Member &m) {
+    U.pastJoins[U.pastJoinCount++ % PAST_JOINS] = m.nonce;
     u32 id = m.id;
     char name[20];
     memcpy(name, m.name, sizeof name);
     m.used = 0;
     SystemEvent(HOSTNET_DESTROY, id, name);
     HostSendSystem(HOSTNET_DESTROY, id, name, 0);
+    for (Member &x : U.members)
+        if (x.used) SendPeer(x, m, 0);
 }
 
-// The client's host is gone: the session ends here.
+// A client takes its host's news of another member.
+void TakePeer(const u8 *body) {
+    UdpPeer p;
+    memcpy(&p, body, sizeof p);
+    p.name[sizeof p.name - 1] = 0;
+    if (!p.id || p.id == U.localId) return;
+    Other *slot = nullptr;
+    for (Other &o : U.others)
+        if (o.used && o.id == p.id) slot = &o;
+    if (!p.present) {
+        if (slot) *slot = Other{};
+        return;
+    }
+    for (Other &o : U.others)
+        if (!slot && !o.used) slot = &o;
+    if (!slot) return;
+    *slot = Other{};
+    slot->used = 1;
+    slot->id = p.id;
+    slot->addr.sin_family = AF_INET;
+    slot->addr.sin_addr.s_addr = p.address;
+    slot->addr.sin_port = p.port;
+    memcpy(slot->name, p.name, sizeof slot->name);
+}
+
+// The client's host is gone: the members left become this machine's links.
 void HostLost() {
     if (U.lost) return;
     U.lost = true;
-    Member &h = U.members[0];
+    char hostName[20];
+    memcpy(hostName, U.members[0].name, sizeof hostName);
+    U.members[0] = Member{};
+    u32 k = 0;
+    for (const Other &o : U.others) {
+        if (!o.used || k == HOSTNET_MAX_PLAYERS) continue;
+        Member &m = U.members[k++];
+        m = Member{};
+        m.used = 1;
+        m.id = o.id;
+        m.addr = o.addr;
+        memcpy(m.name, o.name, sizeof m.name);
+        m.lastHeard = Now();
+    }
+    U.lastPing = 0;
     SystemEvent(HOSTNET_HOST, 0, "");
-    SystemEvent(HOSTNET_DESTROY, U.hostId, h.name);
-    SystemEvent(HOSTNET_SESSIONLOST, 0, "");
-    h.channel.outCount = 0;
+    SystemEvent(HOSTNET_DESTROY, U.hostId, hostName);
+    if (!k) SystemEvent(HOSTNET_SESSIONLOST, 0, "");
     U.changed.notify_all();
+}
+
+// A member left after the host had gone, or fell silent.
+void OtherGone(Member &m) {
+    u32 id = m.id;
+    char name[20];
+    memcpy(name, m.name, sizeof name);
+    m = Member{};
+    SystemEvent(HOSTNET_DESTROY, id, name);
+    U.changed.notify_all();
+}
+
+// A machine stopped for longer than the dead time (its service thread with it)
+// has been given up by the others: it gives them up too, before anything they
+// sent meanwhile, waiting in its socket, makes them look alive.
+void CheckAway() {
+    const u64 now = Now();
+    const bool inSession = U.role == HOST || U.role == CLIENT;
+    const bool away = inSession && U.lastTurn && now - U.lastTurn > (u64)U.deadMs * 1000;
+    U.lastTurn = inSession ? now : 0;
+    if (!away) return;
+    if (U.role == CLIENT && !U.lost) HostLost();
+    for (Member &m : U.members) {
+        if (!m.used) continue;
+        if (U.role == HOST) HostRemove(m);
+        else OtherGone(m);
+    }
 }
 
 // One message from the send ring: false when a link has no room for it yet.
 bool SendOne(const RingEntry &e) {
-    if (U.role == CLIENT) {
-        if (U.lost) return true;
+    if (U.role == CLIENT && !U.lost) {
         Member &h = U.members[0];
         if (e.guaranteed) return SendGuaranteed(h, UF_DATA, U.localId, e.from, e.data, e.size);
         SendBestEffort(h, U.localId, e.from, e.data, e.size);
         return true;
     }
-    if (U.role != HOST) return true;
+    // The host to its members, or a client whose host is gone to those left.
+    if (U.role != HOST && U.role != CLIENT) return true;
     if (e.guaranteed)
         for (Member &m : U.members)
             if (m.used && (e.from == 0 || m.id == e.from) && m.channel.outCount == WINDOW)
@@ -421,6 +560,11 @@ void Admit(const UdpJoin &join, const sockaddr_in &from) {
             return;
         }
     }
+    for (u32 k = 0; k < PAST_JOINS && k < U.pastJoinCount; ++k)
+        if (U.pastJoins[k] == j.nonce) {
+            ++U.dropped;
+            return;
+        }
     Member *slot = nullptr;
     // The host itself is one of the session's players.
     if (MemberCount() + 1 < U.maxPlayers)
@@ -452,6 +596,11 @@ void Admit(const UdpJoin &join, const sockaddr_in &from) {
     Transmit(U.sessionSock, from, frame, sizeof frame);
     SystemEvent(HOSTNET_CREATE, slot->id, slot->name);
     HostSendSystem(HOSTNET_CREATE, slot->id, slot->name, slot->id);
+    for (Member &x : U.members) {
+        if (!x.used || &x == slot) continue;
+        SendPeer(*slot, x, 1);
+        SendPeer(x, *slot, 1);
+    }
 }
 
 // A guaranteed frame in order, or a best-effort one, delivered at a client.
@@ -492,10 +641,16 @@ bool HostDeliver(Member &sender, const UdpHeader &h, const u8 *body, u32 size) {
 }
 
 // A frame on an established link: acknowledgements, order, then its meaning.
+// A copy of a frame the link has already had counts for nothing, not even as
+// a sign that its sender is alive.
 void OnLink(Member &m, const UdpHeader &h, const u8 *body, u32 size) {
+    if (!FreshSerial(m, h.serial)) {
+        ++U.copies;
+        return;
+    }
     m.lastHeard = Now();
     TakeAck(m, h.ack);
-    if (h.kind != UF_DATA && h.kind != UF_LEAVE) return;
+    if (h.kind != UF_DATA && h.kind != UF_LEAVE && h.kind != UF_PEER) return;
     Channel &c = m.channel;
     if (h.seq) {
         if (h.seq != c.received + 1) {
@@ -504,10 +659,11 @@ void OnLink(Member &m, const UdpHeader &h, const u8 *body, u32 size) {
             return;
         }
     }
-    bool taken;
-    if (h.kind == UF_LEAVE) {
-        taken = true;
-    } else {
+    bool taken = true;
+    if (h.kind == UF_PEER) {
+        // Only a host tells where members are.
+        if (U.role == CLIENT && !U.lost) TakePeer(body);
+    } else if (h.kind == UF_DATA) {
         taken = U.role == HOST ? HostDeliver(m, h, body, size) : ClientDeliver(h, body, size);
     }
     if (!taken) return; // unacknowledged, so it comes again
@@ -517,6 +673,7 @@ void OnLink(Member &m, const UdpHeader &h, const u8 *body, u32 size) {
     }
     if (h.kind == UF_LEAVE) {
         if (U.role == HOST) HostRemove(m);
+        else if (U.lost) OtherGone(m);
         else HostLost();
     }
 }
@@ -566,7 +723,22 @@ void Datagram(const u8 *bytes, u32 size, const sockaddr_in &from, bool onSession
         OnLink(*m, h, body, bodySize);
         return;
     }
-    if (onSessionSocket || !SameAddress(U.members[0].addr, from)) {
+    if (onSessionSocket) {
+        ++U.dropped;
+        return;
+    }
+    if (U.role == CLIENT && U.lost) {
+        // Only the members left, each from its own address, and only on a link.
+        Member *m = FindMember(h.from);
+        if (!m || !SameAddress(m->addr, from) || h.kind == UF_JOIN || h.kind == UF_ACCEPT ||
+            h.kind == UF_REFUSE) {
+            ++U.dropped;
+            return;
+        }
+        OnLink(*m, h, body, bodySize);
+        return;
+    }
+    if (!SameAddress(U.members[0].addr, from)) {
         ++U.dropped;
         return;
     }
@@ -594,8 +766,7 @@ void Datagram(const u8 *bytes, u32 size, const sockaddr_in &from, bool onSession
         }
         return;
     }
-    if (U.role == CLIENT && !U.lost && h.kind != UF_JOIN && h.kind != UF_ACCEPT &&
-        h.kind != UF_REFUSE)
+    if (U.role == CLIENT && h.kind != UF_JOIN && h.kind != UF_ACCEPT && h.kind != UF_REFUSE)
         OnLink(U.members[0], h, body, bodySize);
 }
 
@@ -630,12 +801,12 @@ void Timers() {
     }
     if (U.role != HOST && U.role != CLIENT) return;
     bool resend = now - U.lastResend >= RESEND_US;
-    bool ping = now - U.lastPing >= PING_US;
+    const u64 pingGap = (u64)U.deadMs * 1000 / PINGS_PER_DEAD_TIME;
+    bool ping = now - U.lastPing >= (pingGap < PING_US ? pingGap : PING_US);
     if (resend) U.lastResend = now;
     if (ping) U.lastPing = now;
     u64 dead = (u64)U.deadMs * 1000;
-    if (U.role == CLIENT) {
-        if (U.lost) return;
+    if (U.role == CLIENT && !U.lost) {
         Member &h = U.members[0];
         if (now - h.lastHeard > dead) return HostLost();
         if (resend) Resend(h);
@@ -645,7 +816,8 @@ void Timers() {
     for (Member &m : U.members) {
         if (!m.used) continue;
         if (now - m.lastHeard > dead) {
-            HostRemove(m);
+            if (U.role == HOST) HostRemove(m);
+            else OtherGone(m);
             continue;
         }
         if (resend) Resend(m);
@@ -665,6 +837,7 @@ void Service() {
         hold.unlock();
         poll(fds, n, timeout);
         hold.lock();
+        CheckAway();
         char drain[64];
         while (read(U.wake[0], drain, sizeof drain) > 0) {
         }
@@ -696,6 +869,8 @@ void ClearSession() {
     U.role = NONE;
     memset(U.instance, 0, sizeof U.instance);
     for (Member &m : U.members) m = Member{};
+    for (Other &o : U.others) o = Other{};
+    U.pastJoinCount = 0;
     U.received.count = U.sends.count = 0;
     U.systemCount = 0;
     U.localId = U.hostId = 0;
@@ -707,15 +882,18 @@ void StopService() {
     {
         std::lock_guard<std::mutex> hold(U.lock);
         U.stop = true;
+        U.changed.notify_all();
     }
     Wake();
     if (U.service.joinable()) U.service.join();
+    std::lock_guard<std::mutex> hold(U.lock);
     U.running = false;
     for (int *fd : {&U.sock, &U.sessionSock, &U.closing, &U.wake[0], &U.wake[1]}) {
         if (*fd >= 0) close(*fd);
         *fd = -1;
     }
     ClearSession();
+    U.changed.notify_all();
 }
 
 int OpenSocket(u16 port) {
@@ -755,7 +933,7 @@ HostStatus Init(u32 kind) {
     if (kind != HOSTNET_IPX && kind != HOSTNET_TCPIP) return HOST_UNAVAILABLE;
     StopService();
     ReadConfiguration();
-    U.dropped = 0;
+    U.dropped = U.copies = 0;
     U.sock = OpenSocket(0);
     if (U.sock < 0 || pipe2(U.wake, O_NONBLOCK | O_CLOEXEC) != 0) {
         StopService();
@@ -867,20 +1045,22 @@ HostStatus Leave() {
             ClearSession();
             return was == JOINING ? HOST_OK : HOST_FAILED;
         }
-        if (!(U.role == CLIENT && U.lost)) {
-            for (Member &m : U.members) {
-                if (!m.used) continue;
-                m.leaving = 1;
-                SendGuaranteed(m, UF_LEAVE, U.localId, m.id, nullptr, 0);
-            }
-            // Wait a moment for the acknowledgements; a member that does not
-            // answer finds the link silent soon enough.
+        // Every link this machine has: the host's members, a client's host,
+        // or the members left once the host is gone.
+        bool any = false;
+        for (Member &m : U.members) {
+            if (!m.used) continue;
+            m.leaving = 1;
+            any = SendGuaranteed(m, UF_LEAVE, U.localId, m.id, nullptr, 0) || any;
+        }
+        // Wait a moment for the acknowledgements; a member that does not
+        // answer finds the link silent soon enough.
+        if (any)
             U.changed.wait_for(hold, std::chrono::milliseconds(LEAVE_WAIT_MS), [] {
                 for (Member &m : U.members)
                     if (m.used && m.leaving && m.channel.outCount) return false;
                 return true;
             });
-        }
         if (U.role == HOST) {
             memcpy(U.closedInstance, U.instance, 16);
             U.closedValid = true;
@@ -911,6 +1091,7 @@ HostStatus Send(u32 to, const void *data, u32 size, u32 guaranteed) {
 
 HostStatus Receive(u32 *from, void *data, u32 capacity, u32 *size) {
     std::lock_guard<std::mutex> hold(U.lock);
+    CheckAway();
     MoveSystemEvents();
     if (!U.received.count) return HOST_FAILED;
     RingEntry &e = U.received.entries[U.received.head];
@@ -926,11 +1107,22 @@ HostStatus Receive(u32 *from, void *data, u32 capacity, u32 *size) {
 
 i32 Ready(u32 ms) {
     std::unique_lock<std::mutex> hold(U.lock);
+    if (!U.running || U.stop) return -1;
     MoveSystemEvents();
-    if (!U.received.count && ms)
-        U.changed.wait_for(hold, std::chrono::milliseconds(ms),
-                           [] { return U.received.count != 0; });
+    auto woken = [] { return U.received.count != 0 || !U.running || U.stop; };
+    if (!U.received.count && ms == HOSTNET_FOREVER) U.changed.wait(hold, woken);
+    else if (!U.received.count && ms)
+        U.changed.wait_for(hold, std::chrono::milliseconds(ms), woken);
+    if (!U.running || U.stop) return -1;
     return U.received.count ? 1 : 0;
+}
+
+u16 Session() {
+    std::lock_guard<std::mutex> hold(U.lock);
+    if (U.role == NONE) return 0;
+    u16 stamp = 0;
+    for (u32 i = 0; i < 16; i += 2) stamp ^= (u16)(U.instance[i] | U.instance[i + 1] << 8);
+    return stamp ? stamp : 1;
 }
 
 HostNet Udp = {
@@ -950,6 +1142,7 @@ HostNet Udp = {
     .send = Send,
     .receive = Receive,
     .ready = Ready,
+    .session = Session,
 };
 
 } // namespace
@@ -968,6 +1161,11 @@ u32 UdpWaitArrivals(u32 count, u32 ms) {
 u32 UdpDroppedFrames() {
     std::lock_guard<std::mutex> hold(U.lock);
     return U.dropped;
+}
+
+u32 UdpCopiedFrames() {
+    std::lock_guard<std::mutex> hold(U.lock);
+    return U.copies;
 }
 
 void UdpFuzzFrames(const u8 *bytes, u32 size) {

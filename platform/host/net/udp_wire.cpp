@@ -12,6 +12,7 @@ bool UdpBodySizeValid(u16 kind, u32 bodySize) {
     case UF_JOIN: return bodySize == sizeof(UdpJoin);
     case UF_ACCEPT: return bodySize == sizeof(UdpAccept);
     case UF_REFUSE: return bodySize == sizeof(UdpRefuse);
+    case UF_PEER: return bodySize == sizeof(UdpPeer);
     case UF_DATA: return bodySize >= 1 && bodySize <= UDP_MESSAGE_BYTES;
     default: return false;
     }
@@ -28,6 +29,7 @@ void UdpFillHeader(UdpHeader *header, u16 kind, const u8 *instance, u32 from, u3
     header->to = to;
     header->seq = seq;
     header->ack = ack;
+    header->serial = 0;
 }
 
 i32 UdpFrameValid(const u8 *bytes, u32 size) {

@@ -4,7 +4,7 @@
 #pragma once
 #include "engine/core/qtypes.h"
 
-constexpr u16 UDP_VERSION = 1;
+constexpr u16 UDP_VERSION = 2;
 // Largest message carried for the W routines (the user-id block), and so the
 // largest body of a data frame.
 constexpr u32 UDP_MESSAGE_BYTES = 304;
@@ -19,7 +19,8 @@ enum UdpFrameKind : u16 {
     UF_ACK = 7,     // only the header's ack
     UF_PING = 8,    // only liveness
     UF_LEAVE = 9,   // the sender leaves (guaranteed)
-    UF_KINDS = 10,
+    UF_PEER = 10,   // UdpPeer, from the host: a member's address (guaranteed)
+    UF_KINDS = 11,
 };
 
 struct UdpHeader {
@@ -31,8 +32,12 @@ struct UdpHeader {
     u32 to;          // member id, 0 for every member
     u32 seq;         // guaranteed channel sequence, 0 for best effort
     u32 ack;         // last in-order sequence taken from the link's other end
+    // Counts every frame sent on a link (1 up; a resend is a new frame), 0
+    // outside one: a frame whose number the link has seen is a copy someone
+    // sent again, and is dropped before it counts for anything.
+    u32 serial;
 };
-static_assert(sizeof(UdpHeader) == 40, "UdpHeader is a wire record");
+static_assert(sizeof(UdpHeader) == 44, "UdpHeader is a wire record");
 
 struct UdpReply {
     u8 instance[16];
@@ -61,6 +66,18 @@ struct UdpRefuse {
 };
 static_assert(sizeof(UdpRefuse) == 8, "UdpRefuse is a wire record");
 
+// The host tells each member where every other member is, so that the members
+// left when the host is gone can still reach each other (to agree on how their
+// race ended). present 0: that member has gone.
+struct UdpPeer {
+    u32 id;
+    u32 address; // IPv4, network order
+    u16 port;    // network order
+    u16 present;
+    char name[20];
+};
+static_assert(sizeof(UdpPeer) == 32, "UdpPeer is a wire record");
+
 constexpr u32 UDP_FRAME_BYTES = sizeof(UdpHeader) + UDP_MESSAGE_BYTES;
 
 // A frame's body size is right for its kind: exact for the fixed records,
@@ -80,3 +97,5 @@ void UdpFuzzFrames(const u8 *bytes, u32 size);
 u32 UdpWaitArrivals(u32 count, u32 ms);
 // Datagrams dropped as malformed since the transport opened.
 u32 UdpDroppedFrames();
+// Link frames dropped as copies of ones the link had already had.
+u32 UdpCopiedFrames();

@@ -25,7 +25,7 @@ struct SoundCallTest : QenTest {
         HeadlessSetSoundAvailable(true);
         ASSERT_EQ(WOpenSystem(), 1);
         ASSERT_TRUE(SystemFlags & SF_SOUND);
-        ASSERT_TRUE(GenerateDataSet(dir)); // the CD's tracks
+        ASSERT_TRUE(CopyGeneratedDataSet(dir)); // the CD's tracks
         // Eight frames at the output rate: +half, -half, +quarter, silence, ...
         WriteFile("tone.wav", MakeWav(1, HEADLESS_SOUND_RATE, 8,
                                       {0xC0, 0x40, 0xA0, 0x80, 0xC0, 0x40, 0xA0, 0x80}));

@@ -23,7 +23,7 @@ class SpriteSceneTest : public Layer2dTest, public ::testing::WithParamInterface
 
     // The scene: returns the CRC of the presented frame.
     u32 DrawScene(u16 bits) {
-        EXPECT_TRUE(GenerateDataSet(dir));
+        EXPECT_TRUE(CopyGeneratedDataSet(dir));
         OpenLayer(320, 200, bits);
         i16 palette = OpenPalette(nullptr);
         EXPECT_EQ(SetCurrentPalette(palette), 0);

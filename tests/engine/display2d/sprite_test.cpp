@@ -308,7 +308,7 @@ TEST_F(SpriteTest, NumberSpritesShowTheirValueWithFixedDigits) {
         {SK_LONG, 4000000000u, true, 0, "4000000000"},
         {SK_LONG, 7, false, 12, "000000000007"},
     };
-    ASSERT_TRUE(GenerateDataSet(dir));
+    ASSERT_TRUE(CopyGeneratedDataSet(dir));
     OpenLayer(160, 24, 8);
     u16 font = OpenFont(FONT_SMALL8, NO_HANDLE, 0);
     for (const NumberCase &c : cases) {
@@ -358,7 +358,7 @@ TEST_F(SpriteTest, ShadeLevelsAreSignedAndClampedToTheTables) {
 }
 
 TEST_F(SpriteTest, ReleasingAPictureSpriteGivesItsPaletteBack) {
-    ASSERT_TRUE(GenerateDataSet(dir));
+    ASSERT_TRUE(CopyGeneratedDataSet(dir));
     OpenLayer(32, 16, 16);
     // Many more pictures over time than there are palette records.
     for (i32 round = 0; round < MaxBitmapPalettes + 5; ++round) {
@@ -377,7 +377,7 @@ TEST_F(SpriteTest, ReleasingAPictureSpriteGivesItsPaletteBack) {
 }
 
 TEST_F(SpriteTest, ASecondOpenKeepsTheLayerAsItIs) {
-    ASSERT_TRUE(GenerateDataSet(dir));
+    ASSERT_TRUE(CopyGeneratedDataSet(dir));
     OpenLayer(32, 16, 8);
     u16 font = OpenFont(FONT_SMALL8, NO_HANDLE, OF_LOAD_NOW);
     Box(1, 1);
@@ -410,7 +410,7 @@ void OwnedDataDelete(Sprite *s) {
 }
 
 TEST_F(SpriteTest, CloseThenSystemCloseLeavesNothingBehind) {
-    ASSERT_TRUE(GenerateDataSet(dir));
+    ASSERT_TRUE(CopyGeneratedDataSet(dir));
     OpenLayer(64, 32, 16);
     Deleted = 0;
     u16 font = OpenFont(FONT_SMALL8, NO_HANDLE, OF_LOAD_NOW);

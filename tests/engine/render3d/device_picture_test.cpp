@@ -32,7 +32,7 @@ class DevicePictureTest : public QenTest, public ::testing::WithParamInterface<D
     void SetUp() override {
         QenTest::SetUp();
         HeadlessSetStarvedHandler([](const char *) { HeadlessPressKey(SC_SPACE); });
-        ASSERT_TRUE(GenerateDataSet(dir));
+        ASSERT_TRUE(CopyGeneratedDataSet(dir));
         ASSERT_EQ(OpenSystem(GetParam().bits == 32 ? 0x10 : 0x18), 0);
         ZBuffer = GetParam().z;
         ASSERT_EQ(Open3d(30000, 12000, 3000, 1200, 1512, 2000, -1, 2500, 10000, -1, "config3D.dat"),

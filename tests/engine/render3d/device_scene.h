@@ -143,7 +143,7 @@ template <u16 BITS, i32 Z> class SceneTest : public DeviceTest {
 
     void SetUp() override {
         DeviceTest::SetUp();
-        if (HasFatalFailure()) return;
+        if (HasFatalFailure() || IsSkipped()) return;
         Perspective = 1;
         Gouraud = 1;
         ColourKeying = 1;

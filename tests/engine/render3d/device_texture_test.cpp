@@ -1,7 +1,7 @@
 // Device textures of engine bitmaps: the device's copy is the picture as
 // CopyBitmapToSurface converts it to the texture format, widened, its key
 // transparent; pictures of any size up to the device's limit; reloading; a
-// pixel written after upload reaching the next frame.
+// pixel written after upload reaching the next frame; a lost texture restored.
 #include <cstring>
 #include <vector>
 #include "engine/core/config.h"
@@ -9,6 +9,7 @@
 #include "engine/display2d/bitmap_palette.h"
 #include "engine/render3d/texture_access.h"
 #include "platform/display.h"
+#include "platform/gl_functions.h"
 #include "platform/host/gl_device.h"
 #include "tests/engine/render3d/device_fixture.h"
 
@@ -181,3 +182,34 @@ TEST_F(TextureTest, APixelWrittenAfterUploadShowsInTheNextFrame) {
 }
 
 } // namespace
+
+// A texture is restored only when its name no longer holds a texture of the
+// context: then it is made again from the picture; a restore that fails leaves
+// the bitmap without a texture rather than with the dead name.
+TEST_F(TextureTest, OnlyALostTextureIsRestored) {
+    REQUIRE_DEVICE();
+    Bitmap *b = BitmapPointer(Picture(16, 8, true, 21));
+    EXPECT_EQ(WRestoreTexture(b), -1); // none made yet
+    ASSERT_EQ(WCreateDeviceTexture(W(), b, &b->Texture), 0);
+    const u32 made = b->Texture;
+    const u32 uploads = DeviceTextureUploads();
+    EXPECT_EQ(WRestoreTexture(b), -1);
+    EXPECT_EQ(b->Texture, made);
+    EXPECT_EQ(DeviceTextureUploads(), uploads);
+
+    GLuint name = made;
+    gl.DeleteTextures(1, &name);
+    EXPECT_EQ(WRestoreTexture(b), 0);
+    EXPECT_NE(b->Texture, NO_TEXTURE);
+    EXPECT_TRUE(gl.IsTexture(b->Texture));
+    EXPECT_EQ(DeviceTextureUploads(), uploads + 1);
+    EXPECT_EQ(Read(b), Expected(b));
+    EXPECT_EQ(WRestoreTexture(b), -1); // whole again
+
+    name = b->Texture;
+    gl.DeleteTextures(1, &name);
+    HeadlessFailDevice(DEVICE_FAIL_TEXTURE);
+    EXPECT_EQ(WRestoreTexture(b), -1);
+    HeadlessFailDevice(0);
+    EXPECT_EQ(b->Texture, NO_TEXTURE);
+}

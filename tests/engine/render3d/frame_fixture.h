@@ -29,6 +29,7 @@
 #include "engine/world3d/shape.h"
 #include "engine/world3d/texture.h"
 #include "platform/display.h"
+#include "platform/host/gl_device.h"
 #include "platform/host/headless/headless.h"
 #include "tests/support/fixture.h"
 
@@ -134,8 +135,11 @@ class FrameTest : public QenTest {
         return "MaxPolys 64\nMaxCoords 400\nMaxTextures 40\nMaxRObjects 40\nMaxHardPolygons 700\n";
     }
 
-    // Runs on the fresh platform before the system opens (fake devices).
-    virtual void BeforeOpen() {}
+    // Runs on the fresh platform before the system opens (fake devices). The
+    // GL device is offered whatever QEN_DEVICE says: the device path's tests
+    // record its batches and make no context; those that draw through GL
+    // skip or fail without one (REQUIRE_DEVICE).
+    virtual void BeforeOpen() { HeadlessSetDevices({HeadlessDevice{GLDeviceRecord(), {}}}); }
     // Runs once the system and the 3D layer are open, before the window is made.
     virtual void BeforeWindow() {}
 

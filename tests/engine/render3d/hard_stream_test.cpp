@@ -16,7 +16,7 @@ class StreamTest : public DeviceTest {
   protected:
     void SetUp() override {
         DeviceTest::SetUp();
-        if (HasFatalFailure()) return;
+        if (HasFatalFailure() || IsSkipped()) return;
         Fogging = 0;
         Gouraud = 1;
         ColourKeying = 0;

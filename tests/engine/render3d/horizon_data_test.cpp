@@ -21,7 +21,7 @@ class HorizonDataTest : public FrameTest, public ::testing::WithParamInterface<u
     std::string Limits() const override { return FrameTest::Limits() + "MaxPolys 200\n"; }
     void SetUp() override {
         FrameTest::SetUp();
-        ASSERT_TRUE(GenerateDataSet(dir));
+        ASSERT_TRUE(CopyGeneratedDataSet(dir));
         SetCurrentPalette(OpenPalette(nullptr));
         ASSERT_EQ(LoadPalette("z/misc/palette.pal"), 0);
         SystemFlags |= SF_DATA_DIRECTORY;

@@ -22,7 +22,7 @@ class LoadingScreenTest : public FrameTest {
     void SetUp() override {
         FrameTest::SetUp();
         InstallRasterConverters();
-        ASSERT_TRUE(GenerateDataSet(dir));
+        ASSERT_TRUE(CopyGeneratedDataSet(dir));
         SetCurrentPalette(OpenPalette(nullptr));
         ASSERT_EQ(LoadPalette("z/misc/palette.pal"), 0);
         for (u32 k = 0; k < 32; ++k) GameRemapTable(k, tables[k]);

@@ -19,7 +19,7 @@ class GeneratedPictureTest : public QenTest, public ::testing::WithParamInterfac
     void SetUp() override {
         QenTest::SetUp();
         HeadlessSetStarvedHandler([](const char *) { HeadlessPressKey(SC_SPACE); });
-        ASSERT_TRUE(GenerateDataSet(dir));
+        ASSERT_TRUE(CopyGeneratedDataSet(dir));
         // Palette planes held as 5-6-5 colours, except for 32-bit frames, which
         // take 8-bit components.
         ASSERT_EQ(OpenSystem(Bits() == 32 ? 0x10 : 0x18), 0);

@@ -434,8 +434,7 @@ class PolygonTest : public RasterTest {
 // black) are written beside it, and the failure names both, the number of
 // differing pixels and the first.
 inline std::string GoldenDir() {
-    std::string here = __FILE__;
-    return here.substr(0, here.find_last_of('/') + 1) + "goldens/";
+    return TestSourceFolder(__FILE__) + "goldens/";
 }
 
 inline ::testing::AssertionResult MatchesGolden(const RgbImage &image, const std::string &name,

@@ -32,13 +32,12 @@ SpanShadeRoutine ReferenceGouraudFiller(u32 bytes) {
                                                                    : reference_span::Span32Gouraud;
 }
 
+// The port's pixels, row after row, each pixel's bytes as they lie in memory.
 std::vector<u8> Pixels(const Surface &s) {
-    std::vector<u8> all;
+    const size_t row = (size_t)s.Width() * s.Bytes();
+    std::vector<u8> all(row * (size_t)s.Height());
     for (i32 y = 0; y < s.Height(); ++y)
-        for (i32 x = 0; x < s.Width(); ++x) {
-            u32 v = s.Get(x, y);
-            for (u32 b = 0; b < s.Bytes(); ++b) all.push_back((u8)(v >> (8 * b)));
-        }
+        memcpy(&all[(size_t)y * row], s.Origin() + (size_t)y * s.LineBytes(), row);
     return all;
 }
 

@@ -16,7 +16,7 @@ class InstanceDrawDataTest : public InstanceDrawTest {
   protected:
     void SetUp() override {
         InstanceDrawTest::SetUp();
-        ASSERT_TRUE(GenerateDataSet(dir));
+        ASSERT_TRUE(CopyGeneratedDataSet(dir));
         SetCurrentPalette(OpenPalette(nullptr));
         ASSERT_EQ(LoadPalette("z/misc/palette.pal"), 0);
         SystemFlags |= SF_DATA_DIRECTORY;

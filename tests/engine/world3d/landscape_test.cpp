@@ -31,7 +31,7 @@ class LandscapeTest : public World3dTest {
   protected:
     void SetUp() override {
         World3dTest::SetUp();
-        ASSERT_TRUE(GenerateDataSet(dir));
+        ASSERT_TRUE(CopyGeneratedDataSet(dir));
         ASSERT_EQ(OpenDefaults(), 0);
         HeadlessClearConsole();
         openUsage = QMallocUsage();

@@ -49,7 +49,7 @@ class World3dTest : public QenTest {
     // The generated data set in the test's folder, read from there through the
     // data directory with its palette current.
     void UseDataSet() {
-        ASSERT_TRUE(GenerateDataSet(dir));
+        ASSERT_TRUE(CopyGeneratedDataSet(dir));
         SetCurrentPalette(OpenPalette(nullptr));
         ASSERT_EQ(LoadPalette("z/misc/palette.pal"), 0);
         SystemFlags |= SF_DATA_DIRECTORY;

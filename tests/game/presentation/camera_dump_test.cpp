@@ -20,8 +20,7 @@
 namespace {
 
 std::string DumpDir() {
-    const std::string here = __FILE__;
-    return here.substr(0, here.find_last_of('/') + 1) + "dumps/";
+    return TestSourceFolder(__FILE__) + "dumps/";
 }
 
 struct Lap {

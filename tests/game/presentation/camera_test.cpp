@@ -44,6 +44,9 @@ class CameraTest : public RaceTest {
         DrawDistance = 24;
         DemoMode = 0;
         RacePaused = 0;
+        // A race quit from its menu leaves the menu flag set (it holds the
+        // T.V. zoom); these cameras run outside any menu.
+        InGameMenuActive = 0;
         memset(&camera, 0, sizeof camera);
         camera.ViewPort = NO_HANDLE;
         Follow(0, 1);
@@ -480,33 +483,37 @@ TEST_F(CameraTest, SplitScreenGivesEachPlayerHalfTheWindow) {
 }
 
 // The raised aim of a view that shows its car, in whole numbers: a car 800
-// to the side and 280 below the eye is aimed 141 above the eye at the
-// look-at's distance (tan(atan(-230 / 800) + atan(98 / 200)) x 800); a car
+// to the side and 280 below the eye, seen at view 14's zoom of 1200, would
+// lie above the picture and is aimed at 144 below the eye at the look-at's
+// distance (tan(atan(-230 / 800) + atan(98 x 300 / (1200 x 240))) x 800); at
+// a zoom of 250 it lies inside the picture and the look-at stays. A car
 // beyond the reach of the products, or behind the eye, leaves the look-at.
 TEST_F(CameraTest, TheRaisedAimIsExactAndFarPointsLeaveItAlone) {
     RaceViewHeight = 240;
     Follow(0, 13);
-    camera.Zoom = 250;
     camera.ProjectionScales[1] = 300;
     camera.ViewPortRect[3] = 240;
     CarControl *c = CarTable[0];
     struct Case {
+        u16 zoom;
         i32 car[3], eye[3];
         i32 lookAtY;
     };
     const Case cases[] = {
-        {{0, 0, 0}, {0, 280, 800}, 421},
-        {{0, 0, 0}, {0, 280, -800}, 0},                     // looking away from the car
-        {{2147483000, 0, 0}, {-2147483000, 280, 0}, 0},      // 2^32 apart
-        {{0, 2147483000, 0}, {0, -2147483000, 800}, 0},
+        {1200, {0, 0, 0}, {0, 280, 800}, 136},
+        {250, {0, 0, 0}, {0, 280, 800}, 0},
+        {1200, {0, 0, 0}, {0, 280, -800}, 0},                 // looking away from the car
+        {1200, {2147483000, 0, 0}, {-2147483000, 280, 0}, 0},  // 2^32 apart
+        {1200, {0, 2147483000, 0}, {0, -2147483000, 800}, 0},
     };
     for (const Case &k : cases) {
+        camera.Zoom = k.zoom;
         c->xp = k.car[0], c->yp = k.car[1], c->zp = k.car[2];
         memcpy(camera.Eye, k.eye, sizeof camera.Eye);
         camera.LookAt[0] = k.car[0], camera.LookAt[1] = 0, camera.LookAt[2] = k.car[2];
         if (k.eye[2] < 0) camera.LookAt[2] = k.eye[2] - 800;
         ApplyCameraView(&camera);
-        EXPECT_EQ(camera.LookAt[1], k.lookAtY) << k.eye[0] << " " << k.eye[2];
+        EXPECT_EQ(camera.LookAt[1], k.lookAtY) << k.zoom << " " << k.eye[0] << " " << k.eye[2];
     }
 }
 

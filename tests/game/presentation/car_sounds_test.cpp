@@ -40,7 +40,7 @@ class CarSoundTest : public RaceTest {
         ASSERT_TRUE(SystemFlags & SF_SOUND);
         ASSERT_EQ(InitSfx(1), 0);
         UseGeneratedCircuit();
-        MakeCars(3, 0x1);
+        MakeFuelledCars();
         camera = CameraControl{};
         CameraControls[0] = &camera;
         camera.FollowedCar = 0;
@@ -65,6 +65,15 @@ class CarSoundTest : public RaceTest {
         InitSfx(0);
         SetTimerCallbackFunction(nullptr);
         RaceTest::TearDown();
+    }
+    // Three cars, the first a player's, with fuel in the tanks: above the
+    // lowest difficulty (the generated settings race at the demo race's) an
+    // empty tank stops the engine's sound and gives a rolling car the gravel
+    // voice.
+    void MakeFuelledCars() {
+        MakeCars(3, 0x1);
+        for (i16 car = 0; car < 3; ++car)
+            if (CarLinks[car].model) CarLinks[car].model->RemFuel = 30 << 22;
     }
     static void Place(i16 car, i32 x, i32 z, i16 section, i32 distance) {
         CarControl *c = CarTable[car];
@@ -452,7 +461,7 @@ TEST_F(CarSoundTest, TheInFrameFormDiffersFromTheLiveStepAsItsRulesSay) {
          false, {{30, VOICE_PLAY, 0}, {6, VOICE_FREQUENCY, 8310}}, {}},
     };
     for (const auto &r : rows) {
-        MakeCars(3, 0x1);
+        MakeFuelledCars();
         for (i16 car = 0; car < 3; ++car) Place(car, 0, 0, 0, 0);
         camera.View = NextViewMatching(0, VF_DRIVING_VIEW, VF_TRACKCAM);
         Eye(0, 0, 0);

@@ -26,7 +26,7 @@ struct CdMusicTest : QenTest {
         QenTest::SetUp();
         HeadlessSetSoundAvailable(true);
         ASSERT_EQ(OpenQuietSystem(), 0);
-        ASSERT_TRUE(GenerateDataSet(dir));
+        ASSERT_TRUE(CopyGeneratedDataSet(dir));
         // Without the engine timer the reading comes from the hooks.
         SystemFlags &= ~SF_TIMER;
         ASSERT_EQ(SetTimerHooks(FakeRate, FakeSetRate, FakeRead), 0);

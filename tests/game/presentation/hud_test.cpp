@@ -47,8 +47,7 @@
 namespace {
 
 std::string Goldens() {
-    const std::string here = __FILE__;
-    return here.substr(0, here.find_last_of('/') + 1) + "goldens/";
+    return TestSourceFolder(__FILE__) + "goldens/";
 }
 
 class HudTest : public RaceTest {
@@ -271,12 +270,12 @@ TEST_F(HudTest, ThePitStopMessageInItsFourFormsAndTheBadgeKeepsItsCode) {
     ASSERT_EQ(MessageSlots[0].PartCount, 2);
     EXPECT_EQ((u8)MessageSlots[0].Texts[0][0], 117);
     EXPECT_EQ(MessageSlots[0].YRequests[0], -3);
-    EXPECT_EQ(std::string(MessageSlots[0].Texts[1]), "PIT STOP 0:12.34");
+    EXPECT_EQ(std::string(MessageSlots[0].Texts[1]), "STOP AND GO 0:12.34");
     // A player's stop: laps done, fuel, the laps the last fuel lasts, the clock.
     user->PenaltyBits = 0;
     MessageSlots[0].TimeLeft = 0;
     ShowPitStopMessage(0);
-    EXPECT_EQ(Parts(0), "LAPS 3 FUEL 12 TYRES 0 TIME 0:12.34");
+    EXPECT_EQ(Parts(0), "LAP 3 FUEL 12 (0 LAPS) 0:12.34");
     // Qualifying past five seconds: the session clock and the cars running.
     GridStartMode = 1;
     RaceVars.QualifyingClock = 6000;
@@ -290,7 +289,7 @@ TEST_F(HudTest, ThePitStopMessageInItsFourFormsAndTheBadgeKeepsItsCode) {
     CarTable[1]->Lap = 7;
     CarTable[1]->PitStopTime = 500;
     ShowPitStopMessage(1);
-    EXPECT_EQ(Parts(1), "LAPS 6 PIT 0:05.00");
+    EXPECT_EQ(Parts(1), "LAP 6 PIT STOP 0:05.00");
     // At difficulty 0 a player's stop shows an empty message.
     GameConfig.Difficulty = 0;
     ShowPitStopMessage(0);

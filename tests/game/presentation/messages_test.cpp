@@ -2,6 +2,8 @@
 // too long, the layout of the line and its rows, and what each posting
 // routine shows at which priority.
 #include <gtest/gtest.h>
+#include <cctype>
+#include <vector>
 #include <cstring>
 #include <string>
 #include "engine/display2d/font.h"
@@ -21,6 +23,7 @@
 #include "game/shell/message_texts.h"
 #include "game/track/time_format.h"
 #include "tests/game/race/race_fixture.h"
+#include "tests/game/shell/text_fixture.h"
 #include "tools/datagen/font_files.h"
 
 namespace {
@@ -43,6 +46,7 @@ class MessagesTest : public RaceTest {
         Shown();
     }
     void TearDown() override {
+        FreeGameText();
         CameraControls[0] = nullptr;
         Close2d();
         HudFont = 0xFFFF;
@@ -248,6 +252,52 @@ TEST_F(MessagesTest, EachPostingRoutineShowsItsTextsAtItsPriority) {
     EXPECT_EQ(Parts(2), expected);
     EXPECT_EQ(MessageSlots[2].Priority, 0);
     EXPECT_EQ(MessageSlots[2].YRequests[0], -3);
+}
+
+// Cars 1 and 13 share a team; car 2 has no team mate among 13 cars. The call
+// goes to the called car and its racing team mate; when the car goes in,
+// only the team mate is told, with the call's text and priority.
+TEST_F(MessagesTest, ThePitCallReachesARacingTeamMateAndGoingInTellsOnlyIt) {
+    MakeCars(13, 0);
+    struct Case {
+        void (*post)(u16);
+        u16 car, mate;
+        u32 mateFlags;
+        bool carShown, mateShown;
+    };
+    const Case cases[] = {
+        {ShowPitCallMessage, 1, 13, 0, true, true},
+        {ShowPitCallMessage, 1, 13, CF_FINISHED, true, false},
+        {ShowTeamMatePitMessage, 1, 13, 0, false, true},
+        {ShowTeamMatePitMessage, 13, 1, 0, false, true},
+        {ShowTeamMatePitMessage, 1, 13, CF_FINISHED, false, false},
+        {ShowPitCallMessage, 2, 14, 0, true, false},
+        {ShowTeamMatePitMessage, 2, 14, 0, false, false},
+    };
+    for (const Case &k : cases) {
+        memset(MessageSlots, 0, sizeof MessageSlots);
+        for (i16 car = 0; car < 13; ++car) CarTable[car]->Flags = 0;
+        if (k.mate < 13) CarTable[k.mate]->Flags = k.mateFlags;
+        k.post(k.car);
+        const std::string what = std::to_string(k.car) + " flags " + std::to_string(k.mateFlags);
+        EXPECT_EQ(MessageIsShowing(k.car), k.carShown) << what;
+        if (k.carShown) {
+            EXPECT_EQ(Parts(k.car), GameText(261)) << what;
+            EXPECT_EQ(MessageSlots[k.car].Priority, 19) << what;
+        }
+        if (k.mate < 13) {
+            EXPECT_EQ(MessageIsShowing(k.mate), k.mateShown) << what;
+            if (k.mateShown) {
+                EXPECT_EQ(Parts(k.mate), GameText(261)) << what;
+                EXPECT_EQ(MessageSlots[k.mate].Priority, 19) << what;
+            }
+        }
+        for (u16 other = 0; other < MESSAGE_SLOTS; ++other) {
+            if (other != k.car && other != k.mate) {
+                EXPECT_FALSE(MessageIsShowing(other)) << what << " " << other;
+            }
+        }
+    }
 }
 
 TEST_F(MessagesTest, APenaltyCountsFifteenHundredTicks) {
@@ -477,4 +527,60 @@ TEST_F(SessionSplitTest, ALapEqualToTheBestBecomesTheBestSplitsAndAUserCarsFaste
     EXPECT_EQ(CarBestSplits[0][0], 7500u);
 }
 
-}  // namespace
+// With the generated texts each message reads whole: its words, the car's
+// name where it names one and its values, no text number and no format left,
+// and no two events worded alike.
+TEST_F(MessagesTest, WithTheGameTextsEachMessageReadsWholeWithItsValues) {
+    ChooseLanguage("ENGLISH");
+    ReadGameText();
+    strcpy(GameConfig.RiderNamesA + 32, "bo");
+    CarTable[1]->BestLapClocks = 8345;
+    CarTable[1]->Flags = 0;
+    auto whole = [](const std::string &line) {
+        for (size_t k = 0; k + 1 < line.size(); ++k)
+            if (line[k] == 'T' && (k == 0 || line[k - 1] == ' ') && isdigit((unsigned char)line[k + 1])) return false;
+        return line.find('%') == std::string::npos;
+    };
+    struct Case {
+        void (*post)(u16);
+        const char *value;  // shown besides the name, or null
+    };
+    const Case cases[] = {{ShowCarFinishedMessage, nullptr}, {ShowSessionOverMessage, nullptr},
+                          {ShowWinnerMessage, nullptr},      {ShowPenaltyMessage, nullptr},
+                          {ShowRetiredMessage, nullptr},     {ShowFuelWarning, nullptr},
+                          {ShowLapTimeMessage, "1:23.45"},   {ShowTrackBestLapMessage, "1:23.45"}};
+    std::vector<std::string> lines;
+    for (const Case &k : cases) {
+        memset(MessageSlots, 0, sizeof MessageSlots);
+        k.post(1);
+        const std::string line = Parts(1);
+        EXPECT_TRUE(whole(line)) << line;
+        const size_t name = line.find("BO");
+        ASSERT_NE(name, std::string::npos) << line;
+        // Words of the event's own beside the name and the value.
+        std::string words = line.substr(0, name) + line.substr(name + 2);
+        if (k.value) {
+            EXPECT_NE(words.find(k.value), std::string::npos) << line;
+            words.erase(words.find(k.value), strlen(k.value));
+        }
+        EXPECT_NE(words.find_first_not_of(" "), std::string::npos) << line;
+        lines.push_back(words);
+    }
+    for (void (*post)(u16) : {ShowTimedLapMessage, ShowCarOutMessage, ShowPitCallMessage, ShowScreenSavedMessage}) {
+        memset(MessageSlots, 0, sizeof MessageSlots);
+        post(1);
+        EXPECT_TRUE(whole(Parts(1))) << Parts(1);
+        EXPECT_NE(Parts(1).find_first_not_of(" "), std::string::npos);
+        lines.push_back(Parts(1));
+    }
+    for (size_t a = 0; a < lines.size(); ++a)
+        for (size_t b = a + 1; b < lines.size(); ++b) EXPECT_NE(lines[a], lines[b]) << a << " " << b;
+    // The qualifying clock: the time left and the cars out.
+    memset(MessageSlots, 0, sizeof MessageSlots);
+    ShowQualifyingClockMessage(2, 6000);
+    EXPECT_TRUE(whole(Parts(2))) << Parts(2);
+    EXPECT_NE(Parts(2).find("1:00.00"), std::string::npos) << Parts(2);
+    EXPECT_NE(Parts(2).find(std::to_string(CountCarsRacingOnTrack())), std::string::npos) << Parts(2);
+}
+
+} // namespace

@@ -31,8 +31,7 @@
 namespace {
 
 std::string Goldens() {
-    const std::string here = __FILE__;
-    return here.substr(0, here.find_last_of('/') + 1) + "goldens/";
+    return TestSourceFolder(__FILE__) + "goldens/";
 }
 
 // Pixels drawn inside a rectangle of the race window.

@@ -26,8 +26,7 @@
 namespace {
 
 std::string Goldens() {
-    const std::string here = __FILE__;
-    return here.substr(0, here.find_last_of('/') + 1) + "goldens/";
+    return TestSourceFolder(__FILE__) + "goldens/";
 }
 
 class RacePictureTest : public RaceRunTest {
@@ -69,8 +68,8 @@ class RacePictureTest : public RaceRunTest {
 };
 
 // What each picture must show (looked at 4x). The driving views sit below a
-// horizon 41% of the height above the middle; the views that show their car
-// from outside put its middle on the middle row.
+// horizon 41% of the height above the middle; the views that look at their
+// car from outside show it near the top, where that look-at point is drawn.
 // - grid_view0: from the driver's seat looking ahead: the red nose running
 //   forward to the white front wing halves, the front wheels at both edges,
 //   the cars of the grid ahead beyond, walls at both sides, sky at the top;
@@ -79,21 +78,22 @@ class RacePictureTest : public RaceRunTest {
 //   four wheels and shadows; the cars ahead on the grid smaller and whole up
 //   to rank 3 (the render limit of 4), walls at both sides;
 // - grid_max3: as grid_detail0 with only the two nearest other cars left;
-// - grid_view3: the car whole from its left rear quarter in the middle, the
-//   car ahead beyond it, the wall and grass at the right, sky at the top;
-// - grid_view13: the car whole from its left side in the middle, nose to the
-//   left, grass and wall beyond, a band of sky;
-// - grid_view8: far overhead: road, grass and pit lane bands, the four
-//   nearest cars whole and small, the others as red bodies;
+// - grid_view3: the car whole from its left rear quarter at the top, its
+//   helmet a few rows below the edge, the grass and wall at the top right,
+//   road below;
+// - grid_view13: the car whole from its left side at the top, nose to the
+//   left, its wheels' tops at the edge, a band of grass above it, road below;
+// - grid_view8: far overhead: road, grass and pit lane bands in the top
+//   third, the four nearest cars whole and small, the others as red bodies;
 // - grid_still: the grid from the still camera of the car's group of
-//   sections, the cars in the middle between grass and walls, sky above, the
-//   road and grass under the camera from its section's view row, and the
+//   sections, the cars in the upper third between grass and walls, sky
+//   above, the road under the camera from its section's view row, and the
 //   trackside camera's post standing in the sky where that camera is;
-// - grid_helicam: the car whole from its left side and above, in the middle,
-//   the road under it, grass and wall beyond;
+// - grid_helicam: the car whole from its left side and above, in the upper
+//   quarter, the road under it, grass at the top;
 // - grid_trackcam: from the trackside camera high beyond the left wall,
-//   zoomed in: the car whole from above its left rear, in the middle of the
-//   road, grass and wall at the top.
+//   zoomed in: the car whole from above its left rear, in the upper half of
+//   the road, grass at the top right.
 TEST_F(RacePictureTest, ViewsOnTheGridAt320x240) {
     auto view = [](u16 v) { return [v](CameraControl *c) { SetCameraView(c, v); }; };
     Shoot({
@@ -122,18 +122,24 @@ float RowOf(CameraControl *camera, i32 x, i32 y, i32 z) {
     return -view.Y * vp->ScaleY / view.Z + (float)vp->Port->CentreY;
 }
 
-// Every view puts its projection centre 41% of the height above the middle.
-// A view that shows its car from outside is aimed higher so that the car's
-// middle (50 above its position) lies on the middle row, however far, high or
-// zoomed the eye; a driving view, and a view that looks ahead past its car
-// (which then lies below the middle), keeps its look-at point.
-TEST_F(RacePictureTest, ViewsThatShowTheirCarFrameItOnTheMiddleRow) {
+// Every view puts its projection centre 41% of the height above the middle,
+// so a view that looks at its car from outside shows it near the top. Such a
+// view keeps its look-at point while the car's middle (50 above its
+// position) stays in the picture; only a view that would show it above the
+// top (the long zoom of view 14) is aimed higher, until the car's middle
+// lies on the middle row. A driving view, and a view that looks ahead past
+// its car (which then lies below the middle), keeps its look-at point.
+TEST_F(RacePictureTest, AViewShowsItsCarAndIsAimedHigherOnlyWhenTheCarWouldLeaveThePicture) {
     ASSERT_EQ(Race(1, {4}, [&](i32, bool) {
                   CameraControl *camera = CameraControls[0];
                   ResizeRaceView(320, 240);
                   GameViews[15].Flags = VF_STILL_CAMERA;
                   GameViews[16].Flags = VF_HELICAM;
                   GameViews[17].Flags = VF_TRACKCAM;
+                  // View 14's eye stands beyond the wall on the grid; its
+                  // twin on the other side, view 13, is given its zoom.
+                  GameViews[18] = GameViews[13];
+                  GameViews[18].Zoom = GameViews[14].Zoom;
                   const CarControl *c = camera->FollowedCarRecord;
                   auto place = [&](u16 view) {
                       SetCameraView(camera, view);
@@ -142,28 +148,44 @@ TEST_F(RacePictureTest, ViewsThatShowTheirCarFrameItOnTheMiddleRow) {
                       StepCamera(camera);
                       return RowOf(camera, c->xp, c->yp + 50, c->zp);
                   };
-                  for (u16 view : {3, 4, 5, 6, 7, 8, 9, 10, 13, 14, 15, 16, 17})
+                  auto partLookAt = [&](u16 view) { return c->yp + GameViews[view].LookAt[1]; };
+                  for (u16 view : {3, 4, 5, 6, 7, 8, 9, 10, 13, 15, 16, 17}) {
+                      const float row = place(view);
+                      EXPECT_GE(row, 0.0f) << view;
+                      EXPECT_LT(row, 120.0f) << view;
+                      if (view <= 13) {
+                          EXPECT_EQ(camera->LookAt[1], partLookAt(view)) << view;
+                      }
+                  }
+                  for (u16 view : {14, 18}) {
                       EXPECT_NEAR(place(view), 120.0f, 1.0f) << view;
+                      EXPECT_GT(camera->LookAt[1], partLookAt(view)) << view;
+                  }
                   // Seen from beside it, the car is drawn over the road band
                   // it stands on, which reaches back past it.
                   SetCurrentViewPort(camera->ViewPort);
                   PutViewPortFlags(4);
-                  for (u16 view : {13, 16}) {
-                      place(view);
-                      SelectViewSections(camera);
-                      UpdateViewPort(camera->ViewPort);
-                      const RgbImage picture = WindowRgb(RaceWindow);
-                      auto pixel = [&](i32 x, i32 y) {
-                          const u8 *p = &picture.pixels[((size_t)y * picture.width + x) * 3];
-                          return (u32)p[0] << 16 | (u32)p[1] << 8 | p[2];
-                      };
-                      EXPECT_NE(pixel(160, 120), pixel(160, 230)) << view;
-                  }
+                  place(18);
+                  SelectViewSections(camera);
+                  UpdateViewPort(camera->ViewPort);
+                  const RgbImage picture = WindowRgb(RaceWindow);
+                  auto pixel = [&](i32 x, i32 y) {
+                      const u8 *p = &picture.pixels[((size_t)y * picture.width + x) * 3];
+                      return (u32)p[0] << 16 | (u32)p[1] << 8 | p[2];
+                  };
+                  EXPECT_NE(pixel(160, 120), pixel(160, 230));
                   for (u16 view : {0, 1, 2, 11, 12}) {
                       const float row = place(view);
-                      if (view >= 11) EXPECT_GT(row, 120.0f) << view;
-                      EXPECT_EQ(camera->LookAt[1], c->yp + GameViews[view].LookAt[1]) << view;
+                      if (view >= 11) {
+                          EXPECT_GT(row, 120.0f) << view;
+                      }
+                      EXPECT_EQ(camera->LookAt[1], partLookAt(view)) << view;
                   }
+                  // A taller window keeps the proportions, and so the choice.
+                  ResizeRaceView(640, 480);
+                  EXPECT_NEAR(place(18), 240.0f, 2.0f);
+                  EXPECT_LT(place(13), 240.0f);
+                  EXPECT_EQ(camera->LookAt[1], partLookAt(13));
               }),
               0);
 }
@@ -175,9 +197,9 @@ TEST_F(RacePictureTest, ViewsThatShowTheirCarFrameItOnTheMiddleRow) {
 // - top: the followed car whole from behind (chase view 1), the grid ahead,
 //   walls at both sides, sky; the picture squeezed into half the height with
 //   no stretch;
-// - bottom: car 3 whole from its left side (view 13) in the middle of its
-//   half, nose to the left, grass, wall and sky beyond, the grid's cars
-//   beside it cut by both edges;
+// - bottom: car 3 whole from its left side (view 13) at the top of its
+//   half, nose to the left, a band of grass above it, the grid's cars
+//   beside it cut by both edges, road below;
 // - nothing of one half spills into the other.
 TEST_F(RacePictureTest, SplitScreenDrawsTwoPortsAt320x240) {
     ASSERT_EQ(Race(1, {4}, [&](i32, bool) {

@@ -2,6 +2,7 @@
 // chosen, and every file the reader must refuse, cut or altered byte by byte
 // from a real recording.
 #include <gtest/gtest.h>
+#include <cmath>
 #include <cstddef>
 #include <cstring>
 #include <fstream>
@@ -13,6 +14,11 @@
 #include "game/presentation/camera_control.h"
 #include "game/presentation/game_views.h"
 #include "game/presentation/replay.h"
+#include "game/presentation/replay_limits.h"
+#include "game/presentation/replay_state.h"
+#include "game/race/ai_decide.h"
+#include "game/race/car_model.h"
+#include "game/track/car_effects.h"
 #include "game/race/command_switches.h"
 #include "game/race/race_hash.h"
 #include "game/race/race_state.h"
@@ -25,15 +31,21 @@ namespace {
 
 using Bytes = std::vector<u8>;
 
+// The game names files with "\\"; the disc's folders are split by "/".
+std::string OnDisc(std::string name) {
+    for (char &c : name)
+        if (c == '\\') c = '/';
+    return name;
+}
 Bytes ReadAll(const std::string &name) {
-    std::ifstream in(name, std::ios::binary);
+    std::ifstream in(OnDisc(name), std::ios::binary);
     return Bytes(std::istreambuf_iterator<char>(in), {});
 }
 void WriteAll(const std::string &name, const Bytes &bytes) {
-    std::ofstream out(name, std::ios::binary | std::ios::trunc);
+    std::ofstream out(OnDisc(name), std::ios::binary | std::ios::trunc);
     out.write((const char *)bytes.data(), (std::streamsize)bytes.size());
 }
-bool Exists(const std::string &name) { return std::ifstream(name).good(); }
+bool Exists(const std::string &name) { return std::ifstream(OnDisc(name)).good(); }
 
 // Where a chunk's tag begins.
 size_t TagAt(const Bytes &b, const char *tag) {
@@ -160,10 +172,11 @@ TEST_F(ReplayFileTest, AFullRingStopsTheRecording) {
 
 TEST_F(ReplayFileTest, NumbersTakenAreSkippedAndARaceWithoutComputerCarsEndsItsAutoChunkAtOnce) {
     ParseCommandSwitches("/c1", &GameConfig, 1);
-    WriteAll("circuit0000.pbf", {0});
-    WriteAll("circuit0001.pbf", {0});
+    // In the track's directory, named after it: "circuit\" and a number.
+    WriteAll("circuit/0000.pbf", {0});
+    WriteAll("circuit/0001.pbf", {0});
     const std::string name = Saved();
-    EXPECT_EQ(name, "circuit0002.pbf");
+    EXPECT_EQ(name, "circuit\\0002.pbf");
     const Bytes b = ReadAll(name);
     const size_t autr = TagAt(b, "AUTR");
     ASSERT_NE(autr, std::string::npos);
@@ -181,23 +194,23 @@ TEST_F(ReplayFileTest, AFailedSaveLeavesNoFileAndSaysSo) {
         strcpy(BasePath, kept);
     });
     EXPECT_EQ(name, "");
-    EXPECT_EQ(std::string(ReplayCaption).rfind("SAVE REPLAY ", 0), 0u) << ReplayCaption;
+    EXPECT_EQ(std::string(ReplayCaption).rfind("CANNOT SAVE ", 0), 0u) << ReplayCaption;
     During(200, [&] {
         SetFileFault(3, false);
         name = SavePlayBackFile();
         SetFileFault(0, false);
     });
     EXPECT_EQ(name, "");
-    EXPECT_EQ(std::string(ReplayCaption).rfind("SAVE REPLAY ", 0), 0u) << ReplayCaption;
-    EXPECT_FALSE(Exists("circuit0000.pbf"));
-    EXPECT_FALSE(Exists("circuit0000.pbf.tmp"));
+    EXPECT_EQ(std::string(ReplayCaption).rfind("CANNOT SAVE ", 0), 0u) << ReplayCaption;
+    EXPECT_FALSE(Exists("circuit/0000.pbf"));
+    EXPECT_FALSE(Exists("circuit/0000.pbf.tmp"));
     // No frame recorded since the recording restarted: nothing to save.
     During(5, [&] {
         ResetPlayBack();
         name = SavePlayBackFile();
     });
     EXPECT_EQ(name, "");
-    EXPECT_FALSE(Exists("circuit0000.pbf"));
+    EXPECT_FALSE(Exists("circuit/0000.pbf"));
 }
 
 // The input record keeps the pit tyres and the tyre-change request the gear
@@ -281,6 +294,157 @@ TEST_F(ReplayFileTest, TheReaderRefusesEveryDamagedFile) {
     });
 }
 
+// Every byte a snapshot puts back is judged by exactly one rule, and every
+// block of the race's own state a replay puts back has a check its live state
+// passes.
+TEST_F(ReplayFileTest, EveryValueAReplayPutsBackIsJudged) {
+    EXPECT_TRUE(ReplayRulesCoverTheRecords());
+    bool fits = false;
+    std::string why;
+    During(3, [&] {
+        std::vector<u8> image(RaceBlockBytes(false));
+        ASSERT_EQ(SaveRaceBlock(image.data(), (u32)image.size(), false), 0);
+        char name[RACE_BLOCK_NAME_BYTES] = {};
+        fits = RaceBlockImageFits(image.data(), (u32)image.size(), name);
+        why = name;
+    });
+    EXPECT_TRUE(fits) << why;
+}
+
+// A recording changed in one value at a time, each a value no race holds (or
+// random bytes over a whole snapshot): refused, saying which, before the race
+// runs from it; the file as written loads.
+TEST_F(ReplayFileTest, TheReaderRefusesValuesNoRaceCanHold) {
+    const std::string name = Saved();
+    ASSERT_FALSE(name.empty());
+    const Bytes good = ReadAll(name);
+    const size_t autr = TagAt(good, "AUTR") + 4, usrr = TagAt(good, "USRR") + 4, glob = TagAt(good, "GLOB") + 8,
+                 usri = TagAt(good, "USRI") + 4, race = TagAt(good, "RACE") + 8;
+    const size_t model = usrr + sizeof(CarControl);
+    // The first computer car's record, the user car's, its model.
+    auto car = [&](size_t field, auto value) {
+        return std::function<void(Bytes &)>([=](Bytes &b) { Put(b, autr + field, value); });
+    };
+    auto user = [&](size_t field, auto value) {
+        return std::function<void(Bytes &)>([=](Bytes &b) { Put(b, usrr + field, value); });
+    };
+    auto noise = [](size_t at, size_t count) {
+        return std::function<void(Bytes &)>([=](Bytes &b) {
+            for (size_t k = 0; k < count; ++k) b[at + k] = (u8)((k * 2654435761u) >> 11);
+        });
+    };
+    u32 aiStates = 0, effects = 0;
+    During(3, [&] {
+        aiStates = RaceBlockOffset("AICarStates", false);
+        effects = RaceBlockOffset("effects", false);
+    });
+    ASSERT_NE(aiStates, 0xFFFFFFFFu);
+    ASSERT_NE(effects, 0xFFFFFFFFu);
+    struct Row {
+        const char *what;
+        std::function<void(Bytes &)> damage;
+        const char *refusal;  // the start of the reason given
+    };
+    const Row rows[] = {
+        {"a section far past the track", car(offsetof(CarControl, TrackSection), (i16)30000), "car TrackSection 30000"},
+        {"a section below 0", car(offsetof(CarControl, TrackSection), (i16)-30000), "car TrackSection -30000"},
+        {"the last section", car(offsetof(CarControl, LastSection), (i16)110), "car LastSection 110"},
+        {"a lap no race reaches", car(offsetof(CarControl, Lap), (i16)32767), "car Lap 32767"},
+        {"a place past the cars", car(offsetof(CarControl, RacePos), (i16)4), "car RacePos 4"},
+        {"another model", car(offsetof(CarControl, ModelNum), (u16)7), "car ModelNum 7"},
+        {"another car number", car(offsetof(CarControl, CarIndex), (u16)30), "car CarIndex 30"},
+        {"far off the track", car(offsetof(CarControl, xp), (i32)0x40000000), "car xp 1073741824"},
+        {"a skid trail past the table", car(offsetof(CarControl, SkidTrail), (u16)16), "car SkidTrail 16"},
+        {"a gear past the top", car(offsetof(CarControl, AIGear), (i16)9), "car AIGear 9"},
+        {"a wheel more than lost", car(offsetof(CarControl, PartDamage) + 4 * sizeof(i16), (i16)101),
+         "car PartDamage 101"},
+        {"noise over a computer car", noise(autr + CAR_VIEW_BLOCK_BYTES, sizeof(CarControl) - CAR_VIEW_BLOCK_BYTES),
+         "car "},
+        {"noise over the user car", noise(usrr + CAR_VIEW_BLOCK_BYTES, sizeof(CarControl) - CAR_VIEW_BLOCK_BYTES),
+         "car "},
+        {"the user car's lap", user(offsetof(CarControl, Lap), (i16)-1), "car Lap -1"},
+        {"a weightless model", [=](Bytes &b) { Put(b, model + offsetof(CarModel, mass), (i16)0); }, "model mass 0"},
+        {"an engine at no temperature",
+         [=](Bytes &b) { Put(b, model + offsetof(CarModel, EngineTemp), std::nanf("")); }, "model EngineTemp"},
+        {"fuel below empty", [=](Bytes &b) { Put(b, model + offsetof(CarModel, RemFuel), (i32)-5); },
+         "model RemFuel -5"},
+        {"a frame of 65535 ticks", [=](Bytes &b) { Put(b, glob + 5 * 16, (u16)65535); }, "frame ticks 65535"},
+        {"a clock that jumps", [=](Bytes &b) { Put(b, glob + 9 * 16 + 8, Get<u32>(b, glob + 9 * 16 + 8) + 1000); },
+         "frame clock"},
+        {"a steering lock no wheel has", [=](Bytes &b) { Put(b, usri + 7 * 8, (i16)30000); }, "input steer 30000"},
+        {"an action no driver takes",
+         [=](Bytes &b) { Put(b, race + aiStates + offsetof(AICarState, action), (i16)5); },
+         "race state AICarStates"},
+        {"an effect's object", [=](Bytes &b) { Put(b, race + effects + offsetof(EffectSlot, Handle), (u16)3); },
+         "race state effects"},
+        {"a start frame past the recording",
+         [&](Bytes &b) { Put(b, TagAt(b, "PBRF") + 8, Get<u32>(b, TagAt(b, "IIND") + 4)); },
+         "chunks do not fit the race"},
+    };
+    During(3, [&] {
+        for (const Row &row : rows) {
+            Bytes bad = good;
+            row.damage(bad);
+            WriteAll("bad.pbf", bad);
+            EXPECT_EQ(LoadPlayBackFile("bad.pbf"), -1) << row.what;
+            EXPECT_EQ(std::string(ReplayRefusal()).rfind(row.refusal, 0), 0u) << row.what << ": " << ReplayRefusal();
+            EXPECT_EQ(PlayBackActive, 0) << row.what;
+        }
+        WriteAll("good.pbf", good);
+        EXPECT_EQ(LoadPlayBackFile("good.pbf"), 0) << ReplayRefusal();
+        PlayBackActive = 0;
+        // Cut inside a long chunk: the reader's refusal, not the file layer's
+        // report without a name.
+        Shown();
+        WriteAll("cut.pbf", Bytes(good.begin(), good.begin() + (long)glob + 30000));
+        EXPECT_EQ(LoadPlayBackFile("cut.pbf"), -1);
+        EXPECT_EQ(Shown().find("Reading from file"), std::string::npos);
+    });
+}
+
+// A file laid out without the race's own state is read, and the replay starts
+// from the state of the race as loaded.
+TEST_F(ReplayFileTest, AFileWithoutTheRaceStateTakesTheRaceAsLoaded) {
+    const std::string name = Saved();
+    ASSERT_FALSE(name.empty());
+    Bytes b = ReadAll(name);
+    const size_t race = TagAt(b, "RACE"), ends = TagAt(b, "ENDS");
+    ASSERT_LT(race, ends);
+    b.erase(b.begin() + (long)race, b.begin() + (long)ends);
+    WriteAll("plain.pbf", b);
+    bool same = false;
+    During(3, [&] {
+        std::vector<u8> loaded(RaceBlockBytes(false));
+        ASSERT_EQ(SaveRaceBlock(loaded.data(), (u32)loaded.size(), false), 0);
+        ASSERT_EQ(LoadPlayBackFile("plain.pbf"), 0) << ReplayRefusal();
+        same = PB.refreshRaceBytes == loaded.size() && !memcmp(PB.refreshRace, loaded.data(), loaded.size());
+        PlayBackActive = 0;
+    });
+    EXPECT_TRUE(same);
+}
+
+// A recording whose last frame is its refresh frame counts one frame, and the
+// file reads back.
+TEST_F(ReplayFileTest, ARecordingEndingAtItsRefreshFrameHoldsOneFrame) {
+    std::string name;
+    During(200, [&] {
+        ResetPlayBack();
+        RecordPlayBackFrame(0);
+        name = SavePlayBackFile();
+    });
+    ASSERT_FALSE(name.empty());
+    const Bytes b = ReadAll(name);
+    EXPECT_EQ(Get<u16>(b, TagAt(b, "FRME") + 4), 1);
+    EXPECT_EQ(Get<u32>(b, TagAt(b, "PBRF") + 8), 0u);
+    EXPECT_EQ(Get<u32>(b, TagAt(b, "IIND") + 4), 1u);
+    i16 loaded = -1;
+    During(3, [&] {
+        loaded = LoadPlayBackFile(name.c_str());
+        PlayBackActive = 0;
+    });
+    EXPECT_EQ(loaded, 0) << ReplayRefusal();
+}
+
 TEST_F(ReplayFileTest, TheHeaderRefusesSettingsNoRaceCanTake) {
     const std::string name = Saved();
     ASSERT_FALSE(name.empty());
@@ -300,6 +464,13 @@ TEST_F(ReplayFileTest, TheHeaderRefusesSettingsNoRaceCanTake) {
         {"RaceType -1", word(offsetof(GameConfigRecord, RaceType), -1)},
         {"an unused track", word(offsetof(GameConfigRecord, Track), 17)},
         {"Multiplayer 1", word(offsetof(GameConfigRecord, Multiplayer), 1)},
+        {"Laps 0", word(offsetof(GameConfigRecord, Laps), 0)},
+        {"Laps 100", word(offsetof(GameConfigRecord, Laps), 100)},
+        {"player 1's car -1", word(offsetof(GameConfigRecord, PlayerCars) + 2 * 8, -1)},
+        {"a model past the class's", word(offsetof(GameConfigRecord, ModelTypes) + 2, 16)},
+        {"a grid slot past the grid", word(offsetof(GameConfigRecord, Positions) + 4, 32)},
+        {"an odometer below 0", word(offsetof(GameConfigRecord, Metreometers) + 2, -1)},
+        {"a stationary limit that wraps", word(offsetof(GameConfigRecord, RemoveStationaryPlayersCount) + 2, -32768)},
         {"no CARS", [](Bytes &b) { b[4 + sizeof(GameConfigRecord)] = 'X'; }},
         {"cut DATA", [](Bytes &b) { b.resize(100); }},
     };
@@ -315,6 +486,20 @@ TEST_F(ReplayFileTest, TheHeaderRefusesSettingsNoRaceCanTake) {
     }
     EXPECT_EQ(ReadPlayBackHeader(name.c_str(), &config), 0);
     EXPECT_EQ(config.Vehicles, 3);
+    // The race is the file's; the screen, its depth and the controls stay
+    // this machine's.
+    Bytes other = good;
+    Put<i16>(other, 4 + offsetof(GameConfigRecord, ScreenWidth), 30000);
+    Put<i16>(other, 4 + offsetof(GameConfigRecord, ColourDepth), 9);
+    Put<i16>(other, 4 + offsetof(GameConfigRecord, Laps), 3);
+    WriteAll("other.pbf", other);
+    config = GameConfig;
+    config.ScreenWidth = 800;
+    config.ColourDepth = 1;
+    EXPECT_EQ(ReadPlayBackHeader("other.pbf", &config), 0) << ReplayRefusal();
+    EXPECT_EQ(config.ScreenWidth, 800);
+    EXPECT_EQ(config.ColourDepth, 1);
+    EXPECT_EQ(config.Laps, 3);
 }
 
 } // namespace

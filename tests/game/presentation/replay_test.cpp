@@ -178,7 +178,7 @@ TEST_F(ReplayRunTest, ASavedReplayLoadedIntoAFreshRaceHashesTheSame) {
     ASSERT_FALSE(saved.empty()) << caption;
     std::string name = BasePath + saved;
     for (char &c : name) c = (char)toupper((unsigned char)c);
-    EXPECT_EQ(caption, "REPLAY SAVED " + name);
+    EXPECT_EQ(caption, "REPLAY SAVED AS " + name);
     const std::vector<HashedFrame> original = live;
     const u32 limit = limitClock;
     static ReplayList list;

@@ -3,6 +3,7 @@
 // picture; where ScannerPos puts points; and the debug graph's drawing of
 // one point, a flat line and an empty list.
 #include <gtest/gtest.h>
+#include "platform/host/headless/headless.h"
 #include <cstring>
 #include "engine/core/qmalloc.h"
 #include "engine/display2d/font.h"
@@ -33,8 +34,7 @@
 namespace {
 
 std::string Goldens() {
-    std::string here = __FILE__;
-    return here.substr(0, here.find_last_of('/') + 1) + "goldens/";
+    return TestSourceFolder(__FILE__) + "goldens/";
 }
 
 class ScannerTest : public Layer2dTest {
@@ -236,17 +236,24 @@ TEST_F(GraphDrawingTest, OnePointAFlatLineAndAnEmptyListDrawWithoutARange) {
         void (*add)();
         std::vector<std::pair<i32, i32>> inked;  // (x, y) of colour 7
         u32 count;                               // pixels inked in all
+        const char *printed;                     // the debug prints
     } cases[] = {
-        {"empty", [] {}, {}, 0},
-        {"one point", [] { GraphPoint(5, 5, 7); }, {{10, 30}}, 1},
-        {"flat line", [] { GraphLine(0, 3, 8, 3, 7); }, {{10, 30}, {30, 30}, {50, 30}}, 41},
-        {"upright line", [] { GraphLine(2, 0, 2, 8, 7); }, {{10, 30}, {10, 20}, {10, 10}}, 21},
+        {"empty", [] {}, {}, 0, ""},
+        {"one point", [] { GraphPoint(5, 5, 7); }, {{10, 30}}, 1, "Draw Index 4 Range 1 1\n"},
+        {"flat line", [] { GraphLine(0, 3, 8, 3, 7); }, {{10, 30}, {30, 30}, {50, 30}}, 41,
+         "Draw Index 6 Range 8 1\nDrawLine 10 30 50 30 7\n"},
+        {"upright line", [] { GraphLine(2, 0, 2, 8, 7); }, {{10, 30}, {10, 20}, {10, 10}}, 21,
+         "Draw Index 6 Range 1 8\nDrawLine 10 30 10 10 7\n"},
+        {"far apart", [] { GraphLine(-2000000000, 0, 2000000000, 4, 7); }, {{10, 30}, {50, 10}}, 41,
+         "Draw Index 6 Range 2147483647 4\nDrawLine 10 30 50 10 7\n"},
     };
     for (const Case &k : cases) {
         OpenLayer(64, 40, 8);
         GraphBegin(10, 10, 40, 20);
         k.add();
+        HeadlessClearConsole();
         DrawDebugLines();
+        EXPECT_EQ(HeadlessConsoleText(), k.printed) << k.what;
         u32 count = 0;
         for (i32 y = 0; y < 40; ++y)
             for (i32 x = 0; x < 64; ++x) count += Pixel(x, y) != 0;

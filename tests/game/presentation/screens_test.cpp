@@ -50,8 +50,7 @@ namespace {
 constexpr u8 SC_A = 30, SC_O = 24, SC_J = 36, SC_S = 31;
 
 std::string Goldens() {
-    const std::string here = __FILE__;
-    return here.substr(0, here.find_last_of('/') + 1) + "goldens/";
+    return TestSourceFolder(__FILE__) + "goldens/";
 }
 
 class ScreensTest : public RaceTest {

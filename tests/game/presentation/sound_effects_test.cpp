@@ -27,7 +27,7 @@ struct SfxTest : QenTest {
         HeadlessSetSoundAvailable(true);
         ASSERT_EQ(OpenQuietSystem(), 0);
         ASSERT_TRUE(SystemFlags & SF_SOUND);
-        ASSERT_TRUE(GenerateDataSet(dir));
+        ASSERT_TRUE(CopyGeneratedDataSet(dir));
         strcpy(BasePath, ".\\");
         InGameMenuActive = 0;
         PlayBackPlaying = PlayBackCommand = 0;

@@ -1,6 +1,9 @@
 // The view editor's help ticker (the bit formatter is tested with the views).
 #include <gtest/gtest.h>
+#include <algorithm>
+#include <set>
 #include <string>
+#include "game/presentation/game_views.h"
 #include "game/presentation/view_editor.h"
 #include "game/race/race_state.h"
 #include "game/track/text_lines.h"
@@ -77,6 +80,45 @@ TEST_F(ViewEditorTest, AStartedLineRunsFrameByFrameUntilItHasPassedAndAnUnknownL
     EXPECT_EQ(StepViewEditorTicker(), 0);
 }
 
+// The view-flag editor names every bit; a value that is not one bit has no
+// name. A view's flags are shown as its 32 bits and, most significant first,
+// each bit beside its flag's name.
+TEST_F(ViewEditorTest, TheViewFlagEditorShowsEachBitBesideItsName) {
+    struct Named {
+        u32 bit;
+        const char *name;
+    };
+    const Named named[] = {
+        {VF_TILT, "TILT"},
+        {VF_SHOW_BONNET, "SHOW BONNET (CAR)"},
+        {VF_SHOW_DIALS, "SHOW DIALS  (BIKE)"},
+        {VF_SUSPENSION_HALF, "SUSPENSION UP/DOWN(HALF)"},
+        {VF_TV_ZOOM, "T.V. ZOOM"},
+        {VF_LOOK_BACK_ON_BIKE, "LOOK BACK VIEW ON BIKE"},
+        {VF_LOOK_BACK_OFF_BIKE, "LOOK BACK VIEW OFF BIKE"},
+        {0, ""},
+        {3, ""},
+    };
+    for (const Named &k : named) EXPECT_STREQ(ViewFlagName(k.bit), k.name) << k.bit;
+    std::set<std::string> names;
+    for (u32 n = 0; n < 32; ++n) names.insert(ViewFlagName(1u << n));
+    EXPECT_EQ(names.size(), 32u);
+    EXPECT_EQ(names.count(""), 0u);
+
+    ResetGameViews();  // view 0: 0x0004C60B
+    char text[VIEW_FLAGS_TEXT_BYTES];
+    ViewFlagsText(0, text, sizeof text);
+    const std::string shown = text;
+    EXPECT_EQ(shown.substr(0, shown.find('\n')), "VIEW 0 00000000000001001100011000001011");
+    for (const char *line : {"\n0 LOOK BACK VIEW OFF BIKE\n", "\n1 MIRROR\n", "\n0 DEMO VIEW\n",
+                             "\n1 HIDE CAR\n", "\n0 FULL TILT\n", "\n1 TILT\n"})
+        EXPECT_NE(shown.find(line), std::string::npos) << line;
+    EXPECT_EQ(std::count(shown.begin(), shown.end(), '\n'), 33);
+    EXPECT_EQ(shown.find("\n1 TILT\n"), shown.size() - 8);  // bit 0 last
+    ViewFlagsText(0, text, 10);
+    EXPECT_STREQ(text, "VIEW 0 00");
+}
+
 // Drawn in the small font on the view's bottom line: nothing while the line
 // is still beyond the right edge, ink only from row RaceViewHeight - 10 down
 // once it has come in.
@@ -107,6 +149,13 @@ TEST_F(ViewEditorDrawingTest, TheTickerDrawsOnTheBottomLineInTheSmallFont) {
         for (i32 x = 0; x < 5; ++x) firstCell = firstCell || Pixel(x, y) != 0;
     EXPECT_TRUE(firstCell);
     StartViewEditorTicker(VIEW_EDITOR_HELP_LINES);
+    // A view's flags, 33 lines from the top left corner of the view.
+    DrawFilledBox(0, 0, 320, 240, 0);
+    ResetGameViews();
+    DrawViewFlags(0, 2, 2, 1);
+    const i32 h = StringHeight("A", Font4x7);
+    EXPECT_TRUE(inkedRows(2, 2 + h));
+    EXPECT_TRUE(inkedRows(2 + 20 * h, 2 + 21 * h));  // the line of bit 12
     CloseFont(Font4x7);
     Font4x7 = 0xFFFF;
     EXPECT_TRUE(CloseAll());

@@ -8,10 +8,14 @@
 #include "game/race/ai_speed.h"
 #include "game/race/car_collide.h"
 #include "game/race/cars.h"
+#include "game/presentation/messages.h"
+#include "game/race/pit_paths.h"
 #include "game/race/race_globals.h"
+#include "game/race/race_hash.h"
 #include "game/race/race_random.h"
 #include "game/race/race_state.h"
 #include "game/shell/game_settings.h"
+#include "game/shell/message_texts.h"
 #include "game/track/road_data.h"
 #include "game/track/track_records.h"
 #include "tests/game/race/race_fixture.h"
@@ -187,6 +191,82 @@ TEST_F(DriveTest, ThePitDriveStatesSetTheirSpeeds) {
         UpdateCarPitStop(0);
         EXPECT_EQ(c->speed, 1234) << idle;
     }
+}
+
+// A car record may hold a section outside the table (a replay's, a car not
+// yet placed): the straights ahead count none, a lateral path keeps the
+// target it had and the pit drive's last state keeps the heading, without a
+// read past the table's ends.
+TEST_F(DriveTest, ASectionOffTheTableIsNeverLookedUp) {
+    for (bool indexed : {false, true}) {
+        if (indexed) IndexStraights();
+        for (i16 section : {(i16)-1, (i16)NumSections(), (i16)999}) {
+            c->TrackSection = section;
+            EXPECT_EQ(CountStraightsAhead(0), 0) << section;
+            c->TargetPoint[0] = 123;
+            c->TargetPoint[1] = 456;
+            LateralPathTarget(0, 500);
+            EXPECT_EQ(c->TargetPoint[0], 123) << section;
+            EXPECT_EQ(c->TargetPoint[1], 456) << section;
+            c->PitMode = 5;
+            c->angleY = 700;
+            c->xp = (i32)PitPoints[0].Box[0];
+            c->zp = (i32)PitPoints[0].Box[2];
+            UpdateCarPitStop(0);
+            EXPECT_EQ(c->speed, 0) << section;
+            EXPECT_EQ(c->angleY, 700) << section;
+        }
+        ForgetStraights();
+    }
+}
+
+// Eight sections before the pit entry a called-in car goes in when its
+// team's box is free, and its team mate (car 12) is told; with the mate in
+// the lane for its own stop the car is called again instead, shown to both.
+// What the players are shown is not race state: the hash leaves it out.
+TEST_F(DriveTest, AtThePitEntryACalledCarGoesInOrIsCalledAgain) {
+    MakeCars(13, 0);
+    c = CarTable[0];
+    const i16 entry = PitStartSection;
+    PitStartSection = 20;
+    struct Case {
+        i16 section;
+        u32 mateFlags;
+        bool goesIn, carShown, mateShown;
+    };
+    const Case cases[] = {
+        {12, 0, true, false, true},
+        {12, CF_CALL_IN | CF_STARTED_IN_BOX, false, true, true},
+        {13, 0, false, false, false},
+        {11, CF_CALL_IN | CF_STARTED_IN_BOX, false, false, false},
+    };
+    for (const Case &k : cases) {
+        memset(MessageSlots, 0, sizeof MessageSlots);
+        c->Flags = CF_CALL_IN;
+        c->TrackSection = k.section;
+        CarTable[12]->Flags = k.mateFlags;
+        AIPitCalls(0);
+        EXPECT_EQ((c->Flags & CF_STARTED_IN_BOX) != 0, k.goesIn) << k.section << " " << k.mateFlags;
+        EXPECT_EQ(MessageIsShowing(0), k.carShown) << k.section << " " << k.mateFlags;
+        EXPECT_EQ(MessageIsShowing(12), k.mateShown) << k.section << " " << k.mateFlags;
+        for (u16 car : {0, 12}) {
+            if (MessageIsShowing(car)) {
+                EXPECT_STREQ(MessageSlots[car].Texts[0], GameText(261));
+                EXPECT_EQ(MessageSlots[car].Priority, 19);
+            }
+        }
+        const u32 shown = RaceStateHash();
+        memset(MessageSlots, 0, sizeof MessageSlots);
+        EXPECT_EQ(RaceStateHash(), shown);
+    }
+    PitStartSection = entry;
+}
+
+// The names of the driving states, for the readouts.
+TEST(AIStateNames, EightNamesByState) {
+    const char *names[] = {"CLEAR",    "TOO BUSY",      "SOME TRAFFIC", "OVERTAKE",
+                           "PULL OUT", "WE ARE SLOWER", "KEEP DIST",    "ON THE GRID"};
+    for (u16 k = 0; k < AI_STATE_NAMES; ++k) EXPECT_STREQ(AIStateNames[k], names[k]) << k;
 }
 
 } // namespace

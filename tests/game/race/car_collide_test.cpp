@@ -5,6 +5,7 @@
 #include <cstring>
 #include "engine/core/trig.h"
 #include "game/race/ai_drive.h"
+#include "game/race/car_attitude.h"
 #include "game/race/car_collide.h"
 #include "game/race/car_model.h"
 #include "game/race/car_geometry.h"
@@ -338,6 +339,42 @@ TEST_F(CollideTest, KickAndContactSpinsTurnByTheirSideAndSize) {
     const i16 rate = computer->SpinRate;
     StartContactSpin(1, 0x9);
     EXPECT_EQ(computer->SpinRate, rate);
+}
+
+// A roll starts to its side and makes the car crash; a second one is refused
+// and reported while the first runs, and leaves it as it was. A roll beyond
+// 512 takes the controls away.
+TEST_F(CollideTest, ARollStartsOnceToItsSideAndTakesTheControlsPastAQuarterTurn) {
+    Cars(2);
+    struct Case {
+        u16 side;
+        i16 amount;
+        u16 flag;
+        i16 angle;
+        bool controlsCut;
+    };
+    const Case cases[] = {{0, 300, ROLL_LEFT, -300, false}, {1, 300, ROLL_RIGHT, 300, false},
+                          {1, 700, ROLL_RIGHT, 700, true},  {0, 700, ROLL_LEFT, -700, true}};
+    for (const Case &k : cases) {
+        CarControl *c = CarTable[1];
+        c->RollFlags = ROLL_CAR_MOVED;
+        c->RollAngle = 0;
+        Shown();
+        ASSERT_EQ(CarStartRoll(1, k.side, k.amount), 0);
+        EXPECT_EQ(c->RollFlags, k.flag | ROLL_CAR_MOVED) << k.side << " " << k.amount;
+        EXPECT_EQ(c->RollAngle, k.angle);
+        EXPECT_TRUE(CarIsCrashing(c));
+        EXPECT_EQ(CarStartRoll(1, (u16)!k.side, 100), -1);
+        EXPECT_EQ(Shown(), "CarStartRoll() flags already in use " + std::to_string(k.flag | ROLL_CAR_MOVED) + "\n");
+        EXPECT_EQ(c->RollFlags, k.flag | ROLL_CAR_MOVED);
+        EXPECT_EQ(c->RollAngle, k.angle);
+        c->throttle = 4000;
+        c->steer = 900;
+        CrashControls(1);
+        EXPECT_EQ(c->throttle == 0 && c->steer == 0, k.controlsCut) << k.amount;
+    }
+    EXPECT_EQ(CarStartRoll(MAX_CARS, 0, 100), -1);
+    EXPECT_EQ(Shown(), "");
 }
 
 } // namespace

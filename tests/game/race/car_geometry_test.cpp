@@ -18,18 +18,7 @@
 
 namespace {
 
-class GeometryTest : public RaceRunTest {
-  protected:
-    void InWorld(const std::function<void()> &check) {
-        bool ran = false;
-        ASSERT_EQ(Race(1, {4}, [&](i32, bool) {
-                      check();
-                      ran = true;
-                  }),
-                  0);
-        EXPECT_TRUE(ran);
-    }
-};
+using GeometryTest = RaceRunTest;
 
 TEST_F(GeometryTest, AnOffsetPastTheRoadEdgeCountsUpToSixteen) {
     InWorld([] {

@@ -20,8 +20,7 @@ namespace {
 class CarPictureTest : public GeneratedPictureTest {};
 
 std::string Goldens() {
-    const std::string here = __FILE__;
-    return here.substr(0, here.find_last_of('/') + 1) + "goldens/";
+    return TestSourceFolder(__FILE__) + "goldens/";
 }
 
 // What each picture must show (looked at 4x):

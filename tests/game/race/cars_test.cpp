@@ -6,6 +6,8 @@
 #include "engine/world3d/layer3d.h"
 #include "engine/world3d/ram_object.h"
 #include "engine/world3d/shape.h"
+#include "game/presentation/camera_control.h"
+#include "game/presentation/game_views.h"
 #include "game/race/car_model.h"
 #include "game/race/car_objects.h"
 #include "game/race/car_offsets.h"
@@ -270,6 +272,46 @@ TEST_F(CarsTest, CockpitViewsChooseTheCockpitShapes) {
     strcpy(GlobalInfo.CockpitBodyName, "nosuch");
     SetCarRomFramesForFlags(VIEW_COCKPIT, false);
     EXPECT_NE(Shown().find("Error with car body ROM Frame \"nosuch\"\n"), std::string::npos);
+}
+
+// The shapes follow the view a camera shows.
+TEST_F(CarsTest, ACameraOnACockpitViewChoosesTheCockpitShapes) {
+    ASSERT_NO_FATAL_FAILURE(OpenEvent(2, 1));
+    CameraControl camera{};
+    camera.View = 16;
+    GameViews[16].Flags = VIEW_COCKPIT;
+    SetCarRomFrames(&camera, false);
+    EXPECT_STREQ(Part(1, PART_BODY)->Shape->Name, "ckbody");
+    GameViews[16].Flags = 0;
+    SetCarRomFrames(&camera, false);
+    EXPECT_STREQ(Part(1, PART_BODY)->Shape->Name, "owbody");
+    ResetGameViews();
+}
+
+// The car-offset editor moves the part it edits to its adjusted offset, or
+// back to where the model's offsets put it; the parent and parts outside the
+// car are not moved.
+TEST_F(CarsTest, TheEditedPartSitsAtTheAdjustedOffsetOrTheModelsOwn) {
+    ASSERT_NO_FATAL_FAILURE(OpenEvent(1, -1));
+    const CarPartOffset *offsets = CarOffsets[CarTable[0]->ModelNum];
+    AdjustedCarOffset = CarOffsetEdit{PART_FRONTWING, {10, -20, 30}};
+    ASSERT_EQ(SetCarFrameOffset(1, CarModelFrames[0], offsets), 0);
+    const RamObject *wing = Part(0, PART_FRONTWING);
+    EXPECT_EQ(wing->Position.X, 10);
+    EXPECT_EQ(wing->Position.Y, -20);
+    EXPECT_EQ(wing->Position.Z, 30);
+    ASSERT_EQ(SetCarFrameOffset(0, CarModelFrames[0], offsets), 0);
+    EXPECT_EQ(wing->Position.X, offsets[PART_FRONTWING].Position[0]);
+    EXPECT_EQ(wing->Position.Y, offsets[PART_FRONTWING].Position[1]);
+    EXPECT_EQ(wing->Position.Z, offsets[PART_FRONTWING].Position[2]);
+    const RamObject *parent = Part(0, PART_PARENT);
+    const float parentZ = parent->Position.Z;
+    for (u16 part : {(u16)PART_PARENT, CAR_PARTS}) {
+        AdjustedCarOffset.Part = part;
+        EXPECT_EQ(SetCarFrameOffset(1, CarModelFrames[0], offsets), -1) << part;
+    }
+    EXPECT_EQ(parent->Position.Z, parentZ);
+    AdjustedCarOffset = CarOffsetEdit{};
 }
 
 TEST_F(CarsTest, APartThatCannotBeMadeEndsTheProgramWithItsLabel) {

@@ -30,8 +30,7 @@
 namespace {
 
 std::string Goldens() {
-    std::string here = __FILE__;
-    return here.substr(0, here.find_last_of('/') + 1) + "goldens/";
+    return TestSourceFolder(__FILE__) + "goldens/";
 }
 
 constexpr u32 WHEEL = 59, STEP = 91;  // the bars' yellow and green

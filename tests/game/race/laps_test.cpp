@@ -151,6 +151,30 @@ TEST_F(LapsTest, ShortcutsBySwitch) {
     }
 }
 
+// A human car's lap is a shortcut under 95% of the sections visited: 105 of
+// the 110 (95%) pass, 104 (94%) do not.
+TEST_F(LapsTest, ALapOfUnderNinetyFivePercentOfTheSectionsIsAShortcut) {
+    struct Case {
+        i32 skipped;  // sections jumped over in one move
+        u8 penalty;
+    } cases[] = {{0, 0}, {5, 0}, {6, PEN_SHORTCUT}};
+    for (const Case &k : cases) {
+        CloseCars();
+        OpenSession(1, 0x1, 2);
+        GameConfig.DisqualifyForShortcuts = GameConfig.NoPenaltyForShortcuts = 0;
+        BeforeLine(0);
+        Frame({200});
+        ASSERT_EQ(CarTable[0]->Lap, 1);
+        MarkSectionVisited(CarTable[0], 1, 0);
+        // Round the lap section by section but for the jump at its start.
+        Frame({(k.skipped + 1) * SECTION});
+        for (i32 i = k.skipped + 1; i < N; ++i) Frame({SECTION});
+        EXPECT_EQ(CarTable[0]->Lap, 2) << k.skipped;
+        EXPECT_EQ(CarTable[0]->PenaltyBits & PEN_SHORTCUT, k.penalty) << k.skipped;
+        EXPECT_EQ(CarTable[0]->Flags & CF_RETIRED, 0u) << k.skipped;
+    }
+}
+
 TEST_F(LapsTest, ACrossingBeforeTheStartRetires) {
     OpenSession(2, 0x1, 2);
     StartCountdown = 30000;

@@ -27,19 +27,7 @@
 
 namespace {
 
-class MovementTest : public RaceRunTest {
-  protected:
-    // Runs a race and calls check once, in the first pass, with the world open.
-    void InWorld(const std::function<void()> &check) {
-        bool ran = false;
-        ASSERT_EQ(Race(1, {4}, [&](i32, bool) {
-                      check();
-                      ran = true;
-                  }),
-                  0);
-        EXPECT_TRUE(ran);
-    }
-};
+using MovementTest = RaceRunTest;
 
 i32 GroundAt(i32 x, i32 y, i32 z, i16 section) {
     const i32 p[3] = {x, y, z};

@@ -248,15 +248,24 @@ TEST_F(ClocksTest, LapsShortAddNinetySecondsEach) {
     EXPECT_EQ(memcmp(&firstEvent, &results, sizeof results), 0);
 }
 
+// Live and in a replay alike (the replay runs the race it recorded, lap for
+// lap); only the live race lists the finisher.
 TEST_F(ClocksTest, APenalisedFinisherHasNoLaps) {
-    OpenSession(1, 0x0, 2);
-    GameConfig.Vehicles = 1;
-    NumRaceLaps = 5;
-    CarTable[0]->PenaltyBits = PEN_SHORTCUT;
-    Finish(0, 4);
-    EXPECT_EQ(CarTable[0]->Lap, 0);
-    GetRaceResults(&results);
-    EXPECT_EQ(RaceResults.TotalLaps[0], 0);
+    for (const u8 replay : {0, 1}) {
+        CloseCars();
+        OpenSession(1, 0x0, 2);
+        GameConfig.Vehicles = 1;
+        NumRaceLaps = 5;
+        ReplayMode = replay;
+        CarTable[0]->PenaltyBits = PEN_SHORTCUT;
+        Finish(0, 4);
+        EXPECT_EQ(CarTable[0]->Lap, 0) << (int)replay;
+        EXPECT_EQ(RaceVars.FinisherCount, replay ? 0 : 1);
+        ReplayMode = 0;
+        if (replay) continue;
+        GetRaceResults(&results);
+        EXPECT_EQ(RaceResults.TotalLaps[0], 0);
+    }
 }
 
 TEST_F(ClocksTest, EveryCarGetsADistinctPlace) {
@@ -301,8 +310,8 @@ TEST_F(ClocksTest, QualifyingSetsTheGrid) {
     GetRaceResults(&results);
     const u16 expect[4] = {2, 0, 1, 3};
     for (u16 car = 0; car < 4; ++car) EXPECT_EQ(RaceResults.FinalPositions[car], expect[car]);
-    const i16 grid[4] = {1, 2, 0, 3};
-    for (u16 place = 0; place < 4; ++place) EXPECT_EQ(GameConfig.Positions[place], grid[place]);
+    // Each car starts from the slot it qualified for: car 1 on pole.
+    for (u16 car = 0; car < 4; ++car) EXPECT_EQ(GameConfig.Positions[car], (i16)expect[car]) << car;
 }
 
 TEST_F(ClocksTest, DrawDistanceFromTheTrackOrTheStoredWord) {

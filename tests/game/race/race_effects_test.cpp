@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <cstring>
 #include <string>
+#include <vector>
 #include "engine/core/error.h"
 #include "engine/world3d/effect.h"
 #include "engine/world3d/ram_object.h"
@@ -19,6 +20,7 @@
 #include "game/race/race_state.h"
 #include "game/shell/game_cfg.h"
 #include "game/shell/game_settings.h"
+#include "game/track/car_effects.h"
 #include "game/track/race_world.h"
 #include "platform/host/headless/headless.h"
 #include "tests/game/race/race_fixture.h"
@@ -400,6 +402,53 @@ TEST_F(SkidTest, AResetFreesTheWheelsAndSaysSoWhenDebugging) {
     EXPECT_EQ(CarTable[0]->SkidTrail[2], 0xFFFF);
     for (u16 t : SkidTrails) EXPECT_NE(t, 0xFFFF);
     EXPECT_NE(SkidTexture, 0xFFFF);
+}
+
+// What reaches the renderer's wheel emitter: the routines feed it a wheel's
+// point, the body's, or every wheel's, as the moving car's jitter does.
+struct Fed {
+    u16 car, wheel;
+    i32 x, y, z;
+    bool operator==(const Fed &) const = default;
+};
+std::vector<Fed> FedPoints;
+i16 RecordWheelEffect(u16 car, u16 wheel, const i32 *p) {
+    FedPoints.push_back(Fed{car, wheel, p[0], p[1], p[2]});
+    return 7;
+}
+
+TEST_F(CarEffectsTest, TheBodyAndWheelEmittersFeedTheRenderersHook) {
+    MakeCars(2, 0b1);
+    CarControl *c = Moving(1, 100, 0);
+    c->xp = 5, c->yp = 6, c->zp = 7;
+    const WheelEffectHook none = SetWheelEffectHook(RecordWheelEffect);
+    EXPECT_EQ(none(1, 0, &c->xp), -1);  // the one installed at start does nothing
+    FedPoints.clear();
+    EXPECT_EQ(EmitWheelEffect(1, 2), 7);
+    EXPECT_EQ(EmitWheelEffect(1, 4), -1);
+    EXPECT_EQ(EmitWheelEffect(MAX_CARS, 0), -1);
+    EXPECT_EQ(FedPoints, (std::vector<Fed>{{1, 2, 200, 10, 1000}}));
+
+    FedPoints.clear();
+    c->PartDamage[2 + 3][0] = -1;  // the rear right wheel's damage word
+    EXPECT_EQ(EmitAllWheelEffects(1), 3);
+    EXPECT_EQ(FedPoints, (std::vector<Fed>{{1, 0, 0, 10, 1000}, {1, 1, 100, 10, 1000}, {1, 2, 200, 10, 1000}}));
+    EXPECT_EQ(EmitWheelEffect(1, 3), -1);
+
+    FedPoints.clear();
+    c->Flags = 0;
+    EXPECT_EQ(EmitCarBodyEffect(1), -1);
+    c->Flags = CF_IN_WINDOW;
+    EXPECT_EQ(EmitCarBodyEffect(1), 7);
+    EXPECT_EQ(FedPoints, (std::vector<Fed>{{1, EFFECT_BODY, 5, 6, 7}}));
+
+    // The moving car's jittered wheels reach the same hook.
+    FedPoints.clear();
+    UpdateCarWheelEffects(1);
+    EXPECT_EQ(FedPoints.size(), 3u);
+    SetWheelEffectHook(nullptr);
+    EXPECT_EQ(EmitWheelEffect(1, 0), -1);
+    EXPECT_EQ(FedPoints.size(), 3u);
 }
 
 } // namespace

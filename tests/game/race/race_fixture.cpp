@@ -7,9 +7,13 @@
 #include "engine/display2d/palette.h"
 #include "engine/world3d/layer3d.h"
 #include "engine/world3d/ram_object.h"
+#include "game/presentation/game_views.h"
+#include "game/presentation/screen_fades.h"
 #include "game/race/cars.h"
 #include "game/race/race_globals.h"
+#include "game/race/race_hash.h"
 #include "game/race/race_random.h"
+#include "game/race/race_state.h"
 #include "game/race/vehicle_files.h"
 #include "game/shell/game_cfg.h"
 #include "game/shell/game_settings.h"
@@ -28,13 +32,23 @@ void RaceTest::SetUp() {
     QenTest::SetUp();
     HeadlessSetStarvedHandler([](const char *) { HeadlessPressKey(SC_SPACE); });
     ASSERT_EQ(OpenQuietSystem(), 0);
-    ASSERT_TRUE(GenerateDataSet(dir));
+    ASSERT_TRUE(CopyGeneratedDataSet(dir));
     HeadlessClearConsole();
+    // The race's frame words as the program starts (a race run earlier in the
+    // process leaves its user car, its window and its clocks).
+    ResetRaceState();
     strcpy(BasePath, ".\\");
     memset(&GameCfg, 0, sizeof GameCfg);
     GameConfig = GeneratedGameConfig();
     GlobalInfo = GeneratedGlobalInfo();
     ResetRandom();
+    // No fade left running by an earlier race and no hashed blocks of an
+    // earlier session: a race opens so.
+    ResetFades();
+    ClearRaceStateBlocks();
+    // The game's views as the program starts: a race loaded earlier leaves
+    // its views file's flags, which choose the cars' views.
+    memset(GameViews, 0, sizeof GameViews);
     HandlingSwitch = 0;
     NumCars = 0;
     GridStartMode = 2;
@@ -47,6 +61,10 @@ void RaceTest::SetUp() {
 }
 
 void RaceTest::TearDown() {
+    // As the race's unloading leaves them: the blocks a session registered
+    // would be hashed again by the next race, and a session's end fades.
+    ClearRaceStateBlocks();
+    ResetFades();
     CloseCars();
     CloseTrackSplines();
     ReleaseTrackSections();

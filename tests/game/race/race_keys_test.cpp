@@ -310,7 +310,11 @@ TEST_F(RaceKeysTest, CameraSwingWordsAndPanning) {
 }
 
 TEST_F(RaceKeysTest, CamerasOnACarTakeItsViewOthersKeepItForLater) {
-    const u32 kept[3] = {GameViews[3].Flags, GameViews[5].Flags, GameViews[9].Flags};
+    // Views 5 and 9 the only helicopter and trackside views, whatever views a
+    // race loaded earlier left.
+    GameView kept[NUM_GAME_VIEWS];
+    memcpy(kept, GameViews, sizeof kept);
+    for (GameView &g : GameViews) g.Flags &= ~(VF_HELICAM | VF_TRACKCAM);
     GameViews[5].Flags |= VF_HELICAM;
     GameViews[9].Flags |= VF_TRACKCAM;
     CameraControl *first = CameraControls[0], *second = CameraControls[1];
@@ -345,9 +349,7 @@ TEST_F(RaceKeysTest, CamerasOnACarTakeItsViewOthersKeepItForLater) {
     EXPECT_EQ(first->View, 9);
     EXPECT_EQ(first->ViewChangeState, 2);
     TrackCameras.Count = cameras;
-    GameViews[3].Flags = kept[0];
-    GameViews[5].Flags = kept[1];
-    GameViews[9].Flags = kept[2];
+    memcpy(GameViews, kept, sizeof kept);
 }
 
 } // namespace

@@ -13,6 +13,7 @@
 #include "game/race/race_globals.h"
 #include "game/race/race_load.h"
 #include "game/race/race_loop.h"
+#include "game/race/race_rules.h"
 #include "game/race/race_state.h"
 #include "game/shell/game_settings.h"
 #include "game/track/track_records.h"
@@ -192,13 +193,16 @@ std::string Slurp(const std::string &name) {
 
 TEST_F(LoopTest, AScreenshotHoldsTheWindowAndASequenceDumpsEveryInterval) {
     GameConfig.SaveScreenSequenceInterval = 4;
+    // The count runs on from race to race.
+    const u16 counter = ScreenshotCounter;
     std::string window;
     ASSERT_EQ(Race(9, {2},
                    [&](i32 pass, bool) {
                        if (pass == 1) ScreenshotRequest = 1;
                        if (pass == 2) {
                            window.assign((const char *)WindowPixels(RaceWindow), WindowBytes(RaceWindow));
-                           ScreenSequenceOn = 1;
+                           ScreenSequenceOn = 1;  // as the key does, counting afresh
+                           ScreenSequenceAccum = 0;
                        }
                    }),
               0);
@@ -207,13 +211,31 @@ TEST_F(LoopTest, AScreenshotHoldsTheWindowAndASequenceDumpsEveryInterval) {
     EXPECT_FALSE(snap.empty());
     EXPECT_NE(snap.find(window.substr(0, 64)), std::string::npos);
     // Seven 2-tick frames after the sequence started: one dump each 4 ticks.
-    for (i32 k = 1; k <= 3; ++k) {
+    for (i32 k = 1; k <= 4; ++k) {
         char name[32];
-        snprintf(name, sizeof name, "anim%04d.raw", k);
-        EXPECT_TRUE(Exists(name)) << name;
+        snprintf(name, sizeof name, "anim%04d.raw", counter + k);
+        EXPECT_EQ(Exists(name), k <= 3) << name;
     }
-    EXPECT_FALSE(Exists("anim0004.raw"));
-    EXPECT_EQ(ScreenshotCounter, 4);
+    EXPECT_EQ(ScreenshotCounter, counter + 4);
+}
+
+// The two flags the race's keys set are cleared when the loop starts, so a
+// dump asked for as the last race ended (after the race state was reset)
+// saves nothing in this one.
+TEST_F(LoopTest, TheLoopStartsWithNoScreenDumpAskedFor) {
+    GameConfig.SaveScreenSequenceInterval = 2;
+    SetRaceDefaults();
+    ASSERT_EQ(OpenRaceTrack(&GameConfig, 0), 0);
+    onOpenTrack = true;
+    ScreenshotRequest = 1;
+    ScreenSequenceOn = 1;
+    const u16 counter = ScreenshotCounter;
+    ASSERT_EQ(Race(3, {2}), 0);
+    EXPECT_FALSE(Exists("snap.raw"));
+    EXPECT_FALSE(Exists("anim0000.raw"));
+    EXPECT_EQ(ScreenshotCounter, counter);
+    EXPECT_EQ(ScreenSequenceOn, 0);
+    EXPECT_EQ(ScreenshotRequest, 0);
 }
 
 TEST_F(LoopTest, UnloadingClosesTheTracksFiveBitmapsAndNoOther) {

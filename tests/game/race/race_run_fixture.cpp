@@ -3,6 +3,7 @@
 #include "engine/core/keys.h"
 #include "engine/core/qmalloc.h"
 #include "game/presentation/replay.h"
+#include "game/presentation/screen_fades.h"
 #include "game/race/command_switches.h"
 #include "game/race/controls.h"
 #include "game/race/race_hash.h"
@@ -23,7 +24,7 @@ RaceRunTest *Running;
 void RaceRunTest::SetUp() {
     QenTest::SetUp();
     HeadlessSetStarvedHandler([](const char *) { HeadlessPressKey(SC_SPACE); });
-    ASSERT_TRUE(GenerateDataSet(dir));
+    ASSERT_TRUE(CopyGeneratedDataSet(dir));
     OpenGame();
     ReadTrackList();
     GameConfig.Flags |= GCF_DEMO_RUN;
@@ -47,6 +48,8 @@ void RaceRunTest::TearDown() {
     RaceDrawFrames = 1;
     Running = nullptr;
     CloseGame();
+    // A race ends fading the screen out: the next test's frames start unfaded.
+    ResetFades();
     HeadlessSetStarvedHandler(nullptr);
     QenTest::TearDown();
 }
@@ -73,6 +76,16 @@ void RaceRunTest::Advance() {
     RaceRunTest &t = *Running;
     if (t.next == 0 && t.atStart) t.atStart();
     HeadlessAdvance((u64)t.schedule[t.next++ % t.schedule.size()] * 10000);
+}
+
+void RaceRunTest::InWorld(const std::function<void()> &check) {
+    bool ran = false;
+    ASSERT_EQ(Race(1, {4}, [&](i32, bool) {
+                  check();
+                  ran = true;
+              }),
+              0);
+    EXPECT_TRUE(ran);
 }
 
 i16 RaceRunTest::Race(i32 count, std::vector<u32> ticks, std::function<void(i32, bool)> after) {

@@ -27,6 +27,9 @@ class RaceRunTest : public QenTest {
     // number (1 up) and whether the world stepped.
     i16 Race(i32 passes, std::vector<u32> schedule = {4},
              std::function<void(i32 pass, bool stepped)> each = {});
+    // Runs a race of one pass and calls check once, in that pass, with the
+    // world open.
+    void InWorld(const std::function<void()> &check);
     // Races the cars over the track OpenRaceTrack left open instead of
     // loading the whole event.
     bool onOpenTrack = false;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <set>
 #include <string>
+#include "engine/core/config.h"
 #include "engine/core/crc32.h"
 #include <cstdio>
 #include <cctype>
@@ -28,6 +29,8 @@
 #include "game/shell/text_numbers.h"
 #include "platform/host/headless/headless.h"
 #include "game/track/race_world.h"
+#include "tests/game/race/race_fixture.h"
+#include "game/track/tools/debug_text.h"
 #include "tests/game/race/race_run_fixture.h"
 
 namespace {
@@ -145,6 +148,24 @@ TEST_F(RaceRunTest, CarsOpenedAgainOverAnOpenTrackRaceAsAfterAFullLoad) {
     EXPECT_EQ(QMallocUsage(), baseline);
 }
 
+// The game views file is read as the race loads; without it the starting
+// table stays, the developers are told, and the race runs. The debug text
+// the race starts with says the buffer is unused until a tool writes it.
+TEST_F(RaceRunTest, AMissingGameViewsFileIsReportedAndTheRaceStillRuns) {
+    const char *report = "No Game Views file, see Tov for one now\n";
+    for (bool present : {true, false}) {
+        if (!present) {
+            ASSERT_EQ(rename("z/misc/OWcam.bin", "z/misc/gone.bin"), 0);
+        }
+        std::string atStartText;
+        atStart = [&] { atStartText = DebugTextA; };
+        EXPECT_EQ(Race(2), 0) << present;
+        EXPECT_EQ(frames.size(), 2u) << present;
+        EXPECT_EQ(Shown().find(report) != std::string::npos, !present);
+        EXPECT_EQ(atStartText, "DebugString not used");
+    }
+}
+
 TEST_F(RaceRunTest, AMissingInformationFileSkipsTheRaceAndLeaksNothing) {
     ASSERT_EQ(rename("info/circuit/info.jfg", "info/circuit/gone.jfg"), 0);
     EXPECT_EQ(Race(5), 1);
@@ -152,6 +173,38 @@ TEST_F(RaceRunTest, AMissingInformationFileSkipsTheRaceAndLeaksNothing) {
     EXPECT_TRUE(frames.empty());
     EXPECT_EQ(Shown().find("RaceLoop()"), std::string::npos);
     EXPECT_EQ(QMallocUsage(), baseline);
+}
+
+// A section file that reads but makes no lap (cut short, its last rows left
+// zero) ends the load naming it, with code 2; where the report returns (one
+// filled with noise), the race is not run and nothing is left behind.
+TEST_F(RaceRunTest, SectionsThatMakeNoLapEndTheLoad) {
+    const std::string whole = ReadFile("circuit/circuit.sct");
+    WriteFile("circuit/circuit.sct", whole.substr(0, whole.size() - 3 * sizeof(TrackSection)));
+    EXPECT_FATAL(Race(5), 2, "Sections of .*circuit\\.sct do not make a lap");
+    std::string noise = whole;
+    for (size_t k = 0; k < noise.size(); ++k) noise[k] = (char)(k * 2654435761u >> 13);
+    WriteFile("circuit/circuit.sct", noise);
+    const i32 warnings = Warnings;
+    Warnings = -1;
+    EXPECT_EQ(Race(5), 1);
+    Warnings = warnings;
+    EXPECT_TRUE(frames.empty());
+    EXPECT_EQ(Shown().find("RaceLoop()"), std::string::npos);
+    EXPECT_EQ(QMallocUsage(), baseline);
+}
+
+// A car of a model without shapes could not be made: it is reported and
+// takes the first model that has them, and the race runs.
+TEST_F(RaceRunTest, ACarOfAModelWithoutShapesTakesOneWithThem) {
+    GameConfig.ModelTypes[2] = 9;
+    GameConfig.ModelTypes[5] = -4;
+    ASSERT_EQ(Race(3), 0);
+    const std::string shown = Shown();
+    EXPECT_NE(shown.find("Car 2 model 9 has no shapes: model 0 drives\n"), std::string::npos) << shown;
+    // An illegal type is reported where the car is made and drives model 0.
+    EXPECT_NE(shown.find("Car 5 has illegal model type -4\n"), std::string::npos) << shown;
+    EXPECT_EQ(frames.size(), 3u);
 }
 
 // A race has room for 24 cars and needs one.

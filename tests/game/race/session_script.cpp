@@ -50,6 +50,9 @@ void SessionTest::OpenSession(i16 count, u32 humanMask, i16 raceType) {
     NumRaceLaps = GetRaceLapCount();
     ClearRaceStateBlocks();
     InitRaceVars();
+    // As the race's car start clears them.
+    memset(LapTimes, 0, sizeof LapTimes);
+    memset(PendingPenaltyTimer, 0, sizeof PendingPenaltyTimer);
     RaceStarted = 1;
     // The lights are out already: a sequence of no length is over at any clock.
     const_cast<StartSequence &>(CurrentStartSequence()) = StartSequence{};

@@ -7,6 +7,7 @@
 #include "engine/world3d/layer3d.h"
 #include "engine/world3d/ram_object.h"
 #include "engine/world3d/shape.h"
+#include "engine/world3d/tcoord_pool.h"
 #include "engine/world3d/texture.h"
 #include "game/race/car_control.h"
 #include "game/race/cars.h"
@@ -16,6 +17,7 @@
 #include "game/race/vehicle_files.h"
 #include "game/shell/game_settings.h"
 #include "game/shell/info_records.h"
+#include "game/track/track_graphics.h"
 #include "game/track/track_records.h"
 #include "tests/game/race/race_fixture.h"
 #include "tools/datagen/car_files.h"
@@ -37,6 +39,15 @@ TEST_F(VehicleFilesTest, TheClassShapesAndTexturesLoadOnceAndGoAgain) {
     FreeVehicleTextures();
     EXPECT_EQ(FindTexture("owred"), nullptr);
     EXPECT_EQ(FindTextureByFileId(VEHICLE_TEXTURE_ID), -1);
+    // A fresh load marks where the vehicles' texture coordinates end.
+    LoadVehicleTextures();
+    TCoord *const loaded = TCoordNext;
+    AllocTCoords(4);
+    Shown();
+    RestoreTCoordPos();
+    EXPECT_EQ(TCoordNext, loaded);
+    EXPECT_EQ(Shown(), "");
+    FreeVehicleTextures();
     FreeAllRomAndRamObjects();
     EXPECT_EQ(FindRomObject("owbody"), nullptr);
     EXPECT_EQ(ReadAllBikeAndRiderTextures(), 0);

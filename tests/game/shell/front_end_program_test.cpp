@@ -1,14 +1,17 @@
 // The front end as the game's program: opening and closing with their files,
 // the title slides, the championship kept across races, the results and league
 // pages, and the waits that must end.
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
+#include <string>
 #include <vector>
 #include "engine/core/keys.h"
 #include "engine/core/sound.h"
 #include "game/presentation/cd_music.h"
 #include "game/race/race_globals.h"
 #include "game/shell/championship.h"
+#include "game/shell/d_menu/front_texts.h"
 #include "game/shell/d_menu/menu_items.h"
 #include "game/shell/d_menu/menu_loop.h"
 #include "game/shell/d_menu/menu_screen.h"
@@ -16,6 +19,7 @@
 #include "game/shell/front_end_state.h"
 #include "game/shell/game_cfg.h"
 #include "game/shell/game_main.h"
+#include "game/shell/message_texts.h"
 #include "game/shell/results_pages.h"
 #include "platform/host/headless/headless.h"
 #include "tests/engine/render3d/raster_fixture.h"
@@ -26,8 +30,14 @@
 namespace {
 
 std::string Goldens() {
-    std::string here = __FILE__;
-    return here.substr(0, here.find_last_of('/') + 1) + "goldens/";
+    return TestSourceFolder(__FILE__) + "goldens/";
+}
+
+// The colour of a presented frame's wallpaper band, -1 for none.
+i32 Band(const HeadlessFrame &f) {
+    if (f.bits != 16 || f.pixels.empty()) return -1;
+    const size_t at = ((size_t)(WALLPAPER_BAND_TOP + 4) * f.width + 100) * 2;
+    return at + 1 < f.pixels.size() ? f.pixels[at] | f.pixels[at + 1] << 8 : -1;
 }
 
 class FrontEndProgramTest : public GameTest {
@@ -101,6 +111,27 @@ class FrontEndProgramTest : public GameTest {
         ASSERT_EQ(RunFrontEnd(), 0);
         Shown();
     }
+    // The race tab's box, then its START item (the generated menu's layout).
+    void ClickStart() {
+        std::vector<HeadlessScriptEvent> events;
+        const u32 t = (u32)(HeadlessNow() / 1000);
+        auto mouse = [&](u32 ms, i32 dx, i32 dy, u32 buttons) {
+            HeadlessScriptEvent e;
+            e.ms = t + ms;
+            e.kind = HEADLESS_SCRIPT_MOUSE;
+            e.x = dx;
+            e.y = dy;
+            e.buttons = buttons;
+            events.push_back(e);
+        };
+        mouse(200, 221 - 320, 71 - 240, 0);
+        mouse(220, 0, 0, 1);
+        mouse(280, 0, 0, 0);
+        mouse(500, 217 - 221, 313 - 71, 0);
+        mouse(520, 0, 0, 1);
+        mouse(580, 0, 0, 0);
+        HeadlessScriptInput(events);
+    }
     ChampionshipRecord SavedChampionship() {
         ChampionshipRecord c{};
         LoadChampionship(".\\", &c);
@@ -138,7 +169,8 @@ TEST_F(FrontEndProgramTest, ClosingWithoutValidResultsWritesTheGridAndTheFiles) 
         seen[saved.Positions[car]] = true;
     }
     EXPECT_EQ(std::count(seen.begin(), seen.end(), true), 12);
-    EXPECT_EQ(saved.Positions[MyCar], 11);
+    // The player's car, not the car numbered as its slot, starts last.
+    EXPECT_EQ(saved.Positions[GameConfig.PlayerCars[MyCar]], 11);
     EXPECT_TRUE(Exists("champion.txt"));
     EXPECT_TRUE(Exists("setups/racecar.0"));
 }
@@ -227,12 +259,26 @@ TEST_F(FrontEndProgramTest, AChampionshipRaceAddsItsRoundAndTheLastOneEndsTheCha
     EXPECT_EQ(SavedConfig().Track, 1);  // the second round's track
     EXPECT_EQ(Shown().find("can not display"), std::string::npos);
 
-    // The second and last round: the final standing and the splash, then round 0.
+    // The second and last round: its results, the final standing, then the
+    // picture of the player's place (the player's car 7 won: first), round 0.
     AfterSession(2, 1, 3);
+    EditSavedConfig([](GameConfigRecord &g) { g.PlayerCars[MyCar] = 7; });
     c.Flags = 1;
     ASSERT_EQ(SaveChampionship(".\\", &c), 0);
-    ThenLeave({SC_ENTER, SC_SPACE, SC_ENTER, SC_ENTER});
+    ThenLeave({SC_ENTER, SC_ENTER, SC_SPACE});
+    HeadlessClearFrames();
+    HeadlessCapturePixels(true);
     ASSERT_EQ(RunFrontEnd(), 0);
+    HeadlessCapturePixels(false);
+    std::vector<i32> shown;
+    for (const HeadlessFrame &f : HeadlessFrames()) {
+        const i32 band = Band(f);
+        if (band > 0 && (shown.empty() || shown.back() != band)) shown.push_back(band);
+    }
+    HeadlessClearFrames();
+    const std::vector<i32> pages = {WallpaperBandColour(5), WallpaperBandColour(3), WallpaperBandColour(21)};
+    ASSERT_GE(shown.size(), 3u);
+    EXPECT_EQ(std::vector<i32>(shown.begin(), shown.begin() + 3), pages);
     c = SavedChampionship();
     EXPECT_EQ(c.CurrentRound, 0);
     EXPECT_EQ(c.TotalScores[7], 16);
@@ -330,6 +376,55 @@ TEST_F(FrontEndProgramTest, ResultsRowsShowPlacesNamesTimesAndGaps) {
     ASSERT_TRUE(DLeagueRowText(&c, 0, league, sizeof league));
     EXPECT_EQ(std::string(league), std::string("P 1 ") + DCarName(7) + " 16");
     EXPECT_FALSE(DLeagueRowText(&c, 8, league, sizeof league));
+    LeagueRowText parts;
+    ASSERT_TRUE(DLeagueRowParts(&c, 0, &parts));
+    EXPECT_STREQ(parts.position, "  1");
+    EXPECT_EQ(std::string(parts.name), std::string("  ") + DCarName(7));
+    EXPECT_STREQ(parts.points, "  16");
+    EXPECT_FALSE(DLeagueRowParts(&c, 8, &parts));
+    // The local players' cars by their names: the slots hold their cars.
+    GameConfig.PlayerCars[MyCar] = 5;
+    GameConfig.PlayerCars[MyCar2] = 6;
+    GameConfig.Players = 2;
+    EXPECT_STREQ(DCarName(5), GameConfig.HumanPlayerName1);
+    EXPECT_STREQ(DCarName(6), GameConfig.HumanPlayerName2);
+    EXPECT_STREQ(DCarName((u16)MyCar), RiderNameEntry(&GameConfig, MyCar));
+}
+
+TEST_F(FrontEndProgramTest, ACarThatDidNotFinishOrSetNoLapSaysSoInPlaceOfATime) {
+    GameConfig.Vehicles = 8;
+    const std::string none = std::string("  ") + ClassText(FT_NO_FINISH);
+    struct Case {
+        const char *what;
+        std::vector<u32> times;  // by place, first to eighth
+        std::vector<const char *> shown;  // null: the text of no finish
+    } cases[] = {
+        {"all finished", {20000, 20100, 20200, 20300, 20400, 20500, 20600, 20700},
+         {"  3:20.00", " +0:01.00", " +0:02.00", " +0:03.00", " +0:04.00", " +0:05.00", " +0:06.00", " +0:07.00"}},
+        {"the winner finished, the others ran on", {20000, 0, 0, 0, 0, 0, 0, 0},
+         {"  3:20.00", nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr}},
+        {"two finished, the others a lap short", {20000, 20500, 9000, 9000, 9000, 9000, 9000, 9000},
+         {"  3:20.00", " +0:05.00", nullptr, nullptr, nullptr, nullptr, nullptr, nullptr}},
+        {"ended before any finish", {18000, 18000, 18000, 18000, 18000, 18000, 18000, 18000},
+         {nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr}},
+    };
+    // In qualifying a car without a lap time says so too.
+    RaceResultsRecord grid = EightCarResults();
+    (&grid.Times[0][0])[3 * 100] = 0;
+    ResultsRowText gridRow;
+    ASSERT_TRUE(DResultsRowText(&grid, 4, true, &gridRow));  // car 3 is fifth
+    EXPECT_EQ(gridRow.time, std::string("  ") + ClassText(FT_NO_LAP_TIME));
+    ASSERT_TRUE(DResultsRowText(&grid, 3, true, &gridRow));
+    EXPECT_STREQ(gridRow.time, "  1:00.04");
+    for (const Case &k : cases) {
+        RaceResultsRecord r = EightCarResults();  // car 7 first, car 0 last
+        for (u16 place = 0; place < 8; ++place) r.RaceFinishTime[7 - place] = k.times[place];
+        for (i16 place = 0; place < 8; ++place) {
+            ResultsRowText row;
+            ASSERT_TRUE(DResultsRowText(&r, place, false, &row));
+            EXPECT_EQ(row.time, k.shown[place] ? std::string(k.shown[place]) : none) << k.what << " " << place;
+        }
+    }
 }
 
 TEST_F(FrontEndProgramTest, APositionNoCarHoldsLeavesItsRowEmpty) {
@@ -379,25 +474,15 @@ TEST_F(FrontEndProgramTest, PagesTurnByEightAndEndOnEscOrEnter) {
 
 TEST_F(FrontEndProgramTest, StartingARaceShowsTheLoadingPictureAndReturnsOne) {
     FirstEntry();
-    // The race tab's box, then its START item (the generated menu's layout).
-    std::vector<HeadlessScriptEvent> events;
-    const u32 t = (u32)(HeadlessNow() / 1000);
-    auto mouse = [&](u32 ms, i32 dx, i32 dy, u32 buttons) {
-        HeadlessScriptEvent e;
-        e.ms = t + ms;
-        e.kind = HEADLESS_SCRIPT_MOUSE;
-        e.x = dx;
-        e.y = dy;
-        e.buttons = buttons;
-        events.push_back(e);
-    };
-    mouse(200, 221 - 320, 71 - 240, 0);
-    mouse(220, 0, 0, 1);
-    mouse(280, 0, 0, 0);
-    mouse(500, 217 - 221, 341 - 71, 0);
-    mouse(520, 0, 0, 1);
-    mouse(580, 0, 0, 0);
-    HeadlessScriptInput(events);
+    // A championship's second round: the race it starts counts as a round
+    // (the first round's recording cleared the bit).
+    EditSavedConfig([](GameConfigRecord &g) {
+        g.GameType = 3;
+        g.RaceType = 2;
+    });
+    FrontEnd.championship.CurrentRound = 1;
+    FrontEnd.championship.Flags = 0;
+    ClickStart();
     HeadlessClearFrames();
     HeadlessCapturePixels(true);
     EXPECT_EQ(RunFrontEnd(), 1);
@@ -412,7 +497,29 @@ TEST_F(FrontEndProgramTest, StartingARaceShowsTheLoadingPictureAndReturnsOne) {
     EXPECT_EQ(last.pixels[at] | last.pixels[at + 1] << 8, WallpaperBandColour(15));
     // The race gathers its results: the bit of no valid results is cleared.
     EXPECT_EQ(SavedConfig().Flags & GCF_NO_VALID_RESULTS, 0u);
+    EXPECT_EQ(SavedChampionship().Flags & 1, 1u);
     HeadlessClearFrames();
+}
+
+// Music from the disc stops before a race whose data are read from it (an
+// install path in game.cfg); with every file local it plays on.
+TEST_F(FrontEndProgramTest, StartingARaceStopsTheMusicOnlyWhenDataAreNotAllLocal) {
+    FirstEntry();
+    const std::string cfg = ReadFile("game.cfg");
+    for (bool local : {true, false}) {
+        CloseGame();
+        WriteFile("game.cfg", local ? cfg : cfg + "ZInstallPath=.\\\n");
+        HeadlessSetSoundAvailable(true);
+        OpenGame();
+        HeadlessSetActive(true);
+        EXPECT_EQ(GameCfg.AllDataLocal, local ? 1 : 0);
+        HeadlessClearCdCommands();
+        ClickStart();
+        EXPECT_EQ(RunFrontEnd(), 1) << local;
+        const std::vector<std::string> &sent = HeadlessCdCommands();
+        EXPECT_EQ(std::count(sent.begin(), sent.end(), "stop cdaudio"), local ? 0 : 1) << local;
+    }
+    HeadlessSetSoundAvailable(false);
 }
 
 TEST_F(FrontEndProgramTest, TheInGameMenuStartsAtItsLabelAndLeavesOnEscAtOnce) {
@@ -433,15 +540,20 @@ TEST_F(FrontEndProgramTest, TheInGameMenuStartsAtItsLabelAndLeavesOnEscAtOnce) {
 }
 
 TEST_F(FrontEndProgramTest, TheFirstResultsPageOfTwentyFourCarsMatchesItsGolden) {
+    // The page's title and headings, the player's car by the player's name and
+    // the cars that did not finish (6th to 8th) with a text for a gap.
     ASSERT_EQ(OpenFrontEnd(), 0);
+    ASSERT_EQ(DMenuOpen(), 0);
     GameConfig.Vehicles = 24;
     RaceResultsRecord r{};
     for (u16 car = 0; car < 24; ++car) {
         r.FinalPositions[car] = (u16)((car * 7) % 24);
-        r.RaceFinishTime[car] = 18000 + r.FinalPositions[car] * 123u;
+        r.RaceFinishTime[car] = r.FinalPositions[car] >= 5 ? 9000 : 18000 + r.FinalPositions[car] * 123u;
     }
+    GameConfig.PlayerCars[MyCar] = 14;  // third
     DShowResultsMenu(&r, 0, false);
     EXPECT_TRUE(raster_test::MatchesGolden(WindowRgb(FrontEndWindow), "results_page", Goldens()));
+    DMenuFree();
     ASSERT_EQ(CloseFrontEnd(), 0);
 }
 

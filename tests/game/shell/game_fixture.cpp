@@ -17,7 +17,7 @@
 void GameTest::SetUp() {
     QenTest::SetUp();
     ASSERT_EQ(OpenQuietSystem(), 0);
-    ASSERT_TRUE(GenerateDataSet(dir));
+    ASSERT_TRUE(CopyGeneratedDataSet(dir));
     CloseSystem();
     SystemFlags = 0;
     HeadlessReset();

@@ -203,6 +203,24 @@ TEST_F(GameMainTest, OnlyASetUpDemoRunPutsSettingsBack) {
     CloseGame();
 }
 
+// Settings naming a track the list lacks: the event says so and races the
+// first listed track instead of ending on track files with no name.
+TEST_F(GameMainTest, ARaceEventOnATrackTheListLacksRacesTheFirstListed) {
+    OpenGame();
+    for (i16 track : {17, -1, 99}) {
+        EditSavedConfig([&](GameConfigRecord &r) { r.Track = track; });
+        Shown();
+        PlayRaceEvent();
+        const std::string shown = Shown();
+        EXPECT_NE(shown.find("names track " + std::to_string(track) + ", which the track list lacks: track 0 races\n"),
+                  std::string::npos)
+            << shown;
+        EXPECT_NE(shown.find("LoadGame( Track 0 )\n"), std::string::npos) << shown;
+        EXPECT_NE(shown.find("RaceLoop()\n"), std::string::npos) << shown;
+    }
+    CloseGame();
+}
+
 TEST_F(GameMainTest, ARaceEventReadsTheLocalPlayersSetUps) {
     OpenGame();
     CarSetup custom;

@@ -12,6 +12,7 @@
 #include "game/shell/championship.h"
 #include "game/shell/checksummed_file.h"
 #include "game/shell/game_settings.h"
+#include "game/track/track_list.h"
 #include "tests/game/shell/shell_fixture.h"
 
 namespace {
@@ -106,6 +107,46 @@ TEST_F(GameSettingsTest, AReloadOverAValidRecordKeepsItWhenTheFileIsDamaged) {
     EXPECT_EQ(LoadGameConfig(".\\", &kept), -1);
     EXPECT_EQ(BytesOf(kept), BytesOf(live));
     EXPECT_EQ(Shown(), "Settings file .\\OWgame.jfg is damaged.\n");
+}
+
+// A track number the list lacks would name no track files: it is reported
+// with the file and the first listed track taken, the record's CheckSum still
+// valid.
+TEST_F(GameSettingsTest, ATrackTheListLacksIsReportedAndReplaced) {
+    struct ListKept {
+        TrackListEntry entries[TRACK_LIST_ENTRIES];
+        ListKept() { memcpy(entries, TrackList, sizeof entries); }
+        ~ListKept() { memcpy(TrackList, entries, sizeof entries); }
+    } kept;
+    memset(TrackList, 0, sizeof TrackList);
+    for (i32 t : {2, 3}) {
+        TrackList[t].Flags = TRACK_ENTRY_USED;
+        strcpy(TrackList[t].FileName, "circuit");
+    }
+    TrackList[5].Flags = TRACK_ENTRY_USED;  // named, but without files
+    SetGameConfigName("magdemo.cfg");
+    struct Case {
+        i16 stored, kept;
+    } cases[] = {{3, 3}, {2, 2}, {17, 2}, {-1, 2}, {99, 2}, {5, 2}, {0, 2}};
+    for (const Case &c : cases) {
+        GameConfigRecord r = Sample(7);
+        r.Track = c.stored;
+        r.CheckSum = GameConfigCrc(&r);
+        KeepListedTrack(".\\", &r);
+        EXPECT_EQ(r.Track, c.kept) << c.stored;
+        EXPECT_EQ(r.CheckSum, GameConfigCrc(&r)) << c.stored;
+        const std::string report = c.stored == c.kept ? ""
+                                   : "Settings file .\\magdemo.jfg names track " + std::to_string(c.stored) +
+                                         ", which the track list lacks: track 2 races\n";
+        EXPECT_EQ(Shown(), report);
+    }
+    // Before the list is read nothing is told or changed.
+    memset(TrackList, 0, sizeof TrackList);
+    GameConfigRecord r = Sample(7);
+    r.Track = 17;
+    KeepListedTrack(".\\", &r);
+    EXPECT_EQ(r.Track, 17);
+    EXPECT_EQ(Shown(), "");
 }
 
 TEST_F(GameSettingsTest, ANameThatDoesNotFitFailsTheLoadAndTheSave) {

@@ -20,6 +20,10 @@ class GridPositionsTest : public ShellTest {
         MyCar2 = 9;
         GameConfig.Track = 1;
         GameConfig.Players = 1;
+        // Player slots drive cars of other numbers, so a slot is never taken
+        // for its car.
+        const i16 cars[10] = {4, 7, 1, 6, 6, 6, 6, 6, 5, 3};
+        memcpy(GameConfig.PlayerCars, cars, sizeof cars);
         SeedGeneralRandom(1234);
     }
     bool IsPermutation(u16 cars) {
@@ -64,11 +68,12 @@ struct GridCase {
 
 TEST_F(GridPositionsTest, ADrawnGridIsAPermutationWithThePlayersInTheirSlots) {
     const GridCase cases[] = {
-        {0, 1, 0, 24, {{8, 23}, {9, -1}}},
-        {0, 2, 0, 24, {{8, 23}, {9, 22}}},
-        {0, 2, 0, 12, {{8, 11}, {9, 10}}},
-        {2, 1, 3, 24, {{0, 23}, {1, 22}, {2, 21}}},
-        {0, 1, 0, 5, {}},  // the players' cars are not in the race
+        {0, 1, 0, 24, {{5, 23}, {3, -1}}},
+        {0, 2, 0, 24, {{5, 23}, {3, 22}}},
+        {0, 2, 0, 12, {{5, 11}, {3, 10}}},
+        {2, 1, 3, 24, {{4, 23}, {7, 22}, {1, 21}}},
+        {0, 2, 0, 5, {{3, 3}}},  // player 1's car is not in the race
+        {0, 1, 0, 3, {}},  // neither player's car is in the race
     };
     for (const GridCase &c : cases) {
         for (u32 seed : {1u, 77u, 4242u}) {
@@ -100,7 +105,7 @@ TEST_F(GridPositionsTest, TimesFollowTheSlotsAndOnlyComputerCarsHaveALap) {
         EXPECT_GE(grid.RaceFinishTime[car], base);
         EXPECT_LE(grid.RaceFinishTime[car], base + 500);
         EXPECT_EQ(laps[car * 100], grid.RaceFinishTime[car] / 10);
-        EXPECT_EQ(grid.TotalLaps[car], car == 8 || car == 9 ? 0 : 1) << car;
+        EXPECT_EQ(grid.TotalLaps[car], car == 5 || car == 3 ? 0 : 1) << car;
     }
 }
 

@@ -4,12 +4,15 @@
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <vector>
 #include "engine/core/qmalloc.h"
 #include "game/shell/game_cfg.h"
 #include "game/shell/game_settings.h"
 #include "game/shell/message_texts.h"
 #include "game/shell/text_numbers.h"
+#include "game/shell/d_menu/front_texts.h"
 #include "tests/game/shell/text_fixture.h"
+#include "tools/datagen/front_end_files.h"
 #include "tools/datagen/message_texts.h"
 
 namespace {
@@ -162,8 +165,12 @@ TEST_F(MessageTextTest, TheClassModuleIsReadBelowTheCurrentDirectory) {
     std::filesystem::create_directories(dir + "/elsewhere/info");
     WriteFile("d/OW/text/ENGLISH1.mss", "CLASS\n");
     WriteFile("elsewhere/d/OW/text/ENGLISH1.mss", "WRONG\n");
+    // The base path is the program's: the next test opens the game with it.
+    char kept[sizeof BasePath];
+    strcpy(kept, BasePath);
     strcpy(BasePath, "elsewhere\\");
     ReadClassText();
+    strcpy(BasePath, kept);
     EXPECT_STREQ(ClassText(0), "CLASS");
     EXPECT_STREQ(GameText(0), "");
 }
@@ -296,6 +303,101 @@ TEST_F(MessageTextTest, TheGeneratedFileReadsWholeAndItsFormatsFitTheirSignature
         {TEXT_CAUGHT_CHASE_CAR, "CAUGHT THE CHASE CAR"}, {TEXT_BONUS, "BONUS"},
         {TEXT_ENGINE_OVERHEATING, "ENGINE OVERHEATING"}, {0, "T0"}, {499, "T499"}};
     for (const auto &f : fixed) EXPECT_STREQ(GameText(f.first), f.second) << f.first;
+}
+
+// A text a caller reads, and the values its caller formats it with.
+struct TextUse {
+    u32 number;
+    const char *signature;
+};
+
+// Formats the text with values that cannot occur in a wording (41, 52, 63 for
+// numbers, "QV0", "QV1" for texts, by place); true when it took exactly the
+// signature and every value shows in the result.
+::testing::AssertionResult ShowsItsValues(const char *text, const char *signature) {
+    if (!text || !text[0]) return ::testing::AssertionFailure() << "no text";
+    const std::string t = text;
+    bool placeholder = t.size() > 1 && (t[0] == 'T' || t[0] == 'F') &&
+                       t.find_first_not_of("0123456789", 1) == std::string::npos;
+    if (placeholder || t.find_first_not_of(' ') == std::string::npos)
+        return ::testing::AssertionFailure() << "\"" << t << "\" is no wording";
+    const std::string s = signature;
+    char out[256];
+    i32 done = -1;
+    if (s == "") done = FormatCheckedText(out, sizeof out, text, signature);
+    if (s == "d") done = FormatCheckedText(out, sizeof out, text, signature, 41);
+    if (s == "s") done = FormatCheckedText(out, sizeof out, text, signature, "QV0");
+    if (s == "ds") done = FormatCheckedText(out, sizeof out, text, signature, 41, "QV1");
+    if (s == "sd") done = FormatCheckedText(out, sizeof out, text, signature, "QV0", 52);
+    if (s == "dd") done = FormatCheckedText(out, sizeof out, text, signature, 41, 52);
+    if (s == "sdd") done = FormatCheckedText(out, sizeof out, text, signature, "QV0", 52, 63);
+    if (s == "ddds") done = FormatCheckedText(out, sizeof out, text, signature, 41, 52, 63, "QV3");
+    if (done != 1) return ::testing::AssertionFailure() << "\"" << t << "\" does not take \"" << s << "\"";
+    const char *numbers[] = {"41", "52", "63"};
+    for (size_t k = 0; k < s.size(); ++k) {
+        const std::string value = s[k] == 's' ? "QV" + std::to_string(k) : numbers[k];
+        if (std::string(out).find(value) == std::string::npos)
+            return ::testing::AssertionFailure() << "\"" << out << "\" lost value " << k;
+    }
+    return ::testing::AssertionSuccess();
+}
+
+TEST_F(MessageTextTest, EveryGameTextACallerReadsIsWordedAndShowsItsValues) {
+    ASSERT_TRUE(WriteMessageTexts(dir));
+    ReadGameText();
+    // Read as they stand: names, captions, units, suffixes and messages.
+    std::vector<TextUse> uses;
+    for (u32 n : {(u32)TEXT_RIDER, (u32)TEXT_PLAYER, 183u, 230u, 249u, 250u, 262u, 269u, 270u, 271u, 272u,
+                  274u, 275u, 278u, 280u, 316u, 321u, 322u, (u32)TEXT_MPH, 336u, 337u, 339u, 340u, 348u,
+                  (u32)TEXT_ORDINAL_ST, (u32)TEXT_ORDINAL_ND, (u32)TEXT_ORDINAL_RD, (u32)TEXT_ORDINAL_TH, 395u,
+                  (u32)TEXT_OF, 408u, 409u, (u32)TEXT_KMH, (u32)TEXT_RACE_NUMBERS, (u32)TEXT_STATIONARY_WARNING,
+                  (u32)TEXT_BEST_LAP_LABEL, (u32)TEXT_CAUGHT_CHASE_CAR, (u32)TEXT_BONUS,
+                  (u32)TEXT_ENGINE_OVERHEATING, (u32)TEXT_DCONFIRM_SECOND_LINE})
+        uses.push_back({n, ""});
+    // The hints, the messages after a name, the pit tyres, the picture
+    // screens' captions and the race's menus and rules.
+    for (u32 n = 242; n <= 247; ++n) uses.push_back({n, ""});
+    for (u32 n = 255; n <= 268; ++n) uses.push_back({n, ""});
+    for (u32 n = TEXT_HELP_PATH; n <= TEXT_OFF; ++n) uses.push_back({n, ""});
+    for (u32 n = TEXT_PIT_SPEEDING; n <= TEXT_QUIT_QUESTION; ++n)
+        if (n != TEXT_STEER_LINEARITY) uses.push_back({n, ""});
+    // Formats and their values.
+    for (TextUse u : {TextUse{248, "s"}, TextUse{251, "ddds"}, TextUse{252, "ds"}, TextUse{253, "sd"},
+                      TextUse{279, "d"}, TextUse{281, "d"}, TextUse{300, "s"}, TextUse{301, "s"},
+                      TextUse{302, "s"}, TextUse{TEXT_STEER_LINEARITY, "d"}, TextUse{TEXT_EVENT_TITLE, "sdd"},
+                      TextUse{TEXT_CHASE_CLOSE, "s"}, TextUse{TEXT_CHASE_LOST, "s"}})
+        uses.push_back(u);
+    for (const TextUse &u : uses) EXPECT_TRUE(ShowsItsValues(GameText(u.number), u.signature)) << u.number;
+    // The gear letters: reverse, neutral and six gears.
+    EXPECT_GE(strlen(GameText(TEXT_RACE_NUMBERS)), 8u);
+}
+
+TEST_F(MessageTextTest, EveryFrontEndTextACallerReadsIsWordedAndShowsItsValues) {
+    std::filesystem::create_directories(dir + "/d/OW/text");
+    WriteFile("d/OW/text/ENGLISH1.mss", GeneratedFrontTexts());
+    ReadClassText();
+    std::vector<TextUse> uses;
+    for (u32 n : {(u32)FT_YES, (u32)FT_NO, (u32)FT_UNNAMED_KEY, (u32)FT_QUIT_QUESTION, (u32)FT_PRESS_CONTROL,
+                  (u32)FT_RACE_DISTANCE, (u32)FT_ONE_PLAYER, (u32)FT_TWO_PLAYERS, (u32)FT_LOBBY_HOST,
+                  (u32)FT_LOBBY_START, (u32)FT_LOBBY_LEAVE, (u32)FT_LOBBY_JOIN, (u32)FT_ROUND,
+                  (u32)FT_EVENT_TITLE, (u32)FT_LOBBY_NO_GAME, (u32)FT_ALL_CARS, (u32)FT_NO_FINISH,
+                  (u32)FT_NEW_CHAMPIONSHIP, (u32)FT_RESULTS_TITLE, (u32)FT_GRID_TITLE, (u32)FT_LEAGUE_TITLE,
+                  (u32)FT_HEAD_POSITION, (u32)FT_HEAD_DRIVER, (u32)FT_HEAD_TIME, (u32)FT_HEAD_BEST_LAP,
+                  (u32)FT_HEAD_POINTS, (u32)FT_NO_LAP_TIME})
+        uses.push_back({n, ""});
+    // The names of every choice, from the first of each list.
+    const std::pair<u32, u32> lists[] = {{FT_DIFFICULTY_0, FT_DIFFICULTIES}, {FT_GAME_TYPE_0, FT_GAME_TYPES},
+                                         {FT_CONTROLLER_0, FT_CONTROLLERS},  {FT_DETAIL_0, 3},
+                                         {FT_COLOUR_DEPTH_0, 3},             {FT_FOG_0, 3},
+                                         {FT_OPTIMISATION_0, 6},             {FT_TYRE_0, 4},
+                                         {FT_DEVICE_0, 5},                   {FT_LOBBY_TITLE_0, 9},
+                                         {FT_CREDITS_FIRST, 4}};
+    for (const auto &list : lists)
+        for (u32 k = 0; k < list.second; ++k) uses.push_back({list.first + k, ""});
+    for (TextUse u : {TextUse{FT_RIDER_NAME_FORMAT, "d"}, TextUse{FT_TEAM_NAME_FORMAT, "d"},
+                      TextUse{FT_LOBBY_GAME, "sd"}, TextUse{FT_LOBBY_PLAYERS, "d"}, TextUse{FT_ROUND_OF, "dd"}})
+        uses.push_back(u);
+    for (const TextUse &u : uses) EXPECT_TRUE(ShowsItsValues(ClassText(u.number), u.signature)) << u.number;
 }
 
 } // namespace

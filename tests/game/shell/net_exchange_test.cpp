@@ -1,6 +1,7 @@
 // The pre-race exchange over the hub with scripted peers: who is asked for what
 // on which pipe, the chunks, the logs, the merge, the files, and giving up on
-// a machine that is gone.
+// a machine that is gone; blocks from several players, the start signal, and
+// the players' files read back and renamed.
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -55,19 +56,29 @@ class NetExchangeTest : public NetTest {
         NetworkGame = NetworkGameRecord{};
         strcpy(UserData.SessionName, "Race");
         strcpy(GameConfig.HumanPlayerName1, "Host");
+        memcpy(keptBase, BasePath, sizeof keptBase);
+        memcpy(keptFrontEnd, FrontEndHdPath, sizeof keptFrontEnd);
         strcpy(BasePath, "");
         strcpy(FrontEndHdPath, "");
         GameConfig.Track = 0;
         GameConfig.Laps = 5;
         GameConfig.Vehicles = 2;
         GameConfig.ScreenWidth = 640;
+        keptFlags = TrackList[0].Flags;
         TrackList[0].Flags = TRACK_ENTRY_USED;
     }
     void TearDown() override {
+        TrackList[0].Flags = keptFlags;
+        memcpy(BasePath, keptBase, sizeof keptBase);
+        memcpy(FrontEndHdPath, keptFrontEnd, sizeof keptFrontEnd);
         NetHubSetResponder(nullptr);
+        SetNetConfigName(nullptr);
         NetTest::TearDown();
     }
 
+    u32 keptFlags = 0;
+    char keptBase[sizeof BasePath];
+    char keptFrontEnd[sizeof FrontEndHdPath];
     void InjectFrom(u16 index, u32 id, const std::string &tag, const void *data, u32 n) {
         std::vector<u8> bytes(32 + n, 0);
         const u32 type = NETPACKET_TYPE, seq = ++sequence[index];
@@ -82,10 +93,14 @@ class NetExchangeTest : public NetTest {
 
     void InjectChunks(u16 index, u32 id, const std::string &key, const NetPlayerRecord &r,
                       i32 skip = -1) {
-        for (u32 offset = 0; offset < sizeof r; offset += 200) {
+        InjectBlock(index, id, key, &r, sizeof r, skip);
+    }
+    void InjectBlock(u16 index, u32 id, const std::string &key, const void *data, u32 length,
+                     i32 skip = -1) {
+        for (u32 offset = 0; offset < length; offset += 200) {
             if ((i32)offset == skip) continue;
-            const u32 n = sizeof r - offset < 200 ? (u32)(sizeof r - offset) : 200;
-            InjectFrom(index, id, key + std::to_string(offset), (const u8 *)&r + offset, n);
+            const u32 n = length - offset < 200 ? length - offset : 200;
+            InjectFrom(index, id, key + std::to_string(offset), (const u8 *)data + offset, n);
         }
     }
 
@@ -160,7 +175,7 @@ TEST_F(NetExchangeTest, TheHostAsksEachPlayerByNumberAndSendsEveryRecord) {
     std::vector<std::string> chunks;
     for (const NetHubSent &s : NetHubSends()) {
         const Sent m = Parse(s);
-        if (m.tag == "REQ01") asked.push_back(m.to);
+        if (m.tag == "REQ01" && (asked.empty() || asked.back() != m.to)) asked.push_back(m.to);
         if (m.tag.rfind("PCKT1", 0) == 0 && (chunks.empty() || chunks.back() != m.tag)) {
             chunks.push_back(m.tag);
             EXPECT_EQ(m.payload.size(), m.tag == "PCKT12200" ? 140u : 200u);
@@ -207,7 +222,7 @@ TEST_F(NetExchangeTest, WithTwoPlayersOnlyPlayerOneIsAsked) {
     std::vector<u32> asked;
     for (const NetHubSent &s : NetHubSends()) {
         const Sent m = Parse(s);
-        if (m.tag == "REQ01") asked.push_back(m.to);
+        if (m.tag == "REQ01" && (asked.empty() || asked.back() != m.to)) asked.push_back(m.to);
         if (m.tag.rfind("PCKT", 0) == 0) blocks.insert(m.tag.substr(0, 5));
     }
     EXPECT_EQ(asked, std::vector<u32>({2}));
@@ -221,6 +236,25 @@ TEST_F(NetExchangeTest, AChunkLostOnceIsTakenFromTheNextRound) {
     EXPECT_EQ(SetUpNetworkGame(), 0);
     EXPECT_STREQ(GameConfig.HumanPlayerName2, "Ann");
     EXPECT_EQ(GameConfig.ModelTypes[1], 105);
+}
+
+// A request lost on the way does not hold the exchange until it gives up: the
+// request goes out more than once.
+TEST_F(NetExchangeTest, ALostRequestIsMadeUpAtOnce) {
+    HostStarted({2});
+    const NetPlayerRecord ann = Record("Ann", 5, 800);
+    auto requests = std::make_shared<int>(0);
+    NetHubSetResponder([this, ann, requests](const NetHubSent &s) {
+        const Sent m = Parse(s);
+        if (m.tag == "REQ01" && ++*requests == 2) InjectChunks(1, 2, "GND", ann);
+        if (m.tag.rfind("PCKT", 0) == 0 && m.tag.size() > 8 &&
+            m.tag.compare(m.tag.size() - 4, 4, "2200") == 0)
+            InjectFrom(1, 2, "GOTPCKT" + m.tag.substr(4, m.tag.size() - 8), nullptr, 0);
+    });
+    const u64 start = HeadlessNow();
+    EXPECT_EQ(SetUpNetworkGame(), 0);
+    EXPECT_LT(HeadlessNow() - start, 60000000u);
+    EXPECT_STREQ(GameConfig.HumanPlayerName2, "Ann");
 }
 
 TEST_F(NetExchangeTest, ASlaveHearsFromTheHostAndAnswersIt) {
@@ -411,6 +445,115 @@ TEST_F(NetExchangeTest, PreNetSettingsGoInTheFrontEndDirectory) {
         EXPECT_EQ(GameConfig.Laps, 7) << c.directory;
         EXPECT_EQ(GameConfig.Multiplayer, 0);
     }
+}
+
+// One block from each of the first count - 1 players of the list, each into
+// its own buffer; a block that never comes fails the whole receive.
+TEST_F(NetExchangeTest, ABlockFromEachOfTheFirstPlayersOfTheList) {
+    HostStarted({2, 3, 4});
+    std::vector<u8> sent[2], got[3];
+    for (u32 k = 0; k < 2; ++k) {
+        sent[k].resize(450);
+        for (u32 i = 0; i < 450; ++i) sent[k][i] = (u8)(i * (k + 3) + 1);
+    }
+    for (std::vector<u8> &g : got) g.assign(450, 0);
+    // Players 2 and 1 of the list, whose machines are ids 3 and 2.
+    InjectBlock(2, 3, "BLK", sent[0].data(), 450);
+    InjectBlock(1, 2, "BLK", sent[1].data(), 450);
+    const u16 players[] = {2, 1, 3};
+    void *const blocks[] = {got[0].data(), got[1].data(), got[2].data()};
+    ASSERT_EQ(ReceiveChunkedFromAll(players, "BLK", blocks, 450, 10, 3), 0);
+    EXPECT_EQ(got[0], sent[0]);
+    EXPECT_EQ(got[1], sent[1]);
+    EXPECT_EQ(got[2], std::vector<u8>(450, 0)); // player 3 is beyond count - 1
+    // Player 1's block lacks its middle chunk this time.
+    InjectBlock(2, 3, "BLK", sent[0].data(), 450);
+    InjectBlock(1, 2, "BLK", sent[1].data(), 450, 200);
+    const u64 start = HeadlessNow();
+    EXPECT_EQ(ReceiveChunkedFromAll(players, "BLK", blocks, 450, 10, 3), -1);
+    // 1,000 failed receives of 10 ms each end it, long before the two minutes.
+    EXPECT_GE(HeadlessNow() - start, 10000000u);
+    EXPECT_LT(HeadlessNow() - start, 15000000u);
+    EXPECT_TRUE(NetHubSends().empty());
+}
+
+// "SendNow" carries one byte, chunk key "SendNow0", to the one player's
+// machine only; receiving it waits for that chunk.
+TEST_F(NetExchangeTest, TheStartSignalIsOneByteUnderSendNow) {
+    HostStarted({2, 3});
+    EXPECT_EQ(SendStartSignal(2, 100), 0);
+    ASSERT_FALSE(NetHubSends().empty());
+    for (const NetHubSent &s : NetHubSends()) {
+        const Sent m = Parse(s);
+        EXPECT_EQ(m.tag, "SendNow0");
+        EXPECT_EQ(m.to, 3u);
+        EXPECT_EQ(m.payload, std::vector<u8>({1}));
+    }
+    EXPECT_EQ(ReceiveStartSignal(1, 10), -1);
+    const u8 one = 1;
+    InjectFrom(1, 2, "SendNow0", &one, 1);
+    EXPECT_EQ(ReceiveStartSignal(1, 10), 0);
+}
+
+// What the exchange stored reads back: the settings (through their checksum)
+// and the set-up, or the default set-up where the player has none; a damaged,
+// missing or out-of-range file changes nothing.
+TEST_F(NetExchangeTest, StoredPlayerFilesReadBack) {
+    NetPlayerRecord r[2] = {Record("Host", 1, 640), Record("Ann", 5, 800)};
+    ASSERT_EQ(SaveNetPlayerConfigs("", r, 2), 0);
+    NetPlayerRecord back{};
+    ASSERT_EQ(LoadNetPlayerConfig("", &back, 1), 0);
+    // Everything the file holds, from the field after the checksum.
+    const size_t from = offsetof(GameConfigRecord, Metreometers);
+    EXPECT_EQ(memcmp((const u8 *)&back.config + from, (const u8 *)&r[1].config + from,
+                     offsetof(GameConfigRecord, TrailingZeros) - from),
+              0);
+    EXPECT_EQ(back.config.CheckSum, GameConfigCrc(&back.config));
+    EXPECT_EQ(back.setup.Fuel, 15);
+    GameConfigRecord settings{};
+    ASSERT_EQ(LoadNetPlayerSettings("", &settings, 0), 0);
+    EXPECT_STREQ(settings.HumanPlayerName1, "Host");
+
+    std::filesystem::remove(dir + "/Ncarset.cs1");
+    ASSERT_EQ(LoadNetPlayerConfig("", &back, 1), 0);
+    CarSetup standard{};
+    SetDefaultCarSetup(&standard);
+    EXPECT_EQ(memcmp(&back.setup, &standard, sizeof standard), 0);
+
+    std::string bytes = ReadFile("NETgame1.jfg");
+    bytes[100] ^= 0x40;
+    WriteFile("NETgame1.jfg", bytes);
+    const NetPlayerRecord kept = back;
+    for (u16 player : {1, 2, 8}) {
+        EXPECT_EQ(LoadNetPlayerConfig("", &back, player), -1) << player;
+        EXPECT_EQ(LoadNetPlayerSettings("", &settings, player), -1) << player;
+    }
+    EXPECT_EQ(memcmp(&back, &kept, sizeof back), 0);
+    EXPECT_STREQ(settings.HumanPlayerName1, "Host");
+}
+
+TEST_F(NetExchangeTest, ASetNameReplacesTheSettingsFilesNames) {
+    char name[SHELL_NAME_BYTES];
+    ASSERT_EQ(MakeNetConfigName("base\\", 3, name), 0);
+    EXPECT_STREQ(name, "base\\NETgame3.cfg");
+    ASSERT_EQ(SetNetConfigName("LAN"), 0);
+    ASSERT_EQ(MakeNetConfigName("base\\", 3, name), 0);
+    EXPECT_STREQ(name, "base\\LAN3");
+    NetPlayerRecord r[2] = {Record("Host", 1, 640), Record("Ann", 5, 800)};
+    ASSERT_EQ(SaveNetPlayerConfigs("", r, 2), 0);
+    EXPECT_TRUE(Exists("LAN1"));
+    EXPECT_FALSE(Exists("NETgame1.jfg"));
+    GameConfigRecord back{};
+    ASSERT_EQ(LoadNetPlayerSettings("", &back, 1), 0);
+    EXPECT_STREQ(back.HumanPlayerName1, "Ann");
+    EXPECT_EQ(back.ScreenWidth, 800);
+    // A name too long for a file name is refused and the one in force stays.
+    EXPECT_EQ(SetNetConfigName(std::string(SHELL_NAME_BYTES, 'x').c_str()), -1);
+    ASSERT_EQ(MakeNetConfigName("", 0, name), 0);
+    EXPECT_STREQ(name, "LAN0");
+    ASSERT_EQ(SetNetConfigName(""), 0);
+    ASSERT_EQ(MakeNetConfigName("", 0, name), 0);
+    EXPECT_STREQ(name, "NETgame0.cfg");
 }
 
 } // namespace

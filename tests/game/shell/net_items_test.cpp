@@ -1,11 +1,13 @@
 // Keyed items over the hub: pieces and their keys, three rounds, the block
-// check, a joiner introducing itself to the host, and the waits' limits.
+// check, a joiner introducing itself to the host, the waits' limits and the
+// handshake's tries.
 #include <map>
 #include <memory>
 #include "game/race/race_globals.h"
 #include "game/shell/game_settings.h"
 #include "engine/core/crc32.h"
 #include "game/shell/net_items.h"
+#include "platform/net_pipes.h"
 #include "tests/platform/net_fixture.h"
 
 namespace {
@@ -117,7 +119,39 @@ TEST_F(NetItemsTest, AWaitForAGoneMachineEnds) {
     const u64 start = HeadlessNow();
     EXPECT_EQ(NetReceiveData(0, "X", buffer, 10, 100), -1);
     EXPECT_GE(HeadlessNow() - start, 120000000u);
-    EXPECT_EQ(NetHandshake(), -1);
+}
+
+// Nothing answers the handshake: between tries it closes the pipes (giving the
+// provider address back, or saying none are open) and waits 800 ms; after its
+// tries it is -1, having sent nothing.
+TEST_F(NetItemsTest, TheHandshakeGivesUpAfterItsTries) {
+    JoinStarted({1, 2}, 2, pipes);
+    struct Case {
+        u32 tries;
+        bool open;
+        u64 waitedMs;
+        bool addressKept;
+        size_t noPipesLines;
+    } cases[] = {{0, true, 0, true, 0}, {1, true, 0, true, 0}, {4, true, 2400, false, 0},
+                 {3, false, 1600, false, 2}};
+    for (const Case &c : cases) {
+        if (!c.open) ClearNetworkOpen();
+        HeadlessClearConsole();
+        const u64 start = HeadlessNow();
+        EXPECT_EQ(NetHandshake(0, c.tries), -1) << c.tries;
+        const u64 waited = (HeadlessNow() - start) / 1000;
+        EXPECT_GE(waited, c.waitedMs) << c.tries;
+        EXPECT_LT(waited, c.waitedMs + 50) << c.tries;
+        EXPECT_EQ(NetState().providerAddress != nullptr, c.addressKept) << c.tries;
+        const std::string text = HeadlessConsoleText();
+        size_t lines = 0;
+        for (size_t at = text.find("No pipes open..\n"); at != std::string::npos;
+             at = text.find("No pipes open..\n", at + 1))
+            ++lines;
+        EXPECT_EQ(lines, c.noPipesLines) << c.tries;
+        EXPECT_TRUE(NetHubSends().empty()) << c.tries;
+    }
+    SetNetworkOpen();
 }
 
 TEST_F(NetItemsTest, AJoinerIntroducesItselfAndTheHostFilesIt) {

@@ -1,6 +1,8 @@
 // The lockstep collector over the hub with scripted peers: what a frame's
 // record looks like on the wire, what is taken, refused and clamped, how long
-// it waits, and how a race ends when a peer leaves or is lost.
+// it waits, and how the machines left settle on the frame a race ends on when
+// a peer ends, leaves or is lost.
+#include <algorithm>
 #include <map>
 #include <memory>
 #include "game/race/race_globals.h"
@@ -37,6 +39,7 @@ class NetRaceTest : public NetTest {
     // This machine is player 1 of ids 1, 2, 3 (players 0, 1, 2), racing.
     void SetUp() override {
         NetTest::SetUp();
+        sequence.clear();
         JoinStarted({1, 2, 3}, 2, pipes);
         EXPECT_EQ(ResetNetSession(), 1);
         EXPECT_EQ(InitNetPlayerList(3), 0);
@@ -51,16 +54,49 @@ class NetRaceTest : public NetTest {
         NetTest::TearDown();
     }
 
-    void From(u16 index, u32 frame, const std::vector<u8> &wire) {
-        std::vector<u8> bytes(32 + wire.size(), 0);
-        const u32 type = NETPACKET_TYPE, n = (u32)wire.size(), seq = ++sequence[index];
+    // A packet of player index as it arrives: tag, payload, its sequence
+    // number and the session stamp it carries.
+    static std::vector<u8> Packet(u16 index, const std::string &tag, const std::vector<u8> &payload,
+                                  u32 seq, u16 session = 0) {
+        std::vector<u8> bytes(32 + payload.size(), 0);
+        const u32 type = NETPACKET_TYPE, n = (u32)payload.size();
         memcpy(&bytes[0], &type, 4);
         memcpy(&bytes[4], &n, 4);
         memcpy(&bytes[8], &index, 2);
+        memcpy(&bytes[10], &session, 2);
         memcpy(&bytes[12], &seq, 4);
-        snprintf((char *)&bytes[16], 16, "SYNC%u", frame);
-        memcpy(&bytes[32], wire.data(), n);
+        snprintf((char *)&bytes[16], 16, "%s", tag.c_str());
+        memcpy(&bytes[32], payload.data(), n);
+        return bytes;
+    }
+    static void Arrive(u16 index, const std::vector<u8> &bytes) {
         NetHubInject(index + 1u, bytes.data(), (u32)bytes.size());
+    }
+
+    void From(u16 index, u32 frame, const std::vector<u8> &wire) {
+        Arrive(index, Packet(index, "SYNC" + std::to_string(frame), wire, ++sequence[index]));
+    }
+
+    // A peer's end record: its last stepped frame and whose end records it holds.
+    void EndFrom(u16 index, u32 last, u8 held) {
+        std::vector<u8> wire(NET_END_WIRE_BYTES, 0);
+        memcpy(&wire[0], &last, 4);
+        wire[4] = (u8)index;
+        wire[5] = held;
+        Arrive(index, Packet(index, "SYNCEND", wire, ++sequence[index]));
+    }
+
+    // Frames 1 to last in lockstep, every peer's record there in time; each
+    // stepped leaves the state 0x1000 + its number.
+    void Race(u32 last) {
+        NetSyncRecord own = Own(2);
+        for (u32 f = NetSyncFrame(); f <= last; ++f) {
+            From(0, f, Wire(0, 0, 0, 0, 2, 0, 0));
+            From(2, f, Wire(0, 0, 0, 0, 2, 0, 2));
+            NetSendSyncRecord(&own);
+            ASSERT_EQ(NetFrameHeld(), 0) << f;
+            NetFrameStepped(0x1000 + f);
+        }
     }
 
     static NetSyncRecord Own(u16 ticks) {
@@ -176,6 +212,19 @@ TEST_F(NetRaceTest, ADeadPeerEndsTheRaceAndNothingWaitsAgain) {
     EXPECT_TRUE(NetHubSends().empty());
 }
 
+// Every record of the frame is there, but the news of a lost player came with
+// them: the machines that lost it do not step the frame, and neither does this.
+TEST_F(NetRaceTest, APlayerLostAsItsRecordCameHoldsTheFrame) {
+    From(0, 1, Wire(0, 0, 0, 0, 2, 0, 0));
+    From(2, 1, Wire(0, 0, 0, 0, 2, 0, 2));
+    NetHubInjectSystem(HOSTNET_DESTROY, 3, "P3");
+    NetSyncRecord own = Own(2);
+    NetSendSyncRecord(&own);
+    EXPECT_EQ(NetFrameHeld(), 1);
+    EXPECT_EQ(NetReceivedSync(0), nullptr);
+    EXPECT_NE(HeadlessConsoleText().find("Network player 2 lost, race ended\n"), std::string::npos);
+}
+
 TEST_F(NetRaceTest, TheHostLostEndsTheRace) {
     From(2, 1, Wire(0, 0, 0, 0, 2, 0, 2));
     NetHubInjectSystem(HOSTNET_HOST, 1, "P1");
@@ -194,30 +243,163 @@ TEST_F(NetRaceTest, AQuitRequestEndsTheWait) {
     EXPECT_EQ(HeadlessConsoleText().find("lost"), std::string::npos);
 }
 
-TEST_F(NetRaceTest, ALastRecordEndsTheRaceAfterItsFrameWithoutALostLine) {
-    From(0, 1, Wire(0, 0, 0, 0, 2, 0, 0));
-    From(2, 1, Wire(7, 0, 0, 0, SYNC_LEFT, 0, 2));
-    NetSyncRecord own = Own(2);
-    NetSendSyncRecord(&own);
-    EXPECT_EQ(RaceEndRequested, 1);
-    EXPECT_EQ(NetReceivedSync(2), nullptr);
-    EXPECT_NE(NetReceivedSync(0), nullptr);
-    EXPECT_EQ(HeadlessConsoleText().find("lost"), std::string::npos);
+// A peer whose race has ended resends its end record and its last record, as
+// it does while it waits for the others to settle (its last record came only
+// that way): this machine steps up to that peer's last frame, then ends without
+// a frame of its own and without a line about a lost player.
+TEST_F(NetRaceTest, APeerThatEndedIsWaitedForUpToItsLastFrame) {
+    for (u32 peerLast : {0u, 1u, 2u}) {
+        NetHubSetResponder([this, peerLast](const NetHubSent &) {
+            EndFrom(2, peerLast, 0x04);
+            if (peerLast) From(2, peerLast, Wire(5, 0, 0, 0, 2, 0, 2));
+        });
+        NetSyncRecord own = Own(2);
+        for (u32 f = 1; f <= peerLast + 1; ++f) {
+            From(0, f, Wire(0, 0, 0, 0, 2, 0, 0));
+            if (f < peerLast) From(2, f, Wire(0, 0, 0, 0, 2, 0, 2));
+            NetSendSyncRecord(&own);
+            const bool stepped = f <= peerLast;
+            EXPECT_EQ(NetFrameHeld(), stepped ? 0 : 1) << peerLast << " " << f;
+            EXPECT_EQ(RaceEndRequested, stepped ? 0 : 1) << peerLast << " " << f;
+            EXPECT_EQ(NetReceivedSync(2) != nullptr, stepped) << peerLast << " " << f;
+            if (stepped) NetFrameStepped(0x1000 + f);
+        }
+        EXPECT_EQ(HeadlessConsoleText().find("lost"), std::string::npos);
+        NetHubSetResponder(nullptr);
+        // The next case on a fresh machine.
+        TearDown();
+        SetUp();
+    }
 }
 
-TEST_F(NetRaceTest, LeavingSendsALastRecordThreeTimes) {
-    From(0, 1, Wire(0, 0, 0, 0, 2, 0, 0));
-    From(2, 1, Wire(0, 0, 0, 0, 2, 0, 2));
-    NetSyncRecord own = Own(4);
-    NetSendSyncRecord(&own);
-    NetHubClearSends();
-    NetLeaveRace();
-    ASSERT_EQ(NetHubSends().size(), 3u);
-    for (const NetHubSent &s : NetHubSends()) {
-        EXPECT_EQ(TagOf(s), "SYNC2");
-        EXPECT_EQ(s.data[32 + 7], SYNC_LEFT);
-        EXPECT_EQ(s.data[32 + 9], 1);
+// A peer vanishes in frame 4: that frame is not stepped, and this machine and
+// the one left tell each other their last frames and end on the earlier,
+// reporting the state it had after it. This machine keeps sending its end
+// until the other shows it holds it, and resends its last record meanwhile
+// (a machine a frame behind needs it to get there).
+TEST_F(NetRaceTest, TheMachinesLeftEndOnTheEarliestLastFrame) {
+    struct Case {
+        const char *what;
+        i64 otherLast;      // -1: never answers; -2: leaves without answering
+        u32 unheldAnswers;  // its first answers do not hold this machine's end
+        u32 end, state;
+        bool waitsItOut;
+    } cases[] = {
+        {"the other stepped as far", 3, 0, 3, 0x1003, false},
+        {"the other one frame behind", 2, 0, 2, 0x1002, false},
+        {"the other holds ours only later", 2, 3, 2, 0x1002, false},
+        {"the other never shows it holds ours", 2, ~0u, 2, 0x1002, true},
+        {"the other leaves unanswered", -2, 0, 3, 0x1003, false},
+        {"the other stays silent", -1, 0, 3, 0x1003, true},
+    };
+    for (const Case &c : cases) {
+        Race(3);
+        From(0, 4, Wire(0, 0, 0, 0, 2, 0, 0));
+        NetHubInjectSystem(HOSTNET_DESTROY, 3, "P3");
+        NetSyncRecord own = Own(2);
+        NetSendSyncRecord(&own);
+        ASSERT_EQ(NetFrameHeld(), 1) << c.what;
+        HeadlessClearConsole();
+        NetHubClearSends();
+        auto answers = std::make_shared<u32>(0);
+        NetHubSetResponder([this, &c, answers](const NetHubSent &sent) {
+            if (TagOf(sent) != "SYNCEND") return;
+            if (c.otherLast == -2 && !*answers) NetHubInjectSystem(HOSTNET_DESTROY, 1, "P1");
+            if (c.otherLast < 0) return;
+            const u8 held = *answers < c.unheldAnswers ? 0x01 : 0x03;
+            EndFrom(0, (u32)c.otherLast, held);
+            ++*answers;
+        });
+        const u64 start = HeadlessNow();
+        NetLeaveRace();
+        NetHubSetResponder(nullptr);
+        EXPECT_EQ(NetRaceEndFrame(), c.end) << c.what;
+        EXPECT_EQ(NetRaceEndHash(), c.state) << c.what;
+        char line[64];
+        snprintf(line, sizeof line, "Network race ended on frame %u, state %08x\n", c.end, c.state);
+        EXPECT_NE(HeadlessConsoleText().find(line), std::string::npos) << c.what;
+        EXPECT_EQ(HeadlessNow() - start >= 10000000u, c.waitsItOut) << c.what;
+        u32 ends = 0, records = 0;
+        for (const NetHubSent &sent : NetHubSends()) {
+            if (TagOf(sent) == "SYNC3") ++records;
+            if (TagOf(sent) != "SYNCEND") continue;
+            ++ends;
+            u32 last;
+            memcpy(&last, &sent.data[32], 4);
+            EXPECT_EQ(last, 3u) << c.what;
+            EXPECT_EQ(sent.data[32 + 4], 1) << c.what;
+            EXPECT_EQ(sent.data[32 + 5] & 0x02, 0x02) << c.what;
+        }
+        EXPECT_GT(ends, std::min(c.unheldAnswers, 3u)) << c.what;
+        EXPECT_GE(records, ends) << c.what;
+        // The next case on a fresh machine.
+        TearDown();
+        SetUp();
     }
+}
+
+// Packets that must not count for a frame: each arrives while frame 2 is
+// collected, and player 0's true record (steering 5) only on the resend.
+TEST_F(NetRaceTest, ARecordThatMustNotCountIsNeverTaken) {
+    struct Case {
+        const char *what;
+        std::string tag;
+        i32 seq;  // relative to the sequence of player 0's record taken for frame 1
+        u16 session;
+        bool reachesPool;
+    } cases[] = {
+        {"a record of this frame of another session", "SYNC2", 5, 0x4242, false},
+        {"a record of this frame sent before the one taken", "SYNC2", -1, 0, false},
+        {"the record of frame 1 again", "SYNC1", 0, 0, false},
+        {"a record of frame 1 sent since (no use, but new)", "SYNC1", 1, 0, true},
+    };
+    for (const Case &c : cases) {
+        From(0, 1, Wire(0, 0, 0, 0, 2, 0, 0));
+        From(2, 1, Wire(0, 0, 0, 0, 2, 0, 2));
+        NetSyncRecord own = Own(2);
+        NetSendSyncRecord(&own);
+        const u32 taken = sequence[0];
+        sequence[0] += 10;
+        Arrive(0, Packet(0, c.tag, Wire(99, 0, 0, 0, 2, 0, 0), taken + c.seq, c.session));
+        WDrainNetwork();
+        EXPECT_EQ(PoolInUse(), c.reachesPool ? 1u : 0u) << c.what;
+        From(2, 2, Wire(0, 0, 0, 0, 2, 0, 2));
+        auto once = std::make_shared<bool>(false);
+        NetHubSetResponder([this, once](const NetHubSent &) {
+            if (*once) return;
+            *once = true;
+            From(0, 2, Wire(5, 0, 0, 0, 2, 0, 0));
+        });
+        NetSendSyncRecord(&own);
+        NetHubSetResponder(nullptr);
+        ASSERT_NE(NetReceivedSync(0), nullptr) << c.what;
+        EXPECT_EQ(NetReceivedSync(0)->steer, 5) << c.what;
+        // The next case on a fresh machine.
+        TearDown();
+        SetUp();
+    }
+}
+
+// A record lost on the way costs one early resend, not a long wait: the peer
+// that has it answers what this machine resends (as a peer a frame ahead
+// resends its own last records).
+TEST_F(NetRaceTest, ADroppedRecordCostsAnEarlyResend) {
+    From(0, 1, Wire(0, 0, 0, 0, 2, 0, 0));
+    auto answered = std::make_shared<bool>(false);
+    NetHubSetResponder([this, answered](const NetHubSent &) {
+        // Our first send finds player 2's record lost; our resend finds it.
+        if (NetHubSends().size() == 2 && !*answered) {
+            *answered = true;
+            From(2, 1, Wire(3, 0, 0, 0, 2, 0, 2));
+        }
+    });
+    const u64 start = HeadlessNow();
+    NetSyncRecord own = Own(2);
+    NetSendSyncRecord(&own);
+    EXPECT_EQ(NetFrameHeld(), 0);
+    ASSERT_NE(NetReceivedSync(2), nullptr);
+    EXPECT_EQ(NetReceivedSync(2)->steer, 3);
+    EXPECT_LE(HeadlessNow() - start, 8000u);
 }
 
 TEST_F(NetRaceTest, APauseBitTravelsInOneFrameAndPausesOnce) {

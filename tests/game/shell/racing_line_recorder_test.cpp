@@ -11,6 +11,7 @@
 #include "game/track/tools/marker_objects.h"
 #include "game/track/track_list.h"
 #include "game/track/track_records.h"
+#include "game/track/track_splines.h"
 #include "tests/game/shell/shell_fixture.h"
 
 namespace {
@@ -27,19 +28,25 @@ class RecorderTest : public ShellTest {
         NumCars = 1;
         CarsSetUpFlag = 1;
         GameConfig.Track = 0;
+        // Track 0 as this test lays it; the list as it was goes back after.
+        keptTrack = TrackList[0];
         memset(&TrackList[0], 0, sizeof TrackList[0]);
         strcpy(TrackList[0].DirName, "trk\\");
         GameCfg.TracksInstallPath[0] = 0;
         std::filesystem::create_directories(dir + "/trk");
     }
     void TearDown() override {
+        // The line the recorder made goes with the system it was made in.
+        CloseRacingLineSpline();
         CarsSetUpFlag = 0;
         CarTable[0] = nullptr;
         NumCars = 0;
         TrackSections = nullptr;
         CurrentTrackInfo.NumSections = 0;
+        TrackList[0] = keptTrack;
         ShellTest::TearDown();
     }
+    TrackListEntry keptTrack;
     // The car at a section, lateral offset and x; the recorder's step.
     void Drive(i16 section, i32 offset, i32 x) {
         car.TrackSection = section;

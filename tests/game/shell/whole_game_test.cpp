@@ -1,15 +1,20 @@
 // The whole game in-process as qen_game --front-end runs it, played by the
 // generated frontend.script: the frames shown go from a title wallpaper to the
 // menu's first screen, the race and the results wallpaper, each told by a pixel
-// of its band; the grid the race ran is a permutation.
+// of its band; the grid the race ran is a permutation. And by the generated
+// championship.script: two rounds on their tracks, each followed by its
+// results and the league, the last by the picture of the place.
 #include <algorithm>
+#include <cstring>
 #include <cstdio>
 #include <string>
 #include <vector>
 #include "game/race/race_globals.h"
 #include "game/race/race_state.h"
 #include "game/shell/front_end_program.h"
+#include "game/shell/championship.h"
 #include "game/shell/front_end_state.h"
+#include "game/race/race_rules.h"
 #include "game/shell/game_main.h"
 #include "platform/host/headless/headless.h"
 #include "tests/game/shell/game_fixture.h"
@@ -81,6 +86,7 @@ TEST_F(WholeGameTest, TheScriptPlaysTitlesMenusARaceAndItsResults) {
     OpenGame();
     HeadlessSetActive(true);
     u32 races = 0;
+    memset(&EventResults, 0xFF, sizeof EventResults);
     while (RunFrontEnd() == 1) {
         PlayRaceEvent();
         ++races;
@@ -118,8 +124,115 @@ TEST_F(WholeGameTest, TheScriptPlaysTitlesMenusARaceAndItsResults) {
     std::vector<i16> slots(W.grid, W.grid + 8);
     std::sort(slots.begin(), slots.end());
     for (i16 k = 0; k < 8; ++k) EXPECT_EQ(slots[k], k);
+    // The event's own record has every car's place.
+    std::vector<u16> places(EventResults.position, EventResults.position + 8);
+    std::sort(places.begin(), places.end());
+    for (u16 k = 0; k < 8; ++k) EXPECT_EQ(places[k], k);
     EXPECT_TRUE(Exists("results.txt"));
     EXPECT_TRUE(Exists("magdemo.jfg"));
+}
+
+// The generated championship.script: two rounds, each race cut short, the
+// script's steps after each race brought forward to its end.
+struct ChampionshipRunState {
+    std::vector<std::vector<HeadlessScriptEvent>> afterRace;  // the events after each race
+    std::vector<u32> throttleUps;
+    u32 races, stepped;
+    std::vector<i16> tracks;              // the track of each race
+    std::vector<std::vector<i32>> pages;  // the bands shown after each race, in order
+};
+ChampionshipRunState C;
+
+void ChampionshipRaceStarts() {
+    C.tracks.push_back(GameConfig.Track);
+    C.stepped = 0;
+    HeadlessClearFrames();
+    HeadlessCapturePixels(false);
+}
+
+i32 ChampionshipRaceFrame(bool stepped) {
+    if (stepped) ++C.stepped;
+    if (C.stepped < 120) return 0;
+    HeadlessClearScript();
+    const u32 now = (u32)(HeadlessNow() / 1000);
+    std::vector<HeadlessScriptEvent> rest = C.afterRace[C.races];
+    for (HeadlessScriptEvent &e : rest) e.ms = now + (e.ms - C.throttleUps[C.races]);
+    HeadlessScriptInput(rest);
+    ++C.races;
+    C.pages.emplace_back();
+    HeadlessCapturePixels(true);
+    return 1;
+}
+
+// The distinct bands of the frames shown since the last race, kept for it.
+void NotePages() {
+    if (C.pages.empty()) return;
+    for (const HeadlessFrame &f : HeadlessFrames()) {
+        const i32 b = Band(f);
+        if (b > 0 && (C.pages.back().empty() || C.pages.back().back() != b)) C.pages.back().push_back(b);
+    }
+    HeadlessClearFrames();
+}
+
+TEST_F(WholeGameTest, TheChampionshipScriptPlaysBothRoundsWithTheirResultsAndLeague) {
+    C = ChampionshipRunState{};
+    std::vector<HeadlessScriptEvent> events;
+    ASSERT_EQ(HeadlessReadScript((dir + "/championship.script").c_str(), &events, nullptr), 0);
+    for (const HeadlessScriptEvent &e : events)
+        if (e.kind == HEADLESS_SCRIPT_KEY_UP && e.scan == 30) C.throttleUps.push_back(e.ms);
+    ASSERT_EQ(C.throttleUps.size(), 2u);
+    C.afterRace.resize(2);
+    for (const HeadlessScriptEvent &e : events)
+        for (u32 k = 0; k < 2; ++k)
+            if (e.ms > C.throttleUps[k] && (k == 1 || e.ms <= C.throttleUps[1])) C.afterRace[k].push_back(e);
+    HeadlessScriptInput(events);
+    RaceLoopStartHook = [] {
+        NotePages();
+        ChampionshipRaceStarts();
+    };
+    RaceLoopHook = ChampionshipRaceFrame;
+    ResetFrontEndState();
+    ForgetFrontEndRun();
+    OpenGame();
+    HeadlessSetActive(true);
+    u32 races = 0;
+    while (RunFrontEnd() == 1) {
+        PlayRaceEvent();
+        ++races;
+    }
+    NotePages();
+    HeadlessCapturePixels(false);
+    const ChampionshipRecord standing = FrontEnd.championship;
+    CloseGame();
+    RaceLoopStartHook = nullptr;
+    RaceLoopHook = nullptr;
+
+    EXPECT_EQ(races, 2u);
+    // Round 1 on the first track of the list, round 2 on the second.
+    EXPECT_EQ(C.tracks, (std::vector<i16>{0, 1}));
+    ASSERT_EQ(C.pages.size(), 2u);
+    // After each race its results, then the league table; after the last
+    // one the picture of the player's place.
+    const i32 results = BandOf(5), league = BandOf(3);
+    ASSERT_GE(C.pages[0].size(), 2u);
+    EXPECT_EQ(C.pages[0][0], results);
+    EXPECT_EQ(C.pages[0][1], league);
+    ASSERT_GE(C.pages[1].size(), 3u);
+    EXPECT_EQ(C.pages[1][0], results);
+    EXPECT_EQ(C.pages[1][1], league);
+    const i32 place = C.pages[1][2];
+    EXPECT_TRUE(place == BandOf(21) || place == BandOf(20) || place == BandOf(19) || place == BandOf(17));
+    // Both rounds counted; the championship is back at its first round.
+    EXPECT_EQ(standing.CurrentRound, 0);
+    i32 points = 0, placed[2] = {0, 0};
+    for (u16 car = 0; car < 24; ++car) {
+        points += standing.TotalScores[car];
+        for (u16 round = 0; round < 2; ++round) placed[round] += standing.RaceResults[round][car] >= 0;
+    }
+    EXPECT_EQ(placed[0], 8);
+    EXPECT_EQ(placed[1], 8);
+    EXPECT_GT(points, 19);  // more than one round's 8 + 5 + 3 + 2 + 1
+    C = ChampionshipRunState{};
 }
 
 } // namespace

@@ -428,6 +428,28 @@ TEST_F(AnimTest, ZeroTimesAdvanceNothing) {
     EXPECT_EQ(cone.frameNow, 1);
 }
 
+// The small objects kept for crashes wait at the world's origin, here the
+// middle of the start line: a car driving through there meets none of them,
+// while one thrown onto the track is hit and slows the car that hits it.
+TEST_F(AnimTest, AParkedSmallObjectIsNeverHitAndAThrownOneIs) {
+    Load();
+    const i32 origin[3] = {0, 0, 0};
+    CarControl *c = Car(0, origin, 0, 1200);
+    Step(3);
+    for (i16 n = 6; n <= 9; ++n) {
+        ASSERT_TRUE(AnimObjects[n].flags & AF_DYNAMIC) << n;
+        EXPECT_EQ(AnimObjects[n].state, 0) << n;
+    }
+    EXPECT_EQ(AnimHitCount, 0u);
+    EXPECT_EQ(c->CarCollFlag, 0);
+    const i32 thrown[4] = {0, 0, 40, 0};
+    ASSERT_EQ(SpawnTempSmallObject(nullptr, thrown, 0, nullptr, 0), 6);
+    Step(1);
+    EXPECT_TRUE(AnimObjects[6].state & AS_HIT);
+    EXPECT_EQ(AnimHitCount, 1u);
+    EXPECT_EQ(c->CarCollFlag, 1);
+}
+
 TEST_F(AnimTest, ResetRestoresEveryRecordAndParksSmallObjects) {
     Load();
     AnimObject &cone = Replacing("cone2");

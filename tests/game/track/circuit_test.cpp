@@ -1,7 +1,10 @@
 // The generated circuit's model: the facts every later test drives on.
 #include "tools/datagen/circuit.h"
+#include <algorithm>
 #include <cmath>
+#include "engine/core/trig.h"
 #include "game/shell/units.h"
+#include "game/track/track_geometry.h"
 #include "tests/game/track/track_fixture.h"
 
 namespace {
@@ -48,19 +51,54 @@ TEST_F(CircuitTest, LinesAndSpeedsFollowTheBends) {
                   {17, -200}, {18, -400}, {19, -200}, {20, 200}, {66, -200}, {67, 200}, {68, 400}};
     for (auto &r : racing) EXPECT_EQ(c.racingOffset[r.section], r.racing) << r.section;
     struct {
-        i32 section, pit, barrier, mph;
-    } rows[] = {{93, 0, 2000, 180},  {94, 900, 3600, 180}, {95, 1800, 1000, 180},
-                {109, 1800, 1000, 180}, {0, 1800, 3600, 180}, {1, 900, 3600, 180},
-                {2, 0, 2000, 80},   {8, 0, 2000, 80},     {9, 0, 2000, 180},
-                {29, 0, 2000, 110}, {21, 0, 2000, 160},   {27, 0, 2000, 160}};
+        i32 section, pit, barrier;
+    } rows[] = {{93, 0, 2000},  {94, 900, 3600}, {95, 1800, 1000}, {109, 1800, 1000}, {0, 1800, 3600},
+                {1, 900, 3600}, {2, 0, 2000},    {8, 0, 2000},     {9, 0, 2000},      {29, 0, 2000}};
     for (auto &r : rows) {
         EXPECT_EQ(c.pitOffset[r.section], r.pit) << r.section;
         EXPECT_EQ(c.rightBarrier[r.section], r.barrier) << r.section;
-        EXPECT_EQ(c.mph[r.section], r.mph) << r.section;
-        EXPECT_EQ(c.sections[r.section].TargetSpeed, MphToSpeed(r.mph));
-        EXPECT_EQ(c.sections[r.section].LowerSpeed, MphToSpeed(r.mph - 10));
     }
-    EXPECT_EQ(c.sections[60].TargetSpeed, 3575);  // 80 mph
+    // The tight bends (a quarter of a turn in four sections, and the kinks) at
+    // 80 mph, the wide one at 92; the straights brake down to them from at
+    // most 169 (the hill's and the main straight's ends).
+    struct {
+        i32 section, mph;
+    } speeds[] = {{4, 80},  {8, 80},   {12, 80},  {19, 80},  {31, 92}, {35, 92},  {3, 91},
+                  {0, 124}, {105, 169}, {50, 169}, {58, 91}, {59, 80}, {86, 92}, {27, 132}};
+    for (auto &v : speeds) {
+        EXPECT_EQ(c.mph[v.section], v.mph) << v.section;
+        EXPECT_EQ(c.sections[v.section].TargetSpeed, MphToSpeed(v.mph));
+        EXPECT_EQ(c.sections[v.section].LowerSpeed, MphToSpeed(v.mph - 10));
+    }
+    EXPECT_EQ(*std::max_element(c.mph.begin(), c.mph.end()), 169);
+}
+
+// Off the grid the cars head, from a few sections before the first bend, for
+// a point ahead of them on the straight (its turn-in), and the start ends at
+// the bend: each section the head-for point is aimed from lies before it and
+// sees it straight ahead; the first bend of a bad start lies ahead of the line.
+TEST_F(CircuitTest, TheStartDataPointsAheadToTheFirstBend) {
+    for (i32 m : {CIRCUIT_DATA_SET_M, CIRCUIT_BENCH_M}) {
+        CircuitModel c = MakeCircuit(m);
+        const TrackInformation &t = c.information;
+        const i32 corner = c.bends.front().first;
+        EXPECT_EQ(t.FirstCornerSection, corner) << m;
+        const i32 lead = (t.HeadForSection - t.HeadForCornerAtSection + c.N) % c.N;
+        EXPECT_GE(lead, 1) << m;
+        EXPECT_LE(lead, 8) << m;
+        EXPECT_LE((corner - t.HeadForSection + c.N) % c.N, 1) << m;
+        // The head-for bit is set over four sections from its first; the
+        // start ends over four from the first bend.
+        for (i32 k = 0; k < 4; ++k) {
+            const i32 from = (t.HeadForCornerAtSection + k) % c.N;
+            if ((corner - from + c.N) % c.N > 4 || from == corner) continue;
+            const SplinePoint &p = c.centre[from], &q = c.centre[t.HeadForSection];
+            const i32 aim = ArcTan2(q.X - p.X, -(q.Z - p.Z));
+            EXPECT_LT(AngleAbs(aim - c.heading[from]), 256) << m << " from " << from;
+        }
+        EXPECT_GT(t.BadStartFirstSection, 0) << m;
+        EXPECT_LE(t.BadStartFirstSection, corner + c.bends.front().steps) << m;
+    }
 }
 
 TEST_F(CircuitTest, BenchmarkCircuitFillsTheTables) {

@@ -1,5 +1,9 @@
 // The generated circuit read back through the game's own readers.
+#include <algorithm>
+#include <cstdio>
 #include <cstdlib>
+#include <fstream>
+#include <string>
 #include <cstring>
 #include "game/shell/game_settings.h"
 #include "game/shell/units.h"
@@ -11,6 +15,7 @@
 #include "game/track/track_sound.h"
 #include "game/track/track_splines.h"
 #include "tests/game/track/track_fixture.h"
+#include "tools/datagen/car_files.h"
 #include "tools/datagen/circuit.h"
 #include "tools/datagen/track_files.h"
 
@@ -58,11 +63,12 @@ TEST_F(DataSetTest, EveryFileReadsBackAsTheModel) {
     EXPECT_EQ(LoadExtraCollisionFile(), 0);
     for (i32 i = 0; i < model.N; ++i) EXPECT_EQ(ExtraCollisionMask((i16)i), In(i, 95, 109) ? 0x03 : 0x0B) << i;
 
-    // cars.spd holds whole mph: 3575 units read 79 mph and come back as 3530.
-    EXPECT_EQ(TrackSections[60].TargetSpeed, 3575);
+    // cars.spd holds the model's whole mph: each section reads back the speed
+    // the section file has (80 mph, 3575 units, at section 60).
+    for (i32 i = 0; i < model.N; ++i) TrackSections[i].TargetSpeed = 0;
     EXPECT_EQ(LoadSpeedFile(), 0);
-    EXPECT_EQ(TrackSections[60].TargetSpeed, 3530);
-    EXPECT_EQ(TrackSections[0].TargetSpeed, MphToSpeed(180));  // 8045 is exactly 180 mph
+    for (i32 i = 0; i < model.N; ++i) EXPECT_EQ(TrackSections[i].TargetSpeed, model.sections[i].TargetSpeed) << i;
+    EXPECT_EQ(TrackSections[60].TargetSpeed, 3575);
 
     for (i32 i = 0; i < model.N; ++i) TrackSections[i].RacingPoint = SplinePoint{};
     EXPECT_EQ(LoadRacingLineFile(), 0);
@@ -117,6 +123,52 @@ TEST_F(DataSetTest, SplinesCurvatureAndRacingOffsetsOfTheCircuit) {
         if (In(i, 91, 109) || In(i, 0, 3)) {
             EXPECT_EQ(RoadRacingLineOffset((i16)i), model.racingOffset[i]) << i;
         }
+    }
+    EXPECT_EQ(Shown(), "");
+}
+
+// A computer car reads its speed a moment ahead, so the braking is in the
+// speeds: the cars' own tables take every section's speed to the next one's
+// (braking at the table's rate over a section ends at or below it, and
+// accelerating reaches it, whole mph apart), every bend is taken at a speed
+// the drivers' steering (at most 728 of 4096 a second) turns with, and the
+// file's first line names the lap its speeds give along the speed spline.
+TEST_F(DataSetTest, TheSpeedFileBrakesBeforeEveryBendAndNamesItsLap) {
+    const auto index = [](i32 v) { return (u32)std::clamp(v / 44, 1, 199); };
+    for (i32 m : {CIRCUIT_DATA_SET_M, CIRCUIT_BENCH_M}) {
+        Load(m);
+        ASSERT_EQ(LoadSpeedFile(), 0);
+        const i32 N = model.N, mph = MphToSpeed(1);
+        for (i32 i = 0; i < N; ++i) {
+            const i32 from = TrackSections[i].TargetSpeed, to = TrackSections[(i + 1) % N].TargetSpeed;
+            i32 braked = from, accelerated = from;
+            for (i32 covered = 0; covered < SECTION_LENGTH;) {
+                covered += braked * 2 / 100;
+                braked += std::min<i32>(GeneratedDccEntry(index(braked)), -10);
+            }
+            for (i32 covered = 0; covered < SECTION_LENGTH;) {
+                covered += std::max(1, accelerated * 2 / 100);
+                accelerated += accelerated > 4469 ? 20 : GeneratedAccEntry(index(accelerated));
+            }
+            EXPECT_LE(braked, to + mph) << m << " section " << i;
+            EXPECT_GE(accelerated + mph, to) << m << " section " << i;
+        }
+        for (const CircuitBend &b : model.bends)
+            for (i32 k = 0; k <= b.steps; ++k)
+                EXPECT_LE((i64)TrackSections[(b.first + k) % N].TargetSpeed * std::abs(b.delta), 728 * SECTION_LENGTH)
+                    << m << " bend " << b.first;
+        std::ifstream file(dir + "/circuit/cars.spd");
+        std::string first;
+        std::getline(file, first);
+        i32 minutes = -1, seconds = -1, hundredths = -1;
+        ASSERT_EQ(sscanf(first.c_str(), "; Lap Time %d:%d.%d", &minutes, &seconds, &hundredths), 3) << first;
+        const double named = minutes * 60 + seconds + hundredths / 100.0;
+        ASSERT_EQ(OpenSpeedDataSpline(), 0);
+        double lap = 0;
+        for (i32 i = 0; i < N; ++i)
+            for (i32 at = 20; at < SECTION_LENGTH; at += 40) lap += 40.0 / TrackSpeedAt((i16)i, at);
+        CloseSpeedDataSpline();
+        EXPECT_NEAR(named, lap, lap / 100) << m;
     }
     EXPECT_EQ(Shown(), "");
 }

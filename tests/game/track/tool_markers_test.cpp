@@ -3,6 +3,7 @@
 // out silently, and the tools that place markers in one frame keeping to
 // their own slots.
 #include <gtest/gtest.h>
+#include <cmath>
 #include <cstring>
 #include "engine/core/keys.h"
 #include "engine/world3d/ram_object.h"
@@ -116,6 +117,53 @@ TEST_F(ToolMarkersTest, TheRayTheProbeAndTheCameraArrowsKeepTheirSlotsInOneFrame
     ProbeAtCar(0);
     EditTrackCameras(CameraControls[0]);
     for (u16 k = 0; k < MARKER_SLOTS; ++k) EXPECT_EQ(MarkerSlots[k].Handle, handles[k]) << k;
+    EditorMode = EDITOR_OFF;
+    CloseCars();
+    NumCars = 0;
+    FreeCameraControls();
+}
+
+// The collision test ray shows its first hit in red and the last face it
+// crosses in bright red further along; a ray that meets nothing shows a
+// bright green arrow at its end instead.
+TEST_F(ToolMarkersTest, TheTestRayMarksItsFirstAndLastHitsOrItsClearEnd) {
+    AllocCameraControls();
+    NumCars = 1;
+    CarsSetUpFlag = 1;
+    ASSERT_NE(AllocCarControl(0, CAR_USER), nullptr);
+    ClearCarControl(0, CAR_USER);
+    CameraControls[0]->FollowedCar = 0;
+    EditorMode = EDITOR_TEST_COLLISION;
+    EditSection = 30;
+    ReadToolInput();
+    auto along = [](u16 slot) {
+        const FloatVector &p = RamObjectHandles[MarkerSlots[slot].Handle]->Position;
+        const double dx = p.X - TestRay.Start[0], dz = p.Z - TestRay.Start[2];
+        return sqrt(dx * dx + dz * dz);
+    };
+    // Across the track both ways: the barriers on either side are crossed.
+    TestRay = CollisionTestRay{{0, 0, 0}, 12000, 0, 1024, 255, 0};
+    RacingLineEditMode(CameraControls[0]);
+    TestRay.Start[0] -= 6000;
+    TestRay.Taken = 1;
+    RacingLineEditMode(CameraControls[0]);
+    EXPECT_STREQ(ShapeOf(MARKER_RAY_HIT), "ARROWRED");
+    EXPECT_STREQ(ShapeOf(MARKER_RAY_FAR), "ARROWREDF");
+    const double first = along(MARKER_RAY_HIT), last = along(MARKER_RAY_FAR);
+    EXPECT_GT(first, 0.0);
+    EXPECT_GT(last, first + 1000.0);
+    EXPECT_LT(last, 12000.0);
+    // A short ray along the middle of the road meets nothing.
+    TestRay.Start[0] += 6000;
+    TestRay.Length = 300;
+    TestRay.Angle = 0;
+    RacingLineEditMode(CameraControls[0]);
+    EXPECT_STREQ(ShapeOf(MARKER_RAY_FAR), "ARROWGREENF");
+    i32 end[3];
+    TestRayEnd(end);
+    const FloatVector &p = RamObjectHandles[MarkerSlots[MARKER_RAY_FAR].Handle]->Position;
+    EXPECT_EQ((i32)p.X, end[0]);
+    EXPECT_EQ((i32)p.Z, end[2]);
     EditorMode = EDITOR_OFF;
     CloseCars();
     NumCars = 0;

@@ -1,5 +1,9 @@
 // The ".inf" and ".sct" readers and saver, and the track information loader.
+#include <cmath>
+#include <cstdint>
 #include <cstring>
+#include <functional>
+#include <vector>
 #include "engine/core/config.h"
 #include "engine/core/crc32.h"
 #include "game/shell/game_settings.h"
@@ -88,6 +92,57 @@ TEST_F(TrackFilesTest, SectionFileExactShortAndLong) {
     Warnings = -1;
     EXPECT_EQ(ReadSections("t.sct"), -1);
     EXPECT_EQ(ReadSections("none.sct"), -1);
+}
+
+// Centre points a section's length apart round a closed ring of 40 (a chord of
+// about 1279), then each way the lap can be broken.
+TEST_F(TrackFilesTest, SectionsMakeALapOnlyWhenEachFollowsTheLastBySectionLength) {
+    constexpr u32 N = 40;
+    std::vector<TrackSection> ring(N);
+    for (u32 i = 0; i < N; ++i) {
+        const double a = 2 * 3.141592653589793 * i / N, radius = 1280.0 * N / (2 * 3.141592653589793);
+        ring[i].CentrePoint.X = (i32)std::lround(radius * std::cos(a));
+        ring[i].CentrePoint.Z = (i32)std::lround(radius * std::sin(a));
+    }
+    struct Case {
+        const char *what;
+        std::function<void(std::vector<TrackSection> &)> change;
+        bool lap;
+    } cases[] = {
+        {"ring", [](auto &) {}, true},
+        {"a climb between sections", [](auto &r) { r[7].CentrePoint.Y = 900000; }, true},
+        {"sections half as long", [](auto &r) { for (auto &s : r) s.CentrePoint.X /= 2, s.CentrePoint.Z /= 2; }, false},
+        {"rows left zero", [](auto &r) { for (u32 i = 30; i < N; ++i) r[i] = TrackSection{}; }, false},
+        {"one row moved", [](auto &r) { r[12].CentrePoint.X += 1 << 20; }, false},
+        {"a row at the far end of the range", [](auto &r) { r[3].CentrePoint.Z = INT32_MIN; }, false},
+        {"the lap left open", [](auto &r) { r.back().CentrePoint.X += 4000; }, false},
+        {"a row repeated", [](auto &r) { r[20] = r[19]; }, false},
+    };
+    for (const Case &c : cases) {
+        std::vector<TrackSection> rows = ring;
+        c.change(rows);
+        CurrentTrackInfo.NumSections = N;
+        WriteFile("t.sct", BytesString(rows.data(), rows.size() * sizeof(TrackSection)));
+        ASSERT_EQ(ReadSections("t.sct"), 1);
+        EXPECT_EQ(SectionsMakeALap(), c.lap) << c.what;
+    }
+    // Sides of twice and half a section's length, exactly, still follow on;
+    // a unit more or less does not.
+    struct Box {
+        i32 x, z;
+        bool lap;
+    } boxes[] = {{640, 2560, true}, {639, 2560, false}, {640, 2561, false}};
+    for (const Box &b : boxes) {
+        std::vector<TrackSection> rows(4);
+        rows[1].CentrePoint.Z = rows[2].CentrePoint.Z = b.z;
+        rows[2].CentrePoint.X = rows[3].CentrePoint.X = b.x;
+        CurrentTrackInfo.NumSections = 4;
+        WriteFile("t.sct", BytesString(rows.data(), 4 * sizeof(TrackSection)));
+        ASSERT_EQ(ReadSections("t.sct"), 1);
+        EXPECT_EQ(SectionsMakeALap(), b.lap) << b.x << " " << b.z;
+    }
+    ReleaseTrackSections();
+    EXPECT_FALSE(SectionsMakeALap());
 }
 
 TEST_F(TrackFilesTest, SavedSectionsAreTheBlockByteForByte) {

@@ -108,8 +108,14 @@ TEST_F(TrackGraphicsTest, TheTextureCoordinateMarkMustBeStoredFirst) {
     RestoreTCoordPos();
     EXPECT_EQ(TCoordNext, start);
     AllocTCoords(4);
+    // Freeing the track's textures frees the vehicles' too: their mark goes.
     FreeTrackTextures();
     EXPECT_EQ(TCoordNext, TCoordPool);
+    AllocTCoords(4);
+    Shown();
+    RestoreTCoordPos();
+    EXPECT_EQ(Shown(), "TCoords have not been stored\n");
+    EXPECT_EQ(TCoordNext, TCoordPool + 4);
 }
 
 TEST_F(TrackGraphicsTest, PalettesComeFromDataPaths) {

@@ -108,7 +108,7 @@ TEST_F(FrontEndItemsTest, LobbyItemsAskForAStatus) {
     DCallHandler(&DMenuItems[network], 0, DM_ENTER, out);
     EXPECT_EQ(NetworkGame.wanted, NGS_Connected);
     DCallHandler(&DMenuItems[network], 0, DM_LEAVE, out);
-    EXPECT_EQ(Shown(), "Network menu enteredNetwork menu exited");
+    EXPECT_EQ(Shown(), "Network menu entered\nNetwork menu exited\n");
     memset(&NetworkGame, 0, sizeof NetworkGame);
 }
 

@@ -1,6 +1,9 @@
 // The handler families through the table: each slot's message 1 text and its
 // activation's effect on the settings and the edited set-up, with the decided
 // bounds of choices, sliders, tyres, race laps, names and set-up files.
+#include <cctype>
+#include <cstdio>
+#include <vector>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -10,12 +13,15 @@
 #include "game/race/race_globals.h"
 #include "game/shell/game_main.h"
 #include "game/shell/d_menu/front_end_setups.h"
+#include "game/shell/d_menu/front_texts.h"
 #include "game/shell/d_menu/menu_handlers.h"
 #include "game/shell/d_menu/menu_input.h"
 #include "game/shell/d_menu/menu_loop.h"
 #include "game/shell/front_end_state.h"
 #include "game/shell/game_cfg.h"
 #include "game/shell/game_settings.h"
+#include "game/shell/message_texts.h"
+#include "game/shell/network_game.h"
 #include "game/track/track_records.h"
 #include "platform/platform.h"
 #include "tests/game/shell/d_menu/front_end_fixture.h"
@@ -67,6 +73,12 @@ TEST_F(HandlersTest, SettingsFamiliesStepAndShowTheirValues) {
         {"cars 7 up", 14, cars(7), DP_UP, [&] { return g.Vehicles == 24; }, nullptr},
         {"cars cycle", 14, cars(24), 0, [&] { return g.Vehicles == 4; }, nullptr},
         {"render cars", 96, [&] { g.MaxRenderVehicles = 12; }, DP_UP, [&] { return g.MaxRenderVehicles == 16; }, "Cars drawn \\B<16\\B>"},
+        // 0 draws every car: shown as such, the step after 24 and back.
+        {"render cars 24 up", 96, [&] { g.MaxRenderVehicles = 24; }, DP_UP, [&] { return g.MaxRenderVehicles == 0; }, "Cars drawn \\B<ALL\\B>"},
+        {"render all up stays", 96, [&] { g.MaxRenderVehicles = 0; }, DP_UP, [&] { return g.MaxRenderVehicles == 0; }, nullptr},
+        {"render all down", 96, [&] { g.MaxRenderVehicles = 0; }, DP_DOWN, [&] { return g.MaxRenderVehicles == 24; }, "Cars drawn \\B<24\\B>"},
+        {"render all cycles", 96, [&] { g.MaxRenderVehicles = 0; }, 0, [&] { return g.MaxRenderVehicles == 4; }, nullptr},
+        {"render 7 up", 96, [&] { g.MaxRenderVehicles = 7; }, DP_UP, [&] { return g.MaxRenderVehicles == 0; }, nullptr},
         {"practice type 0", 16, [&] { g.GameType = 0; g.RaceType = 2; }, 0,
          [&] { return g.RaceType == 0 && (g.Flags & GCF_PRACTICE); }, "Practice&"},
         {"practice type 2", 16, [&] { g.GameType = 2; g.Flags = GCF_PRACTICE; }, 0,
@@ -260,7 +272,7 @@ TEST_F(HandlersTest, RaceLapsOfARaceDistanceAreTheRacesOwn) {
     GameConfig.Laps = 666;
     CurrentTrackInformation.LapLengthInMetres = 2000;
     EXPECT_EQ(GetNumberOfRaceLaps(), 50);
-    EXPECT_EQ(Text(84), "Race laps 50");
+    EXPECT_EQ(Text(84), "Laps in the race 50");
     CurrentTrackInformation.LapLengthInMetres = 0;
     GameConfig.Track = 1;
     Shown();
@@ -452,6 +464,53 @@ TEST_F(HandlersTest, ATrackWithoutInformationIsReported) {
     Shown();
     EXPECT_EQ(DSelectTrack(7), -1);
     EXPECT_NE(Shown().find("Error: could not LoadTrackInformation for track 7\n"), std::string::npos);
+}
+
+// Every item of the generated menu says what it means in every state its
+// texts follow: no placeholder, no conversion left unformatted, no report of
+// a text that does not fit its handler, and each game type named once.
+TEST_F(HandlersTest, EveryGeneratedItemShowsItsWordingInEveryState) {
+    auto unworded = [](const std::string &text) {
+        for (size_t k = 0; k + 1 < text.size(); ++k)
+            if ((text[k] == 'T' || text[k] == 'F') && (k == 0 || !isalnum((unsigned char)text[k - 1])) &&
+                isdigit((unsigned char)text[k + 1]))
+                return true;
+        return text.find('%') != std::string::npos || text.find("**Error") != std::string::npos;
+    };
+    struct State {
+        i16 gameType, players, round;
+        i32 network;
+    };
+    Shown();
+    for (State st : {State{0, 1, 0, NGS_Inactive}, State{1, 2, 0, NGS_Connected}, State{2, 1, 0, NGS_Hosting},
+                     State{3, 2, 1, NGS_Enquired}, State{3, 1, 0, NGS_Joined}}) {
+        GameConfig.GameType = st.gameType;
+        GameConfig.Players = st.players;
+        FrontEnd.championship.CurrentRound = st.round;
+        NetworkGame.status = st.network;
+        std::vector<std::string> typeNames;
+        for (u16 k = 0; k < DNumMenuItems; ++k) {
+            char out[DMENU_OUT_BYTES];
+            DMenuItem &item = DMenuItems[k];
+            if (item.function == 1 || item.function == 11 || item.function == 21) continue;  // placeholders
+            if (item.flags & MF_HANDLER) {
+                DCallHandler(&item, 0, DM_TEXT, out);
+                if (item.function == 85 || item.function == 86) EXPECT_EQ(std::string(out), item.text);
+            } else {
+                snprintf(out, sizeof out, "%s", item.text);
+            }
+            EXPECT_FALSE(unworded(out)) << k << " \"" << out << "\" in game type " << st.gameType;
+            const std::string name = ClassText(FT_GAME_TYPE_0 + (u32)st.gameType);
+            if ((item.flags & MF_HANDLER) && std::string(out).find(name) != std::string::npos)
+                typeNames.push_back(out);
+        }
+        // The game type named by the handlers: its own line, the status line
+        // and, outside a championship, the item that names the round in one.
+        EXPECT_LE(typeNames.size(), st.gameType == 3 ? 2u : 3u) << st.gameType << " " << testing::PrintToString(typeNames);
+        EXPECT_GE(typeNames.size(), 2u) << st.gameType;
+    }
+    EXPECT_EQ(Shown().find("does not match"), std::string::npos);
+    NetworkGame.status = NGS_Inactive;
 }
 
 } // namespace

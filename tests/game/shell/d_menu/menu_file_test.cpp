@@ -14,8 +14,7 @@
 namespace {
 
 std::string Goldens() {
-    const std::string here = __FILE__;
-    return here.substr(0, here.find_last_of('/') + 1) + "goldens/";
+    return TestSourceFolder(__FILE__) + "goldens/";
 }
 
 std::string ReadAll(const std::string &path) {
@@ -49,6 +48,13 @@ TEST_F(MenuFileTest, TheGeneratedTreeParsesAndDumpsAsItsGolden) {
     }
     for (const char *label : {"INGAMEMENU", "INFOMENU", "STATUSMENU", "RESULTSMENU", "LEAGUEMENU"})
         EXPECT_GE(DFindMenuLabel(label), 0) << label;
+    // The results pages' titles, each with its three column headings.
+    for (const char *label : {"RESULTSPAGE", "GRIDPAGE", "LEAGUEPAGE"}) {
+        const i16 page = DFindMenuLabel(label);
+        ASSERT_GE(page, 0) << label;
+        EXPECT_NE(Item((u16)page).text[0], 0) << label;
+        EXPECT_EQ(Item((u16)page).childCount, 3) << label;
+    }
 
     HeadlessClearConsole();
     DMenuDump();

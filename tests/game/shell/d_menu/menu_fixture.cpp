@@ -1,37 +1,11 @@
 // Fixture of the front end's tests.
 #include "tests/game/shell/d_menu/menu_fixture.h"
-#include <unistd.h>
 #include <filesystem>
 #include "engine/core/config.h"
 #include "game/shell/game_cfg.h"
 #include "game/shell/message_texts.h"
-#include "tools/datagen/datagen.h"
 
-namespace {
-
-std::string madeDir;
-pid_t madeBy;
-
-// Only the process that made the data set removes it (death tests' children
-// end through exit too).
-void RemoveDataSet() {
-    if (getpid() != madeBy) return;
-    std::error_code ec;
-    std::filesystem::remove_all(madeDir, ec);
-}
-
-} // namespace
-
-const std::string &MenuTest::DataDir() {
-    if (madeDir.empty()) {
-        char templ[] = "/tmp/qenmenu.XXXXXX";
-        madeDir = mkdtemp(templ);
-        madeBy = getpid();
-        GenerateDataSet(madeDir);
-        atexit(RemoveDataSet);
-    }
-    return madeDir;
-}
+const std::string &MenuTest::DataDir() { return GeneratedDataSet(); }
 
 void LinkDataSet(const std::string &dir) {
     // The front end's folder is only read: shared. The rest is copied, since

@@ -6,6 +6,7 @@
 #include "engine/core/qmalloc.h"
 #include "game/presentation/sound_effects.h"
 #include "game/race/car_setup.h"
+#include "game/race/race_globals.h"
 #include "game/shell/d_menu/front_end_setups.h"
 #include "game/shell/d_menu/menu_handlers.h"
 #include "game/shell/d_menu/menu_input.h"
@@ -259,18 +260,31 @@ TEST_F(MenuLoopTest, AFullControlTableDropsTheNewControl) {
     EXPECT_EQ(Shown(), "RegisterActiveControlMenu error: ActiveControlNum = 200\n");
 }
 
-TEST_F(MenuLoopTest, AStartedNetworkGameLeavesForItsRace) {
+// Nobody answers the exchange here: it is abandoned and the network closed.
+// No race follows: the settings are those from before the exchange, the car
+// is the one from before, and the lobby opens again and says what happened.
+TEST_F(MenuLoopTest, AnAbandonedNetworkGameGoesBackToTheLobbyAsBefore) {
+    GameConfig.Vehicles = 1;
+    GameConfig.NetPlayers = 0;
+    const u16 car = MyCar;
     NetworkGame.status = NGS_HostedGameStarted;
     NetworkGame.players = 3;
-    EXPECT_EQ(DMenuLoop(0), 1);
-    EXPECT_EQ(GameConfig.NetPlayers, 3);
-    // Nobody answers the exchange here: it is abandoned, the network closed,
-    // and the race that follows is the machine's own.
+    const u32 t = Now();
+    Key(t + 300, SC_ESCAPE);
+    Key(t + 600, SC_Y);
+    EXPECT_EQ(DMenuLoop(0), 0);
+    EXPECT_GE(Now(), t + 600);
     const std::string shown = Shown();
     EXPECT_NE(shown.find("Network exchange abandoned\n"), std::string::npos) << shown;
     EXPECT_NE(shown.find("After SetUpNetworkGame NetworkGame.status=0\n"), std::string::npos) << shown;
+    EXPECT_EQ(GameConfig.NetPlayers, 0);
+    EXPECT_EQ(GameConfig.Vehicles, 1);
     EXPECT_EQ(GameConfig.Multiplayer, 0);
-    NetworkGame.status = 0;
+    EXPECT_EQ(MyCar, car);
+    EXPECT_EQ(NetworkGame.wanted, NGS_Connected);
+    EXPECT_TRUE(NetworkGameAbandonedShown());
+    ResetNetworkGame();
+    EXPECT_FALSE(NetworkGameAbandonedShown());
 }
 
 } // namespace

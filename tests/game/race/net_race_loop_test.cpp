@@ -1,0 +1,94 @@
+// A network race run in the process over the hub: this machine is player 1 of
+// two and the test plays player 0, answering each frame's record with its own.
+// A frame whose record never comes is not stepped, and the race ends on the
+// last frame it stepped, reporting the state it had after it.
+#include <gtest/gtest.h>
+#include <cstring>
+#include <memory>
+#include "game/race/race_globals.h"
+#include "game/race/race_state.h"
+#include "game/shell/game_settings.h"
+#include "game/shell/net_race.h"
+#include "platform/host/net/net_hub.h"
+#include "platform/net_pool.h"
+#include "platform/platform.h"
+#include "tests/game/race/race_run_fixture.h"
+
+namespace {
+
+class NetRaceLoopTest : public RaceRunTest {
+  protected:
+    void SetUp() override {
+        RaceRunTest::SetUp();
+        NetHubReset();
+        ASSERT_EQ(WInitConnection(3), 0);
+        NetHubListSession("Race", 1);
+        NetHubSetNextId(2);
+        ASSERT_EQ(WJoinGameOpen("Race", "Me", 20), 0);
+        NetUserIdBlock b;
+        memset(&b, 0, sizeof b);
+        b.type = NETUSERIDS_TYPE;
+        b.count = 2;
+        b.started = 1;
+        for (u32 i = 0; i < 2; ++i) {
+            b.id[i] = 1 + i;
+            b.flags[i] = 1;
+        }
+        NetHubInject(1, &b, sizeof b);
+        ASSERT_EQ(WJoinGamePoll(10), 0);
+        u16 pipes[13];
+        ASSERT_EQ(WMakePipeList(pipes), 0);
+        GameConfig.Multiplayer = 2;
+        GameConfig.NetPlayers = 2;
+        GameConfig.PlayerCars[0] = 0;
+        GameConfig.PlayerCars[1] = 1;
+        savedCars[0] = MyCar;
+        savedCars[1] = MyCar2;
+        MyCar = 1;
+    }
+    void TearDown() override {
+        NetHubSetResponder(nullptr);
+        NetRaceFlag = 0;
+        NetworkRace = 0;
+        MyCar = savedCars[0];
+        MyCar2 = savedCars[1];
+        RaceRunTest::TearDown();
+    }
+    u16 savedCars[2] = {};
+};
+
+// Player 0 answers every record up to frame 30 with its own of that frame, and
+// vanishes instead of answering frame 31.
+TEST_F(NetRaceLoopTest, AFrameWithoutEveryRecordIsNotSteppedAndTheRaceEndsOnTheLast) {
+    constexpr u32 LAST = 30;
+    auto sequence = std::make_shared<u32>(0);
+    NetHubSetResponder([sequence](const NetHubSent &sent) {
+        if (sent.data.size() != 32 + SYNC_WIRE_BYTES) return;
+        const std::string tag((const char *)&sent.data[16]);
+        u32 frame = 0;
+        if (sscanf(tag.c_str(), "SYNC%u", &frame) != 1 || sent.data[32 + 9] != 1) return;
+        if (frame > LAST) {
+            NetHubInjectSystem(HOSTNET_DESTROY, 1, "P0");
+            return;
+        }
+        std::vector<u8> answer = sent.data;
+        const u16 sender = 0;
+        const u32 seq = ++*sequence;
+        memcpy(&answer[8], &sender, 2);
+        memcpy(&answer[12], &seq, 4);
+        answer[32 + 9] = 0;
+        NetHubInject(1, answer.data(), (u32)answer.size());
+    });
+    Race(1000);
+    EXPECT_EQ(NetworkRace, 1);
+    ASSERT_EQ(frames.size(), LAST);
+    EXPECT_EQ(loopFrames, (i32)LAST);
+    EXPECT_EQ(NetRaceEndFrame(), LAST);
+    EXPECT_EQ(NetRaceEndHash(), frames.back().hash);
+    // Nothing of the frame left out reached the race: not even its clock.
+    EXPECT_EQ(RaceClock, frames.back().clock);
+    const std::string shown = Shown();
+    EXPECT_NE(shown.find("Network player 0 lost, race ended\n"), std::string::npos);
+}
+
+} // namespace
