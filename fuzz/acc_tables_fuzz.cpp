@@ -9,30 +9,13 @@
 #include "game/race/model_files.h"
 #include "fuzz/fuzz_support.h"
 #include "fuzz/fuzz_track.h"
-#include "game/race/race_load.h"
-#include "game/race/race_state.h"
 #include "game/shell/game_settings.h"
-#include "platform/host/headless/headless.h"
 
 namespace {
 
 GameConfigRecord Base;
 i16 KeptAcc[ACC_TABLE_ENTRIES], KeptDcc[ACC_TABLE_ENTRIES];
-i32 Passes;
 
-i32 Hook(bool) {
-    if (++Passes >= 60) return 1;
-    HeadlessAdvance(100000);
-    return 0;
-}
-
-} // namespace
-
-namespace {
-int Done() {
-    LeaveFuzzData();
-    return 0;
-}
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int *, char ***) {
@@ -52,19 +35,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     const uint8_t *second = size == 400 ? data : data + half;
     const size_t rest = size == 400 ? 400 : size - half;
     if (!WriteDataFile("z/OW/model/acctab.dat", data, half) || !WriteDataFile("z/OW/model/dcctab.dat", second, rest))
-        return Done();
+        return FuzzInputDone();
     // A table the loader refuses keeps the data set's, not the last input's.
     memcpy(AccTable, KeptAcc, sizeof KeptAcc);
     memcpy(DccTable, KeptDcc, sizeof KeptDcc);
-    GameConfig = Base;
-    GameConfig.Vehicles = 6;
-    GameConfig.Laps = 1;
-    GameConfig.RaceType = 2;
-    Passes = 0;
-    RaceLoopHook = Hook;
-    RaceDrawFrames = 0;
-    RaceOnTrack(&GameConfig, nullptr, nullptr, false);
-    RaceLoopHook = nullptr;
+    RaceFuzzPasses(Base, 6, 60, 100000);
     ClearFuzzRecords();
-    return Done();
+    return FuzzInputDone();
 }

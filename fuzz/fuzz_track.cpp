@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string>
 #include <unistd.h>
+#include <vector>
 #include "engine/core/crc32.h"
 #include "engine/core/keys.h"
 #include "fuzz/fuzz_support.h"
@@ -23,8 +24,16 @@ namespace {
 struct TrackState {
     char data[64];
     char run[4096];
+    i32 passes, limit;
+    u64 step;
 };
-TrackState T = {"/tmp/qenfuzztrack.XXXXXX", ""};
+TrackState T = {"/tmp/qenfuzztrack.XXXXXX", "", 0, 0, 0};
+
+i32 StopAfterPasses(bool) {
+    if (++T.passes >= T.limit) return 1;
+    HeadlessAdvance(T.step);
+    return 0;
+}
 
 } // namespace
 
@@ -68,4 +77,29 @@ void FixChecksum(u8 *bytes, size_t count) {
     if (count < 4) return;
     const u32 crc = Crc32(bytes + 4, (u32)(count - 4));
     memcpy(bytes, &crc, 4);
+}
+
+bool WriteChecksummedInput(const char *name, const u8 *data, size_t size) {
+    std::vector<u8> bytes(data, data + size);
+    if (size % 2 == 0) FixChecksum(bytes.data(), bytes.size());
+    return WriteDataFile(name, bytes.data(), bytes.size());
+}
+
+void RaceFuzzPasses(const GameConfigRecord &base, i16 cars, i32 passes, u64 step) {
+    GameConfig = base;
+    GameConfig.Vehicles = cars;
+    GameConfig.Laps = 1;
+    GameConfig.RaceType = 2;
+    T.passes = 0;
+    T.limit = passes;
+    T.step = step;
+    RaceLoopHook = StopAfterPasses;
+    RaceDrawFrames = 0;
+    RaceOnTrack(&GameConfig, nullptr, nullptr, false);
+    RaceLoopHook = nullptr;
+}
+
+int FuzzInputDone() {
+    LeaveFuzzData();
+    return 0;
 }

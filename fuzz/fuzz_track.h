@@ -22,3 +22,12 @@ bool WriteDataFile(const char *name, const void *bytes, size_t count);
 // Puts the CRC-32 of the bytes after the first four into them, as a
 // checksummed file holds it, so that changed data reaches its reader.
 void FixChecksum(u8 *bytes, size_t count);
+// The input as a checksummed data file under the data set: one of even length
+// gets its CRC made right first. False when it cannot be written.
+bool WriteChecksummedInput(const char *name, const u8 *data, size_t size);
+// A race of the circuit as the fuzzed files left it: cars computer cars over
+// one lap, stopped after passes passes of step microseconds each, nothing
+// drawn.
+void RaceFuzzPasses(const GameConfigRecord &base, i16 cars, i32 passes, u64 step);
+// Goes back to the fuzzer's folder; 0, an input's result.
+int FuzzInputDone();

@@ -7,36 +7,18 @@
 // Seeds: circuit/raceline.bin
 #include <cstdint>
 #include <cstring>
-#include <vector>
 #include "fuzz/fuzz_support.h"
 #include "fuzz/fuzz_track.h"
-#include "game/race/race_load.h"
-#include "game/race/race_state.h"
 #include "game/shell/game_settings.h"
 #include "game/track/track_data_files.h"
 #include "game/track/track_records.h"
 #include "game/track/track_splines.h"
-#include "platform/host/headless/headless.h"
 
 namespace {
 
 GameConfigRecord Base;
 SplinePoint Kept[MAX_TRACK_SECTIONS];
-i32 Passes;
 
-i32 Hook(bool) {
-    if (++Passes >= 40) return 1;
-    HeadlessAdvance(60000);
-    return 0;
-}
-
-} // namespace
-
-namespace {
-int Done() {
-    LeaveFuzzData();
-    return 0;
-}
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int *, char ***) {
@@ -47,25 +29,15 @@ extern "C" int LLVMFuzzerInitialize(int *, char ***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     EnterFuzzData();
-    std::vector<u8> bytes(data, data + size);
-    if (size % 2 == 0) FixChecksum(bytes.data(), bytes.size());
-    if (!WriteDataFile("circuit/raceline.bin", bytes.data(), bytes.size())) return Done();
+    if (!WriteChecksummedInput("circuit/raceline.bin", data, size)) return FuzzInputDone();
     if (LoadRacingLineFile() == 0 && OpenRacingLineSpline(0) == 0) {
         i32 out[3];
         for (i16 s = 0; s < (i16)NumSections(); ++s)
             for (i32 d = 0; d < SECTION_LENGTH; d += 320) RacingLinePointAt(s, d, out);
-        GameConfig = Base;
-        GameConfig.Vehicles = 4;
-        GameConfig.Laps = 1;
-        GameConfig.RaceType = 2;
-        Passes = 0;
-        RaceLoopHook = Hook;
-        RaceDrawFrames = 0;
-        RaceOnTrack(&GameConfig, nullptr, nullptr, false);
-        RaceLoopHook = nullptr;
+        RaceFuzzPasses(Base, 4, 40, 60000);
     }
     for (i32 s = 0; s < NumSections(); ++s) TrackSections[s].RacingPoint = Kept[s];
     OpenRacingLineSpline(0);
     ClearFuzzRecords();
-    return Done();
+    return FuzzInputDone();
 }

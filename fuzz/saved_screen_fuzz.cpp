@@ -13,13 +13,6 @@
 #include "game/shell/pause_menu.h"
 #include "game/race/race_state.h"
 
-namespace {
-int Done() {
-    LeaveFuzzData();
-    return 0;
-}
-} // namespace
-
 extern "C" int LLVMFuzzerInitialize(int *, char ***) {
     static GameConfigRecord base;
     OpenFuzzTrack(&base);
@@ -29,16 +22,16 @@ extern "C" int LLVMFuzzerInitialize(int *, char ***) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     EnterFuzzData();
     Window *w = WindowPointer(RaceWindow);
-    if (!w || !size) return Done();
+    if (!w || !size) return FuzzInputDone();
     std::vector<u8> bytes(data, data + size);
     if (size % 4) {
         bytes.resize((size_t)w->Width * w->PixelBytes * w->Height);
         for (size_t k = size; k < bytes.size(); ++k) bytes[k] = data[k % size];
     }
-    if (!WriteDataFile("temp0.tmp", bytes.data(), bytes.size())) return Done();
+    if (!WriteDataFile("temp0.tmp", bytes.data(), bytes.size())) return FuzzInputDone();
     RestoreScreenFromTemp(RaceWindow);
     DumpWindow(RaceWindow);
     SaveScreenToTemp(RaceWindow);
     ClearFuzzRecords();
-    return Done();
+    return FuzzInputDone();
 }

@@ -19,13 +19,6 @@ namespace {
 std::vector<u8> Original;
 }
 
-namespace {
-int Done() {
-    LeaveFuzzData();
-    return 0;
-}
-} // namespace
-
 extern "C" int LLVMFuzzerInitialize(int *, char ***) {
     static GameConfigRecord base;
     OpenFuzzTrack(&base);
@@ -40,9 +33,7 @@ extern "C" int LLVMFuzzerInitialize(int *, char ***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     EnterFuzzData();
-    std::vector<u8> bytes(data, data + size);
-    if (size % 2 == 0) FixChecksum(bytes.data(), bytes.size());
-    if (!WriteDataFile("circuit/sound.dat", bytes.data(), bytes.size())) return Done();
+    if (!WriteChecksummedInput("circuit/sound.dat", data, size)) return FuzzInputDone();
     LoadTrackSound();
     char names[512];
     for (i16 s = -2; s < (i16)NumSections() + 2; ++s) {
@@ -53,5 +44,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     WriteDataFile("circuit/sound.dat", Original.data(), Original.size());
     LoadTrackSound();
     ClearFuzzRecords();
-    return Done();
+    return FuzzInputDone();
 }

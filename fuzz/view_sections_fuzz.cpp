@@ -4,7 +4,6 @@
 // the sections it names, as the race view does, and all are hidden again.
 // Seeds: circuit/viewsect.dat
 #include <cstdint>
-#include <vector>
 #include "engine/world3d/placement.h"
 #include "fuzz/fuzz_support.h"
 #include "fuzz/fuzz_track.h"
@@ -12,13 +11,6 @@
 #include "game/shell/game_settings.h"
 #include "game/track/track_data_files.h"
 #include "game/track/track_records.h"
-
-namespace {
-int Done() {
-    LeaveFuzzData();
-    return 0;
-}
-} // namespace
 
 extern "C" int LLVMFuzzerInitialize(int *, char ***) {
     static GameConfigRecord base;
@@ -28,13 +20,11 @@ extern "C" int LLVMFuzzerInitialize(int *, char ***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     EnterFuzzData();
-    std::vector<u8> bytes(data, data + size);
-    if (size % 2 == 0) FixChecksum(bytes.data(), bytes.size());
-    if (!WriteDataFile("circuit/viewsect.dat", bytes.data(), bytes.size())) return Done();
+    if (!WriteChecksummedInput("circuit/viewsect.dat", data, size)) return FuzzInputDone();
     LoadViewSections();
     for (u16 s = 0; s < MAX_TRACK_SECTIONS + 2; ++s) ShowViewedSections(s);
     HideAllRamObjects();
     LoadViewSections();
     ClearFuzzRecords();
-    return Done();
+    return FuzzInputDone();
 }
