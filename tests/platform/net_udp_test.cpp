@@ -6,6 +6,7 @@
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
+#include <chrono>
 #include <cstdlib>
 #include <thread>
 #include "engine/core/config.h"
@@ -30,6 +31,14 @@ std::vector<u8> Frame(u16 kind, u32 from, u32 to, u32 seq, const void *body, u32
     std::vector<u8> f((const u8 *)&h, (const u8 *)&h + sizeof h);
     if (size) f.insert(f.end(), (const u8 *)body, (const u8 *)body + size);
     return f;
+}
+
+// Waits, for two seconds at most, until a count the service thread keeps
+// passes a value: ready() cannot pace this, it answers at once while arrivals
+// wait in the ring.
+bool CountReaches(u32 (*count)(), u32 value) {
+    for (int i = 0; i < 2000 && count() < value; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    return count() >= value;
 }
 
 // More arrivals than the ring holds: waiting for them times out with the count.
@@ -225,7 +234,7 @@ TEST_F(UdpHostTest, DiscoveryAdmissionChannelAndLeaving) {
     std::vector<u8> junk = data(2, 0);
     junk[0] = 'X';
     Send(junk);
-    for (int i = 0; i < 100 && UdpDroppedFrames() < dropped + 2; ++i) CurrentHostNet()->ready(10);
+    CountReaches(UdpDroppedFrames, dropped + 2);
     EXPECT_EQ(UdpDroppedFrames(), dropped + 2);
 
     // The host's packets reach the member with its header in order.
@@ -387,15 +396,18 @@ TEST_F(UdpHostTest, AFrameSentAgainAsItWasCountsForNothing) {
         memcpy(f.data() + 8, instance, 16);
         return f;
     };
-    const std::vector<u8> bestEffort = data(0, 1), guaranteed = data(1, 2);
+    const std::vector<u8> bestEffort = data(0, 1), guaranteed = data(1, 2), last = data(2, 3);
     const u32 copies = UdpCopiedFrames();
     for (int i = 0; i < 3; ++i) Send(bestEffort);
     Send(guaranteed);
     ASSERT_FALSE(Next({UF_ACK}).empty());
     Send(guaranteed);
-    for (int i = 0; i < 100 && UdpCopiedFrames() < copies + 3; ++i) CurrentHostNet()->ready(10);
+    // The host takes its datagrams in order: once the next frame's
+    // acknowledgement is back, the copies before it have been looked at.
+    Send(last);
+    ASSERT_FALSE(Next({UF_ACK}).empty());
     EXPECT_EQ(UdpCopiedFrames(), copies + 3);
-    EXPECT_EQ(UdpWaitArrivals(RING_ALL, 10), 2u);
+    EXPECT_EQ(UdpWaitArrivals(RING_ALL, 10), 3u);
 }
 
 // The join of a member that has left, sent again, makes no new member: a new
@@ -417,7 +429,7 @@ TEST_F(UdpHostTest, AJoinSentAgainAfterItsMemberLeftIsNoNewMember) {
     memcpy(join.data() + 8, instance, 16);
     const u32 dropped = UdpDroppedFrames();
     Send(join);
-    for (int i = 0; i < 100 && UdpDroppedFrames() == dropped; ++i) CurrentHostNet()->ready(10);
+    CountReaches(UdpDroppedFrames, dropped + 1);
     EXPECT_EQ(UdpDroppedFrames(), dropped + 1);
     EXPECT_TRUE(Players(1));
     EXPECT_EQ(Join(8, "Ann"), 3u);
@@ -611,7 +623,7 @@ TEST_F(UdpMemberTest, TheMembersLeftByTheHostReachEachOther) {
 
     const u32 dropped = UdpDroppedFrames();
     SendTo(host, member, Frame(UF_DATA, 3, 0, 0, hello, sizeof hello));
-    for (int i = 0; i < 100 && UdpDroppedFrames() == dropped; ++i) net->ready(10);
+    CountReaches(UdpDroppedFrames, dropped + 1);
     EXPECT_EQ(UdpDroppedFrames(), dropped + 1);
 
     ASSERT_EQ(net->send(0, "back", 5, 0), HOST_OK);
