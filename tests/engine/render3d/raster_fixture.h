@@ -150,8 +150,8 @@ class Surface {
     }
     void Set(i32 x, i32 y, u32 v) { memcpy(Address(x, y), &v, bytes_); }
     void Clear(u32 v) {
-        for (i32 y = 0; y < height_; ++y)
-            for (i32 x = 0; x < width_; ++x) Set(x, y, v);
+        for (i32 x = 0; x < width_; ++x) Set(x, 0, v);
+        for (i32 y = 1; y < height_; ++y) memcpy(Row(y), Row(0), (size_t)width_ * bytes_);
     }
     template <class F> void FillWith(F pixel) {
         for (i32 y = 0; y < height_; ++y)

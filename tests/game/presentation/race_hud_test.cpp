@@ -34,9 +34,9 @@ std::string Goldens() {
     return TestSourceFolder(__FILE__) + "goldens/";
 }
 
-// Pixels drawn inside a rectangle of the race window.
-i32 LitIn(i32 x0, i32 y0, i32 x1, i32 y1) {
-    const RgbImage image = WindowRgb(RaceWindow);
+// Pixels drawn inside a rectangle of a picture of the race window. A scan
+// over many rectangles reads one picture: the window is converted once.
+i32 LitIn(const RgbImage &image, i32 x0, i32 y0, i32 x1, i32 y1) {
     i32 n = 0;
     for (i32 y = y0; y < y1 && y < image.height; ++y)
         for (i32 x = x0; x < x1 && x < image.width; ++x) {
@@ -46,10 +46,14 @@ i32 LitIn(i32 x0, i32 y0, i32 x1, i32 y1) {
     return n;
 }
 
+// Pixels drawn inside a rectangle of the race window.
+i32 LitIn(i32 x0, i32 y0, i32 x1, i32 y1) { return LitIn(WindowRgb(RaceWindow), x0, y0, x1, y1); }
+
 // The first row with a pixel drawn between columns x0 and x1 from y0 on.
 i32 FirstLitRow(i32 x0, i32 x1, i32 y0, i32 y1) {
+    const RgbImage image = WindowRgb(RaceWindow);
     for (i32 y = y0; y < y1; ++y)
-        if (LitIn(x0, y, x1, y + 1)) return y;
+        if (LitIn(image, x0, y, x1, y + 1)) return y;
     return -1;
 }
 
@@ -406,9 +410,10 @@ TEST_F(RaceHudTest, TheReplayStatusLineAndCaption) {
                       EXPECT_LT(row, top + StringHeight(ReplayCaption, HudFont)) << k.timer;
                       // Centred: as much lit left of the middle as right of it,
                       // within a glyph.
+                      const RgbImage image = WindowRgb(RaceWindow);
                       i32 left = w, right = -1;
                       for (i32 x = 0; x < w; ++x)
-                          if (LitIn(x, 0, x + 1, h)) left = x < left ? x : left, right = x;
+                          if (LitIn(image, x, 0, x + 1, h)) left = x < left ? x : left, right = x;
                       EXPECT_LE(abs((left + right) / 2 - w / 2), StringWidth("W", HudFont)) << left << " " << right;
                   }
                   // The caption over the text panel: from clock 128 on.
