@@ -3,6 +3,8 @@
 #include "fuzz/fuzz_support.h"
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <filesystem>
 #include "engine/core/config.h"
 #include "engine/core/error.h"
 #include "engine/core/system.h"
@@ -71,4 +73,34 @@ bool WriteScratchFile(const char *name, const void *bytes, size_t count) {
     if (!f) return false;
     bool ok = fwrite(bytes, 1, count, f) == count;
     return fclose(f) == 0 && ok;
+}
+
+namespace {
+// The data sets' folders made by this process, removed when it ends: left in
+// memory-backed storage they would hold on to memory run after run.
+struct MadeDirs {
+    char path[4][64];
+    u32 count;
+};
+MadeDirs Made;
+
+void RemoveMadeDirs() {
+    for (u32 i = 0; i < Made.count; ++i) {
+        std::error_code ec;
+        std::filesystem::remove_all(Made.path[i], ec);
+    }
+}
+} // namespace
+
+bool MakeFuzzDataDir(const char *stem, char *dir, size_t size) {
+    for (const char *parent : {"/dev/shm", "/tmp"}) {
+        if (snprintf(dir, size, "%s/%s.XXXXXX", parent, stem) >= (int)size) return false;
+        if (!mkdtemp(dir)) continue;
+        if (Made.count < 4 && strlen(dir) < sizeof Made.path[0]) {
+            if (Made.count == 0) atexit(RemoveMadeDirs);
+            strcpy(Made.path[Made.count++], dir);
+        }
+        return true;
+    }
+    return false;
 }

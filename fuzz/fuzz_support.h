@@ -19,3 +19,7 @@ void ResetFuzzEngine();
 void ClearFuzzRecords();
 // Writes bytes to a file in the working directory; false when it cannot.
 bool WriteScratchFile(const char *name, const void *bytes, size_t count);
+// Makes a folder of its own for a target's data set, in memory-backed storage
+// where there is some (an input's files are written there on every run) or
+// else under /tmp; dir receives its path. False when neither can be made.
+bool MakeFuzzDataDir(const char *stem, char *dir, size_t size);

@@ -27,7 +27,7 @@ struct TrackState {
     i32 passes, limit;
     u64 step;
 };
-TrackState T = {"/tmp/qenfuzztrack.XXXXXX", "", 0, 0, 0};
+TrackState T = {"", "", 0, 0, 0};
 
 i32 StopAfterPasses(bool) {
     if (++T.passes >= T.limit) return 1;
@@ -39,7 +39,8 @@ i32 StopAfterPasses(bool) {
 
 void OpenFuzzTrack(GameConfigRecord *base) {
     setenv("QEN_HOST", "headless", 1);
-    if (!getcwd(T.run, sizeof T.run) || !mkdtemp(T.data) || !GenerateDataSet(T.data) || chdir(T.data) != 0)
+    if (!getcwd(T.run, sizeof T.run) || !MakeFuzzDataDir("qenfuzztrack", T.data, sizeof T.data) ||
+        !GenerateDataSet(T.data) || chdir(T.data) != 0)
         abort();
     HeadlessSetStarvedHandler([](const char *) {
         HeadlessPressKey(SC_SPACE);

@@ -42,7 +42,7 @@ constexpr i32 RECORD_FRAMES = 160, PLAY_PASSES = 60;
 
 GameConfigRecord Base;
 std::vector<u8> Recording;
-char DataDir[] = "/tmp/qenpbffuzz.XXXXXX";
+char DataDir[64];
 char FuzzDir[4096];
 char InputName[4200];
 i32 Passes, Limit;
@@ -136,7 +136,8 @@ void Drive() {
 
 extern "C" int LLVMFuzzerInitialize(int *, char ***) {
     setenv("QEN_HOST", "headless", 1);
-    if (!getcwd(FuzzDir, sizeof FuzzDir) || !mkdtemp(DataDir) || !GenerateDataSet(DataDir) || chdir(DataDir) != 0)
+    if (!getcwd(FuzzDir, sizeof FuzzDir) || !MakeFuzzDataDir("qenpbffuzz", DataDir, sizeof DataDir) ||
+        !GenerateDataSet(DataDir) || chdir(DataDir) != 0)
         abort();
     snprintf(InputName, sizeof InputName, "%s/input.pbf", FuzzDir);
     HeadlessSetStarvedHandler([](const char *) {

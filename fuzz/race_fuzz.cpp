@@ -30,7 +30,7 @@ namespace {
 GameConfigRecord Base;
 // The generated data set's folder: the game reads it from the working folder,
 // the fuzzer its corpus from its own.
-char DataDir[] = "/tmp/qenracefuzz.XXXXXX";
+char DataDir[64];
 char FuzzDir[4096];
 u32 Ticks[8];
 i32 Passes;
@@ -50,7 +50,8 @@ i32 Hook(bool stepped) {
 
 extern "C" int LLVMFuzzerInitialize(int *, char ***) {
     setenv("QEN_HOST", "headless", 1);
-    if (!getcwd(FuzzDir, sizeof FuzzDir) || !mkdtemp(DataDir) || !GenerateDataSet(DataDir) || chdir(DataDir) != 0)
+    if (!getcwd(FuzzDir, sizeof FuzzDir) || !MakeFuzzDataDir("qenracefuzz", DataDir, sizeof DataDir) ||
+        !GenerateDataSet(DataDir) || chdir(DataDir) != 0)
         abort();
     HeadlessSetStarvedHandler([](const char *) { HeadlessPressKey(SC_SPACE); });
     OpenGame();
