@@ -181,9 +181,31 @@ class UdpHostTest : public QenTest {
         return WGetLastPlayerIndex() + 1 == count;
     }
 
+    // Ann reads the host's reply to an enquiry and joins with nonce 1, as
+    // member 2.
+    void JoinAnn() {
+        Send(Frame(UF_ENQUIRE, 0, 0, 0, nullptr, 0, 0));
+        std::vector<u8> reply = Next({UF_REPLY});
+        ASSERT_FALSE(reply.empty());
+        memcpy(instance, reply.data() + sizeof(UdpHeader), 16);
+        ann = Join(1, "Ann");
+        ASSERT_EQ(ann, 2u);
+        ASSERT_TRUE(Players(2));
+    }
+
+    // Ann's data frame for member 1 (seq 0: best effort) holding an engine
+    // packet of the session with its sequence number and tag.
+    std::vector<u8> AnnData(u32 seq, u32 sequence, const char *tag) {
+        std::vector<u8> packet = Stamped(NetTest::Packet(1, sequence, tag, 0));
+        std::vector<u8> f = Frame(UF_DATA, ann, 1, seq, packet.data(), (u32)packet.size());
+        memcpy(f.data() + 8, instance, 16);
+        return f;
+    }
+
     int raw = -1;
     sockaddr_in host = {};
     u8 instance[16] = {};
+    u32 ann = 0;
 };
 
 TEST_F(UdpHostTest, DiscoveryAdmissionChannelAndLeaving) {
@@ -260,19 +282,8 @@ TEST_F(UdpHostTest, DiscoveryAdmissionChannelAndLeaving) {
 // A guaranteed frame that finds the arrivals full is not acknowledged, so its
 // sender sends it again, and then it is taken.
 TEST_F(UdpHostTest, AGuaranteedFrameMeetingAFullRingComesAgain) {
-    Send(Frame(UF_ENQUIRE, 0, 0, 0, nullptr, 0, 0));
-    std::vector<u8> reply = Next({UF_REPLY});
-    ASSERT_FALSE(reply.empty());
-    memcpy(instance, reply.data() + sizeof(UdpHeader), 16);
-    u32 ann = Join(1, "Ann");
-    ASSERT_EQ(ann, 2u);
-    ASSERT_TRUE(Players(2));
-    auto data = [&](u32 seq, u32 sequence) {
-        std::vector<u8> packet = Stamped(NetTest::Packet(1, sequence, "FILL", 0));
-        std::vector<u8> f = Frame(UF_DATA, ann, 1, seq, packet.data(), (u32)packet.size());
-        memcpy(f.data() + 8, instance, 16);
-        return f;
-    };
+    ASSERT_NO_FATAL_FAILURE(JoinAnn());
+    auto data = [&](u32 seq, u32 sequence) { return AnnData(seq, sequence, "FILL"); };
     // Nothing drains meanwhile: best-effort arrivals fill the ring (sent again
     // where the socket's own buffer overflowed on the way).
     u32 waiting = 0;
@@ -300,19 +311,8 @@ TEST_F(UdpHostTest, AGuaranteedFrameMeetingAFullRingComesAgain) {
 // Guaranteed frames are delivered in their order, each once: one ahead of a
 // gap waits (unacknowledged) until the gap is filled by its resend.
 TEST_F(UdpHostTest, AGuaranteedFrameAheadOfAGapWaitsForIt) {
-    Send(Frame(UF_ENQUIRE, 0, 0, 0, nullptr, 0, 0));
-    std::vector<u8> reply = Next({UF_REPLY});
-    ASSERT_FALSE(reply.empty());
-    memcpy(instance, reply.data() + sizeof(UdpHeader), 16);
-    u32 ann = Join(1, "Ann");
-    ASSERT_EQ(ann, 2u);
-    ASSERT_TRUE(Players(2));
-    auto data = [&](u32 seq) {
-        std::vector<u8> packet = Stamped(NetTest::Packet(1, seq, ("G" + std::to_string(seq)).c_str(), 0));
-        std::vector<u8> f = Frame(UF_DATA, ann, 1, seq, packet.data(), (u32)packet.size());
-        memcpy(f.data() + 8, instance, 16);
-        return f;
-    };
+    ASSERT_NO_FATAL_FAILURE(JoinAnn());
+    auto data = [&](u32 seq) { return AnnData(seq, seq, ("G" + std::to_string(seq)).c_str()); };
     // Each frame's acknowledgement tells the last one taken in order.
     const u32 order[] = {1, 3, 2, 3};
     const u32 acked[] = {1, 1, 2, 3};
@@ -332,25 +332,10 @@ TEST_F(UdpHostTest, AGuaranteedFrameAheadOfAGapWaitsForIt) {
 // numbered from first on.
 class UdpDrainTest : public UdpHostTest {
   protected:
-    void JoinAnn() {
-        Send(Frame(UF_ENQUIRE, 0, 0, 0, nullptr, 0, 0));
-        std::vector<u8> reply = Next({UF_REPLY});
-        ASSERT_FALSE(reply.empty());
-        memcpy(instance, reply.data() + sizeof(UdpHeader), 16);
-        ann = Join(1, "Ann");
-        ASSERT_EQ(ann, 2u);
-        ASSERT_TRUE(Players(2));
-    }
     void SendPackets(u32 first, u32 count) {
-        for (u32 sequence = first; sequence < first + count; ++sequence) {
-            std::vector<u8> packet = Stamped(NetTest::Packet(1, sequence, "D", 0));
-            std::vector<u8> f = Frame(UF_DATA, ann, 1, 0, packet.data(), (u32)packet.size());
-            memcpy(f.data() + 8, instance, 16);
-            Send(f);
-        }
+        for (u32 sequence = first; sequence < first + count; ++sequence) Send(AnnData(0, sequence, "D"));
         ASSERT_EQ(UdpWaitArrivals(count, 1000), count);
     }
-    u32 ann = 0;
 };
 
 // The drain-only routine takes everything waiting into the pool at once, and
@@ -383,19 +368,8 @@ TEST_F(UdpDrainTest, TheReceiveThreadDrainsUntilTheConnectionCloses) {
 // A frame sent again as it was (its number already seen on the link) is
 // dropped before it counts: not delivered, not acknowledged.
 TEST_F(UdpHostTest, AFrameSentAgainAsItWasCountsForNothing) {
-    Send(Frame(UF_ENQUIRE, 0, 0, 0, nullptr, 0, 0));
-    std::vector<u8> reply = Next({UF_REPLY});
-    ASSERT_FALSE(reply.empty());
-    memcpy(instance, reply.data() + sizeof(UdpHeader), 16);
-    u32 ann = Join(1, "Ann");
-    ASSERT_EQ(ann, 2u);
-    ASSERT_TRUE(Players(2));
-    auto data = [&](u32 seq, u32 sequence) {
-        std::vector<u8> packet = Stamped(NetTest::Packet(1, sequence, "C", 0));
-        std::vector<u8> f = Frame(UF_DATA, ann, 1, seq, packet.data(), (u32)packet.size());
-        memcpy(f.data() + 8, instance, 16);
-        return f;
-    };
+    ASSERT_NO_FATAL_FAILURE(JoinAnn());
+    auto data = [&](u32 seq, u32 sequence) { return AnnData(seq, sequence, "C"); };
     const std::vector<u8> bestEffort = data(0, 1), guaranteed = data(1, 2), last = data(2, 3);
     const u32 copies = UdpCopiedFrames();
     for (int i = 0; i < 3; ++i) Send(bestEffort);
