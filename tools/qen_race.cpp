@@ -20,21 +20,26 @@
 //                     "replay"); the race ends when the replay does
 //   --save-replay     the recording is saved as the race ends (or the replay
 //                     begins) and its name printed
-//   --play FILE       the replay file FILE (under the data directory) is run
+//   --play FILE       the replay file FILE (an absolute path, or a name under
+//                     the data directory) is run
 //   --script FILE     with --human: player 1's keys, mouse and joystick from a
 //                     timed input script, its milliseconds counted from the
 //                     race's first pass
 //   --trace FILE      a line per car per stepped pass in FILE: where the car
 //                     is, its speeds, laps, driver's action and contacts
-//   /switch           the event's command-line switches
+//   /switch           the event's command-line switches (a slash, a letter and
+//                     a word without another slash: "/c8", "/xq"); an absolute
+//                     path is the data directory's when it names one
 // After the race the result lines follow, a line per position, under a heading
 // that says what their columns hold. The engine's trace goes to the error
 // stream; the standard output holds only what is listed here.
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 #include "engine/core/file.h"
@@ -54,11 +59,13 @@
 #include "game/race/race_load.h"
 #include "game/race/result_lines.h"
 #include "game/race/race_state.h"
+#include "game/shell/game_cfg.h"
 #include "game/shell/game_settings.h"
 #include "game/shell/game_main.h"
 #include "game/track/race_world.h"
 #include "game/track/track_list.h"
 #include "platform/host/headless/headless.h"
+#include "platform/host/host_fs.h"
 
 namespace {
 
@@ -119,12 +126,23 @@ void AdvanceTicks() {
     HeadlessAdvance((u64)ticks * 10000);
 }
 
+// A file's path as this system names it (absolute where it exists), for the
+// user to pass back to --play or read.
+std::string HostPath(const char *dosName) {
+    char mapped[4096];
+    HostMapPath(dosName, mapped, sizeof mapped);
+    char *full = realpath(mapped, nullptr);
+    const std::string path = full ? full : mapped;
+    free(full);
+    return path;
+}
+
 void SaveReplay() {
     R.saved = true;
     const char *name = SavePlayBackFile();
     R.replaySaved = name[0] != 0;
     if (name[0])
-        printf("saved replay %s\n", name);
+        printf("saved replay %s\n", HostPath((std::string(BasePath) + "\\" + name).c_str()).c_str());
     else
         fprintf(stderr, "qen_race: replay not saved: %s\n", ReplayCaption);
 }
@@ -210,6 +228,14 @@ int BadValue(const char *option, const char *value, const char *wanted) {
     return 2;
 }
 
+// A switch of the event: a slash, a letter and a word without another slash.
+bool IsSwitch(const char *a) { return a[0] == '/' && isalpha((unsigned char)a[1]) && !strchr(a + 1, '/'); }
+
+bool IsDirectory(const char *path) {
+    struct stat st;
+    return stat(path, &st) == 0 && S_ISDIR(st.st_mode);
+}
+
 int Usage() {
     fprintf(stderr, "usage: qen_race DIR [--frames N] [--ticks a,b,...] [--hash[=blocks|=replay]] "
                     "[--draw] [--human] [--camera-dump FILE] [--trace FILE] [--bonus] [--report] [--data DIR] [--cars N] "
@@ -272,12 +298,13 @@ int main(int argc, char **argv) {
             o.script = argv[++k];
         } else if (a == "--play" && k + 1 < argc) {
             o.play = argv[++k];
-            if (strlen(o.play) >= REPLAY_NAME_BYTES) {
-                fprintf(stderr, "qen_race: replay name %s is longer than %u characters\n", o.play,
-                        REPLAY_NAME_BYTES - 1);
+            // A name under the data directory is one of a replay list's names.
+            const u32 most = o.play[0] == '/' ? SHELL_NAME_BYTES : REPLAY_NAME_BYTES;
+            if (strlen(o.play) >= most) {
+                fprintf(stderr, "qen_race: replay name %s is longer than %u characters\n", o.play, most - 1);
                 return 2;
             }
-        } else if (a[0] == '/') {
+        } else if (IsSwitch(argv[k]) && (o.dir || !IsDirectory(argv[k]))) {
             o.switches.push_back(argv[k]);
         } else if (!o.dir && a[0] != '-') {
             o.dir = argv[k];
@@ -330,6 +357,8 @@ int main(int argc, char **argv) {
     if (!o.cars.empty()) ParseCommandSwitches(o.cars.c_str(), &GameConfig, 1);
     if (!o.laps.empty()) ParseCommandSwitches(o.laps.c_str(), &GameConfig, 1);
     for (const char *s : o.switches) ParseCommandSwitches(s, &GameConfig, 1);
+    // The settings, and a /t the list lacks, as the game's own start takes them.
+    KeepListedTrack(BasePath, &GameConfig);
     if (o.seedGiven) GameConfig.RandomSeed = o.seed;
     if (o.lapsGiven) {
         GameConfig.RaceType = 2;
@@ -342,19 +371,19 @@ int main(int argc, char **argv) {
     RaceLoopHook = PassDone;
     RaceLoopStartHook = AdvanceTicks;
     RaceDrawFrames = o.draw ? 1 : 0;
-    static ReplayList list;
+    char path[SHELL_NAME_BYTES] = "";
     if (o.play) {
-        list.count = 1;
-        snprintf(list.names[0], sizeof list.names[0], "%s", o.play);
+        if (o.play[0] == '/')
+            snprintf(path, sizeof path, "%s", o.play);
+        else
+            ReplayPath(o.play, path, sizeof path);
         // The stored race runs to its end.
         if (!o.framesGiven) o.frames = 0;
     }
-    i16 result = RunGame(&GameConfig, o.play ? &list : nullptr, nullptr);
+    i16 result = o.play ? RunReplayFile(&GameConfig, path, nullptr) : RunGame(&GameConfig, nullptr, nullptr);
     if (GameConfig.Flags & GCF_NO_VALID_RESULTS) result = 1;
     if (o.play && result != 0) {
-        char path[SHELL_NAME_BYTES];
-        const bool found = ReplayPath(o.play, path, sizeof path) && FileExists(path);
-        if (!found)
+        if (FileKind(path) == FILE_KIND_NONE)
             fprintf(stderr, "qen_race: replay %s not found\n", o.play);
         else
             fprintf(stderr, "qen_race: replay %s refused (%s)\n", o.play,

@@ -159,6 +159,14 @@ i16 FileExists(const char *name) {
     return 1;
 }
 
+i16 FileKind(const char *name) {
+    switch (HostFileKind(name)) {
+    case HOST_FILE_REGULAR: return FILE_KIND_REGULAR;
+    case HOST_FILE_OTHER: return FILE_KIND_OTHER;
+    default: return FILE_KIND_NONE;
+    }
+}
+
 i16 IsTaggedFile(u16 handle) { return handle < MAXFILES && (F.tagBits[handle] & 1) ? 1 : 0; }
 i16 IsUntaggedFile(u16 handle) { return handle < MAXFILES && (F.tagBits[handle] & 1) ? 0 : 1; }
 u8 FileTagBitsOf(u16 handle) { return handle < MAXFILES ? F.tagBits[handle] : 0; }

@@ -14,6 +14,11 @@ u16 FileOpen(const char *name, const char *mode);
 i16 FileClose(u16 handle);
 u32 FileSize(const char *name);
 i16 FileExists(const char *name);
+// What a name stands for, found without opening it (opening a pipe waits for
+// its writer): nothing, a regular file, or something else (a directory, a
+// pipe, a device).
+enum : i16 { FILE_KIND_NONE = 0, FILE_KIND_REGULAR = 1, FILE_KIND_OTHER = 2 };
+i16 FileKind(const char *name);
 i16 IsTaggedFile(u16 handle);
 i16 IsUntaggedFile(u16 handle);
 u32 FileRead(u16 handle, void *buffer, u32 count);

@@ -7,7 +7,8 @@ u8 *DecodeIffPicture(const u8 *data, u32 dataSize, u16 *widthOut, u16 *heightOut
                      u8 *dest, u32 destSize);
 u8 *LoadLbm(const char *name, u8 *dest, u32 destSize, u16 *widthOut, u16 *heightOut, u16 *bitsOut);
 u8 *LoadBbm(const char *name, u8 *dest, u32 destSize, u16 *widthOut, u16 *heightOut, u16 *bitsOut);
-// The first occurrence of the four-letter identifier in data[0..size), or null.
+// The first occurrence of the four-letter identifier in data[0..size), or
+// null (also for an identifier of another length).
 const u8 *FindIffChunk(const u8 *data, u32 size, const char *identifier);
 // Unpacks the picture's body into a headerless file; returns the run buffer
 // (the caller owns it) or null.

@@ -179,7 +179,9 @@ u8 *LoadWhole(const char *name, u32 *size) {
 } // namespace
 
 const u8 *FindIffChunk(const u8 *data, u32 size, const char *identifier) {
-    if (!data || !identifier || size < 4) return nullptr;
+    // An identifier of another length names no chunk (and is read no further
+    // than its end).
+    if (!data || !identifier || strnlen(identifier, 5) != 4 || size < 4) return nullptr;
     for (u32 k = 0; k + 4 <= size; ++k)
         if (data[k] == (u8)identifier[0] && memcmp(data + k, identifier, 4) == 0) return data + k;
     return nullptr;

@@ -3,6 +3,7 @@
 // checks each count and index against the loaded race, and every value the
 // replay puts back against what the race can hold, before taking it.
 #include <atomic>
+#include <cstdarg>
 #include <cstdio>
 #include <cstring>
 #include "engine/core/error.h"
@@ -65,30 +66,60 @@ void Failed(const char *name) {
 
 // ---- reading
 
+// Every refusal says what was refused: the chunk and its value, or where the
+// file ended.
+bool Refused(const char *format, ...) __attribute__((format(printf, 1, 2)));
+bool Refused(const char *format, ...) {
+    char what[96];
+    va_list args;
+    va_start(args, format);
+    vsnprintf(what, sizeof what, format, args);
+    va_end(args);
+    NoteReplayRefusal(what);
+    return false;
+}
+
 struct Reader {
     u16 handle;
+    u32 at = 0;                 // bytes read so far
+    const char *chunk = "DATA"; // the chunk being read
     // In pieces the file layer moves without a report of its own: a file that
     // ends early is this reader's to refuse.
     bool Bytes(void *data, u32 count) {
         constexpr u32 PIECE = 16384;
         for (u32 done = 0; done < count;) {
             const u32 n = count - done < PIECE ? count - done : PIECE;
-            if (FileRead(handle, (u8 *)data + done, n) != n) return false;
+            const u32 got = FileRead(handle, (u8 *)data + done, n);
+            at += got;
+            if (got != n) return Refused("truncated at byte %u in %s", at, chunk);
             done += n;
         }
         return true;
     }
+    // The next chunk's tag, read and compared.
     bool Tag(const char *tag) {
-        for (u16 k = 0; k < 4; ++k) {
-            u8 byte;
-            if (FileRead(handle, &byte, 1) != 1 || byte != (u8)tag[k]) return false;
-        }
-        return true;
+        chunk = tag;
+        const u32 start = at;
+        char got[4];
+        if (!Bytes(got, sizeof got)) return false;
+        if (!memcmp(got, tag, sizeof got)) return true;
+        return Refused("no %s at byte %u: \"%s\"", tag, start, Shown(got).text);
     }
     template <typename T> bool Value(T *v) { return Bytes(v, sizeof *v); }
+    struct Text {
+        char text[5];
+    };
+    // Four bytes of a file as text, '?' for what is not printable.
+    static Text Shown(const char (&bytes)[4]) {
+        Text t{};
+        for (u32 k = 0; k < 4; ++k) t.text[k] = bytes[k] >= 32 && bytes[k] < 127 ? bytes[k] : '?';
+        return t;
+    }
 };
 
-bool MarkValue(u32 v) { return v < PB.frames || v == PB_UNSET; }
+// The six MARK words in their order in the file.
+const char *const MARK_WORDS[6] = {"start position", "end position", "start slot",
+                                   "end slot",       "end frame",    "start frame"};
 
 // Every value the recording puts back: its frames and inputs up to the frames
 // recorded, each car's snapshot, and the race's own state when the file has it.
@@ -97,8 +128,9 @@ bool RecordingFits(u32 record, bool raceState) {
     for (i16 car = 0; car < NumCars; ++car) {
         if (IsUser(car)) {
             const UserRefresh *refresh = (const UserRefresh *)CarLinks[car].refresh;
-            if (refresh->Frame >= record ||
-                !ReplayInputsFit((const PlayBackInput *)CarLinks[car].playBackInput, record) ||
+            if (refresh->Frame >= record)
+                return Refused("USRR Frame %u, not below the %u frames recorded", refresh->Frame, record);
+            if (!ReplayInputsFit((const PlayBackInput *)CarLinks[car].playBackInput, record) ||
                 !CarImageFits(car, (const u8 *)&refresh->Car) || !ModelImageFits(refresh->Model))
                 return false;
         } else if (!CarImageFits(car, (const u8 *)CarLinks[car].refresh)) {
@@ -113,29 +145,43 @@ bool ReadChunks(Reader &r) {
     static GameConfigRecord settings;
     i16 cars;
     if (!r.Tag("DATA") || !r.Bytes(&settings, sizeof settings)) return false;
-    if (!r.Tag("CARS") || !r.Value(&cars) || NumCars != settings.Vehicles) return false;
+    if (!r.Tag("CARS") || !r.Value(&cars)) return false;
+    if (NumCars != settings.Vehicles)
+        return Refused("DATA Vehicles %d, the race has %d cars", settings.Vehicles, NumCars);
+    if (cars != NumCars) return Refused("CARS %d, the race has %d cars", cars, NumCars);
     u16 frames, refreshes;
-    if (!r.Tag("FRME") || !r.Value(&frames) || frames < 1 || frames > PB.frames) return false;
-    if (!r.Tag("REFR") || !r.Value(&refreshes) || refreshes != 1) return false;
+    if (!r.Tag("FRME") || !r.Value(&frames)) return false;
+    if (frames < 1 || frames > PB.frames) return Refused("FRME %u, not 1 to %u", frames, PB.frames);
+    if (!r.Tag("REFR") || !r.Value(&refreshes)) return false;
+    if (refreshes != 1) return Refused("REFR %u, not 1", refreshes);
     u32 oldest, start, record, next;
-    if (!r.Tag("PBRF") || !r.Value(&oldest) || !r.Value(&start) || oldest != 0 || start >= PB.frames)
-        return false;
-    if (!r.Tag("IIND") || !r.Value(&record) || !r.Value(&next) || record < 1 || record > PB.frames || next > 1)
-        return false;
+    if (!r.Tag("PBRF") || !r.Value(&oldest) || !r.Value(&start)) return false;
+    if (oldest != 0) return Refused("PBRF oldest slot %u, not 0", oldest);
+    if (start >= PB.frames) return Refused("PBRF start frame %u, not below %u", start, PB.frames);
+    if (!r.Tag("IIND") || !r.Value(&record) || !r.Value(&next)) return false;
+    if (record < 1 || record > PB.frames) return Refused("IIND record index %u, not 1 to %u", record, PB.frames);
+    if (next > 1) return Refused("IIND next slot %u, not 0 or 1", next);
+    if (start >= record) return Refused("PBRF start frame %u, not below the %u frames recorded", start, record);
     u32 marks[6];
     if (!r.Tag("MARK") || !r.Bytes(marks, sizeof marks)) return false;
-    for (u32 m : marks)
-        if (!MarkValue(m)) return false;
+    for (u32 k = 0; k < 6; ++k)
+        if (marks[k] >= PB.frames && marks[k] != PB_UNSET)
+            return Refused("MARK %s %u, neither below %u nor unset", MARK_WORDS[k], marks[k], PB.frames);
     if (!r.Tag("TYPE")) return false;
     bool user = false;
     for (i16 car = 0; car < NumCars; ++car) {
         u16 type;
-        if (!r.Value(&type) || !CarTable[car] || type != CarTable[car]->CarType) return false;
+        if (!r.Value(&type)) return false;
+        if (!CarTable[car] || type != CarTable[car]->CarType)
+            return Refused("TYPE %u for car %d, of type %u in the race", type, car,
+                           CarTable[car] ? CarTable[car]->CarType : 0u);
         user = user || type == CAR_USER;
     }
-    if (!user) return false;
+    if (!user) return Refused("TYPE names no user car");
     u32 count;
-    if (!r.Tag("GLOB") || !r.Value(&count) || count != PB.frames * sizeof(PBGlobal)) return false;
+    if (!r.Tag("GLOB") || !r.Value(&count)) return false;
+    if (count != PB.frames * sizeof(PBGlobal))
+        return Refused("GLOB count %u, not %u", count, PB.frames * (u32)sizeof(PBGlobal));
     if (!r.Bytes(PB.globals, count)) return false;
     if (!r.Tag("USRI")) return false;
     for (i16 car = 0; car < NumCars; ++car)
@@ -145,26 +191,31 @@ bool ReadChunks(Reader &r) {
     for (i16 car = 0; car < NumCars; ++car) {
         if (!IsUser(car)) continue;
         UserRefresh *refresh = (UserRefresh *)CarLinks[car].refresh;
-        if (!r.Bytes(refresh, sizeof *refresh) || refresh->Frame >= PB.frames) return false;
+        if (!r.Bytes(refresh, sizeof *refresh)) return false;
+        if (refresh->Frame >= PB.frames)
+            return Refused("USRR Frame %u, not below %u", refresh->Frame, PB.frames);
     }
     if (!r.Tag("AUTR")) return false;
     for (i16 car = 0; car < NumCars; ++car)
         if (!IsUser(car) && !r.Bytes(CarLinks[car].refresh, sizeof(AutoRefresh))) return false;
     // The race's own state at the refresh, when the file keeps it; without it
     // the replay starts from the state of the race as loaded.
+    const u32 after = r.at;
     char tag[4];
+    r.chunk = "RACE";
     if (!r.Bytes(tag, sizeof tag)) return false;
     const bool raceState = !memcmp(tag, "RACE", 4);
     if (raceState) {
-        if (!r.Value(&count) || count != PB.refreshRaceBytes) return false;
+        if (!r.Value(&count)) return false;
+        if (count != PB.refreshRaceBytes) return Refused("RACE count %u, not %u", count, PB.refreshRaceBytes);
         if (count && !r.Bytes(PB.refreshRace, count)) return false;
         if (!r.Tag("ENDS")) return false;
     } else if (memcmp(tag, "ENDS", 4)) {
-        return false;
+        return Refused("no RACE or ENDS at byte %u: \"%s\"", after, Reader::Shown(tag).text);
     } else if (PB.refreshRace) {
         SaveRaceBlock(PB.refreshRace, PB.refreshRaceBytes, false);
     }
-    if (start >= record || !RecordingFits(record, raceState)) return false;
+    if (!RecordingFits(record, raceState)) return false;
     PB.oldestSlot = oldest;
     PB.startFrame = start;
     PB.recordIndex = record;
@@ -175,8 +226,24 @@ bool ReadChunks(Reader &r) {
     return true;
 }
 
-// A refusal the value checks did not explain is the file's own layout:
-// a chunk missing, cut short or of the wrong size for the race.
+// The file opened for reading, or NO_HANDLE with the caption set (and the
+// refusal, for a name that is there but no file to read). Only a regular file
+// is opened: a pipe's open would wait for a writer, a directory holds no
+// replay.
+u16 OpenReplay(const char *name) {
+    ClearReplayRefusal();
+    const i16 kind = name ? FileKind(name) : (i16)FILE_KIND_NONE;
+    if (kind == FILE_KIND_OTHER) NoteReplayRefusal("not a regular file");
+    // Opening a file that cannot be read is fatal: look first.
+    const bool readable = kind == FILE_KIND_REGULAR && FileExists(name);
+    if (kind == FILE_KIND_REGULAR && !readable) NoteReplayRefusal("cannot be read");
+    const u16 handle = readable ? FileOpen(name, "rb") : NO_HANDLE;
+    if (handle == NO_HANDLE) SetReplayCaption(TEXT_CANNOT_OPEN, name ? name : "");
+    return handle;
+}
+
+// A refusal the checks did not explain (none should be left) is the file's
+// own layout.
 void NoteRefused(const char *name) {
     if (!ReplayRefusal()[0]) NoteReplayRefusal("chunks do not fit the race");
     Printf("Replay %s refused: %s\n", name, ReplayRefusal());
@@ -254,15 +321,10 @@ const char *SavePlayBackFile() {
 }
 
 i16 LoadPlayBackFile(const char *name) {
-    ClearReplayRefusal();
-    // Opening a missing file is fatal: look first.
-    const u16 handle = name && FileExists(name) ? FileOpen(name, "rb") : NO_HANDLE;
-    if (handle == NO_HANDLE) {
-        SetReplayCaption(TEXT_CANNOT_OPEN, name ? name : "");
-        return -1;
-    }
+    const u16 handle = OpenReplay(name);
+    if (handle == NO_HANDLE) return -1;
     Reader r{handle};
-    const bool whole = PB.allocated && ReadChunks(r);
+    const bool whole = PB.allocated ? ReadChunks(r) : Refused("the race keeps no recording");
     FileClose(handle);
     if (!whole) {
         NoteRefused(name);
@@ -279,13 +341,8 @@ i16 LoadPlayBackFile(const char *name) {
 }
 
 i16 ReadPlayBackHeader(const char *name, GameConfigRecord *config) {
-    ClearReplayRefusal();
-    // Opening a missing file is fatal: look first.
-    const u16 handle = name && FileExists(name) ? FileOpen(name, "rb") : NO_HANDLE;
-    if (handle == NO_HANDLE) {
-        SetReplayCaption(TEXT_CANNOT_OPEN, name ? name : "");
-        return -1;
-    }
+    const u16 handle = OpenReplay(name);
+    if (handle == NO_HANDLE) return -1;
     static GameConfigRecord scratch;
     Reader r{handle};
     const bool ok = r.Tag("DATA") && r.Bytes(&scratch, sizeof scratch) && r.Tag("CARS") && ReplaySettingsFit(scratch);

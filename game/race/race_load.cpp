@@ -208,6 +208,12 @@ void StorePreferences() {
     }
 }
 
+i16 PlayReplay(GameConfigRecord *config, const char *path, EventResultRecord *results) {
+    // A header refused leaves the set-up as it was: nothing to load.
+    if (ReadPlayBackHeader(path, config)) return -1;
+    return LoadGame(config, 1, results, path) ? -1 : 0;
+}
+
 } // namespace
 
 i16 DrawDistanceSlot(i16 players, i16 track) {
@@ -224,10 +230,9 @@ void StoreDrawDistance(GameConfigRecord *config) {
 const char *LoadingCaption(u16 line) { return line < 2 ? S.captions[line] : ""; }
 
 bool ReplayPath(const char *name, char *out, u32 bytes) {
-    char own[REPLAY_NAME_BYTES];
-    memcpy(own, name, REPLAY_NAME_BYTES - 1);
-    own[REPLAY_NAME_BYTES - 1] = 0;
-    const int n = snprintf(out, bytes, "%s%c%s", BasePath, SEPARATOR, own);
+    // A name ends at its NUL or its field, whichever comes first: a shorter
+    // string is read no further than its end.
+    const int n = snprintf(out, bytes, "%s%c%.*s", BasePath, SEPARATOR, (int)(REPLAY_NAME_BYTES - 1), name);
     return n >= 0 && (u32)n < bytes;
 }
 
@@ -242,11 +247,14 @@ i16 RunReplayList(GameConfigRecord *config, const ReplayList *list, EventResultR
     for (u16 k = 0; k < list->count; ++k) {
         char path[SHELL_NAME_BYTES];
         if (!ReplayPath(list->names[k], path, sizeof path)) return -1;
-        // A header refused leaves the set-up as it was: nothing to load.
-        if (ReadPlayBackHeader(path, config)) return -1;
-        if (LoadGame(config, 1, results, path)) return -1;
+        if (PlayReplay(config, path, results)) return -1;
     }
     return 0;
+}
+
+i16 RunReplayFile(GameConfigRecord *config, const char *path, EventResultRecord *results) {
+    SetRaceDefaults();
+    return PlayReplay(config, path, results);
 }
 
 i16 OpenTrack(GameConfigRecord *config, u16 full) {

@@ -18,6 +18,9 @@ struct ReplayList {
 i16 RunGame(GameConfigRecord *config, const ReplayList *replays, EventResultRecord *results);
 // Each replay in turn; the first failure stops the list with -1. Empty: 0.
 i16 RunReplayList(GameConfigRecord *config, const ReplayList *list, EventResultRecord *results);
+// SetRaceDefaults, then the one replay file at path (a whole file name, not
+// one under BasePath). 0, or -1 when it failed.
+i16 RunReplayFile(GameConfigRecord *config, const char *path, EventResultRecord *results);
 // 0 when the race ran; 1 when a loading step failed (GameConfig.Flags then
 // has 0x4). Everything opened is closed again either way.
 i16 LoadGame(GameConfigRecord *config, u16 replayMode, EventResultRecord *results,
@@ -35,8 +38,8 @@ void CloseRaceTrack();
 // -1 when the track's information file could not be read, else 0.
 i16 OpenTrack(GameConfigRecord *config, u16 full);
 void UnloadGame();
-// The replay file's path from its 64-byte name (one with no NUL is its
-// first 63 characters); false when the path does not fit.
+// The replay file's path under BasePath from its 64-byte name (a name is read
+// to its NUL, at most 63 characters); false when the path does not fit.
 bool ReplayPath(const char *name, char *out, u32 bytes);
 // The loading picture's caption lines as the last load composed them: 0 the
 // event's title, 1 the track's best lap (empty without one), upper case.

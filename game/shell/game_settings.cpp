@@ -257,7 +257,13 @@ void EndSettingsTexts(GameConfigRecord *config) {
 
 void KeepListedTrack(const char *directory, GameConfigRecord *record) {
     const i32 first = FirstListedTrack();
-    if (first < 0 || TrackIsListed(record->Track)) return;
+    // A list that names no track leaves nothing to race: every track file
+    // name would be empty.
+    if (first < 0) {
+        Error(ERR_FATAL, EC_FILES, "Track list \"%s\" lists no track\n", TrackListPath());
+        return;
+    }
+    if (TrackIsListed(record->Track)) return;
     char name[SHELL_NAME_BYTES], twin[SHELL_NAME_BYTES];
     if (MakeGameConfigName(directory, name) != 0 || BinaryTwinName(name, twin) < 0) twin[0] = 0;
     Error(ERR_MINOR, EC_FILES, "Settings file %s names track %d, which the track list lacks: track %d races\n", twin,

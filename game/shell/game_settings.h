@@ -194,8 +194,8 @@ void KeepOwnChoices(GameConfigRecord *config, const GameConfigRecord &own);
 void EndSettingsTexts(GameConfigRecord *config);
 // A track number the list does not hold names no track files: the report
 // names the number and the settings file of the directory, and the first
-// listed track is taken (the record's CheckSum kept valid). Nothing while the
-// list holds no track.
+// listed track is taken (the record's CheckSum kept valid). A list that holds
+// no track is a fatal report naming the list's file.
 void KeepListedTrack(const char *directory, GameConfigRecord *record);
 // Stores the CheckSum and writes the ".jfg" file; 0 / -1 (old file kept).
 i16 SaveGameConfig(const char *directory, GameConfigRecord *record);

@@ -22,7 +22,11 @@ u16 OpenTemporary(const char *name, const char *mode) {
 
 i16 Fail(const SafeSave *save) {
     FileDelete(save->temporary);
-    Error(ERR_MINOR, EC_FILES, "Can't save file %s. The old file is kept.\n", save->name);
+    // Only a file that is there is kept; a first save leaves nothing.
+    if (FileKind(save->name) == FILE_KIND_REGULAR)
+        Error(ERR_MINOR, EC_FILES, "Can't save file %s. The old file is kept.\n", save->name);
+    else
+        Error(ERR_MINOR, EC_FILES, "Can't save file %s.\n", save->name);
     return -1;
 }
 

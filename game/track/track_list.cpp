@@ -18,6 +18,7 @@ constexpr u32 LINE_BYTES = 1024;
 
 struct TrackListState {
     char directory[TRACK_PATH_BYTES];
+    char path[TRACK_PATH_BYTES];
     TrackListEntry unused;  // stands for any track number outside the list
 };
 TrackListState L;
@@ -67,9 +68,13 @@ void StrUpper(char *text) {
         if (*text >= 'a' && *text <= 'z') *text = (char)(*text - 'a' + 'A');
 }
 
+const char *TrackListPath() {
+    snprintf(L.path, sizeof L.path, "%sz%c%s%cdemotrks.txt", GetZInstallPath(), '\\', "OW", '\\');
+    return L.path;
+}
+
 bool ReadTrackList() {
-    char path[TRACK_PATH_BYTES];
-    snprintf(path, sizeof path, "%sz%c%s%cdemotrks.txt", GetZInstallPath(), '\\', "OW", '\\');
+    const char *path = TrackListPath();
     if (!FileExists(path)) {
         Error(ERR_FATAL, EC_FILES, "Tracks.txt file does not exist \"%s\"\n", path);
         return true;  // the report was dropped

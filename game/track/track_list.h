@@ -26,6 +26,8 @@ extern TrackListEntry TrackList[TRACK_LIST_ENTRIES];
 
 // Reads "z\OW\demotrks.txt" under the Z install path over the list; true.
 bool ReadTrackList();
+// That file's name, in a buffer each call rewrites.
+const char *TrackListPath();
 // Makes the used entry among 0..16 named GameConfig.TrackName (any case; the
 // last match) the current track.
 void ApplyForcedTrackName();

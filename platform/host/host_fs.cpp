@@ -151,6 +151,13 @@ FILE *HostFopen(const char *dosName, const char *mode) {
     return f;
 }
 
+i32 HostFileKind(const char *dosName) {
+    std::string path;
+    struct stat st;
+    if (!Mapped(dosName, &path) || stat(path.c_str(), &st) != 0) return HOST_FILE_NONE;
+    return S_ISREG(st.st_mode) ? HOST_FILE_REGULAR : HOST_FILE_OTHER;
+}
+
 i32 HostChdir(const char *dosPath) {
     std::string path;
     if (!Mapped(dosPath, &path)) return -1;

@@ -11,6 +11,9 @@
 const char *HostMapPath(const char *dosName, char *out, u32 capacity);
 
 FILE *HostFopen(const char *dosName, const char *mode);
+// What the name stands for, by its status (links followed), without opening it.
+enum : i32 { HOST_FILE_NONE = 0, HOST_FILE_REGULAR = 1, HOST_FILE_OTHER = 2 };
+i32 HostFileKind(const char *dosName);
 i32 HostChdir(const char *dosPath);
 i32 HostMkdir(const char *dosPath);
 i32 HostRename(const char *oldName, const char *newName);

@@ -59,7 +59,7 @@ head -n "$(wc -l <played.txt)" replay.txt | cmp -s - played.txt ||
 # Files that cannot be played end the run with code 1 and a line naming them:
 # missing, empty, not a replay, cut short, and one whose computer car stands
 # on a section the track does not have.
-disk="data/${saved//\\//}"
+disk="$saved"
 : >data/empty.pbf
 cp data/magdemo.jfg data/settings.pbf
 head -c 60000 "$disk" >"data/cut.pbf"

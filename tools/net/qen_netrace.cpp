@@ -38,6 +38,7 @@
 #include "game/race/race_load.h"
 #include "game/race/race_state.h"
 #include "game/shell/game_main.h"
+#include "game/shell/game_cfg.h"
 #include "game/shell/game_settings.h"
 #include "game/shell/info_records.h"
 #include "game/shell/net_race.h"
@@ -269,6 +270,7 @@ int main(int argc, char **argv) {
     HeadlessSetStarvedHandler([](const char *) { HeadlessPressKey(SC_SPACE); });
     OpenGame();
     ReadTrackList();
+    KeepListedTrack(BasePath, &GameConfig);
     SetDefaultControls();
     // This machine drives from the keyboard preset; the bindings stay its own.
     memcpy(GameConfig.UserControls1, ControlSets[PRESET_KEYS], sizeof GameConfig.UserControls1);

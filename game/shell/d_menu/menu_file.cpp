@@ -63,6 +63,7 @@ struct MenuFileState {
     // Whether each reference item has found its item; kept apart from flags so
     // the flags stay those the file gave.
     u8 resolved[DMAXNUMMENUITEMS];
+    char fileName[2 * sizeof FrontEndHdPath + 16];
 };
 MenuFileState M;
 
@@ -153,10 +154,14 @@ i16 DMenuFree() {
     return 0;
 }
 
+const char *DMenuFileName() {
+    snprintf(M.fileName, sizeof M.fileName, "%s%smenu.mnu", FrontEndHdPath, "d\\");
+    return M.fileName;
+}
+
 i16 DMenuInitialize() {
     if (!DMenuItems && DMenuAllocate() != 0) return -1;
-    char name[2 * sizeof FrontEndHdPath + 16];
-    snprintf(name, sizeof name, "%s%smenu.mnu", FrontEndHdPath, "d\\");
+    const char *name = DMenuFileName();
     if (!FileExists(name)) return -1;
     u16 handle = FileOpen(name, "rb");
     if (handle == 0xFFFF) return -1;

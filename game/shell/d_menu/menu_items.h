@@ -69,6 +69,9 @@ void DMenuSetDefaults();
 // file cannot be opened (no report) or a fatal report was dropped by Warnings
 // (the items then freed).
 i16 DMenuInitialize();
+// The menu description's name as DMenuInitialize reads it, in a buffer each
+// call rewrites.
+const char *DMenuFileName();
 i16 DMenuLinkChildren();
 i16 DDerefItem(u16 index);
 i16 DMenuFree();

@@ -214,7 +214,12 @@ i16 DMenuOpen() {
     DResetMouse();
     DResetHandlerState();
     DForgetKeys();
-    DMenuInitialize();
+    // Without its menus the front end has nothing to show or start: the end of
+    // the program, saying which file, not a silent return to the shell.
+    if (DMenuInitialize() != 0) {
+        ErrorMessage("Can't read the menu description.", DMenuFileName(), ERR_FATAL, EC_FILES);
+        return -1;
+    }
     if (DOpenFrontEndFonts() != 0) return -1;
     DOpenMenuScreen();
     if (FrontEndWindow != 0xFFFF) {

@@ -1,6 +1,8 @@
 // File layer: handles, tags, transfers, line reading, loads and the file log.
 #include <cstring>
 #include <string>
+#include <sys/stat.h>
+#include <unistd.h>
 #include "engine/core/config.h"
 #include "engine/core/error.h"
 #include "engine/core/file.h"
@@ -369,6 +371,23 @@ TEST_F(FileTest, DosNamesWithMixedCaseReachTheFile) {
     char buffer[4] = {};
     EXPECT_EQ(LoadFile("data\\CAR.dat", buffer, "rb", 3), buffer);
     EXPECT_EQ(std::string(buffer, 3), "car");
+}
+
+// What a name stands for is told without opening it: a pipe with no writer
+// would hold an open for ever.
+TEST_F(FileTest, FileKindTellsRegularFilesFromOthersWithoutOpeningThem) {
+    ASSERT_EQ(mkdir("Data", 0755), 0);
+    WriteFile("Data/Car.DAT", "car");
+    ASSERT_EQ(mkfifo("Data/pipe", 0644), 0);
+    ASSERT_EQ(symlink("Car.DAT", "Data/link"), 0);
+    const struct {
+        const char *name;
+        i16 kind;
+    } cases[] = {
+        {"data\\car.dat", FILE_KIND_REGULAR}, {"Data\\link", FILE_KIND_REGULAR}, {"Data", FILE_KIND_OTHER},
+        {"Data\\pipe", FILE_KIND_OTHER},      {"Data\\none.dat", FILE_KIND_NONE}, {"", FILE_KIND_NONE},
+    };
+    for (const auto &c : cases) EXPECT_EQ(FileKind(c.name), c.kind) << c.name;
 }
 
 using FileDeathTest = FileTest;

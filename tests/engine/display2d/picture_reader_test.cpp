@@ -4,6 +4,7 @@
 #include "engine/core/file.h"
 #include "engine/display2d/iff_picture.h"
 #include "tests/engine/display2d/bitmap_fixture.h"
+#include "tests/support/page_end.h"
 #include "tools/datagen/picture_files.h"
 
 namespace {
@@ -398,6 +399,12 @@ TEST_F(BitmapTest, FindIffChunkStaysInsideTheBlock) {
     EXPECT_EQ(FindIffChunk(data, 8, "BODY"), data + 1);
     EXPECT_EQ(FindIffChunk(data + 2, 6, "BODY"), nullptr); // "BOD" at the end is not enough
     EXPECT_EQ(FindIffChunk(data, 3, "BODY"), nullptr);
+    // A shorter identifier is no chunk's, and nothing past its end is read.
+    const PageEndText shorter("BO");
+    ASSERT_NE(shorter.get(), nullptr);
+    const u8 zeroed[] = {'B', 'O', 0, 'Q', 'B', 'O', 0, 0};
+    EXPECT_EQ(FindIffChunk(zeroed, 8, shorter.get()), nullptr);
+    EXPECT_EQ(FindIffChunk(data, 8, "BODYX"), nullptr);
 }
 
 TEST_F(BitmapTest, BitmapPixelCount) {

@@ -9,6 +9,9 @@
 #include <iterator>
 #include <string>
 #include <vector>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include "engine/core/file.h"
 #include "engine/core/keys.h"
 #include "game/presentation/camera_control.h"
@@ -239,44 +242,85 @@ TEST_F(ReplayFileTest, AnInputKeepsTheTyreRequestBesideThePitTyres) {
     EXPECT_EQ(b[in + 7] & 0x8B, 0x8A);  // gear down, handbrake, automatic; no gear up
 }
 
+// Each refusal says what it refuses: the chunk and the value, or where the
+// file ends.
 TEST_F(ReplayFileTest, TheReaderRefusesEveryDamagedFile) {
     const std::string name = Saved();
     ASSERT_FALSE(name.empty());
     const Bytes good = ReadAll(name);
     const u32 n = PlayBackRingFrames(1);
+    const std::string N = std::to_string(n);
     auto at = [&](const char *tag) { return TagAt(good, tag); };
+    auto byte = [](size_t offset) { return std::to_string(offset); };
+    const u16 firstType = Get<u16>(good, at("TYPE") + 4);
+    const u32 raceCount = Get<u32>(good, at("RACE") + 4);
     struct Row {
         std::string what;
         std::function<void(Bytes &)> damage;
+        std::string refusal;  // the whole reason given
+    };
+    auto u16At = [](size_t offset, u16 value) {
+        return std::function<void(Bytes &)>([=](Bytes &b) { Put<u16>(b, offset, value); });
+    };
+    auto u32At = [](size_t offset, u32 value) {
+        return std::function<void(Bytes &)>([=](Bytes &b) { Put<u32>(b, offset, value); });
     };
     std::vector<Row> rows = {
-        {"Vehicles", [&](Bytes &b) { Put<i16>(b, 4 + offsetof(GameConfigRecord, Vehicles), 4); }},
-        {"a type flipped", [&](Bytes &b) { Put<u16>(b, at("TYPE") + 4, (u16)(3 - Get<u16>(b, at("TYPE") + 4))); }},
-        {"REFR 2", [&](Bytes &b) { Put<u16>(b, at("REFR") + 4, 2); }},
-        {"FRME 0", [&](Bytes &b) { Put<u16>(b, at("FRME") + 4, 0); }},
-        {"FRME N+1", [&](Bytes &b) { Put<u16>(b, at("FRME") + 4, (u16)(n + 1)); }},
-        {"GLOB count", [&](Bytes &b) { Put<u32>(b, at("GLOB") + 4, n * 16 - 16); }},
-        {"oldest slot", [&](Bytes &b) { Put<u32>(b, at("PBRF") + 4, 1); }},
-        {"start frame", [&](Bytes &b) { Put<u32>(b, at("PBRF") + 8, n); }},
-        {"record index 0", [&](Bytes &b) { Put<u32>(b, at("IIND") + 4, 0); }},
-        {"record index N+1", [&](Bytes &b) { Put<u32>(b, at("IIND") + 4, n + 1); }},
-        {"next slot", [&](Bytes &b) { Put<u32>(b, at("IIND") + 8, 2); }},
-        {"a mark", [&](Bytes &b) { Put<u32>(b, at("MARK") + 4 + 16, n); }},
-        {"refresh frame", [&](Bytes &b) { Put<u32>(b, at("AUTR") - 4, n); }},
-        {"RACE count", [&](Bytes &b) { Put<u32>(b, at("RACE") + 4, Get<u32>(b, at("RACE") + 4) + 4); }},
-        {"cut in USRR", [&](Bytes &b) { b.resize(at("USRR") + 100); }},
-        {"cut in AUTR", [&](Bytes &b) { b.resize(at("AUTR") + 400); }},
-        {"cut before ENDS", [&](Bytes &b) { b.resize(b.size() - 2); }},
+        {"Vehicles", [&](Bytes &b) { Put<i16>(b, 4 + offsetof(GameConfigRecord, Vehicles), 4); },
+         "DATA Vehicles 4, the race has 3 cars"},
+        {"CARS 0", u16At(at("CARS") + 4, 0), "CARS 0, the race has 3 cars"},
+        {"CARS -1", u16At(at("CARS") + 4, 0xFFFF), "CARS -1, the race has 3 cars"},
+        {"CARS 32767", u16At(at("CARS") + 4, 32767), "CARS 32767, the race has 3 cars"},
+        {"a type flipped", u16At(at("TYPE") + 4, (u16)(3 - firstType)),
+         "TYPE " + std::to_string(3 - firstType) + " for car 0, of type " + std::to_string(firstType) + " in the race"},
+        {"REFR 0", u16At(at("REFR") + 4, 0), "REFR 0, not 1"},
+        {"REFR 2", u16At(at("REFR") + 4, 2), "REFR 2, not 1"},
+        {"FRME 0", u16At(at("FRME") + 4, 0), "FRME 0, not 1 to " + N},
+        {"FRME N+1", u16At(at("FRME") + 4, (u16)(n + 1)), "FRME " + std::to_string(n + 1) + ", not 1 to " + N},
+        {"FRME 65535", u16At(at("FRME") + 4, 65535), "FRME 65535, not 1 to " + N},
+        {"GLOB count", u32At(at("GLOB") + 4, n * 16 - 16),
+         "GLOB count " + std::to_string(n * 16 - 16) + ", not " + std::to_string(n * 16)},
+        {"oldest slot", u32At(at("PBRF") + 4, 1), "PBRF oldest slot 1, not 0"},
+        {"start frame", u32At(at("PBRF") + 8, n), "PBRF start frame " + N + ", not below " + N},
+        {"record index 0", u32At(at("IIND") + 4, 0), "IIND record index 0, not 1 to " + N},
+        {"record index N+1", u32At(at("IIND") + 4, n + 1),
+         "IIND record index " + std::to_string(n + 1) + ", not 1 to " + N},
+        {"next slot", u32At(at("IIND") + 8, 2), "IIND next slot 2, not 0 or 1"},
+        {"refresh frame", u32At(at("AUTR") - 4, n), "USRR Frame " + N + ", not below " + N},
+        {"RACE count", u32At(at("RACE") + 4, raceCount + 4),
+         "RACE count " + std::to_string(raceCount + 4) + ", not " + std::to_string(raceCount)},
+        {"cut in USRR", [&](Bytes &b) { b.resize(at("USRR") + 100); },
+         "truncated at byte " + byte(at("USRR") + 100) + " in USRR"},
+        {"cut in AUTR", [&](Bytes &b) { b.resize(at("AUTR") + 400); },
+         "truncated at byte " + byte(at("AUTR") + 400) + " in AUTR"},
+        {"cut before ENDS", [&](Bytes &b) { b.resize(b.size() - 2); },
+         "truncated at byte " + byte(good.size() - 2) + " in ENDS"},
     };
+    const char *markWords[] = {"start position", "end position", "start slot", "end slot", "end frame", "start frame"};
+    for (u32 k = 0; k < 6; ++k)
+        rows.push_back({std::string("MARK ") + markWords[k], u32At(at("MARK") + 4 + 4 * k, n),
+                        std::string("MARK ") + markWords[k] + " " + N + ", neither below " + N + " nor unset"});
     for (const char *tag : {"DATA", "CARS", "FRME", "REFR", "PBRF", "IIND", "MARK", "TYPE", "GLOB", "USRI", "USRR",
-                            "AUTR", "RACE", "ENDS"})
-        rows.push_back({std::string("tag ") + tag, [&, tag](Bytes &b) { b[at(tag) + 1] ^= 0x20; }});
+                            "AUTR", "RACE", "ENDS"}) {
+        std::string changed = tag;
+        changed[1] ^= 0x20;
+        const std::string expected = std::string(tag) == "RACE" ? "RACE or ENDS" : tag;
+        rows.push_back({std::string("tag ") + tag, [&, tag](Bytes &b) { b[at(tag) + 1] ^= 0x20; },
+                        "no " + expected + " at byte " + byte(at(tag)) + ": \"" + changed + "\""});
+        // Cut inside the tag, and right after it.
+        for (size_t cut : {at(tag) + 2, at(tag) + 5}) {
+            if (cut >= good.size()) continue;
+            rows.push_back({std::string("cut at ") + byte(cut), [cut](Bytes &b) { b.resize(cut); },
+                            "truncated at byte " + byte(cut) + " in " + tag});
+        }
+    }
     During(3, [&] {
         for (const Row &row : rows) {
             Bytes bad = good;
             row.damage(bad);
             WriteAll("bad.pbf", bad);
             EXPECT_EQ(LoadPlayBackFile("bad.pbf"), -1) << row.what;
+            EXPECT_EQ(std::string(ReplayRefusal()), row.refusal) << row.what;
             EXPECT_TRUE(NoHandleOpen()) << row.what;
             EXPECT_EQ(PlayBackActive, 0) << row.what;
         }
@@ -292,6 +336,30 @@ TEST_F(ReplayFileTest, TheReaderRefusesEveryDamagedFile) {
         EXPECT_TRUE(NoHandleOpen());
         PlayBackActive = 0;
     });
+}
+
+// A directory or a pipe is refused without being read: a pipe's open would
+// wait for a writer, its reads for data.
+TEST_F(ReplayFileTest, OnlyARegularFileIsRead) {
+    ASSERT_EQ(mkdir("dir.pbf", 0755), 0);
+    ASSERT_EQ(mkfifo("pipe.pbf", 0644), 0);
+    // A writer with bytes waiting: a reader that went ahead would not wait,
+    // and would find no replay.
+    const int writer = open("pipe.pbf", O_RDWR | O_NONBLOCK);
+    ASSERT_GE(writer, 0);
+    const std::string junk(64, 'X');
+    ASSERT_EQ(write(writer, junk.data(), junk.size()), (ssize_t)junk.size());
+    static GameConfigRecord config;
+    During(3, [&] {
+        for (const char *name : {"dir.pbf", "pipe.pbf"}) {
+            EXPECT_EQ(ReadPlayBackHeader(name, &config), -1) << name;
+            EXPECT_EQ(std::string(ReplayRefusal()), "not a regular file") << name;
+            EXPECT_EQ(LoadPlayBackFile(name), -1) << name;
+            EXPECT_EQ(std::string(ReplayRefusal()), "not a regular file") << name;
+            EXPECT_TRUE(NoHandleOpen()) << name;
+        }
+    });
+    close(writer);
 }
 
 // Every byte a snapshot puts back is judged by exactly one rule, and every
@@ -379,7 +447,9 @@ TEST_F(ReplayFileTest, TheReaderRefusesValuesNoRaceCanHold) {
          "race state effects"},
         {"a start frame past the recording",
          [&](Bytes &b) { Put(b, TagAt(b, "PBRF") + 8, Get<u32>(b, TagAt(b, "IIND") + 4)); },
-         "chunks do not fit the race"},
+         "PBRF start frame "},
+        {"a user car's refresh past the recording",
+         [&](Bytes &b) { Put(b, TagAt(b, "AUTR") - 4, Get<u32>(b, TagAt(b, "IIND") + 4)); }, "USRR Frame "},
     };
     During(3, [&] {
         for (const Row &row : rows) {
@@ -452,27 +522,32 @@ TEST_F(ReplayFileTest, TheHeaderRefusesSettingsNoRaceCanTake) {
     auto word = [](size_t offset, i16 value) {
         return std::function<void(Bytes &)>([=](Bytes &b) { Put<i16>(b, 4 + offset, value); });
     };
+    const std::string cars = std::to_string(4 + sizeof(GameConfigRecord));
     const struct {
         const char *what;
         std::function<void(Bytes &)> damage;
+        std::string refusal;  // the start of the reason given
     } rows[] = {
-        {"Vehicles 0", word(offsetof(GameConfigRecord, Vehicles), 0)},
-        {"Vehicles 25", word(offsetof(GameConfigRecord, Vehicles), 25)},
-        {"Players 0", word(offsetof(GameConfigRecord, Players), 0)},
-        {"Players 3", word(offsetof(GameConfigRecord, Players), 3)},
-        {"RaceType 3", word(offsetof(GameConfigRecord, RaceType), 3)},
-        {"RaceType -1", word(offsetof(GameConfigRecord, RaceType), -1)},
-        {"an unused track", word(offsetof(GameConfigRecord, Track), 17)},
-        {"Multiplayer 1", word(offsetof(GameConfigRecord, Multiplayer), 1)},
-        {"Laps 0", word(offsetof(GameConfigRecord, Laps), 0)},
-        {"Laps 100", word(offsetof(GameConfigRecord, Laps), 100)},
-        {"player 1's car -1", word(offsetof(GameConfigRecord, PlayerCars) + 2 * 8, -1)},
-        {"a model past the class's", word(offsetof(GameConfigRecord, ModelTypes) + 2, 16)},
-        {"a grid slot past the grid", word(offsetof(GameConfigRecord, Positions) + 4, 32)},
-        {"an odometer below 0", word(offsetof(GameConfigRecord, Metreometers) + 2, -1)},
-        {"a stationary limit that wraps", word(offsetof(GameConfigRecord, RemoveStationaryPlayersCount) + 2, -32768)},
-        {"no CARS", [](Bytes &b) { b[4 + sizeof(GameConfigRecord)] = 'X'; }},
-        {"cut DATA", [](Bytes &b) { b.resize(100); }},
+        {"Vehicles 0", word(offsetof(GameConfigRecord, Vehicles), 0), "settings Vehicles 0"},
+        {"Vehicles 25", word(offsetof(GameConfigRecord, Vehicles), 25), "settings Vehicles 25"},
+        {"Players 0", word(offsetof(GameConfigRecord, Players), 0), "settings Players 0"},
+        {"Players 3", word(offsetof(GameConfigRecord, Players), 3), "settings Players 3"},
+        {"RaceType 3", word(offsetof(GameConfigRecord, RaceType), 3), "settings RaceType 3"},
+        {"RaceType -1", word(offsetof(GameConfigRecord, RaceType), -1), "settings RaceType -1"},
+        {"an unused track", word(offsetof(GameConfigRecord, Track), 17), "settings Track 17"},
+        {"Multiplayer 1", word(offsetof(GameConfigRecord, Multiplayer), 1), "settings Multiplayer 1"},
+        {"Laps 0", word(offsetof(GameConfigRecord, Laps), 0), "settings Laps 0"},
+        {"Laps 100", word(offsetof(GameConfigRecord, Laps), 100), "settings Laps 100"},
+        {"player 1's car -1", word(offsetof(GameConfigRecord, PlayerCars) + 2 * 8, -1), "settings PlayerCars -1"},
+        {"a model past the class's", word(offsetof(GameConfigRecord, ModelTypes) + 2, 16), "settings ModelTypes 16"},
+        {"a grid slot past the grid", word(offsetof(GameConfigRecord, Positions) + 4, 32), "settings Positions 32"},
+        {"an odometer below 0", word(offsetof(GameConfigRecord, Metreometers) + 2, -1), "settings Metreometers -"},
+        {"a stationary limit that wraps", word(offsetof(GameConfigRecord, RemoveStationaryPlayersCount) + 2, -32768),
+         "settings RemoveStationaryPlayersCount -"},
+        {"no CARS", [](Bytes &b) { b[4 + sizeof(GameConfigRecord)] = 'X'; }, "no CARS at byte " + cars + ": \"XARS\""},
+        {"cut DATA", [](Bytes &b) { b.resize(100); }, "truncated at byte 100 in DATA"},
+        {"cut in CARS", [](Bytes &b) { b.resize(4 + sizeof(GameConfigRecord) + 3); },
+         "truncated at byte " + std::to_string(4 + sizeof(GameConfigRecord) + 3) + " in CARS"},
     };
     static GameConfigRecord config;
     for (const auto &row : rows) {
@@ -481,6 +556,7 @@ TEST_F(ReplayFileTest, TheHeaderRefusesSettingsNoRaceCanTake) {
         WriteAll("bad.pbf", bad);
         memset(&config, 0x5A, sizeof config);
         EXPECT_EQ(ReadPlayBackHeader("bad.pbf", &config), -1) << row.what;
+        EXPECT_EQ(std::string(ReplayRefusal()).rfind(row.refusal, 0), 0u) << row.what << ": " << ReplayRefusal();
         EXPECT_EQ(config.Vehicles, 0x5A5A) << row.what;
         EXPECT_TRUE(NoHandleOpen()) << row.what;
     }

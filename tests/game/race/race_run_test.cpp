@@ -32,6 +32,7 @@
 #include "tests/game/race/race_fixture.h"
 #include "game/track/tools/debug_text.h"
 #include "tests/game/race/race_run_fixture.h"
+#include "tests/support/page_end.h"
 
 namespace {
 
@@ -243,6 +244,16 @@ TEST_F(RaceRunTest, ReplayNamesWithoutANulAreCutTo63Characters) {
     ASSERT_TRUE(ReplayPath(name, path, sizeof path));
     EXPECT_EQ(strlen(path), strlen(BasePath) + 1 + 63);
     EXPECT_FALSE(ReplayPath(name, path, 20));
+}
+
+// A name shorter than the field, as a command line gives it, is read to its
+// end and no further: the page after it cannot be read.
+TEST_F(RaceRunTest, AShortReplayNameIsReadNoFurtherThanItsEnd) {
+    const PageEndText name("zz");
+    ASSERT_NE(name.get(), nullptr);
+    char path[300];
+    ASSERT_TRUE(ReplayPath(name.get(), path, sizeof path));
+    EXPECT_EQ(std::string(path), std::string(BasePath) + "\\zz");
 }
 
 // The first pass is as long as the time since the loop started; it has no

@@ -9,10 +9,12 @@
 #include "engine/core/crc32.h"
 #include "engine/core/error.h"
 #include "engine/core/file.h"
+#include "engine/core/keys.h"
 #include "game/shell/championship.h"
 #include "game/shell/checksummed_file.h"
 #include "game/shell/game_settings.h"
 #include "game/track/track_list.h"
+#include "platform/host/headless/headless.h"
 #include "tests/game/shell/shell_fixture.h"
 
 namespace {
@@ -140,13 +142,20 @@ TEST_F(GameSettingsTest, ATrackTheListLacksIsReportedAndReplaced) {
                                          ", which the track list lacks: track 2 races\n";
         EXPECT_EQ(Shown(), report);
     }
-    // Before the list is read nothing is told or changed.
+    // A list that holds no track (empty, damaged, entries without files) ends
+    // the program with a report naming the list's file.
     memset(TrackList, 0, sizeof TrackList);
+    TrackList[5].Flags = TRACK_ENTRY_USED;
     GameConfigRecord r = Sample(7);
-    r.Track = 17;
-    KeepListedTrack(".\\", &r);
-    EXPECT_EQ(r.Track, 17);
-    EXPECT_EQ(Shown(), "");
+    r.Track = 5;
+    EXPECT_EXIT(
+        {
+            dup2(2, 1);
+            HeadlessSetEcho(true);
+            HeadlessSetStarvedHandler([](const char *) { HeadlessPressKey(SC_SPACE); });
+            KeepListedTrack(".\\", &r);
+        },
+        ::testing::ExitedWithCode(EC_FILES), "Track list \".*z.OW.demotrks.txt\" lists no track");
 }
 
 TEST_F(GameSettingsTest, ANameThatDoesNotFitFailsTheLoadAndTheSave) {
@@ -303,18 +312,24 @@ TEST_F(SaveSweepTest, ASaveWhoseTemporaryCannotBeMadeFails) {
     RaceResultsRecord results{};
     EXPECT_EQ(SaveRaceResultsFile("absent\\", &results), -1);
     EXPECT_EQ(SaveChecksummedFile("absent\\x.bin", "abc", 3), -1);
-    EXPECT_EQ(Shown(), "Can't save file absent\\OWgame.jfg. The old file is kept.\n"
-                       "Can't save file absent\\results.txt. The old file is kept.\n"
-                       "Can't save file absent\\x.bin. The old file is kept.\n");
+    // No file was there: none is said to be kept.
+    EXPECT_EQ(Shown(), "Can't save file absent\\OWgame.jfg.\n"
+                       "Can't save file absent\\results.txt.\n"
+                       "Can't save file absent\\x.bin.\n");
 
-    // Nor when every handle is taken: the temporary made before that was found goes.
+    // Nor when every handle is taken: the temporary made before that was found
+    // goes, and a file that was there is kept and said to be.
     WriteFile("x.dat", "x");
     std::vector<u16> handles;
     for (u16 n = 0; n < MAXFILES; ++n) handles.push_back(FileOpen("x.dat", "rb"));
     EXPECT_EQ(SaveGameConfig(".\\", &r), -1);
+    EXPECT_EQ(SaveChecksummedFile("x.dat", "abc", 3), -1);
     for (u16 h : handles) FileClose(h);
     EXPECT_FALSE(Exists("OWgame.jfg"));
     EXPECT_FALSE(Exists("OWgame.jfg.tmp"));
+    EXPECT_EQ(ReadFile("x.dat"), "x");
+    EXPECT_EQ(Shown(), "Can't save file .\\OWgame.jfg.\n"
+                       "Can't save file x.dat. The old file is kept.\n");
 }
 
 TEST_F(SaveSweepTest, ADirectoryInPlaceOfTheFileFailsTheSave) {
