@@ -21,7 +21,10 @@
 //   --save-replay     the recording is saved as the race ends (or the replay
 //                     begins) and its name printed
 //   --play FILE       the replay file FILE (an absolute path, or a name under
-//                     the data directory) is run
+//                     the data directory) is run; the result lines are those
+//                     of its last frame and the frame count the recorded
+//                     frames it played (a line says when they filled the
+//                     recording before the race ended)
 //   --script FILE     with --human: player 1's keys, mouse and joystick from a
 //                     timed input script, its milliseconds counted from the
 //                     race's first pass
@@ -104,6 +107,10 @@ struct RunState {
     bool scriptGiven = false;
     bool saved = false;
     bool replaySaved = false;
+    // A replay played: the recorded frames it played from its snapshot, and
+    // whether the recording filled its ring before the race ended.
+    u32 recorded = 0;
+    bool wrapped = false;
 };
 RunState R;
 
@@ -163,9 +170,15 @@ void TraceCars() {
 }
 
 i32 PassDone(bool stepped) {
-    TakeResultLines(&R.results);
     const bool replayed = PlayBackFramesPlayed() != R.played;
     R.played = PlayBackFramesPlayed();
+    // A replay's result is that of its last frame: leaving it puts back the
+    // race as it stood when the replay began.
+    if (!R.o.play || replayed) TakeResultLines(&R.results);
+    if (R.o.play && replayed) {
+        R.recorded = R.played;
+        R.wrapped = PlayBackRingFull();
+    }
     if (R.o.saveReplay && !R.saved &&
         (PlayBackActive || (RaceVars.SessionOver && RaceVars.AllHumansDone) ||
          (R.o.frames > 0 && R.passes + 1 >= R.o.frames)))
@@ -393,8 +406,13 @@ int main(int argc, char **argv) {
     static char lines[MAX_CARS * 48];
     FormatResultLines(&R.results, lines, sizeof lines);
     // The trace's last piece may have left its line open on the terminal.
-    printf("\n%s%s", RESULT_HEADING, lines);
-    printf("frames %d result %d\n", RaceFramesRun, result);
+    printf("\n");
+    if (o.play && R.wrapped)
+        printf("replay wrapped: its %u frames filled the recording before the race ended; the lines are "
+               "those of its last frame\n",
+               R.recorded);
+    printf("%s%s", RESULT_HEADING, lines);
+    printf("frames %d result %d\n", o.play ? (i32)R.recorded : RaceFramesRun, result);
     fflush(stdout);
     if (R.cameraDump) fclose(R.cameraDump);
     if (R.trace) fclose(R.trace);

@@ -190,7 +190,12 @@ void SetDefaultScreenResolution() { ScreenResolution(640, 480, 16); }
 bool ScreenResolution(u16 width, u16 height, u16 bits) {
     GameConfigRecord &c = GameConfig;
     Printf("ScreenResolution( %d x %d )\n", width, height);
-    if ((u16)c.ScreenWidth == width && (u16)c.ScreenHeight == height && S.lastDepth == bits) {
+    // The settings' screen size is the last one saved (or stored in a replay
+    // file), not always the screen open now: the race window must have the
+    // size too.
+    const Window *race = RaceWindow != 0xFFFF ? WindowPointer(RaceWindow) : nullptr;
+    const bool windowFits = !race || (race->Width == width && race->Height == height);
+    if ((u16)c.ScreenWidth == width && (u16)c.ScreenHeight == height && S.lastDepth == bits && windowFits) {
         Printf("Mode already set\n");
         return false;
     }

@@ -56,6 +56,34 @@ grep '^replay ' play.txt | cut -d' ' -f3- >played.txt
 head -n "$(wc -l <played.txt)" replay.txt | cmp -s - played.txt ||
   fail "the saved replay hashes differently in a fresh process"
 
+# A race that ends within its replay ring (1 lap: 3,600 frames; the session's
+# time limit comes after 3,000 at 10 ticks a frame), played with no frame
+# count: the result lines of the race that saved it, and the frames the file
+# holds, as many as it plays.
+results() { sed -n '/^[0-9]*\. Car /p' "$1"; }
+mkdir -p short wrapped
+"$datagen" short/data >/dev/null
+"$race" --data short/data --cars 8 --laps 1 --human --save-replay --ticks 10 >short/live.txt
+name=$(sed -n 's/^saved replay //p' short/live.txt)
+"$race" --data short/data --hash=replay --play "$name" >short/play.txt
+[ "$(results short/live.txt | wc -l)" = 8 ] || fail "the short race has no result lines"
+results short/live.txt | cmp -s - <(results short/play.txt) || fail "the short race's replay ends on other result lines"
+# The frames recorded: the file's count after its "IIND" tag.
+file="short/data/${name//\\//}"
+at=$(grep -obUa IIND "$file" | head -1 | cut -d: -f1)
+recorded=$(od -An -tu4 -j $((at + 4)) -N4 "$file" | tr -d ' ')
+[ "$recorded" -gt 2000 ] || fail "the short race recorded $recorded frames"
+grep -qx "frames $recorded result 0" short/play.txt || fail "the short race's replay counts other frames than it recorded"
+grep -q '^replay wrapped' short/play.txt && fail "the short race's replay says it wrapped"
+# A race longer than its ring (7,500 frames at 4 ticks): the replay says the
+# recording filled it, and plays the ring's 3,600 frames.
+"$datagen" wrapped/data >/dev/null
+"$race" --data wrapped/data --cars 8 --laps 1 --human --save-replay >wrapped/live.txt
+name=$(sed -n 's/^saved replay //p' wrapped/live.txt)
+"$race" --data wrapped/data --play "$name" >wrapped/play.txt
+grep -q '^replay wrapped: its 3600 frames filled the recording' wrapped/play.txt || fail "the wrapped replay does not say so"
+grep -qx 'frames 3600 result 0' wrapped/play.txt || fail "the wrapped replay does not count its ring"
+
 # Files that cannot be played end the run with code 1 and a line naming them:
 # missing, empty, not a replay, cut short, and one whose computer car stands
 # on a section the track does not have.

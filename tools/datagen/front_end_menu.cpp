@@ -48,6 +48,10 @@ void PageHeadings(MenuWriter &m, const std::string &label, int title, int last) 
 
 } // namespace
 
+// A line is clicked through the controls its drawn text registers: a line
+// whose handler acts on a click and offers no '$' choice or '\B' button ends
+// in '&', which makes the whole line one control; lines that only show a
+// value have none.
 std::string GeneratedMenu() {
     MenuWriter m;
     // A keyword before the first item describes nothing.
@@ -64,7 +68,7 @@ std::string GeneratedMenu() {
     m.Slot(2, 86, "^$Single race $Championship", {"DISABLEWHENCHAMPIONSHIPINPROGRESS"});
     m.Slot(2, 13, "Difficulty \\B<%s\\B>", {"DISABLEINCHAMPIONSHIP"});
     m.Slot(2, 15, "Laps \\B<%s\\B>", {"DISABLE_WHEN_ACE"});
-    m.Slot(2, 84, "Laps in the race %d");
+    m.Slot(2, 84, "Laps in the race %d&");
     m.Slot(2, 14, "Cars \\B<%d\\B>");
     m.Slot(2, 22, "New championship&", {"ENABLE_IF_CHAMP_STARTED"});
     m.Slot(2, 16, "Practice&", {"STARTPRACTICE"});
@@ -76,41 +80,41 @@ std::string GeneratedMenu() {
     m.Item(1, "GAME", {"LABEL=GAMEMENU", "WALLPAPER=9"});
     m.Slot(2, 73, "Players $One $Two");
     m.Slot(2, 92, "%s");
-    m.Slot(2, 32, "Set-up of player %d", {"DISABLE_IN_ONEPLAYER"});
-    m.Slot(2, 31, "Swap cars: driver %d", {"DISABLE_IN_ONEPLAYER"});
-    m.Slot(2, 40, "Name %s", {"FONT=12"});
-    m.Slot(2, 19, "Car 1 driver %s");
-    m.Slot(2, 20, "Car 2 driver %s");
+    m.Slot(2, 32, "Set-up of player %d&", {"DISABLE_IN_ONEPLAYER"});
+    m.Slot(2, 31, "Swap cars: driver %d&", {"DISABLE_IN_ONEPLAYER"});
+    m.Slot(2, 40, "Name %s&", {"FONT=12"});
+    m.Slot(2, 19, "Car 1 driver %s&");
+    m.Slot(2, 20, "Car 2 driver %s&");
     m.Item(2, "Drivers", {"LABEL=DRIVERS"});
-    for (int i = 0; i < 24; ++i) m.Slot(3, 105 + i, "Driver " + std::to_string(i + 1) + " %s");
+    for (int i = 0; i < 24; ++i) m.Slot(3, 105 + i, "Driver " + std::to_string(i + 1) + " %s&");
     m.Item(2, "Teams", {"LABEL=TEAMS"});
-    for (int i = 0; i < 12; ++i) m.Slot(3, 129 + i, "Team " + std::to_string(i + 1) + " %s");
+    for (int i = 0; i < 12; ++i) m.Slot(3, 129 + i, "Team " + std::to_string(i + 1) + " %s&");
 
     m.Item(1, "REALISM", {"LABEL=REALISM", "WALLPAPER=8"});
-    m.Slot(2, 5, "Gravel traps %s");
-    m.Slot(2, 6, "Tyre wear %s");
-    m.Slot(2, 23, "Steering damage %s");
-    m.Slot(2, 24, "Faring damage %s");
-    m.Slot(2, 25, "Fatal damage %s");
-    m.Slot(2, 26, "Radiator damage %s");
-    m.Slot(2, 27, "Wheelies %s");
-    m.Slot(2, 28, "Engine temperature %s");
-    m.Slot(2, 29, "Lose rear wheel %s");
-    m.Slot(2, 30, "All damage %s");
-    m.Slot(2, 103, "Fuel use %s");
-    m.Slot(2, 143, "Spin off road %s");
-    m.Slot(2, 91, "No penalties %s");
+    m.Slot(2, 5, "Gravel traps %s&");
+    m.Slot(2, 6, "Tyre wear %s&");
+    m.Slot(2, 23, "Steering damage %s&");
+    m.Slot(2, 24, "Faring damage %s&");
+    m.Slot(2, 25, "Fatal damage %s&");
+    m.Slot(2, 26, "Radiator damage %s&");
+    m.Slot(2, 27, "Wheelies %s&");
+    m.Slot(2, 28, "Engine temperature %s&");
+    m.Slot(2, 29, "Lose rear wheel %s&");
+    m.Slot(2, 30, "All damage %s&");
+    m.Slot(2, 103, "Fuel use %s&");
+    m.Slot(2, 143, "Spin off road %s&");
+    m.Slot(2, 91, "No penalties %s&");
     m.Slot(2, 97, "Fog $On $Off $Track %s");
-    m.Slot(2, 3, "Chase mode %s");
-    m.Slot(2, 4, "Bonus mode %s");
+    m.Slot(2, 3, "Chase mode %s&");
+    m.Slot(2, 4, "Bonus mode %s&");
 
     m.Item(1, "WORKSHOP", {"LABEL=WORKSHOP", "WALLPAPER=6"});
-    m.Slot(2, 32, "Player %d", {"DISABLE_IN_ONEPLAYER"});
+    m.Slot(2, 32, "Player %d&", {"DISABLE_IN_ONEPLAYER"});
     m.Slot(2, 44, "Track set-up \\B<%s\\B>");
     m.Slot(2, 33, "Final drive \\B<%s\\B>");
     for (int g = 0; g < 6; ++g)
         m.Slot(2, 34 + g, "Gear " + std::to_string(g + 1) + " \\B<%d %s %d.%02d\\B>");
-    m.Slot(2, 41, "Manual gears %s");
+    m.Slot(2, 41, "Manual gears %s&");
     m.Slot(2, 42, "^Front tyres $$$$ %s", {"DISABLE_IF_NO_TYRE_WEAR"});
     m.Slot(2, 43, "^Rear tyres $$$$ %s", {"DISABLE_IF_NO_TYRE_WEAR"});
     m.Slot(2, 98, "\\B<\\BR%c\\B> %d (%d) front wing", {"LONGCLICK"});
@@ -148,9 +152,9 @@ std::string GeneratedMenu() {
     m.Item(1, "DISPLAY", {"LABEL=DISPLAY", "WALLPAPER=11"});
     m.Slot(2, 0, "Resolution \\B<%s\\B>");
     m.Slot(2, 94, "Colours \\B<%s\\B>");
-    m.Slot(2, 95, "Own renderer %s");
+    m.Slot(2, 95, "Own renderer %s&");
     m.Slot(2, 7, "Detail \\B<%s\\B>");
-    m.Slot(2, 2, "Optimisation %s");
+    m.Slot(2, 2, "Optimisation %s&");
     m.Slot(2, 96, "Cars drawn \\B<%s\\B>");
 
     m.Item(1, "NETWORK", {"LABEL=NETWORK", "WALLPAPER=13", "LOBBYMENU", "FUNCTION=69",

@@ -12,6 +12,7 @@
 #include "game/race/car_setup.h"
 #include "game/race/controls.h"
 #include "game/race/race_globals.h"
+#include "game/race/race_state.h"
 #include "game/shell/game_cfg.h"
 #include "game/shell/game_main.h"
 #include "game/shell/info_records.h"
@@ -370,3 +371,30 @@ TEST_F(GameMainTest, OtherPathFilesAreNamedUnderTheOtherPath) {
 }
 
 } // namespace
+
+// Settings saved while a race ran at 1024 x 768 hold that screen as their
+// screen's size, and the game opens its 640 x 480 one: the race event still
+// changes to the mode it asks for, so that the race window, the views, the
+// message line and the replay's prompt are laid out for the window they are in.
+TEST_F(GameMainTest, ARaceEventChangesToItsModeWhateverScreenTheSettingsLastHeld) {
+    EditSavedConfig([](GameConfigRecord &r) {
+        r.ScreenWidth = r.WindowWidth = r.GameScreenResolution[0] = 1024;
+        r.ScreenHeight = r.WindowHeight = r.GameScreenResolution[1] = 768;
+        r.ColourDepth = 1;
+        r.UseQenRender = 0;
+    });
+    OpenGame();
+    static u16 width, height, viewBottom;
+    width = height = viewBottom = 0;
+    RaceLoopHook = [](bool) -> i32 {
+        const Window *w = WindowPointer(RaceWindow);
+        if (w) width = (u16)w->Width, height = (u16)w->Height;
+        viewBottom = (u16)RaceViewHeight;
+        return 1;
+    };
+    PlayRaceEvent();
+    EXPECT_EQ(width, 1024);
+    EXPECT_EQ(height, 768);
+    EXPECT_LE(viewBottom, height);
+    CloseGame();
+}

@@ -95,11 +95,11 @@ TEST_F(HandlersTest, SettingsFamiliesStepAndShowTheirValues) {
         {"fog cycle 1", 97, [&] { g.Fog = 1; }, 7, [&] { return g.Fog == 0; }, nullptr},
         {"fog bad", 97, [&] { g.Fog = 9; }, DP_KEEP, [&] { return g.Fog == 2; }, nullptr},
         {"optimisation wraps", 2, [&] { g.OptimisationMode = 0; }, 0, [&] { return g.OptimisationMode == 5; },
-         "Optimisation FASTEST"},
+         "Optimisation FASTEST&"},
         {"optimisation steps down", 2, [&] { g.OptimisationMode = 3; }, 0, [&] { return g.OptimisationMode == 2; }, nullptr},
-        {"toggle gravel", 5, [&] { g.GravelTraps = 0; }, 0, [&] { return g.GravelTraps == 1; }, "Gravel traps ON"},
+        {"toggle gravel", 5, [&] { g.GravelTraps = 0; }, 0, [&] { return g.GravelTraps == 1; }, "Gravel traps ON&"},
         {"toggle fuel", 103, [&] { g.RFlagFuelConsumption = 1; }, 0, [&] { return g.RFlagFuelConsumption == 0; },
-         "Fuel use OFF"},
+         "Fuel use OFF&"},
         {"all damage", 30, [&] { g.RFlagDamageRadiator = 0; g.RFlagDamageSteer = 0; }, 0,
          [&] { return g.RFlagDamageRadiator && g.RFlagDamageSteer && g.RFlagDamageFaring && g.RFlagDamageFatal; }, nullptr},
         {"no penalties", 91, [&] { g.NoPenaltyForShortcuts = 0; }, 0,
@@ -107,7 +107,7 @@ TEST_F(HandlersTest, SettingsFamiliesStepAndShowTheirValues) {
                       g.NoPenaltyForJumpStarts[0]; }, nullptr},
         {"chase not offered", 3, [&] { g.EnableChaseModeChoice = 0; g.Flags = 0; }, 0, [&] { return g.Flags == 0; }, ""},
         {"chase offered", 3, [&] { g.EnableChaseModeChoice = 1; g.Flags = 0; }, 0,
-         [&] { return g.Flags == GCF_CHASE_MODE; }, "Chase mode ON"},
+         [&] { return g.Flags == GCF_CHASE_MODE; }, "Chase mode ON&"},
         {"detail choice 7 keeps", 7, [&] { g.LevelOfDetail = 1; }, 7, [&] { return g.LevelOfDetail == 1; }, nullptr},
         {"detail choice 3", 7, [&] { g.LevelOfDetail = 1; }, 3, [&] { return g.LevelOfDetail == 2; }, "Detail \\B<HIGH\\B>"},
         {"detail bad", 7, [&] { g.LevelOfDetail = 9; }, DP_KEEP, [&] { return true; }, nullptr},
@@ -272,7 +272,7 @@ TEST_F(HandlersTest, RaceLapsOfARaceDistanceAreTheRacesOwn) {
     GameConfig.Laps = 666;
     CurrentTrackInformation.LapLengthInMetres = 2000;
     EXPECT_EQ(GetNumberOfRaceLaps(), 50);
-    EXPECT_EQ(Text(84), "Laps in the race 50");
+    EXPECT_EQ(Text(84), "Laps in the race 50&");
     CurrentTrackInformation.LapLengthInMetres = 0;
     GameConfig.Track = 1;
     Shown();
@@ -349,7 +349,7 @@ TEST_F(HandlersTest, NamesAreTypedThroughTheCallback) {
     memset(GameConfig.RiderNamesA, 0, 32 * 24);
     Activate(105, 0);
     ASSERT_NE(DGetFrameCallback(), nullptr);
-    EXPECT_EQ(Text(105), "Driver 1 DRIVER 1_");
+    EXPECT_EQ(Text(105), "Driver 1 DRIVER 1_&");
     HeadlessTypeKeys({14, 14, 14}); // Backspace: "DRIVE"
     Pass();
     HeadlessPressKey(42);
