@@ -69,7 +69,7 @@ name=$(sed -n 's/^saved replay //p' short/live.txt)
 [ "$(results short/live.txt | wc -l)" = 8 ] || fail "the short race has no result lines"
 results short/live.txt | cmp -s - <(results short/play.txt) || fail "the short race's replay ends on other result lines"
 # The frames recorded: the file's count after its "IIND" tag.
-file="short/data/${name//\\//}"
+file="$name"
 at=$(grep -obUa IIND "$file" | head -1 | cut -d: -f1)
 recorded=$(od -An -tu4 -j $((at + 4)) -N4 "$file" | tr -d ' ')
 [ "$recorded" -gt 2000 ] || fail "the short race recorded $recorded frames"
