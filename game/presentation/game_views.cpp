@@ -179,7 +179,11 @@ void PlaceViewCamera(CameraControl *camera) {
     SetViewPortCentre(0, (i16)ViewCentreOffset(camera));
     SetHorizonCurve(camera->ViewPort, 24576, 0);
     ViewPortOn();
-    ViewPortNoClear();
+    // Cleared before each frame: the scene leaves pixels undrawn wherever no
+    // sky and ground lie under it (a view past the world's edge, the high
+    // cameras of a replay), and there the last frame's HUD and menus would
+    // stay under this frame's and run their changing digits into blocks.
+    SetViewPortClear(0);
     SetHorizonOffset(camera->ViewPort, (i16)camera->HorizonOffset);
     const u16 *r = camera->ViewPortRect;
     SetViewPort(0, 0, 0, (i16)r[0], (i16)r[1], (i16)r[2], (i16)r[3], (i16)camera->ProjectionScales[0],

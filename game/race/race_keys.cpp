@@ -311,6 +311,17 @@ void RedrawPauseMenu(u16 window) {
     RelockPortSurface(window);
 }
 
+// The race frame alone in both buffers of a flipping window, so that the
+// question drawn over it (into each buffer) covers no line of the menu.
+void ShowRaceFrameAlone(u16 window) {
+    if (!RaceDrawFrames || RacePort == NO_HANDLE) return;
+    for (int buffer = 0; buffer < 2; ++buffer) {
+        DrawRaceFrame();
+        DumpWindow(window);
+        RelockPortSurface(window);
+    }
+}
+
 } // namespace
 
 // The pointer's movement (the mouse's, an arrow's 20 a press, a pedal's) moves
@@ -392,6 +403,7 @@ i16 InGameMenuLoop(u16 window) {
             return 0;
         }
         if (key == 4) {
+            ShowRaceFrameAlone(window);
             if (AskYesNo(GameText(TEXT_QUIT_QUESTION))) return 1;
             RedrawPauseMenu(window);
         }

@@ -14,6 +14,7 @@
 #include "game/shell/game_main.h"
 #include "game/shell/game_settings.h"
 #include "game/shell/d_menu/front_texts.h"
+#include "game/shell/d_menu/menu_handlers.h"
 #include "game/shell/d_menu/menu_items.h"
 #include "game/shell/d_menu/menu_screen.h"
 #include "game/shell/message_texts.h"
@@ -87,21 +88,42 @@ void DrawPageHeadings(const char *label) {
         if (title.children[c] < DNumMenuItems) draw(DMenuItems[title.children[c]]);
 }
 
-// Whether a car crossed the finishing line. A car that did not keeps no
-// finish clock of its own: its time is the laps the leader was short (0 when
-// the leader finished), the same for every such car and below any finisher's.
-// So the session's smallest time held by more than one car, or 0, is no finish.
-bool Finished(const RaceResultsRecord *results, u16 car) {
-    const u32 time = results->RaceFinishTime[car];
-    if (time == 0) return false;
-    const u16 cars = SessionCars();
-    u32 least = 0xFFFFFFFFu, holders = 0;
+// Whether the race recorded every car's finish. A car it never finished (still
+// running when the session ended) has for its time only the 90 s a lap that
+// every car was given for each lap the leader was short of the race's laps:
+// that many laps, or one more while no car had yet crossed the line from the
+// grid. A finish recorded adds its clock to them.
+bool EveryCarStopped(const RaceResultsRecord *results, u16 cars, i32 raceLaps, u16 mostLaps) {
+    constexpr u32 LAP_SHORT_TICKS = 9000;
+    const u32 shortLaps = raceLaps > mostLaps ? (u32)(raceLaps - mostLaps) : 0;
     for (u16 k = 0; k < cars; ++k) {
-        const u32 t = results->RaceFinishTime[k];
-        if (t < least) least = t, holders = 0;
-        if (t == least) ++holders;
+        const u32 time = results->RaceFinishTime[k];
+        if (time == shortLaps * LAP_SHORT_TICKS || (mostLaps == 0 && time == (shortLaps + 1) * LAP_SHORT_TICKS))
+            return false;
     }
-    return time != least || holders == 1;
+    return true;
+}
+
+// Whether a car is classified, with a time or a gap: it covered the winner's
+// laps and was still running when the race was decided, by the winner taking
+// the flag or the time limit stopping every car. A car a lap or more down, a
+// car that stopped before the winner did (it retired), and every car of a
+// session ended before it was decided (left from the menu, or its last human
+// retired) did not finish.
+bool Classified(const RaceResultsRecord *results, u16 car) {
+    const u16 cars = SessionCars();
+    i16 winner = -1;
+    u16 mostLaps = 0;
+    for (u16 k = 0; k < cars; ++k) {
+        if (winner < 0 && results->FinalPositions[k] == 0) winner = (i16)k;
+        if (results->TotalLaps[k] > mostLaps) mostLaps = results->TotalLaps[k];
+    }
+    if (winner < 0 || results->TotalLaps[winner] < mostLaps) return false;
+    const i32 raceLaps = GetNumberOfRaceLaps();
+    if (results->TotalLaps[winner] < raceLaps && !EveryCarStopped(results, cars, raceLaps, mostLaps))
+        return false;
+    return results->TotalLaps[car] == results->TotalLaps[winner] &&
+           results->RaceFinishTime[car] >= results->RaceFinishTime[winner];
 }
 
 } // namespace
@@ -148,7 +170,7 @@ bool DResultsRowText(const RaceResultsRecord *results, i16 position, bool qualif
     }
     const i16 winner = position == 0 ? car : DFindCarInPosition(results, 0);
     const u32 time = results->RaceFinishTime[car];
-    if (!Finished(results, (u16)car))
+    if (!Classified(results, (u16)car))
         snprintf(out->time, sizeof out->time, "  %s", ClassText(FT_NO_FINISH));
     else if (position == 0 || winner < 0)
         DFormatTime(time, out->time, sizeof out->time);

@@ -13,8 +13,9 @@ struct ResultsRowText {
     char time[40];
 };
 // The row of position (0 first): the winner's (or in qualifying every car's)
-// time, the others' gap to the winner; a car that did not finish (or in
-// qualifying set no lap time) says so in place of a time. False when no car
+// time, the others' gap to the winner; a car that did not finish (fewer laps
+// than the winner, retired, or in a race ended before it was decided; in
+// qualifying, no lap time) says so in place of a time. False when no car
 // holds the position.
 bool DResultsRowText(const RaceResultsRecord *results, i16 position, bool qualifying, ResultsRowText *out);
 // "%s %d %s %d": "P", the place, the driver and the points; false past

@@ -38,6 +38,14 @@ i32 Glyph(Pen &pen, u8 code, u16 font) {
     return w;
 }
 
+// A button is clicked inside its own glyph's cell: the font's letters are
+// taller than its buttons, and a box of their height reached into the row
+// below, where a click on that row's button took this one.
+void RegisterButton(const Pen &pen, u8 code, u16 font, i32 width, u16 item, i16 param) {
+    const i32 height = font == 0xFFFF ? 0 : CharCellHeight(code, font);
+    RegisterActiveControlMenu(pen.x, pen.y, pen.x + width, pen.y + height, item, param);
+}
+
 i32 HeightOf(u16 font) {
     if (font == 0xFFFF) return 10;
     i32 h = CharCellHeight('A', font);
@@ -86,9 +94,9 @@ i32 DEditText(const char *text, i32 x, i32 y, u16 fontSlot, u16 item, i16 value,
         if (c != '$' && c != '&' && c != '\\' && c != '^') continue;
         Draw(pen, run, (u32)(p - run));
         if (c == '$') {
-            i32 w = Glyph(pen, dollars == value ? 'D' : 'C', buttons);
-            RegisterActiveControlMenu(pen.x, pen.y, pen.x + w, pen.y + HeightOf(buttons), item,
-                                      (i16)(dollars + 1));
+            const u8 box = dollars == value ? 'D' : 'C';
+            i32 w = Glyph(pen, box, buttons);
+            RegisterButton(pen, box, buttons, w, item, (i16)(dollars + 1));
             pen.x += w;
             ++dollars;
         } else if (c == '&') {
@@ -99,8 +107,7 @@ i32 DEditText(const char *text, i32 x, i32 y, u16 fontSlot, u16 item, i16 value,
         } else if (p[1] == 'B' && p[2]) {
             u8 shown = (u8)p[2];
             i32 w = Glyph(pen, shown, buttons);
-            RegisterActiveControlMenu(pen.x, pen.y, pen.x + w, pen.y + HeightOf(buttons), item,
-                                      buttonNumber++);
+            RegisterButton(pen, shown, buttons, w, item, buttonNumber++);
             if (shown == 'R' && p[3]) {
                 // A slider: the next character places the knob.
                 i32 offset = (u8)p[3] - 1;

@@ -11,6 +11,7 @@
 #include "engine/core/qmalloc.h"
 #include "engine/display2d/font.h"
 #include "engine/display2d/window.h"
+#include "game/presentation/game_views.h"
 #include "game/presentation/hud.h"
 #include "game/presentation/hud_fonts.h"
 #include "game/presentation/messages.h"
@@ -18,6 +19,7 @@
 #include "game/presentation/replay.h"
 #include "game/race/cars.h"
 #include "game/race/race_globals.h"
+#include "game/race/race_loop.h"
 #include "game/race/race_rules.h"
 #include "game/race/race_state.h"
 #include "game/shell/game_settings.h"
@@ -244,6 +246,56 @@ TEST_F(RaceHudTest, TheHudOverAClearedView) {
                   }),
                   0);
     }
+}
+
+// Each frame is drawn over the last one. Where the scene leaves its view
+// undrawn (the overhead view, whose picture reaches past the world's edge at
+// the bottom, and from the pit side at the top too, as the replay's high
+// cameras do), the last frame's HUD must not stay under this one's: a line
+// drawn with one value and then another is the second value alone, drawn
+// over a cleared window.
+TEST_F(RaceHudTest, ALineRedrawnWithANewValueShowsTheNewValueAlone) {
+    struct Line {
+        const char *what;
+        std::function<void(u16 car, bool second)> set;
+    };
+    const std::vector<Line> lines = {
+        {"clock", [](u16 car, bool second) { CarTable[car]->LapClocks = second ? 2857 : 2212; }},
+        {"speed", [](u16 car, bool second) { CarTable[car]->speed = second ? 2682 : 1430; }},
+        {"message",
+         [](u16 car, bool second) {
+             ShowMessage(car, second ? "TIME LEFT 4:30.00 - 8 CARS OUT" : "RIDER 1 WINS THE RACE!");
+             SetMessagePriority(car, 12);
+         }},
+    };
+    GameView views[NUM_GAME_VIEWS];
+    memcpy(views, GameViews, sizeof views);
+    ASSERT_EQ(Race(1, {4}, [&](i32, bool) {
+                  GameConfig.Flags &= ~GCF_DEMO_RUN;
+                  CameraControl *camera = CameraControls[0];
+                  const u16 car = camera->FollowedCar;
+                  GameViews[18] = GameViews[8];
+                  GameViews[18].Eye[0] = 0;
+                  GameViews[18].Eye[2] = -1000;
+                  for (u16 view : {8, 18}) {
+                      SetCameraView(camera, view);
+                      camera->Snap = 1;
+                      for (const Line &line : lines) {
+                          Dress(car);
+                          line.set(car, false);
+                          DrawRaceFrame();
+                          line.set(car, true);
+                          DrawRaceFrame();
+                          const RgbImage over = WindowRgb(RaceWindow);
+                          ClearWindow(RaceWindow);
+                          DrawRaceFrame();
+                          const RgbImage alone = WindowRgb(RaceWindow);
+                          EXPECT_TRUE(over.pixels == alone.pixels) << line.what << " in view " << view;
+                      }
+                  }
+              }),
+              0);
+    memcpy(GameViews, views, sizeof views);
 }
 
 // Split screen: each half with its own panels, player 2's status its own,

@@ -85,6 +85,7 @@ class RacePictureTest : public RaceRunTest {
 //   left, its wheels' tops at the edge, a band of grass above it, road below;
 // - grid_view8: far overhead: road, grass and pit lane bands in the top
 //   third, the four nearest cars whole and small, the others as red bodies;
+//   below them black, where the picture reaches past the world;
 // - grid_still: the grid from the still camera of the car's group of
 //   sections, the cars in the upper third between grass and walls, sky
 //   above, the road under the camera from its section's view row, and the

@@ -354,6 +354,7 @@ struct RowCase {
 
 TEST_F(FrontEndProgramTest, ResultsRowsShowPlacesNamesTimesAndGaps) {
     GameConfig.Vehicles = 8;
+    GameConfig.Laps = 3;
     RaceResultsRecord r = EightCarResults();
     r.RaceFinishTime[7] = 365432;  // an hour, one minute, 54.32 s
     ResultsRowText row;
@@ -391,24 +392,55 @@ TEST_F(FrontEndProgramTest, ResultsRowsShowPlacesNamesTimesAndGaps) {
     EXPECT_STREQ(DCarName((u16)MyCar), RiderNameEntry(&GameConfig, MyCar));
 }
 
-TEST_F(FrontEndProgramTest, ACarThatDidNotFinishOrSetNoLapSaysSoInPlaceOfATime) {
+// The race's times as it leaves them: a car's finish clock (0 for a car never
+// finished) plus 90 s for each lap the leader was short of the race's 3.
+TEST_F(FrontEndProgramTest, ACarOffTheWinnersLapOrRetiredOrInARaceNeverDecidedDidNotFinish) {
     GameConfig.Vehicles = 8;
+    GameConfig.Laps = 3;
     const std::string none = std::string("  ") + ClassText(FT_NO_FINISH);
+    const char *no = nullptr;  // the text of no finish
     struct Case {
         const char *what;
-        std::vector<u32> times;  // by place, first to eighth
-        std::vector<const char *> shown;  // null: the text of no finish
+        std::vector<u16> laps;   // by place, first to eighth
+        std::vector<u32> times;
+        std::vector<const char *> shown;
     } cases[] = {
-        {"all finished", {20000, 20100, 20200, 20300, 20400, 20500, 20600, 20700},
+        {"all on the winner's lap", {3, 3, 3, 3, 3, 3, 3, 3},
+         {20000, 20100, 20200, 20300, 20400, 20500, 20600, 20700},
          {"  3:20.00", " +0:01.00", " +0:02.00", " +0:03.00", " +0:04.00", " +0:05.00", " +0:06.00", " +0:07.00"}},
-        {"the winner finished, the others ran on", {20000, 0, 0, 0, 0, 0, 0, 0},
-         {"  3:20.00", nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr}},
-        {"two finished, the others a lap short", {20000, 20500, 9000, 9000, 9000, 9000, 9000, 9000},
-         {"  3:20.00", " +0:05.00", nullptr, nullptr, nullptr, nullptr, nullptr, nullptr}},
-        {"ended before any finish", {18000, 18000, 18000, 18000, 18000, 18000, 18000, 18000},
-         {nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr}},
+        {"a car a lap down, a retired car without a lap", {3, 3, 3, 3, 3, 3, 2, 0},
+         {20000, 20100, 20200, 20300, 20400, 21293, 20340, 36579},
+         {"  3:20.00", " +0:01.00", " +0:02.00", " +0:03.00", " +0:04.00", " +0:12.93", no, no}},
+        {"the winner took the flag, the others still running", {3, 2, 2, 2, 2, 2, 1, 1},
+         {20000, 0, 0, 0, 0, 0, 0, 0}, {"  3:20.00", no, no, no, no, no, no, no}},
+        {"stopped by the time limit a lap short, one retired on the lap", {2, 2, 2, 2, 1, 1, 1, 0},
+         {39000, 39000, 39000, 24000, 39000, 39000, 24500, 9500},
+         {"  6:30.00", " +0:00.00", " +0:00.00", no, no, no, no, no}},
+        {"left from the menu before any finish", {2, 2, 1, 1, 1, 1, 1, 0},
+         {9000, 9000, 9000, 9000, 9000, 9000, 9000, 9000}, {no, no, no, no, no, no, no, no}},
+        {"the only human retired before any finish", {0, 1, 1, 1, 1, 1, 1, 1},
+         {22000, 18000, 18000, 18000, 18000, 18000, 18000, 18000}, {no, no, no, no, no, no, no, no}},
+        {"the only human retired on the first lap", {0, 0, 0, 0, 0, 0, 0, 0},
+         {27400, 27000, 27000, 27000, 27000, 27000, 27000, 27000}, {no, no, no, no, no, no, no, no}},
+        {"the only human retired before any car left the grid", {0, 0, 0, 0, 0, 0, 0, 0},
+         {36080, 36000, 36000, 36000, 36000, 36000, 36000, 36000}, {no, no, no, no, no, no, no, no}},
     };
-    // In qualifying a car without a lap time says so too.
+    for (const Case &k : cases) {
+        RaceResultsRecord r = EightCarResults();  // car 7 first, car 0 last
+        for (u16 place = 0; place < 8; ++place) {
+            r.RaceFinishTime[7 - place] = k.times[place];
+            r.TotalLaps[7 - place] = k.laps[place];
+        }
+        for (i16 place = 0; place < 8; ++place) {
+            ResultsRowText row;
+            ASSERT_TRUE(DResultsRowText(&r, place, false, &row));
+            EXPECT_EQ(row.time, k.shown[place] ? std::string(k.shown[place]) : none) << k.what << " " << place;
+        }
+    }
+}
+
+TEST_F(FrontEndProgramTest, InQualifyingACarWithoutALapTimeSaysSo) {
+    GameConfig.Vehicles = 8;
     RaceResultsRecord grid = EightCarResults();
     (&grid.Times[0][0])[3 * 100] = 0;
     ResultsRowText gridRow;
@@ -416,15 +448,6 @@ TEST_F(FrontEndProgramTest, ACarThatDidNotFinishOrSetNoLapSaysSoInPlaceOfATime) 
     EXPECT_EQ(gridRow.time, std::string("  ") + ClassText(FT_NO_LAP_TIME));
     ASSERT_TRUE(DResultsRowText(&grid, 3, true, &gridRow));
     EXPECT_STREQ(gridRow.time, "  1:00.04");
-    for (const Case &k : cases) {
-        RaceResultsRecord r = EightCarResults();  // car 7 first, car 0 last
-        for (u16 place = 0; place < 8; ++place) r.RaceFinishTime[7 - place] = k.times[place];
-        for (i16 place = 0; place < 8; ++place) {
-            ResultsRowText row;
-            ASSERT_TRUE(DResultsRowText(&r, place, false, &row));
-            EXPECT_EQ(row.time, k.shown[place] ? std::string(k.shown[place]) : none) << k.what << " " << place;
-        }
-    }
 }
 
 TEST_F(FrontEndProgramTest, APositionNoCarHoldsLeavesItsRowEmpty) {
@@ -541,14 +564,17 @@ TEST_F(FrontEndProgramTest, TheInGameMenuStartsAtItsLabelAndLeavesOnEscAtOnce) {
 
 TEST_F(FrontEndProgramTest, TheFirstResultsPageOfTwentyFourCarsMatchesItsGolden) {
     // The page's title and headings, the player's car by the player's name and
-    // the cars that did not finish (6th to 8th) with a text for a gap.
+    // the cars that did not finish (6th to 8th, a lap down) with a text for a gap.
     ASSERT_EQ(OpenFrontEnd(), 0);
     ASSERT_EQ(DMenuOpen(), 0);
     GameConfig.Vehicles = 24;
+    GameConfig.Laps = 3;
     RaceResultsRecord r{};
     for (u16 car = 0; car < 24; ++car) {
         r.FinalPositions[car] = (u16)((car * 7) % 24);
-        r.RaceFinishTime[car] = r.FinalPositions[car] >= 5 ? 9000 : 18000 + r.FinalPositions[car] * 123u;
+        const bool finished = r.FinalPositions[car] < 5;
+        r.TotalLaps[car] = finished ? 3 : 2;
+        r.RaceFinishTime[car] = finished ? 18000 + r.FinalPositions[car] * 123u : 9000;
     }
     GameConfig.PlayerCars[MyCar] = 14;  // third
     DShowResultsMenu(&r, 0, false);
