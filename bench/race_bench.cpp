@@ -1,7 +1,9 @@
 // Whole races on the generated circuit (110 sections, 3 laps) and on the
 // 1000-section circuit (12.8 km, 1 lap), from the grid through the race loop
 // without drawing: 24 computer cars at two tick lengths, and one player's car
-// steered to the racing line through the joystick among 23 computer cars. Then
+// steered to the racing line through the joystick among 23 computer cars (on
+// the short circuit at the lowest difficulty and the demo race's, five seeds
+// each, beside the fastest computer car's best lap of the same race). Then
 // the car-to-car step spread and piled, and the per-frame parts (a ground
 // probe, the nearest racing-line place, the drivers' pass). Each row stands
 // beside two yardsticks timed in the same run: a memcpy of the hashed race
@@ -81,9 +83,11 @@ i32 RunInRace(bool stepped) { return InRace(stepped); }
 void AdvanceOneFrame();
 
 // Loads the circuit's race of 24 cars (player 1's car driven by the player
-// when human) and calls pass after every pass of the race loop until it
+// when human; the computer drivers at the difficulty given, the race drawn
+// from the seed) and calls pass after every pass of the race loop until it
 // answers non-zero or the race ends.
-bool WithRace(Circuit circuit, bool human, const std::function<i32(bool)> &pass) {
+bool WithRace(Circuit circuit, bool human, const std::function<i32(bool)> &pass, i32 difficulty = 4,
+              u32 seed = 42) {
     char previous[512];
     if (!getcwd(previous, sizeof previous)) return false;
     HeadlessSetStarvedHandler([](const char *) { HeadlessPressKey(SC_SPACE); });
@@ -108,9 +112,11 @@ bool WithRace(Circuit circuit, bool human, const std::function<i32(bool)> &pass)
     ApplyControlSettings();
     ParseCommandSwitches("/c24", &GameConfig, 1);
     ParseCommandSwitches(circuit == LONG_CIRCUIT ? "/L1" : "/L3", &GameConfig, 1);
+    const std::string level = "/m" + std::to_string(difficulty);
+    ParseCommandSwitches(level.c_str(), &GameConfig, 1);
     GameConfig.RaceType = 2;
     GameConfig.NoReplayAfterRace = 1;
-    GameConfig.RandomSeed = 42;
+    GameConfig.RandomSeed = seed;
     InRace = pass;
     RaceLoopHook = RunInRace;
     RaceLoopStartHook = AdvanceOneFrame;
@@ -279,12 +285,15 @@ void BM_RaceFrame(benchmark::State &state) {
     const Circuit circuit = (Circuit)state.range(0);
     LoopTicks = (u16)state.range(1);
     const bool human = state.range(2) != 0;
-    state.SetLabel(std::string(CIRCUIT_NAMES[circuit]) + (human ? ", a player and 23 computer cars"
-                                                                : ", 24 computer cars"));
+    const i32 difficulty = (i32)state.range(3);
+    const u32 seed = (u32)state.range(4);
+    state.SetLabel(std::string(CIRCUIT_NAMES[circuit]) +
+                   (human ? ", a player and 23 computer cars" : ", 24 computer cars") + ", difficulty " +
+                   std::to_string(difficulty) + ", seed " + std::to_string(seed));
     for (auto _ : state) {
         i64 passes = -1;
         i16 cars = 0, playerLaps = 0, playerCrashes = 0, playerSection = -1;
-        i32 playerOffRoad = 0, playerBest = 0;
+        i32 playerOffRoad = 0, playerBest = 0, fastestComputerBest = 0x7FFFFFFF;
         i64 playerSections = 0;
         i32 sections = 1;
         i64 startPass = -1;
@@ -337,9 +346,12 @@ void BM_RaceFrame(benchmark::State &state) {
                     playerBest = CarTable[player]->BestLapClocks;
                 }
             }
+            for (i16 car = 0; car < NumCars; ++car)
+                if (CarTable[car] && CarTable[car]->CarType == CAR_AUTO)
+                    fastestComputerBest = std::min(fastestComputerBest, CarTable[car]->BestLapClocks);
             AdvanceOneFrame();
             return passes > 400000 ? 1 : 0;
-        });
+        }, difficulty, seed);
         if (!ok || passes <= 0) {
             state.SkipWithError("the race did not load");
             break;
@@ -362,6 +374,8 @@ void BM_RaceFrame(benchmark::State &state) {
             state.counters["player_off_road_frames"] = playerOffRoad;
             state.counters["player_best_lap_s"] = playerBest > 0 && playerBest != 0x7FFFFFFF ? playerBest / 100.0 : 0;
         }
+        state.counters["fastest_ai_best_lap_s"] =
+            fastestComputerBest > 0 && fastestComputerBest != 0x7FFFFFFF ? fastestComputerBest / 100.0 : 0;
         state.counters["race_s_per_wall_s"] = ((lastClock - firstClock) / 100.0) / wall;
         state.counters["race_s_per_cpu_s"] = ((lastClock - firstClock) / 100.0) / (cpuLast - cpuStart);
         state.counters["us_per_frame"] = frame * 1e6;
@@ -370,14 +384,17 @@ void BM_RaceFrame(benchmark::State &state) {
         state.counters["frame_per_hash"] = frame / (state.counters["hash_us"] * 1e-6);
     }
 }
-// circuit, ticks a frame, a player's car
+// circuit, ticks a frame, a player's car, difficulty, seed. The player's
+// rows on the short circuit race the field at the lowest and the demo race's
+// difficulty over five seeds.
+void RaceFrameRows(benchmark::internal::Benchmark *b) {
+    b->Args({SHORT_CIRCUIT, 2, 0, 4, 42})->Args({SHORT_CIRCUIT, 10, 0, 4, 42});
+    for (i64 difficulty : {0, 4})
+        for (i64 seed : {42, 1, 2, 3, 4}) b->Args({SHORT_CIRCUIT, 2, 1, difficulty, seed});
+    b->Args({LONG_CIRCUIT, 2, 0, 4, 42})->Args({LONG_CIRCUIT, 10, 0, 4, 42})->Args({LONG_CIRCUIT, 2, 1, 4, 42});
+}
 BENCHMARK(BM_RaceFrame)
-    ->Args({SHORT_CIRCUIT, 2, 0})
-    ->Args({SHORT_CIRCUIT, 10, 0})
-    ->Args({SHORT_CIRCUIT, 2, 1})
-    ->Args({LONG_CIRCUIT, 2, 0})
-    ->Args({LONG_CIRCUIT, 10, 0})
-    ->Args({LONG_CIRCUIT, 2, 1})
+    ->Apply(RaceFrameRows)
     ->Iterations(1)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
