@@ -3,14 +3,18 @@
 #include "bench/player_driver.h"
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include "engine/core/trig.h"
 #include "game/race/car_control.h"
 #include "game/race/car_model.h"
 #include "game/race/model.h"
 #include "game/race/cars.h"
+#include "game/race/controls.h"
 #include "game/race/race_globals.h"
 #include "game/race/race_random.h"
 #include "game/race/race_state.h"
+#include "game/shell/game_main.h"
+#include "game/shell/game_settings.h"
 #include "game/shell/units.h"
 #include "game/race/track_place.h"
 #include "game/track/road_data.h"
@@ -231,9 +235,21 @@ i32 PassingPlace(const CarControl *c, const CarControl *o) {
 
 } // namespace
 
-const PlayerCarLimits &MeasurePlayerCar(i16 car) {
-    static PlayerCarLimits limits{0, 0, 0};
-    if (limits.grip || car < 0 || car >= NumCars || !CarTable[car] || !CarLinks[car].model) return limits;
+void GivePlayerTheJoystick() {
+    static_assert(sizeof GameConfig.UserControls1 == sizeof ControlSets[0]);
+    memcpy(GameConfig.UserControls1, ControlSets[0], sizeof ControlSets[0]);
+    ApplyControlSettings();
+}
+
+void AttachPlayerJoystick() {
+    HeadlessSetJoystickCount(1);
+    // The preset's axes read the lean in proportion.
+    JoyCalibration1 = JoystickCalibration{{-STICK, STICK, -20, 20, -STICK, STICK, -20, 20}};
+}
+
+PlayerCarLimits MeasurePlayerCar(i16 car) {
+    PlayerCarLimits limits{0, 0, 0};
+    if (car < 0 || car >= NumCars || !CarTable[car] || !CarLinks[car].model) return limits;
     Pad p{car, CarTable[car], CarLinks[car].model, *CarTable[car], *CarLinks[car].model};
     const u16 ticks = FrameTicks, half = HalfFrameTicks, started = RaceStarted;
     const u32 index = RandomIndex();

@@ -14,9 +14,15 @@ struct PlayerCarLimits {
     i32 braking;    // the deceleration at the stick's braking pull
 };
 
-// The car's limits, measured once on its own records (put back as they were)
-// and kept for the process: the car and its set-up are the same in every race.
-const PlayerCarLimits &MeasurePlayerCar(i16 car);
+// Player 1 drives with the joystick preset (set before the race loads, over
+// the default controls).
+void GivePlayerTheJoystick();
+// In the race: one joystick attached, read with full lean at +-1000 each way
+// and a narrow centre band.
+void AttachPlayerJoystick();
+// The car's limits, measured on its own records (put back as they were);
+// all 0 for a car that is not there.
+PlayerCarLimits MeasurePlayerCar(i16 car);
 // The speed the driver carries into each section, from the limits and the
 // track's lines.
 void PlanPlayerDrive(const PlayerCarLimits &limits);

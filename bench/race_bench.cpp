@@ -106,12 +106,11 @@ bool WithRace(Circuit circuit, bool human, const std::function<i32(bool)> &pass,
     SetDefaultControls();
     if (human) {
         GameConfig.Flags &= ~GCF_DEMO_RUN;
-        static_assert(sizeof GameConfig.UserControls1 == sizeof ControlSets[0]);
-        memcpy(GameConfig.UserControls1, ControlSets[0], sizeof ControlSets[0]);
+        GivePlayerTheJoystick();
     } else {
         GameConfig.Flags |= GCF_DEMO_RUN;
+        ApplyControlSettings();
     }
-    ApplyControlSettings();
     ParseCommandSwitches("/c24", &GameConfig, 1);
     ParseCommandSwitches(circuit == LONG_CIRCUIT ? "/L1" : "/L3", &GameConfig, 1);
     const std::string level = "/m" + std::to_string(difficulty);
@@ -208,12 +207,7 @@ void BM_RaceFrame(benchmark::State &state) {
         const bool ok = WithRace(circuit, human, [&](bool) {
             if (passes < 0) {
                 Yardsticks(*yardsticks, 1);
-                if (human) {
-                    HeadlessSetJoystickCount(1);
-                    // Full lean at +-1000 each way with a narrow centre band:
-                    // the preset's axes read the lean in proportion.
-                    JoyCalibration1 = JoystickCalibration{{-1000, 1000, -20, 20, -1000, 1000, -20, 20}};
-                }
+                if (human) AttachPlayerJoystick();
                 cars = NumCars;
                 sections = NumSections() > 0 ? NumSections() : 1;
                 if (human) PlanPlayerDrive(MeasurePlayerCar(PlayerCar[0]));
