@@ -475,11 +475,12 @@ void Tyres(CarModel *m) {
                                                                   : (i32)perDistance);
             // A tyre wears with the work it does, the more the harder it is
             // worked for its compound: by its rate against the grade's
-            // allowance, not by the rate beyond it. Here both axles work
-            // against each other in every turn, so the rate runs several
-            // times past every allowance at any pace: beyond it, every
-            // grade was worn to half within a lap; below it, none would
-            // wear at all.
+            // allowance. Both axles work against each other in every turn,
+            // so the rate runs several times past every allowance at any
+            // pace: worn only by the rate beyond the allowance, every grade
+            // was down to half its grip within a lap, and with the rates
+            // scaled to the allowances the hard compounds and every rear
+            // tyre would never wear.
             const i32 allowance = w < 2 ? FRONT_ALLOWANCE[Grade(m, w)] : REAR_ALLOWANCE[Grade(m, w)];
             const i64 rate = m->TWearRteSlow[w] > 0 ? m->TWearRteSlow[w] : 0;
             m->TWorn[w] = ClampI32((i64)m->TWorn[w] + rate * work / ((i64)allowance * WEAR_DIVISOR));

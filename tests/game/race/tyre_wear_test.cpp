@@ -18,8 +18,11 @@ namespace {
 
 class TyreWearTest : public RaceRunTest {
   protected:
-    // Front and rear axle grip as each lap began (0: as the race started).
+    // Front and rear axle grip of the new tyres, and as each lap from the
+    // second began (the first begins at the line, after the run from the
+    // grid).
     struct Grips {
+        i32 newFront = 0, newRear = 0;
         std::vector<i32> front, rear;
     };
     Grips DriveLaps(u8 grade, i16 laps) {
@@ -45,11 +48,13 @@ class TyreWearTest : public RaceRunTest {
             if (pass == 1) {
                 AttachPlayerJoystick();
                 PlanPlayerDrive(MeasurePlayerCar(car));
+                g.newFront = m->FGrip;
+                g.newRear = m->RGrip;
             }
             if (sinceStart >= 0 || RaceStarted) ++sinceStart;
             DrivePlayerCar(car, sinceStart);
             const i16 lap = CarTable[car]->Lap;
-            if (lap >= 1 && (size_t)lap > g.front.size()) {
+            if (lap >= 2 && (size_t)lap > g.front.size() + 1) {
                 g.front.push_back(m->FGrip);
                 g.rear.push_back(m->RGrip);
             }
@@ -61,15 +66,15 @@ class TyreWearTest : public RaceRunTest {
 TEST_F(TyreWearTest, EachGradeKeepsItsGripOverALapAndWearsOverTen) {
     for (u8 grade = 0; grade < 4; ++grade) {
         const Grips g = DriveLaps(grade, 10);
-        // Lap 1 begins as the car first crosses the line, on new tyres.
-        ASSERT_GE(g.front.size(), 11u) << (int)grade;
-        const i32 front = g.front[0], rear = g.rear[0];
-        EXPECT_GE(g.front[1] * 100, front * 97) << (int)grade;
-        EXPECT_GE(g.rear[1] * 100, rear * 97) << (int)grade;
-        EXPECT_LT(g.front[10], front) << (int)grade;
-        EXPECT_LT(g.rear[10], rear) << (int)grade;
-        EXPECT_GT(g.front[10] * 2, front) << (int)grade;
-        EXPECT_GT(g.rear[10] * 2, rear) << (int)grade;
+        // After lap k the grips are at k - 1; the car finishes the tenth.
+        ASSERT_GE(g.front.size(), 10u) << (int)grade;
+        const i32 front = g.newFront, rear = g.newRear;
+        EXPECT_GE(g.front[0] * 100, front * 97) << (int)grade;
+        EXPECT_GE(g.rear[0] * 100, rear * 97) << (int)grade;
+        EXPECT_LT(g.front[9], front) << (int)grade;
+        EXPECT_LT(g.rear[9], rear) << (int)grade;
+        EXPECT_GT(g.front[9] * 2, front) << (int)grade;
+        EXPECT_GT(g.rear[9] * 2, rear) << (int)grade;
     }
 }
 
