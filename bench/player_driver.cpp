@@ -7,16 +7,16 @@
 #include "engine/core/trig.h"
 #include "game/race/car_control.h"
 #include "game/race/car_model.h"
-#include "game/race/model.h"
 #include "game/race/cars.h"
 #include "game/race/controls.h"
+#include "game/race/model.h"
 #include "game/race/race_globals.h"
 #include "game/race/race_random.h"
 #include "game/race/race_state.h"
+#include "game/race/track_place.h"
 #include "game/shell/game_main.h"
 #include "game/shell/game_settings.h"
 #include "game/shell/units.h"
-#include "game/race/track_place.h"
 #include "game/track/road_data.h"
 #include "game/track/track_records.h"
 #include "game/track/track_splines.h"
@@ -133,12 +133,16 @@ double Braking(Pad &p) {
     return (start - p.c->speed) / (frames * PAD_FRAME_TICKS / 100.0);
 }
 
-struct DrivePlan {
+// The driver: his plan (the speed he carries into each section) from his
+// car's limits, and his backing away from where the car is stuck (crawling
+// off the road or across it): passes stuck so far, and passes of backing left.
+struct DriverState {
     i32 entry[MAX_TRACK_SECTIONS];
     i32 sections;
     PlayerCarLimits limits;
+    i32 stuck, backing;
 };
-DrivePlan Plan;
+DriverState Driver;
 
 i32 HeadingError(u16 wanted, i16 heading) {
     return (i32)(((u32)wanted - (u32)(u16)heading + 2048) & 0xFFF) - 2048;
@@ -207,12 +211,6 @@ i16 CarAheadInLane(i16 car, i32 speed, i32 *outGap) {
 
 constexpr i32 NO_PASSING = 0x7FFFFFFF;
 
-// Backing away from where the car is stuck (crawling off the road or across
-// it): passes stuck so far, and passes of backing left.
-struct BackingState {
-    i32 stuck, passes;
-};
-BackingState Backing;
 constexpr i32 STUCK_SPEED = 400, STUCK_PASSES = 50, BACKING_PASSES = 100, BACKING_THROTTLE = 600;
 
 // Where beside the car ahead this car passes it (a lateral place), or
@@ -285,22 +283,22 @@ PlayerCarLimits MeasurePlayerCar(i16 car) {
 }
 
 void PlanPlayerDrive(const PlayerCarLimits &limits) {
-    Backing = BackingState{0, 0};
+    Driver.stuck = Driver.backing = 0;
     const i32 n = std::min<i32>(NumSections(), (i32)MAX_TRACK_SECTIONS);
-    Plan.sections = n;
-    Plan.limits = limits;
+    Driver.sections = n;
+    Driver.limits = limits;
     if (n < 1 || limits.grip < 1) return;
     for (i32 k = 0; k < n; ++k) {
         double radius = 1e12;
         for (i32 d = 0; d < SECTION_LENGTH; d += SECTION_LENGTH / 4) radius = std::min(radius, LineRadius((i16)k, d));
-        Plan.entry[k] = (i32)std::min(std::sqrt(limits.grip * radius) * BEND_SHARE, 32767.0);
+        Driver.entry[k] = (i32)std::min(std::sqrt(limits.grip * radius) * BEND_SHARE, 32767.0);
     }
     // Twice round, so the braking before the line reaches back over it.
     for (i32 round = 0; round < 2; ++round)
         for (i32 k = n - 1; k >= 0; --k) {
-            const double next = Plan.entry[(k + 1) % n];
+            const double next = Driver.entry[(k + 1) % n];
             const double reach = std::sqrt(next * next + 2.0 * limits.braking * BRAKING_SHARE * SECTION_LENGTH);
-            Plan.entry[k] = std::min<i32>(Plan.entry[k], (i32)reach);
+            Driver.entry[k] = std::min<i32>(Driver.entry[k], (i32)reach);
         }
 }
 
@@ -317,14 +315,14 @@ void PlanPlayerDrive(const PlayerCarLimits &limits) {
 void DrivePlayerCar(i16 car, i64 sinceStart) {
     if (car < 0 || car >= NumCars || !CarTable[car]) return;
     const CarControl *c = CarTable[car];
-    const i32 n = Plan.sections;
-    const PlayerCarLimits &limits = Plan.limits;
+    const i32 n = Driver.sections;
+    const PlayerCarLimits &limits = Driver.limits;
     if (n < 1 || limits.leanSpeed < 1 || c->TrackSection < 0 || c->TrackSection >= n) return;
     const i32 speed = c->speed > 0 ? c->speed : 0;
     double line[2];
     LinePoint(c->TrackSection, c->SectionDist + LOOK_AHEAD + speed / LOOK_AHEAD_PER_SPEED, line);
     i32 target[3] = {(i32)line[0], 0, (i32)line[1]};
-    const i32 planned = Plan.entry[c->TrackSection];
+    const i32 planned = Driver.entry[c->TrackSection];
     // A slower car ahead in the lane is passed where there is room, or
     // followed.
     i32 follow = 0x7FFF;
@@ -347,9 +345,9 @@ void DrivePlayerCar(i16 car, i64 sinceStart) {
     const i32 wanted = -error * 3;
     const i32 x = std::clamp(wanted, -hold, hold);
 
-    const double next = Plan.entry[(c->TrackSection + 1) % n];
+    const double next = Driver.entry[(c->TrackSection + 1) % n];
     const i32 left = std::max(0, SECTION_LENGTH - c->SectionDist);
-    i32 limit = std::min<i32>(Plan.entry[c->TrackSection],
+    i32 limit = std::min<i32>(Driver.entry[c->TrackSection],
                               (i32)std::sqrt(next * next + 2.0 * limits.braking * BRAKING_SHARE * left));
     if (std::abs(wanted) > hold) limit = std::min(limit, limits.leanSpeed / std::abs(wanted));
     const i32 across = HeadingError(RacingLineAngleAt(c->TrackSection, c->SectionDist, nullptr), c->angleY);
@@ -365,19 +363,19 @@ void DrivePlayerCar(i16 car, i64 sinceStart) {
     const bool press = sinceStart >= 0 && (sinceStart & 1) == 0;
     const bool stuck = speed < STUCK_SPEED && (!(c->Flags2 & CF2_ON_ROAD) || std::abs(across) > 500);
     // Backing ends once the road is under the car again.
-    if (c->Flags2 & CF2_ON_ROAD) Backing.passes = 0;
-    if (Backing.passes > 0) {
-        --Backing.passes;
+    if (c->Flags2 & CF2_ON_ROAD) Driver.backing = 0;
+    if (Driver.backing > 0) {
+        --Driver.backing;
         const bool inReverse = gear == GEAR_REVERSE;
         HeadlessSetJoystick(0, inReverse ? -x : 0, inReverse ? -BACKING_THROTTLE : 0, !inReverse && press ? 2 : 0);
         return;
     }
     // A car bouncing off a barrier moves now and then: the count falls back
     // slowly.
-    Backing.stuck = sinceStart >= 0 && stuck ? Backing.stuck + 1 : std::max(0, Backing.stuck - 2);
-    if (Backing.stuck > STUCK_PASSES) {
-        Backing.stuck = 0;
-        Backing.passes = BACKING_PASSES;
+    Driver.stuck = sinceStart >= 0 && stuck ? Driver.stuck + 1 : std::max(0, Driver.stuck - 2);
+    if (Driver.stuck > STUCK_PASSES) {
+        Driver.stuck = 0;
+        Driver.backing = BACKING_PASSES;
     }
     HeadlessSetJoystick(0, x, y, (gear == 0 || gear == GEAR_REVERSE) && press ? 1 : 0);
 }
