@@ -155,8 +155,9 @@ void SaveReplay() {
 }
 
 // The columns: pass, clock, car, lap, section, distance, lateral, speed,
-// target, wrong way, on road, wheel surfaces, action, object-hit flag, car
-// contact bits, spin timer, flags, best lap, race position.
+// target, wrong way, on road, wheel surfaces, action, object-hit flag and car
+// contact bits of the pass (as they were before the frame's end cleared the
+// flag and pushed the cars apart), spin timer, flags, best lap, race position.
 void TraceCars() {
     for (i16 car = 0; car < NumCars; ++car) {
         const CarControl *c = CarTable[car];
@@ -164,8 +165,9 @@ void TraceCars() {
         fprintf(R.trace, "%u %u %d %d %d %d %d %d %d %u %u %x%x%x%x %d %u %02x %d %08x %d %d\n", R.stepped, RaceClock,
                 car, c->Lap, c->TrackSection, c->SectionDist, c->SectionX, c->speed, c->TargetSpeed, c->WrongWay,
                 (c->Flags2 & CF2_ON_ROAD) ? 1u : 0u, c->wheelsurface[0] & 15, c->wheelsurface[1] & 15,
-                c->wheelsurface[2] & 15, c->wheelsurface[3] & 15, AICarStates[car].action, c->CarCollFlag,
-                CarContacts.bits[car], c->SpinTimer, c->Flags, c->BestLapClocks, c->RacePos);
+                c->wheelsurface[2] & 15, c->wheelsurface[3] & 15, AICarStates[car].action,
+                FrameObjectHitFlag((u16)car), FrameCarContactBits((u16)car), c->SpinTimer, c->Flags, c->BestLapClocks,
+                c->RacePos);
     }
 }
 

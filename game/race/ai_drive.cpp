@@ -125,9 +125,12 @@ void AIPitCalls(u16 car) {
     }
     if (pit == (CF_CALL_IN | CF_STARTED_IN_BOX)) {
         if (!InLane(c) || (c->Flags2 & CF2_PIT_STOP_DONE)) return;
+        // From four sections short of the box on, and from two: a lane that
+        // begins nearer the box than that has the car enter it slowing.
         const i16 garage = (i16)TeamGarageSection(car);
-        if (c->TrackSection == WrapSection((i16)(garage - 4))) c->Flags2 |= CF2_ENTER_BOX;
-        if (c->TrackSection == WrapSection((i16)(garage - 2))) c->Flags2 |= CF2_APPROACH_BOX;
+        const i32 toBox = WrapDifference(garage, c->TrackSection, n);
+        if (toBox >= 0 && toBox <= 4) c->Flags2 |= CF2_ENTER_BOX;
+        if (toBox >= 0 && toBox <= 2) c->Flags2 |= CF2_APPROACH_BOX;
         if (!(c->Flags2 & CF2_PIT_STOP) && (c->Flags2 & CF2_APPROACH_BOX) &&
             TargetGap(c, PitPoints[car].Box) < 32) {
             c->Flags2 |= CF2_PIT_STOP;

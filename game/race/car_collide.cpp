@@ -31,6 +31,13 @@ CarBox CarBoxes[MAX_CARS];
 CarContactState CarContacts;
 
 namespace {
+// The frame's contacts as they happened (see FrameCarContactBits).
+struct FrameContactRecord {
+    u8 carBits[MAX_CARS];
+    u8 objectHit[MAX_CARS];
+};
+FrameContactRecord FrameContacts;
+
 i32 AbsI(i32 v) { return v < 0 ? -v : v; }
 i64 AbsL(i64 v) { return v < 0 ? -v : v; }
 
@@ -238,6 +245,7 @@ void DoCarCollisions() {
     for (u16 a = 0; a < (u16)NumCars; ++a)
         if (Valid(a)) CarTable[a]->RollFlags &= ~ROLL_CAR_MOVED;
     TestAllCarPairs();
+    for (u16 a = 0; a < MAX_CARS; ++a) FrameContacts.carBits[a] = a < (u16)NumCars ? CarContacts.bits[a] : 0;
     u8 firstBits[MAX_CARS] = {};
     u32 firstMask[MAX_CARS] = {};
     i32 rounds = 0;
@@ -462,9 +470,15 @@ void HitTimersStep() {
         CarContacts.hitFlag[car] = 0;
         // A track object's touch is a hit flag too: it slows its car for the
         // drive that reads it, not for the rest of the race.
-        if ((i16)car < NumCars && CarTable[car]) CarTable[car]->CarCollFlag = 0;
+        const bool there = (i16)car < NumCars && CarTable[car];
+        FrameContacts.objectHit[car] = there ? CarTable[car]->CarCollFlag : 0;
+        if (there) CarTable[car]->CarCollFlag = 0;
     }
 }
+
+u8 FrameCarContactBits(u16 car) { return car < MAX_CARS ? FrameContacts.carBits[car] : 0; }
+
+u8 FrameObjectHitFlag(u16 car) { return car < MAX_CARS ? FrameContacts.objectHit[car] : 0; }
 
 void KerbTyreDamage(u16 car) {
     for (u16 w = 0; w < 4; ++w) TyreScrub(car, w);

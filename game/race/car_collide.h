@@ -53,6 +53,13 @@ void TestCarPair(u16 a, u16 b);
 void TestAllCarPairs();
 void DoCarCollisions();
 
+// What a car touched in the last frame the cars stepped, for the headless
+// trace: the contact bits it had with other cars before they were pushed
+// apart, and its object-hit flag before the frame's end cleared it. Nothing in
+// the race reads them; they are no part of the hashed or replayed state.
+u8 FrameCarContactBits(u16 car);
+u8 FrameObjectHitFlag(u16 car);
+
 bool CarIsCrashing(const CarControl *c);
 bool CarIsCrashing(u16 car);
 void CarImpact(u16 car, u16 side, u16 kind, i32 speedDifference, u16 contactBits);

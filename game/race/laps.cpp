@@ -297,7 +297,6 @@ void UpdateCarLaps(u16 car) {
             if (BestSectionTimes[car] < stored) stored = BestSectionTimes[car];
         }
     }
-    c->LastSection = c->TrackSection;
     (void)retired;
 }
 

@@ -22,6 +22,10 @@ constexpr i32 FRONT_GRIP[4] = {10000, 9900, 9800, 9700};
 constexpr i32 REAR_GRIP[4] = {10000, 9950, 9900, 9850};
 constexpr i32 FRONT_ALLOWANCE[4] = {170, 200, 220, 250};
 constexpr i32 REAR_ALLOWANCE[4] = {510, 570, 630, 690};
+// At a racing pace on the generated circuit the softest front tyres lose a
+// tenth of their grip in five laps and a fifth in ten, the hardest rear ones
+// about a hundredth in ten.
+constexpr i64 WEAR_DIVISOR = 300000;
 
 i32 Grade(const CarModel *m, u32 w) { return ClampInt(m->TGrade[w], 0, 3); }
 i32 SurfGrip(u32 w) { return SURFACE_GRIP[SurfaceIndex(MW.surface[w])]; }
@@ -465,11 +469,21 @@ void Tyres(CarModel *m) {
             if (MW.surface[w] == 1) wear += u;
             if (MW.surface[w] == SURF_GRASS) wear += 2 * u;
             m->TWear[w] = ClampInt(wear, 0, 0x7FFFFFFF);
-            const float rate = (float)m->TWear[w] / dist;
-            m->TWearRteSlow[w] = (i16)(rate >= 32767.0f ? 32767 : rate <= -32768.0f ? -32768 : (i32)rate);
+            const float perDistance = (float)m->TWear[w] / dist;
+            m->TWearRteSlow[w] = (i16)(perDistance >= 32767.0f    ? 32767
+                                       : perDistance <= -32768.0f ? -32768
+                                                                  : (i32)perDistance);
+            // A tyre wears with the work it does, the more the harder it is
+            // worked for its compound: by its rate against the grade's
+            // allowance. Both axles work against each other in every turn,
+            // so the rate runs several times past every allowance at any
+            // pace: worn only by the rate beyond the allowance, every grade
+            // was down to half its grip within a lap, and with the rates
+            // scaled to the allowances the hard compounds and every rear
+            // tyre would never wear.
             const i32 allowance = w < 2 ? FRONT_ALLOWANCE[Grade(m, w)] : REAR_ALLOWANCE[Grade(m, w)];
-            if (m->TWearRteSlow[w] > allowance)
-                m->TWorn[w] = ClampI32((i64)m->TWorn[w] + ((i64)m->TWearRteSlow[w] - allowance) * work / 100000);
+            const i64 rate = m->TWearRteSlow[w] > 0 ? m->TWearRteSlow[w] : 0;
+            m->TWorn[w] = ClampI32((i64)m->TWorn[w] + rate * work / ((i64)allowance * WEAR_DIVISOR));
         }
     }
     const i64 wornF = m->TWorn[0] < 100000 ? (m->TWorn[0] < 0 ? 0 : m->TWorn[0]) : 100000;

@@ -155,8 +155,14 @@ void InitRaceCarVars() {
     }
     SetAIMaxSpeeds();
     ResetBestLaps();
-    for (i16 car = 0; car < NumCars; ++car)
-        if (CarIsValid(car)) PitStrategy((u16)car, 0, 0);
+    // A human car's plan was drawn as it opened; a computer car draws its
+    // own here, in car order, so every machine draws the same.
+    for (i16 car = 0; car < NumCars; ++car) {
+        if (!CarIsValid(car)) continue;
+        CarControl *c = CarTable[car];
+        const i16 planned = Human(c) ? c->PitStopsPlanned : DrawPitStops();
+        PitStrategy((u16)car, 0, (u16)(planned > 0 ? planned : 0));
+    }
     memset(MessageSlots, 0, sizeof MessageSlots);
     memset(LapTimes, 0, sizeof LapTimes);
     for (i16 car = 0; car < NumCars; ++car) {
@@ -209,11 +215,13 @@ void ResetCarRaceState(u16 car) {
     c->VX = c->VZ = 0;
     c->OtherCarIndex = 0xFF;
     c->DistanceWord = 99999;
-    c->PitStopsPlanned = 0;
-    if (GridStartMode == 2 && !GameConfig.RFlagFuelConsumption && !GameConfig.TyreWear && NumRaceLaps >= 30) {
-        const i32 most = NumRaceLaps / 30 < 3 ? NumRaceLaps / 30 : 3;
-        c->PitStopsPlanned = (i16)(Random(most) + 1);
-    }
+    c->PitStopsPlanned = DrawPitStops();
+}
+
+i16 DrawPitStops() {
+    if (GridStartMode != 2 || GameConfig.RFlagFuelConsumption || GameConfig.TyreWear || NumRaceLaps < 30) return 0;
+    const i32 most = NumRaceLaps / 30 < 3 ? NumRaceLaps / 30 : 3;
+    return (i16)(Random(most) + 1);
 }
 
 bool AnyHumanCarRacing() {

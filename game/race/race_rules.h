@@ -88,6 +88,10 @@ void SaveUserCarSetups(bool save);
 
 // A car's race state at opening, and a pit stop started.
 void ResetCarRaceState(u16 car);
+// The stops a car plans (drawing from the race's random numbers): in a race
+// of 30 laps or more without fuel use and tyre wear one for each 30 laps, at
+// most three, drawn; otherwise none.
+i16 DrawPitStops();
 void StartPitStop(u16 car, i32 wait);
 // The race's variables, clocks, laps, order and results.
 void SetRaceDefaults();

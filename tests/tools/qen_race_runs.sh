@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The headless race as separate processes: the whole race of 24 computer cars
-# prints one result line per position, and two runs print the same per-frame
-# hashes for each tick schedule, with and without a human car, while another
-# seed prints others; an option value it cannot take is refused by name.
+# prints one result line per position, its trace shows the cars' contacts
+# where contact spins start, and two runs print the same per-frame hashes for
+# each tick schedule, with and without a human car, while another seed prints
+# others; an option value it cannot take is refused by name.
 # Arguments: qen_datagen, qen_race, a scratch directory.
 set -euo pipefail
 datagen="$1"
@@ -48,6 +49,15 @@ grep -qF 'best lap  m:ss:hh' race.txt || fail "the heading does not explain the 
 grep -oE '[0-9]+\. Car [0-9]+ \[[0-9]+\]' race.txt | sed 's/\..*//' | sort -n >positions.txt
 seq 1 24 | diff -q - positions.txt >/dev/null || fail "result lines are not positions 1..24 once"
 grep -qE '^frames [0-9]+ result 0$' race.txt || fail "no frames line"
+
+# The trace's contact bits are those the cars had as they touched: the field
+# bunched off the grid (two cars start contact spins by pass 520 with seed 3)
+# shows them on the pass each spin starts, a car alone never.
+"$race" --data data --cars 24 --seed 3 --frames 800 --trace trace.txt >/dev/null
+awk '{ if ($16 > 0 && spin[$3] == 0) { starts++; if ($15 == "00") bare++ } spin[$3] = $16 }
+     END { exit !(starts > 0 && bare == 0) }' trace.txt || fail "a contact spin starts on a pass with no contact in the trace"
+"$race" --data data --cars 1 --frames 300 --trace alone.txt >/dev/null
+awk '$15 != "00" { exit 1 }' alone.txt || fail "a car alone has contacts in the trace"
 
 hashes() { "$race" --data data --cars 24 --seed "$1" --frames 300 --ticks "$2" --hash $3 | grep '^frame '; }
 for ticks in 2 10 3,7,2,10,5,1,25; do

@@ -17,7 +17,10 @@ fail() { echo "qen_replay_runs: $*"; exit 1; }
 
 # Throttle, steering both ways, brake, gear down and up, tyre change. The
 # race fades in over its first 8 display frames (133 ms), which its clock does
-# not count: the drive is timed from after them.
+# not count: the drive is timed from after them. The throttle comes off once
+# the gear down has put the car in reverse: backing on at full throttle can
+# take it into the pit lane's far end, which puts the car out and ends the
+# session before the replay has its frames.
 cat >drive.txt <<'SCRIPT'
 # ms  event
 0 key 30
@@ -29,6 +32,7 @@ cat >drive.txt <<'SCRIPT'
 5233 up 29
 6133 key 38
 6233 up 38
+6733 up 30
 7133 key 52
 7533 up 52
 SCRIPT

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 #include <filesystem>
+#include "game/shell/units.h"
 #include "tools/datagen/datagen.h"
 #include "tools/datagen/game_palette.h"
 #include "tools/datagen/solid.h"
@@ -319,7 +320,34 @@ u16 GeneratedTorquePoint(u32 row) {
     return (u16)(row <= 80 ? 30 + row * 60 / 80 : 90 + (row - 80) * 10 / 19);
 }
 
-i16 GeneratedAccEntry(u32 i) { return (i16)std::max<i32>(2, 40 - (i32)i / 5); }
+// What the circuit's set-up gains at full throttle, its gears changing by
+// themselves, in units a second squared over each 10 mph from a standstill
+// (a little under what the handling model does): the clutch's first, the
+// gear changes at 80, 100, 120 and 130 mph, the drag at the top.
+constexpr i32 CIRCUIT_CAR_ACCELERATION[] = {510, 650, 780, 910, 1030, 1140, 1250, 1290, 740,
+                                            650, 710, 460, 370, 270, 210,  160,  90,   40};
+
+// What it holds in a steady turn at each 10 mph, units a second squared (a
+// little under the most the handling model holds): the model turns the car
+// at a rate the steering sets while the front tyres slip by the wheel angle
+// times the speed, so the most it holds is nearly the same at every speed;
+// below 30 mph even full lock turns it less.
+constexpr i32 CIRCUIT_CAR_GRIP[] = {770, 770, 770, 900, 860, 840, 840, 840, 850, 850,
+                                    830, 830, 840, 840, 850, 800, 800, 830, 830};
+
+i32 GeneratedCarGrip(i32 speed) {
+    const i32 band = std::clamp(SpeedToMph(speed) / 10, 0, (i32)std::size(CIRCUIT_CAR_GRIP) - 1);
+    return CIRCUIT_CAR_GRIP[band];
+}
+
+i32 GeneratedCarAcceleration(i32 speed) {
+    const i32 band = std::clamp(SpeedToMph(speed) / 10, 0, (i32)std::size(CIRCUIT_CAR_ACCELERATION) - 1);
+    return CIRCUIT_CAR_ACCELERATION[band];
+}
+
+// The computer cars gain what the player's car does (a speed step every two
+// ticks).
+i16 GeneratedAccEntry(u32 i) { return (i16)std::max<i32>(2, GeneratedCarAcceleration((i32)i * 44) * 2 / 100); }
 
 i16 GeneratedDccEntry(u32 i) { return (i16)-(25 + (i32)i / 5); }
 
@@ -329,6 +357,10 @@ CarSetup GeneratedCircuitSetup() {
     SetDefaultCarSetup(&s);
     s.FrntWing = 14000;
     s.RearWing = 13000;
+    // The model's yaw gain steps up by one every 16384 / 50 of lock while the
+    // front tyres slip by the lock used: a lock just past a step turns the
+    // car most for the slip, and the car holds the most in a steady turn.
+    s.StMax = 1639;
     s.FinalDrive = 3;
     s.Fuel = 30;
     return s;

@@ -19,8 +19,13 @@ const std::vector<std::string> &GeneratedVehicleShapeNames();
 // The bike's shapes, also alone in "z\bike\obs\all.obs".
 const std::vector<std::string> &GeneratedBikeShapeNames();
 // "z\OW\model\torque.raw" read back, and the two tables of "acctab.dat" and
-// "dcctab.dat".
+// "dcctab.dat"; the computer cars gain what the circuit's set-up does at
+// full throttle (units a second squared at a speed).
 u16 GeneratedTorquePoint(u32 row);
+i32 GeneratedCarAcceleration(i32 speed);
+// What the circuit's set-up holds in a steady turn at a speed, units a
+// second squared: the speed file takes the bends at it.
+i32 GeneratedCarGrip(i32 speed);
 i16 GeneratedAccEntry(u32 i);
 i16 GeneratedDccEntry(u32 i);
 // "setups\<track file name>.0": the default set-up with its wings, final drive

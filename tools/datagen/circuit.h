@@ -45,3 +45,6 @@ CircuitModel MakeCircuit(i32 M);
 SplinePoint CircuitPoint(const CircuitModel &circuit, i32 section, i32 s, i32 t);
 // The speeds of the laid lap and the lap time they give.
 void PlanCircuitSpeeds(CircuitModel &circuit);
+// The radius of the circle through three points (x, z), 1e12 for points on a
+// line: how tightly a car steering past them turns.
+double CircleRadius(const double a[2], const double b[2], const double c[2]);

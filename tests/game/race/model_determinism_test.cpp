@@ -62,7 +62,7 @@ TEST_F(ModelDeterminism, AScriptedDriveEndsOnItsCrc) {
     EXPECT_LT(first.RemFuel, 30 << 22);
     EXPECT_GT(first.EngineTemp, 185.0f);
     if (getenv("QEN_PRINT_MODEL")) DumpCarModel(stdout, &first);
-    EXPECT_EQ(crc, 0xf0b7ece1u) << std::hex << crc;
+    EXPECT_EQ(crc, 0xf8726ae7u) << std::hex << crc;
 }
 
 TEST(ModelDump, TheFieldTableNamesTheFirstDifference) {

@@ -55,7 +55,7 @@ TEST_F(ModelFilesTest, TheAccelerationTablesLoadLittleEndian) {
         EXPECT_EQ(AccTable[i], GeneratedAccEntry(i)) << i;
         EXPECT_EQ(DccTable[i], GeneratedDccEntry(i)) << i;
     }
-    EXPECT_EQ(AccTable[0], 40);
+    EXPECT_EQ(AccTable[0], 10);
     EXPECT_EQ(AccTable[199], 2);
     EXPECT_EQ(DccTable[199], -64);
 }

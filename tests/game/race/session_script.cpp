@@ -103,6 +103,9 @@ i16 SessionTest::Frame(const std::vector<i32> &moves, u16 ticks) {
         if (CarIsValid(car)) UpdateCarLaps((u16)car);
     CalcRaceDistances();
     CalcRacePositions();
+    // The frame's sections become the last ones, as the car step leaves them.
+    for (i16 car = 0; car < NumCars; ++car)
+        if (CarIsValid(car)) CarTable[car]->LastSection = CarTable[car]->TrackSection;
     return UpdateRaceTimers(&results);
 }
 

@@ -58,19 +58,22 @@ TEST_F(CircuitTest, LinesAndSpeedsFollowTheBends) {
         EXPECT_EQ(c.pitOffset[r.section], r.pit) << r.section;
         EXPECT_EQ(c.rightBarrier[r.section], r.barrier) << r.section;
     }
-    // The tight bends (a quarter of a turn in four sections, and the kinks) at
-    // 80 mph, the wide one at 92; the straights brake down to them from at
-    // most 169 (the hill's and the main straight's ends).
+    // Each bend at the speed the circuit's set-up holds round the curve a car
+    // takes through it: the tight ones (a quarter of a turn in four sections)
+    // at 40 mph at their middle, the kinks at 47 to 50, the wide one at 48 to
+    // 52, the gentle one at 88; the straights brake down to them from at most
+    // 125 (the hill's and the main straight's ends), at the pace the set-up
+    // gains after each bend.
     struct {
         i32 section, mph;
-    } speeds[] = {{4, 80},  {8, 80},   {12, 80},  {19, 80},  {31, 92}, {35, 92},  {3, 91},
-                  {0, 124}, {105, 169}, {50, 169}, {58, 91}, {59, 80}, {86, 92}, {27, 132}};
+    } speeds[] = {{5, 42},  {6, 40},   {61, 40},  {11, 47},  {14, 50}, {32, 52},  {33, 48},
+                  {25, 88}, {0, 90},   {51, 125}, {106, 125}, {55, 90}, {4, 50},  {46, 114}};
     for (auto &v : speeds) {
         EXPECT_EQ(c.mph[v.section], v.mph) << v.section;
         EXPECT_EQ(c.sections[v.section].TargetSpeed, MphToSpeed(v.mph));
         EXPECT_EQ(c.sections[v.section].LowerSpeed, MphToSpeed(v.mph - 10));
     }
-    EXPECT_EQ(*std::max_element(c.mph.begin(), c.mph.end()), 169);
+    EXPECT_EQ(*std::max_element(c.mph.begin(), c.mph.end()), 125);
 }
 
 // Off the grid the cars head, from a few sections before the first bend, for

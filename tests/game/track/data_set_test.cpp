@@ -64,11 +64,11 @@ TEST_F(DataSetTest, EveryFileReadsBackAsTheModel) {
     for (i32 i = 0; i < model.N; ++i) EXPECT_EQ(ExtraCollisionMask((i16)i), In(i, 95, 109) ? 0x03 : 0x0B) << i;
 
     // cars.spd holds the model's whole mph: each section reads back the speed
-    // the section file has (80 mph, 3575 units, at section 60).
+    // the section file has (42 mph, 1877 units, at section 60).
     for (i32 i = 0; i < model.N; ++i) TrackSections[i].TargetSpeed = 0;
     EXPECT_EQ(LoadSpeedFile(), 0);
     for (i32 i = 0; i < model.N; ++i) EXPECT_EQ(TrackSections[i].TargetSpeed, model.sections[i].TargetSpeed) << i;
-    EXPECT_EQ(TrackSections[60].TargetSpeed, 3575);
+    EXPECT_EQ(TrackSections[60].TargetSpeed, 1877);
 
     for (i32 i = 0; i < model.N; ++i) TrackSections[i].RacingPoint = SplinePoint{};
     EXPECT_EQ(LoadRacingLineFile(), 0);
@@ -142,7 +142,8 @@ TEST_F(DataSetTest, TheSpeedFileBrakesBeforeEveryBendAndNamesItsLap) {
         for (i32 i = 0; i < N; ++i) {
             const i32 from = TrackSections[i].TargetSpeed, to = TrackSections[(i + 1) % N].TargetSpeed;
             i32 braked = from, accelerated = from;
-            for (i32 covered = 0; covered < SECTION_LENGTH;) {
+            // A slow section's speed may brake to a stop within it.
+            for (i32 covered = 0; covered < SECTION_LENGTH && braked > 0;) {
                 covered += braked * 2 / 100;
                 braked += std::min<i32>(GeneratedDccEntry(index(braked)), -10);
             }

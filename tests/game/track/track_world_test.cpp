@@ -47,8 +47,8 @@ TEST_F(TrackLoadTest, TheGeneratedCircuitLoadsEndToEnd) {
     ASSERT_EQ(NumSections(), 110);
     EXPECT_EQ(CurrentObjectList, list);
     EXPECT_EQ(TrackReady, 1);
-    // Section 5 lies in the first 80 mph bend: its speed comes from cars.spd.
-    EXPECT_EQ(TrackSections[5].TargetSpeed, 3575);  // 80 mph
+    // Section 5 lies in the first bend: its speed comes from cars.spd.
+    EXPECT_EQ(TrackSections[5].TargetSpeed, 1877);  // 42 mph
     for (i32 i = 0; i < 110; ++i) {
         EXPECT_EQ(ExtraCollisionMask((i16)i), i >= 95 ? 0x03 : 0x0B) << i;
         EXPECT_EQ(memcmp(&TrackSections[i].RacingPoint, &model.sections[i].RacingPoint, sizeof(SplinePoint)), 0);
