@@ -78,7 +78,7 @@ std::string GeneratedMenu() {
     m.Slot(2, 92, "%s");
     m.Slot(2, 32, "Set-up of player %d", {"DISABLE_IN_ONEPLAYER"});
     m.Slot(2, 31, "Swap cars: driver %d", {"DISABLE_IN_ONEPLAYER"});
-    m.Slot(2, 40, "Name %s", {"FONT=12"});
+    m.Slot(2, 40, "Name %s&", {"FONT=12"});
     m.Slot(2, 19, "Car 1 driver %s");
     m.Slot(2, 20, "Car 2 driver %s");
     m.Item(2, "Drivers", {"LABEL=DRIVERS"});
