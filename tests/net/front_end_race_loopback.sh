@@ -44,7 +44,8 @@ MIDDLE=(320 240)
 RACE_TAB=(221 71) GAME_TAB=(365 72) NETWORK_TAB=(110 403)
 DIFFICULTY_DOWN=(283 187) CARS_DOWN=(240 229)                  # the race tab's "<"
 NAME_ITEM=(210 201)                                            # the game tab's
-HOST_ITEM=(210 187) JOIN_ITEM=(210 215) FIRST_CHOICE=(210 159)  # the lobby's
+HOST_ITEM=(210 187) FIND_ITEM=(210 201) JOIN_ITEM=(210 215)    # the lobby's
+FIRST_CHOICE=(210 159)
 SC_ESC=1 SC_BACKSPACE=14 SC_Y=21 SC_P=25 SC_ENTER=28 SC_A=30 SC_N=49
 # By this moment the menus are up, whatever the start took.
 MENUS_MS=3000
@@ -156,23 +157,28 @@ all_alike() {
 # 1. The lobby moves on without input: the host hosts; the joiner opens the
 #    network tab and leaves the mouse alone. Its enquiry finds the game, the
 #    host answers it, and three seconds on the lobby offers to join it: the
-#    joiner's click there joins the game.
+#    joiner's click there joins the game. A third machine looks on and is left
+#    out when the host starts: its lobby shows the network off, and its Find
+#    games there looks for games again.
 lobby_case() {
-  for m in a-host a-join; do
+  for m in a-host a-join a-late; do
     menus "$m.script"
     click "$m.script" $MENUS_MS "${NETWORK_TAB[@]}"
-    quit_from "$m.script" 9000
+    quit_from "$m.script" $((MENUS_MS + 8000))
   done
   click a-host.script $((MENUS_MS + 500)) "${HOST_ITEM[@]}"
   click a-join.script $((MENUS_MS + 3000)) "${FIRST_CHOICE[@]}"
-  start a-host a-host.script 1
-  start a-join a-join.script 1
-  finish a-host
-  finish a-join
+  click a-host.script $((MENUS_MS + 4000)) "${FIRST_CHOICE[@]}"
+  click a-late.script $((MENUS_MS + 7000)) "${FIND_ITEM[@]}"
+  for m in a-host a-join a-late; do start $m $m.script 1; done
+  for m in a-host a-join a-late; do finish $m; done
   has a-join "EnquireGameOpen returned AOK"
   lacks a-join "Calling FENetworkClose"
   has a-host "Sending info (enquiry)"
   has a-host "'PLAYER 1' created"
+  has a-late "The game started before I joined"
+  sed -n '/The game started before I joined/,$p' a-late/trace.txt | grep -q "EnquireGameOpen returned AOK" ||
+    fail "a-late did not look for games again with the network off"
 }
 
 # Races from the lobby, the joiners each naming their player in the game tab
