@@ -13,13 +13,14 @@
 # machine's real clock (the machines of a case start together);
 # `menus_again FILE` notes that the menus opened again after a race (the
 # pointer is back in the middle); `quit_from FILE MS` ends the game once it is
-# back in the menus after the last race. `start NAME FILE FRAMES` runs a
+# back in the menus after the last race (MS falls after that race began). `start NAME FILE FRAMES` runs a
 # machine (its data in NAME/, its trace in NAME/trace.txt, races of FRAMES
 # frames), `finish NAME` waits for it and checks its exit status, `wait_for
 # NAME TEXT` blocks until its trace holds a line and `kill_machine NAME` ends
 # it at once. A machine that quits a race from its pause menu is Space, then
-# Esc and Y, at moments after the race began; one that is lost is `wait_for`
-# one of the race's lines, then `kill_machine`.
+# Esc and Y, at moments after the race began (the pause menu reads the pedals
+# and the gear-up key too: a throttle held moves its marker); one that is
+# lost is `wait_for` one of the race's lines, then `kill_machine`.
 set -u
 datagen="$1"
 game="$2"
