@@ -1,7 +1,7 @@
 // The game program: the platform entry running the game's main routine. Run it
 // in a data directory (qen_datagen DIR). Its own options, taken out before the
 // game sees the command line:
-//   --race-frames N   the race ends after N frames in which the world stepped.
+//   --race-frames N   each race ends after N frames in which the world stepped.
 //   --front-end       the front end runs: menus, races and results until a quit.
 //   --script FILE     (headless host) key and mouse input at given moments.
 // On the headless host a key wait with nothing to read (the outro's) gets Enter.
@@ -31,6 +31,9 @@ i32 RaceFrameLimit(bool stepped) {
     return P.stepped >= P.raceFrames ? 1 : 0;
 }
 
+// Every race of the run counts its own frames.
+void RaceBegins() { P.stepped = 0; }
+
 void PressEnter(const char *what) {
     printf("qen_game: nothing to read for the %s wait; Enter pressed\n", what);
     fflush(stdout);
@@ -51,6 +54,7 @@ int main(int argc, char **argv) {
             }
             P.raceFrames = (u32)frames;
             RaceLoopHook = RaceFrameLimit;
+            RaceLoopStartHook = RaceBegins;
             continue;
         }
         if (!strcmp(argv[k], "--front-end")) {

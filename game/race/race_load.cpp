@@ -38,6 +38,7 @@
 #include "game/race/controls.h"
 #include "game/race/race_rules.h"
 #include "game/race/cars.h"
+#include "game/race/grid.h"
 #include "game/race/race_globals.h"
 #include "game/race/car_movement.h"
 #include "game/race/race_hash.h"
@@ -445,6 +446,10 @@ i16 RaceOnTrack(GameConfigRecord *config, EventResultRecord *results, const char
     memset(PendingPenaltyTimer, 0, sizeof PendingPenaltyTimer);
     InitRaceVars();
     PlayerCheck();
+    // Each machine of a network race came from its own front end, whose grid
+    // was drawn there (from its own random numbers or a qualifying it kept):
+    // the grid is built again here alike on every machine.
+    if (NetworkRace) BuildGridTable(config->Vehicles);
     Printf("OpenCars\n");
     OpenCars(nullptr, 1);
     Printf("InitRaceCarVars\n");

@@ -48,8 +48,18 @@ const LobbyRow LOBBY_ROWS[] = {
     {FT_LOBBY_TITLE_0 + 8, {NO_CHOICE, NO_CHOICE}},
 };
 
+// A game hosted, joined or looked for while the network is closed (the lobby
+// shows it off after six failed enquiries) opens it first; the request stands.
+void ConnectFor(i32 wanted) {
+    NetworkGameRecord &g = NetworkGame;
+    if (g.status != NGS_Inactive) return;
+    NetworkConnect();
+    g.wanted = wanted;
+}
+
 void HostWanted() {
     NetworkGameRecord &g = NetworkGame;
+    ConnectFor(NGS_Hosting);
     if (g.status == NGS_Enquired) NetworkGameClose();
     if (g.status != NGS_Connected) return;
     const u32 info = ((u32)(u8)GameConfig.Track) | ((u32)(u8)GetNumberOfRaceLaps() << 8);
@@ -62,6 +72,7 @@ void HostWanted() {
 
 void JoinWanted() {
     NetworkGameRecord &g = NetworkGame;
+    ConnectFor(NGS_Joined);
     if (g.status == NGS_Enquired) NetworkGameClose();
     if (g.status != NGS_Connected) return;
     Printf("Trying JoinGameOpen numplayers = %d NetworkGame.info_valid=%d\n", g.players,
@@ -73,6 +84,7 @@ void JoinWanted() {
 
 void EnquireWanted() {
     NetworkGameRecord &g = NetworkGame;
+    ConnectFor(NGS_Enquired);
     if (g.status != NGS_Connected) return;
     if (EnquireGameOpen(UserData.SessionName, GameConfig.HumanPlayerName1, 20) != 0) {
         Printf("EnquireGameOpen returned Err\n");

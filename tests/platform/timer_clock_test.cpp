@@ -202,3 +202,20 @@ TEST_F(TimerTest, RealHeadlessTimeRunsTimersFromIdle) {
     host->idle();
     EXPECT_EQ(host->clockMicroseconds() - virtualStart, 1000u); // virtual again: one step, 1 ms
 }
+
+// On the steady clock a vertical blank comes a frame period after the last,
+// as on a display: a loop paced by blanks (the menus) runs no faster than one,
+// and the clock its timed input follows never runs ahead of the real one.
+TEST_F(TimerTest, RealHeadlessTimeWaitsForEachVerticalBlank) {
+    setenv("QEN_HEADLESS_TIME", "real", 1);
+    HeadlessReset();
+    unsetenv("QEN_HEADLESS_TIME");
+    HeadlessSetFramePeriod(10000);
+    HostDriver *host = CurrentHost();
+    const u64 start = host->clockMicroseconds();
+    for (int i = 0; i < 3; ++i) ASSERT_EQ(host->waitVerticalBlank(), HOST_OK);
+    EXPECT_GE(host->clockMicroseconds() - start, 30000u);
+    EXPECT_LE(HeadlessNow(), host->clockMicroseconds());
+    EXPECT_EQ(HeadlessVerticalBlanks(), 3u);
+    HeadlessReset();
+}

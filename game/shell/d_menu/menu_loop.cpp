@@ -272,6 +272,9 @@ void DMenuLoopBegin(u16 startItem) {
 
 i16 DMenuPass() {
     if (!DMenuItems || DNumMenuItems == 0) return 1;
+    // The lobby polls the network where it draws its status: while it is shown
+    // it is drawn every pass, so that it moves on whether or not the mouse does.
+    if (DMenuItems[L.current].flags & MF_LOBBYMENU) L.dirty = true;
     // A screen that changed is drawn in this pass and the next, so that both
     // buffers of a flipped window show it (a closed question stays closed).
     const bool changed = L.redraw || L.dirty || DMouse.moved;

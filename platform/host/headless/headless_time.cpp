@@ -32,7 +32,6 @@ struct TimeState {
     bool real;
     u64 realBase;
 };
-TimeState T = {0, DEFAULT_FRAME_PERIOD, 0, {}, false, 0};
 
 u64 SteadyMicroseconds() {
     return (u64)std::chrono::duration_cast<std::chrono::microseconds>(
@@ -44,6 +43,10 @@ bool RealTimeWanted() {
     const char *v = getenv("QEN_HEADLESS_TIME");
     return v && strcmp(v, "real") == 0;
 }
+
+// A program that never resets the backend (the game) runs on the clock its
+// environment asked for from the start.
+TimeState T = {0, DEFAULT_FRAME_PERIOD, 0, {}, RealTimeWanted(), SteadyMicroseconds()};
 
 HostStatus Start(Timer &t, u32 periodMicroseconds, HostTimerRoutine routine) {
     if (headless::Failures() & HF_TIMER) return HOST_FAILED;
@@ -106,7 +109,16 @@ void Idle() {
 
 HostStatus WaitVerticalBlank() {
     ++T.verticalBlanks;
-    HeadlessAdvance(T.framePeriod);
+    if (!T.real) {
+        HeadlessAdvance(T.framePeriod);
+        return HOST_OK;
+    }
+    // On the steady clock a blank comes a frame period after the last one, as
+    // on a display: a loop paced by blanks runs no faster than one.
+    const u64 due = T.now + T.framePeriod;
+    for (u64 now = SteadyMicroseconds() - T.realBase; now < due; now = SteadyMicroseconds() - T.realBase)
+        std::this_thread::sleep_for(std::chrono::microseconds(due - now));
+    HeadlessAdvance(SteadyMicroseconds() - T.realBase - T.now);
     return HOST_OK;
 }
 

@@ -91,4 +91,53 @@ TEST_F(NetRaceLoopTest, AFrameWithoutEveryRecordIsNotSteppedAndTheRaceEndsOnTheL
     EXPECT_NE(shown.find("Network player 0 lost, race ended\n"), std::string::npos);
 }
 
+// Player 0 answers every record with its own of the same frame, and the end
+// with its own, holding this machine's.
+void AnswerEveryFrame() {
+    auto sequence = std::make_shared<u32>(0);
+    NetHubSetResponder([sequence](const NetHubSent &sent) {
+        if (sent.data.size() < 32) return;
+        const std::string tag((const char *)&sent.data[16]);
+        std::vector<u8> answer = sent.data;
+        u32 frame = 0;
+        if (tag == "SYNCEND" && sent.data.size() == 32 + NET_END_WIRE_BYTES) {
+            answer[32 + 4] = 0;
+            answer[32 + 5] = 0x3;
+        } else if (sscanf(tag.c_str(), "SYNC%u", &frame) == 1 && sent.data.size() == 32 + SYNC_WIRE_BYTES) {
+            answer[32 + 9] = 0;
+        } else {
+            return;
+        }
+        const u16 sender = 0;
+        const u32 seq = ++*sequence;
+        memcpy(&answer[8], &sender, 2);
+        memcpy(&answer[12], &seq, 4);
+        NetHubInject(1, answer.data(), (u32)answer.size());
+    });
+}
+
+// Each machine's front end draws the grid it closes with from its own random
+// numbers (or keeps one from its own qualifying): two machines load the race
+// with different grids in their settings. The race builds the grid again,
+// computer cars first and the players behind them, so they run one race.
+TEST_F(NetRaceLoopTest, EveryMachineRacesOnOneGridWhateverGridItsSettingsHeld) {
+    AnswerEveryFrame();
+    // A race from the menus, not the automatic demo run: its cars have players.
+    GameConfig.Flags &= ~(u32)GCF_DEMO_RUN;
+    const i16 drawn[2][8] = {{7, 6, 1, 4, 5, 3, 2, 0}, {3, 5, 0, 7, 2, 6, 1, 4}};
+    i16 grid[2][8];
+    std::vector<u32> hashes[2];
+    for (int k = 0; k < 2; ++k) {
+        memcpy(GameConfig.Positions, drawn[k], sizeof drawn[k]);
+        atStart = [&grid, k] { memcpy(grid[k], GameConfig.Positions, sizeof grid[k]); };
+        Race(60);
+        ASSERT_EQ(frames.size(), 60u) << k;
+        for (const SteppedFrame &f : frames) hashes[k].push_back(f.hash);
+    }
+    const i16 built[8] = {6, 7, 0, 1, 2, 3, 4, 5};
+    for (int k = 0; k < 2; ++k)
+        for (int car = 0; car < 8; ++car) EXPECT_EQ(grid[k][car], built[car]) << k << " " << car;
+    EXPECT_EQ(hashes[0], hashes[1]);
+}
+
 } // namespace

@@ -77,7 +77,11 @@ TEST_F(NetworkGameTest, EachWantedStateFromEachStatus) {
         {2, 1, 1, 0, "Doing HostGameClose\n"},
         {4, 1, 1, 0, ""},
         {6, 1, 1, 0, "Doing JoinGameClose\n"},
-        {0, 2, 0, -1, ""},
+        // Hosting, joining or looking for games with the network off opens it
+        // first (the lobby shows it off after failed enquiries).
+        {0, 2, 2, 0,
+         "Before HostGameOpen numplayers = 0 NetworkGame.info_valid=0\nAfter HostGameOpen numplayers = 0\n"},
+        {0, 3, 1, -1, "Trying JoinGameOpen numplayers = 0 NetworkGame.info_valid=0\n"},
         {1, 2, 2, 0,
          "Before HostGameOpen numplayers = 0 NetworkGame.info_valid=0\nAfter HostGameOpen numplayers = 0\n"},
         {4, 2, 2, 0,
@@ -89,7 +93,7 @@ TEST_F(NetworkGameTest, EachWantedStateFromEachStatus) {
         {4, 3, 1, -1, "Trying JoinGameOpen numplayers = 0 NetworkGame.info_valid=0\n"},
         {2, 3, 2, -1, ""},
         {1, 4, 1, -1, "EnquireGameOpen returned Err\n"},
-        {0, 4, 0, -1, ""},
+        {0, 4, 1, -1, "EnquireGameOpen returned Err\n"},
         {4, 4, 4, 0, ""},
         {2, 5, 2, -1, ""},  // no other player
         {1, 5, 1, -1, ""},
@@ -175,6 +179,27 @@ TEST_F(NetworkGameTest, SixFailedEnquiriesCloseTheNetwork) {
                             "enquire_poll_fails = 4\nenquire_poll_fails = 5\nenquire_poll_fails = 6\n"
                             "Calling FENetworkClose because enquire_poll_fails>5\n"
                             "FENetworkClose called\n");
+}
+
+// After six failed enquiries (or a game that started without this machine)
+// the lobby shows the network off: joining from there opens it and keeps
+// trying until the game is there, without leaving the lobby.
+TEST_F(NetworkGameTest, AJoinAskedForWithTheNetworkOffStandsUntilTheGameIsThere) {
+    NetworkGame.status = NGS_Inactive;
+    NetworkGame.wanted = NGS_Joined;
+    Poll();
+    EXPECT_EQ(NetworkGame.status, NGS_Connected);
+    EXPECT_EQ(NetworkGame.wanted, NGS_Joined);
+    Poll();
+    EXPECT_EQ(NetworkGame.status, NGS_Connected);
+    EXPECT_EQ(NetworkGame.wanted, NGS_Joined);
+    NetHubListSession("Race", 1);
+    Poll();
+    EXPECT_EQ(NetworkGame.status, NGS_Joined);
+    EXPECT_EQ(LobbyLines(), "Trying JoinGameOpen numplayers = 0 NetworkGame.info_valid=0\n"
+                            "Trying JoinGameOpen numplayers = 0 NetworkGame.info_valid=0\n"
+                            "Trying JoinGameOpen numplayers = 0 NetworkGame.info_valid=0\n"
+                            "SUCCESSFULL JoinGameOpen numplayers = 0\n");
 }
 
 TEST_F(NetworkGameTest, AnEnquirerLeavesAGameAlreadyStarted) {

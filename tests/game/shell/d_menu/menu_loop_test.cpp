@@ -8,6 +8,7 @@
 #include "game/race/car_setup.h"
 #include "game/race/race_globals.h"
 #include "game/shell/d_menu/front_end_setups.h"
+#include "game/shell/d_menu/front_texts.h"
 #include "game/shell/d_menu/menu_handlers.h"
 #include "game/shell/d_menu/menu_input.h"
 #include "game/shell/d_menu/menu_loop.h"
@@ -16,6 +17,10 @@
 #include "game/shell/game_settings.h"
 #include "game/shell/info_records.h"
 #include "game/shell/network_game.h"
+#include "platform/host/net/host_net.h"
+#include "platform/host/net/net_hub.h"
+#include "platform/net_pool.h"
+#include "platform/platform.h"
 #include "tests/game/shell/d_menu/front_end_fixture.h"
 
 namespace {
@@ -285,6 +290,100 @@ TEST_F(MenuLoopTest, AnAbandonedNetworkGameGoesBackToTheLobbyAsBefore) {
     EXPECT_TRUE(NetworkGameAbandonedShown());
     ResetNetworkGame();
     EXPECT_FALSE(NetworkGameAbandonedShown());
+}
+
+// The network over the in-process hub for one test, the other machines
+// played by the test; the transport the program chooses comes back after it.
+struct HubNetwork {
+    HubNetwork() {
+        WCloseNetwork();
+        NetHubReset();
+        WOpenNetwork();
+        NetworkGame = NetworkGameRecord{};
+        NetworkFirstUse = 0;
+        strcpy(UserData.SessionName, "Race");
+    }
+    ~HubNetwork() {
+        ResetNetworkGame();
+        WCloseNetwork();
+        HostNetSelect(nullptr);
+        WOpenNetwork();
+    }
+};
+
+// The lobby polls the network where it draws its status: with the pointer at
+// rest it is still drawn, and polls, every pass, so a game another machine
+// hosts is found without the mouse moving.
+TEST_F(MenuLoopTest, TheLobbyFindsAGameWithThePointerAtRest) {
+    HubNetwork hub;
+    NetHubListSession("Race", 1);
+    NetUserIdBlock list;
+    memset(&list, 0, sizeof list);
+    list.type = NETUSERIDS_TYPE;
+    list.count = 1;
+    list.id[0] = 1;
+    list.flags[0] = 1;
+    strcpy(list.name[0], "Hosty");
+    NetHubInject(1, &list, sizeof list);
+    const u32 t = Now();
+    Key(t + 2000, SC_ESCAPE);
+    Key(t + 2300, SC_Y);
+    EXPECT_EQ(DMenuLoop(Labelled("NETWORK")), 0);
+    EXPECT_EQ(NetworkGame.status, NGS_Enquired);
+    EXPECT_EQ(LobbyRowFor(&NetworkGame)->title, FT_LOBBY_TITLE_0 + 6);
+    EXPECT_EQ(LobbyRowFor(&NetworkGame)->choice[0].wanted, NGS_Joined);
+    ASSERT_EQ(NetworkGame.players, 1);
+    EXPECT_STREQ(NetworkGame.names[0], "Hosty");
+}
+
+// Six failed enquiries show the network off in the lobby; its Find games
+// opens it again there, without leaving the tab and coming back.
+TEST_F(MenuLoopTest, FindGamesWorksInTheLobbyWithTheNetworkOff) {
+    HubNetwork hub;
+    NetHubListSession("Race", 1);  // listed, but no host answers
+    const u16 lobby = Labelled("NETWORK");
+    DShowInfoMenu(lobby);
+    i32 x, y;
+    ASSERT_TRUE(ControlCentre(WithSlot(67), 0, &x, &y));
+    const u32 t = Now();
+    Click(t + 1500, x, y);
+    Key(t + 1700, SC_ESCAPE);
+    Key(t + 2000, SC_Y);
+    EXPECT_EQ(DMenuLoop(lobby), 0);
+    const std::string shown = Shown();
+    const size_t off = shown.find("Calling FENetworkClose because enquire_poll_fails>5\n");
+    ASSERT_NE(off, std::string::npos) << shown;
+    EXPECT_NE(shown.find("EnquireGameOpen returned AOK\n", off), std::string::npos) << shown;
+    EXPECT_EQ(NetworkGame.status, NGS_Enquired);
+}
+
+// The name typed in the game tab is the one the player hosts (or joins)
+// under, which the other machines' lobbies list.
+TEST_F(MenuLoopTest, TheNameTypedInTheGameTabIsTheNameTheLobbyHostsUnder) {
+    HubNetwork hub;
+    const u16 game = Labelled("GAMEMENU"), lobby = Labelled("NETWORK");
+    i32 nameX, nameY, hostX, hostY, tabX, tabY;
+    DShowInfoMenu(lobby);
+    ASSERT_TRUE(ControlCentre(WithSlot(64), 0, &hostX, &hostY));
+    DShowInfoMenu(game);
+    ASSERT_TRUE(ControlCentre(WithSlot(40), 0, &nameX, &nameY));
+    TabCentre(6, &tabX, &tabY);
+    const u32 t = Now();
+    Click(t + 100, nameX, nameY);
+    for (u32 i = 0; i < 10; ++i) Key(t + 200 + 60 * i, 14);  // Backspace: the old name out
+    Key(t + 900, 30);                                           // "ann"
+    Key(t + 1000, 49);
+    Key(t + 1100, 49);
+    Key(t + 1200, SC_ENTER);
+    Click(t + 1400, tabX, tabY);
+    Click(t + 1700, hostX, hostY);
+    Key(t + 2200, SC_ESCAPE);
+    Key(t + 2500, SC_Y);
+    EXPECT_EQ(DMenuLoop(game), 0);
+    EXPECT_STREQ(GameConfig.HumanPlayerName1, "ann");
+    EXPECT_EQ(NetworkGame.status, NGS_Hosting);
+    ASSERT_EQ(NetworkGame.players, 1);
+    EXPECT_STREQ(NetworkGame.names[0], "ann");
 }
 
 } // namespace
