@@ -32,6 +32,20 @@ void DrawTextLines(const char *text, i32 x, i32 y, u16 font, u16 colour) {
     }
 }
 
+void TextLinesBlock(const char *text, u16 font, i32 *width, i32 *height) {
+    const i32 lineHeight = CharCellHeight('A', font);
+    char line[LINE_BYTES];
+    *width = *height = 0;
+    for (const char *at = text; at && *at;) {
+        const u32 length = CopyLine(at, line, sizeof line);
+        const i32 w = StringWidth(line, font);
+        if (w > *width) *width = w;
+        *height += lineHeight;
+        at += length;
+        if (*at == '\n') ++at;
+    }
+}
+
 char *MakeDataPath(char *out, const char *pattern) {
     u32 n = 0;
     for (const char *p = BasePath; *p && n + 1 < DATA_PATH_BYTES; ++p) out[n++] = *p;

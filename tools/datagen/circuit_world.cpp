@@ -344,7 +344,13 @@ bool WriteCircuitWorld(const std::string &track, const CircuitModel &c) {
     shapes += RacingLineMarkerShape();
     shapes += DebugMarkerShapes();
     shapes += CircuitAnimShapes();
-    const std::string sky = "; The sky dome.\nskydm0\nTEX_FLAT\n" + std::to_string(GamePaletteIndex(GR_SKY, 12)) + "\n";
+    // The race's view is not cleared between frames: the sky and ground quads
+    // every frame lays under the world cover what no piece reaches (past the
+    // verges, under a camera high above the car).
+    const std::string skyColour = std::to_string(GamePaletteIndex(GR_SKY, 12));
+    const std::string sky = "; The sky dome, and the sky and ground under the whole view.\nskydm0\nTEX_FLAT\n" +
+                            skyColour + "\nsky\nTEX_FLAT\n" + skyColour + "\nground\nTEX_FLAT\n" +
+                            std::to_string(GamePaletteIndex(GR_GREEN, 7)) + "\n";
     return WriteText(track + "circuit.tex", Textures() + CircuitAnimTextures() + DebugMarkerTextures()) && WriteText(track + "skydome.tex", sky) &&
            WriteText(track + "circuit.obs", shapes) && WriteText(track + "circuit.trk", Instances(c) + CircuitAnimInstances(c)) &&
            WriteText(track + "circuit.cdf", Boxes(c) + CircuitAnimBoxes(c)) && WriteCameras(track + "cameras.bin", c);

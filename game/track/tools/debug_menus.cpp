@@ -48,7 +48,8 @@ enum : u8 {
     K1 = 2, K2 = 3, K3 = 4, K4 = 5, K5 = 6, K6 = 7, K7 = 8, K8 = 9,
     KW = 17, KR = 19, KT = 20, KA = 30, KS = 31, KD = 32, KG = 34, KL = 38, KC = 46, KV = 47, KM = 50,
 };
-constexpr u16 MENU_COLOUR = 255;
+constexpr u16 MENU_COLOUR = 255, MENU_BACKGROUND = 0;
+constexpr i32 MENU_X = 8, MENU_Y = 8;
 
 void Tell(const char *text) {
     const CameraControl *camera = CameraControls[0];
@@ -70,9 +71,15 @@ void Result(const char *format, i32 result) {
     Tell(text);
 }
 
+// The menu's block is cleared first: its small letters are drawn over the
+// race picture and the HUD's own texts at the top left, which would show
+// through between them.
 void ShowMenu(const char *text) {
     if (Font4x7 == 0xFFFF) return;
-    DrawTextLines(text, 8, 8, Font4x7, MENU_COLOUR);
+    i32 width, height;
+    TextLinesBlock(text, Font4x7, &width, &height);
+    DrawFilledBox(MENU_X, MENU_Y, width, height, MENU_BACKGROUND);
+    DrawTextLines(text, MENU_X, MENU_Y, Font4x7, MENU_COLOUR);
     if (WindowPointer(RaceWindow)) DumpWindow(RaceWindow);
 }
 

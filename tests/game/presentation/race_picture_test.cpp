@@ -84,11 +84,12 @@ class RacePictureTest : public RaceRunTest {
 // - grid_view13: the car whole from its left side at the top, nose to the
 //   left, its wheels' tops at the edge, a band of grass above it, road below;
 // - grid_view8: far overhead: road, grass and pit lane bands in the top
-//   third, the four nearest cars whole and small, the others as red bodies;
-//   below them black, where the picture reaches past the world;
+//   third, the four nearest cars whole and small, the others as red bodies,
+//   the darker green ground beyond the verge below them;
 // - grid_still: the grid from the still camera of the car's group of
 //   sections, the cars in the upper third between grass and walls, sky
-//   above, the road under the camera from its section's view row, and the
+//   above, the ground where the road meets the horizon, the road under the
+//   camera from its section's view row, and the
 //   trackside camera's post standing in the sky where that camera is;
 // - grid_helicam: the car whole from its left side and above, in the upper
 //   quarter, the road under it, grass at the top;

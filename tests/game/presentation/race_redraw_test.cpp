@@ -1,84 +1,163 @@
-// A race frame owes nothing to the frames before it: at 1024 x 768, in the
-// chase view and after each change of view by the next-view key, the frame
+// A race frame owes nothing to the frames before it. At 1024 x 768 on the 3D
+// device, the camera on the player's own car as it spins off its line,
+// in the high chase view and after each press of the next-view key, the frame
 // drawn over the last one equals the frame drawn over a cleared window.
 #include <gtest/gtest.h>
-#include <cstdio>
 #include <cstring>
 #include <vector>
 #include "engine/display2d/window.h"
-#include "platform/display.h"
+#include "engine/world3d/layer3d.h"
 #include "game/presentation/camera_control.h"
-#include "game/presentation/game_views.h"
-#include "game/presentation/race_camera.h"
+#include "game/race/car_control.h"
 #include "game/race/race_state.h"
+#include "game/shell/game_cfg.h"
 #include "game/shell/game_settings.h"
+#include "platform/device3d.h"
+#include "platform/display.h"
+#include "platform/host/headless/headless.h"
 #include "tests/game/race/race_run_fixture.h"
 #include "tools/smoke_scene.h"
 
 namespace {
 
-constexpr i32 SETTLE_PASSES = 25;  // the view glides, then the cars move on
-constexpr u8 CLEAR_BYTE = 0xA5;
+// Player 1's keys in the generated settings, and the race's view keys.
+constexpr u8 KEY_THROTTLE = 30, KEY_GEAR_UP = 25, KEY_LEFT = 51;
+constexpr u8 KEY_NEXT_DRIVING_VIEW = 80, KEY_NEXT_VIEW = 82;
+// Behind and above the car, looking down at it.
+constexpr u16 HIGH_CHASE_VIEW = 2;
+constexpr i32 STEER_PASS = 20;     // full left lock from here: the car spins
+constexpr i32 LEAD_IN = 36;        // the first picture comes as the car spins
+constexpr i32 SETTLE_PASSES = 12;  // passes between a view's key and its picture
+constexpr u32 VIEWS = 15;          // the chase view and one after each next-view press
+// Every byte of the cleared window.
+constexpr u8 CLEAR_BYTE = 0x25;
 
 struct Checkpoint {
     i32 pass;
     u16 view;
+    i32 x, z;
+    u16 heading;
     RgbImage picture;
+};
+
+// What the race drew with, seen in its first picture's pass.
+struct RaceSetUp {
+    u16 carType = 0, width = 0, height = 0, pixelBytes = 0;
+    bool device = false;
 };
 
 class RaceRedrawTest : public RaceRunTest {
   protected:
-    // One race: the chase view from the start, the next view every
-    // SETTLE_PASSES passes, each view's last frame kept; with clear, the
-    // window is cleared before that frame is drawn.
-    std::vector<Checkpoint> Run(u32 views, bool clear) {
-        std::vector<Checkpoint> kept;
+    void SetUp() override {
+        RaceRunTest::SetUp();
+        // The player drives: no demo run.
+        GameConfig.Flags &= ~GCF_DEMO_RUN;
         GameConfig.GameScreenResolution[0] = 1024;
         GameConfig.GameScreenResolution[1] = 768;
         GameConfig.ColourDepth = 1;
         GameConfig.UseQenRender = 0;
-        const i32 passes = SETTLE_PASSES * (i32)views;
+        start = GameConfig;
+    }
+
+    // One race: the high chase view by its key, into gear and on the
+    // throttle, then full left lock; a picture every
+    // SETTLE_PASSES passes after the lead-in, each followed by the next
+    // view's key. With clear, the window is cleared before each picture's
+    // frame and the one before it are drawn.
+    std::vector<Checkpoint> Run(bool clear) {
+        // Both races start from the same settings: a race keeps the view it
+        // ended in among them, and reads them from their file.
+        GameConfig = start;
+        SaveGameConfig(BasePath, &GameConfig);
+        std::vector<Checkpoint> kept;
+        const i32 passes = LEAD_IN + SETTLE_PASSES * (i32)VIEWS;
         EXPECT_EQ(Race(passes, {4}, [&](i32 pass, bool) {
-                      CameraControl *camera = CameraControls[0];
-                      if (pass == 1) SetCameraView(camera, 2);
-                      const i32 inView = pass % SETTLE_PASSES;
-                      if (clear && inView == SETTLE_PASSES - 1) ClearWindowTo(CLEAR_BYTE);
-                      if (inView == 0) {
-                          kept.push_back({pass, camera->View, WindowRgb(RaceWindow)});
-                          NextCameraView(camera);
+                      const CameraControl *camera = CameraControls[0];
+                      if (pass <= 3 && camera->View != HIGH_CHASE_VIEW) Press(KEY_NEXT_DRIVING_VIEW);
+                      if (pass == 2) HeadlessPressKey(KEY_GEAR_UP);
+                      if (pass == 4) HeadlessReleaseKey(KEY_GEAR_UP);
+                      if (pass == 4) HeadlessPressKey(KEY_THROTTLE);
+                      if (pass == STEER_PASS) HeadlessPressKey(KEY_LEFT);
+                      const i32 since = pass - LEAD_IN;
+                      if (since < 0) return;
+                      // Full screen draws into two buffers by turns: both are
+                      // cleared before the picture's frame.
+                      if (clear && since % SETTLE_PASSES >= SETTLE_PASSES - 2) ClearWindowTo(CLEAR_BYTE);
+                      if (since % SETTLE_PASSES != 0 || since == 0) return;
+                      const CarControl *car = camera->FollowedCarRecord;
+                      if (kept.empty()) {
+                          const Window *w = WindowPointer(RaceWindow);
+                          seen = RaceSetUp{car->CarType, w->Width, w->Height, w->PixelBytes,
+                                           WindowHasDevice(w) && !(RenderFlags & RENDER_SOFTWARE)};
                       }
+                      kept.push_back({pass, camera->View, car->xp, car->zp, (u16)car->angleY,
+                                      WindowRgb(RaceWindow)});
+                      Press(KEY_NEXT_VIEW);
                   }),
                   0);
+        for (u8 key : {KEY_THROTTLE, KEY_LEFT}) HeadlessReleaseKey(key);
         return kept;
     }
-    // Every byte of the picture the next frame is drawn into.
+    // Down and up within a pass: the race takes it from the key buffer.
+    static void Press(u8 scan) {
+        HeadlessPressKey(scan);
+        HeadlessReleaseKey(scan);
+    }
     static void ClearWindowTo(u8 value) {
         Window *w = WindowPointer(RaceWindow);
         ASSERT_NE(w, nullptr);
         u8 *pixels = WGetDrawBuffer(w);
-        for (u32 y = 0; y < w->Height; ++y) memset(pixels + (size_t)y * w->Pitch, value, (size_t)w->Width * w->PixelBytes);
+        for (u32 y = 0; y < w->Height; ++y)
+            memset(pixels + (size_t)y * w->Pitch, value, (size_t)w->Width * w->PixelBytes);
     }
+    GameConfigRecord start;
+    RaceSetUp seen;
 };
 
-TEST_F(RaceRedrawTest, EveryViewsFrameCoversTheWholeWindowAt1024x768) {
-    const u32 views = 15;
-    const std::vector<Checkpoint> drawnOver = Run(views, false);
-    const std::vector<Checkpoint> drawnClean = Run(views, true);
-    ASSERT_EQ(drawnOver.size(), views);
-    ASSERT_EQ(drawnClean.size(), views);
-    for (u32 k = 0; k < views; ++k) {
-        const RgbImage &a = drawnOver[k].picture, &b = drawnClean[k].picture;
-        ASSERT_EQ(a.width, 1024u);
-        ASSERT_EQ(a.height, 768u);
-        ASSERT_EQ(b.width, a.width);
-        ASSERT_EQ(b.height, a.height);
-        EXPECT_EQ(drawnOver[k].view, drawnClean[k].view);
+u16 TurnBetween(u16 a, u16 b) {
+    const u16 d = (u16)((a - b) & 4095);
+    return d > 2048 ? (u16)(4096 - d) : d;
+}
+
+TEST_F(RaceRedrawTest, PlayersSpinningCarInEveryViewIsDrawnOverTheWholeWindowAt1024x768) {
+    const std::vector<Checkpoint> drawnOver = Run(false);
+    // The race as the game runs it at this size: the player's car, on the
+    // 16-bit window of the device, drawn by the device.
+    EXPECT_EQ(seen.carType, CAR_USER);
+    EXPECT_EQ(seen.width, 1024u);
+    EXPECT_EQ(seen.height, 768u);
+    EXPECT_EQ(seen.pixelBytes, 2u);
+    EXPECT_TRUE(seen.device);
+    const std::vector<Checkpoint> drawnClean = Run(true);
+    ASSERT_EQ(drawnOver.size(), VIEWS);
+    ASSERT_EQ(drawnClean.size(), VIEWS);
+
+    // The car spun through a quarter turn and more while the pictures were
+    // taken, and moved between each picture and the next.
+    u16 turned = 0;
+    for (const Checkpoint &k : drawnOver) {
+        const u16 t = TurnBetween(k.heading, drawnOver[0].heading);
+        turned = t > turned ? t : turned;
+    }
+    EXPECT_GE(turned, 1024);
+    EXPECT_EQ(drawnOver[0].view, HIGH_CHASE_VIEW);
+
+    for (u32 k = 0; k < VIEWS; ++k) {
+        const Checkpoint &a = drawnOver[k], &b = drawnClean[k];
+        if (k > 0) {
+            const Checkpoint &before = drawnOver[k - 1];
+            EXPECT_NE(a.view, before.view) << "picture " << k;
+            EXPECT_TRUE(a.x != before.x || a.z != before.z) << "picture " << k;
+        }
+        EXPECT_EQ(a.view, b.view);
+        ASSERT_EQ(a.picture.pixels.size(), b.picture.pixels.size());
         u32 differing = 0, firstX = 0, firstY = 0;
-        for (u32 i = 0; i < a.width * a.height; ++i)
-            if (memcmp(&a.pixels[i * 3], &b.pixels[i * 3], 3) != 0 && differing++ == 0)
-                firstX = i % a.width, firstY = i / a.width;
-        EXPECT_EQ(differing, 0u) << "view " << drawnOver[k].view << " at pass " << drawnOver[k].pass
-                                 << ": first at " << firstX << "," << firstY;
+        const u32 width = a.picture.width;
+        for (u32 i = 0; i < width * a.picture.height; ++i)
+            if (memcmp(&a.picture.pixels[i * 3], &b.picture.pixels[i * 3], 3) != 0 && differing++ == 0)
+                firstX = i % width, firstY = i / width;
+        EXPECT_EQ(differing, 0u) << "view " << a.view << " at pass " << a.pass << ": first at " << firstX
+                                 << "," << firstY;
     }
 }
 
