@@ -1,7 +1,7 @@
 // The game program: the platform entry running the game's main routine. Run it
 // in a data directory (qen_datagen DIR). Its own options, taken out before the
 // game sees the command line:
-//   --race-frames N   the race ends after N frames in which the world stepped.
+//   --race-frames N   each race ends after N frames in which the world stepped.
 //   --front-end       the front end runs: menus, races and results until a quit.
 //   --script FILE     (headless host) key and mouse input at given moments.
 // On the headless host a key wait with nothing to read (the outro's) gets Enter.
@@ -21,10 +21,13 @@ namespace {
 
 struct ProgramState {
     u32 raceFrames; // 0: no limit
-    u32 stepped;
+    u32 stepped;    // in the race running now
     const char *script;
 };
 ProgramState P;
+
+// The limit is each race's: a front end runs several races in one run.
+void RaceFrameCountStart() { P.stepped = 0; }
 
 i32 RaceFrameLimit(bool stepped) {
     if (stepped) ++P.stepped;
@@ -51,6 +54,7 @@ int main(int argc, char **argv) {
             }
             P.raceFrames = (u32)frames;
             RaceLoopHook = RaceFrameLimit;
+            RaceLoopStartHook = RaceFrameCountStart;
             continue;
         }
         if (!strcmp(argv[k], "--front-end")) {
