@@ -2,7 +2,8 @@
 # The player's set-up through the game as it ships, played by key scripts on a
 # fresh data set: the README's front-end script leaves every set-up file as the
 # generator wrote it; a workshop edit, START, a second edit of the same value,
-# START leaves the second edit in the track's set-up file and its racing copy.
+# START leaves the second edit in the track's set-up file and its racing copy;
+# with two players, player 1's edit is the one the shared file keeps.
 # Arguments: qen_datagen, qen_game, a scratch directory.
 set -euo pipefail
 datagen="$(realpath "$1")"
@@ -58,4 +59,21 @@ done
 # Every other value the generator gave is still there.
 missing=$(grep -v '^StMax=' "$dir/generated/circuit.0" | grep -vxFf setups/circuit.0 || true)
 [ -z "$missing" ] || fail "set-up values lost: $missing"
+# Two players (the GAME tab's Two): player 1's edit of the file both players'
+# set-ups come from is kept, not player 2's untouched copy; the split-screen
+# race loads both players' set-ups and runs to its end.
+cp "$dir/generated/circuit.0" setups/circuit.0
+rm -f setups/racecar.0
+game_tab="365 72"; two="304 144"
+ms=0 x=320 y=240 script=""
+at 1000
+for k in 1 2 3; do key 1; at 500; done
+click $game_tab; click $two
+click $workshop_tab; click $lock_up
+click $race_tab; race
+key 1; key 21
+printf '%s' "$script" >players.script
+"$game" --front-end --script players.script --race-frames 300 >players.txt 2>&1 || fail "the players' script ended with $?"
+grep -q '^Loading .*racecar.0 carset up' players.txt || fail "no second player's set-up was loaded"
+grep -qx 'StMax=1880' setups/circuit.0 || fail "two players: setups/circuit.0: $(grep -a StMax setups/circuit.0)"
 echo "qen_game_setups: passed"
