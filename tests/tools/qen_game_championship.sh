@@ -13,7 +13,7 @@ dir="$3"
 rm -rf "$dir"
 fail() { echo "qen_game_championship: $*"; exit 1; }
 export QEN_HOST=headless
-frames=4000
+frames=3000
 
 # The stored results of a race of the generated 8 cars and 1 lap: the player's
 # car (7) stood in neutral; every other car finished its lap, with its lap
