@@ -4,6 +4,7 @@
 #include "engine/core/keys.h"
 #include "engine/core/system.h"
 #include "game/race/command_switches.h"
+#include "game/race/controls.h"
 #include "game/race/race_load.h"
 #include "game/race/race_state.h"
 #include "game/shell/game_main.h"
@@ -41,6 +42,10 @@ bool WithBenchRacePasses(const BenchRace &race, const std::function<bool(bool st
     if (race.laps) GameConfig.Laps = race.laps;
     if (race.raceType >= 0) GameConfig.RaceType = race.raceType;
     if (race.players) GameConfig.Players = race.players;
+    // The players' bindings and set-ups as the race event makes them.
+    SetDefaultControls();
+    ApplyControlSettings();
+    LoadPlayerCarSetups();
     Pass = pass;
     RaceLoopHook = RunInRace;
     if (!race.draw) RaceDrawFrames = 0;

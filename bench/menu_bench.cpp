@@ -15,6 +15,7 @@
 #include "game/shell/d_menu/menu_items.h"
 #include "game/shell/d_menu/menu_loop.h"
 #include "game/shell/d_menu/menu_screen.h"
+#include "game/shell/front_end_program.h"
 #include "game/shell/front_end_state.h"
 #include "game/shell/game_cfg.h"
 #include "game/shell/game_main.h"
@@ -38,13 +39,11 @@ template <typename F> void InFrontEnd(benchmark::State &state, F run) {
         return;
     }
     ResetScreenModes();
-    OpenGame();
-    ReadTrackList();
+    // The program's own way to the menus, from the state a program starts with.
     ResetFrontEndState();
-    SetDefaultControls();
-    strcpy(FrontEndHdPath, ".\\");
-    InitKeyNames(0);
-    if (DMenuOpen() == 0) {
+    ForgetFrontEndRun();
+    OpenGame();
+    if (OpenFrontEnd() == 0 && DMenuOpen() == 0) {
         DMenuLoopBegin(DMenuItems[0].children[3]); // the workshop: sliders and buttons
         DMenuPass();
         run();

@@ -4,7 +4,10 @@
 //   --race-frames N   each race ends after N frames in which the world stepped.
 //   --front-end       the front end runs: menus, races and results until a quit.
 //   --script FILE     (headless host) key and mouse input at given moments.
-// On the headless host a key wait with nothing to read (the outro's) gets Enter.
+// On the headless host a key wait with nothing to read (the outro's) gets Enter,
+// and frames are shown on its virtual clock at most one per 20 ms, as a window
+// shows them: a race takes the time it takes in a window, so a key script's
+// moments land in it.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -19,20 +22,23 @@
 
 namespace {
 
+// The SDL host's pace: at most one frame per 20 ms.
+constexpr u32 FRAME_PACE_MICROSECONDS = 20000;
+
 struct ProgramState {
     u32 raceFrames; // 0: no limit
-    u32 stepped;
+    u32 stepped;    // in the race running now
     const char *script;
 };
 ProgramState P;
+
+// The limit is each race's: a front end runs several races in one run.
+void RaceFrameCountStart() { P.stepped = 0; }
 
 i32 RaceFrameLimit(bool stepped) {
     if (stepped) ++P.stepped;
     return P.stepped >= P.raceFrames ? 1 : 0;
 }
-
-// Every race of the run counts its own frames.
-void RaceBegins() { P.stepped = 0; }
 
 void PressEnter(const char *what) {
     printf("qen_game: nothing to read for the %s wait; Enter pressed\n", what);
@@ -54,7 +60,7 @@ int main(int argc, char **argv) {
             }
             P.raceFrames = (u32)frames;
             RaceLoopHook = RaceFrameLimit;
-            RaceLoopStartHook = RaceBegins;
+            RaceLoopStartHook = RaceFrameCountStart;
             continue;
         }
         if (!strcmp(argv[k], "--front-end")) {
@@ -76,6 +82,7 @@ int main(int argc, char **argv) {
     if (strcmp(CurrentHost()->name, "headless") == 0) {
         HeadlessSetEcho(true);
         HeadlessSetStarvedHandler(PressEnter);
+        HeadlessPaceFrames(FRAME_PACE_MICROSECONDS);
         if (P.script) {
             std::vector<HeadlessScriptEvent> events;
             if (HeadlessReadScript(P.script, &events, nullptr) < 0) return 2;

@@ -345,12 +345,12 @@ i16 CheckJoystickCalibrations() {
     u16 axes[2] = {};
     CheckJoysticks(nullptr, nullptr, &axes[0], &axes[1]);
     i16 failed = 0;
-    if (axes[0] && CheckJoyCalibration(&JoyCalibration1)) {
-        ErrorMessage("Joystick 1 is not calibrated properly\n", nullptr, ERR_MINOR, EC_TABLES);
-        ++failed;
-    }
-    if (axes[1] && CheckJoyCalibration(&JoyCalibration2)) {
-        ErrorMessage("Joystick 2 is not calibrated properly\n", nullptr, ERR_MINOR, EC_TABLES);
+    const JoystickCalibration *calibrations[2] = {&JoyCalibration1, &JoyCalibration2};
+    for (u16 j = 0; j < 2; ++j) {
+        if (!axes[j] || !CheckJoyCalibration(calibrations[j])) continue;
+        // The race is not run: the player, who chose the controller, is shown
+        // why in the window until a key, not only in the log.
+        Error(ERR_MINOR, EC_TABLES, "Error : Joystick %d is not calibrated properly\n%w", j + 1);
         ++failed;
     }
     return failed;

@@ -43,6 +43,9 @@ static_assert(sizeof(JoystickCalibration) == 32);
 
 constexpr i32 CONTROL_RANGE = 512;
 constexpr u16 CONTROL_SETS = 23;
+// The two keyboard sets: the first (comma, full stop, A, Z, P, L) and the
+// second (V, B, H, N, J, M), with which two players share one keyboard.
+constexpr u16 KEYBOARD_SET = 3, SECOND_KEYBOARD_SET = 9;
 
 extern ControlBinding LiveControls[2][CONTROL_BINDINGS];
 extern ControlBinding ControlSets[CONTROL_SETS][CONTROL_BINDINGS];

@@ -42,8 +42,4 @@ bool PercentChance(i32 percent) { return (i32)Random(100) < percent; }
 u32 RandomEntry(u32 index) { return R.entries[index % RACE_RANDOM_ENTRIES]; }
 u16 RandomIndex() { return R.index; }
 u32 RandomTableCrc() { return R.tableCrc; }
-void ResetRandom() {
-    R.notSetUp = true;
-    R.index = 0;
-    R.tableCrc = 0;
-}
+void ResetRandom() { R = RaceRandomState{}; }

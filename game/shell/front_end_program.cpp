@@ -102,9 +102,12 @@ void LoadStoredResults() {
                                      (i16)((GameConfig.Flags & GCF_NO_VALID_RESULTS) ? 0 : 1)};
 }
 
+// Only the local players' set-ups: a second player's copy is no one's with one
+// player. Where both players edited one file (same track and model), player 1's
+// is written last and is the one the file keeps.
 void WriteEditedSetups() {
+    if (GameConfig.Players > 1) UpdateActiveCarSetup(1, 1);
     UpdateActiveCarSetup(0, 1);
-    UpdateActiveCarSetup(1, 1);
 }
 
 // The first item with any of the flags, or -1.

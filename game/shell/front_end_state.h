@@ -18,34 +18,40 @@ struct StoredResultsValidity {
 // The tracks the front end offers: the track-list entries before the first one
 // not flagged as used.
 struct TrackSelection {
-    i16 usableTracks;
-    i16 shownTrack;          // the track screen's track before it is taken
-    i16 trackBeforeChampionship; // restored when game type 3 is left; -1 none
+    i16 usableTracks = 0;
+    i16 shownTrack = 0;          // the track screen's track before it is taken
+    i16 trackBeforeChampionship = -1; // restored when game type 3 is left; -1 none
 };
 
 // A local player's set-up being edited, with the model and track it belongs to
-// (-1 when none has been read yet).
+// (-1 when none has been read yet), and the set-up as its file last held it:
+// only a set-up that differs from it was edited, and only an edited one is
+// written, so a copy the player never touched cannot overwrite the file.
 struct EditedSetup {
-    CarSetup setup;
-    i16 model;
-    i16 track;
+    CarSetup setup{};
+    CarSetup asFiled{};
+    i16 model = -1;
+    i16 track = -1;
 };
 
 enum : i16 { FRONT_END_LEAVE = 0, FRONT_END_RACE = 1 };
 
+// Its initial values are the state the program starts with.
 struct FrontEndStateRecord {
-    u8 inRace;     // the menus run as the in-race menu
-    u8 quit;       // a quit item asked the loop to end
-    i16 result;    // FRONT_END_LEAVE or FRONT_END_RACE
-    ChampionshipRecord championship;
-    RaceResultsRecord results;   // the last race's results
-    StoredResultsValidity resultsValid;
-    RaceResultsRecord grid;      // the grid, kept as a qualifying result
-    StoredResultsValidity gridValid;
-    TrackSelection tracks;
-    EditedSetup setups[2];       // local players 0 and 1
+    u8 inRace = 0;     // the menus run as the in-race menu
+    u8 quit = 0;       // a quit item asked the loop to end
+    i16 result = 0;    // FRONT_END_LEAVE or FRONT_END_RACE
+    ChampionshipRecord championship{};
+    RaceResultsRecord results{};   // the last race's results
+    StoredResultsValidity resultsValid{};
+    RaceResultsRecord grid{};      // the grid, kept as a qualifying result
+    StoredResultsValidity gridValid{};
+    TrackSelection tracks{};
+    EditedSetup setups[2]{};       // local players 0 and 1
 };
 extern FrontEndStateRecord FrontEnd;
 
-// Back to nothing stored: no results, no grid, no set-ups read, round 0.
+// Back to the state the program starts with (for a process that runs the
+// front end more than once, such as a test run): nothing stored, no set-ups
+// read, round 0.
 void ResetFrontEndState();

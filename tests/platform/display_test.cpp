@@ -107,6 +107,41 @@ TEST_F(DisplayTest, FlipChainOfTwoBuffersInFullScreen) {
     EXPECT_TRUE(HeadlessFrames()[1].flipped);
 }
 
+// With a pace, frames (flips and blits) are shown at most one per pace of the
+// virtual clock, which a frame coming sooner moves on; time that has passed
+// anyway counts toward it, and without a pace (as a reset leaves it) frames
+// take no time.
+TEST_F(DisplayTest, PacedFramesTakeTheirPaceOfTheClock) {
+    Open();
+    BufferWait = 0;
+    u32 pitch = 0;
+    ASSERT_NE(WCreateWindowSurfaces(64, 16, 8, Record(64, 16, 8), 2, &pitch), nullptr);
+    // As the fixture's reset left the host: no pace.
+    const u64 before = HeadlessNow();
+    ASSERT_EQ(WFlipScreen(&win), 0);
+    ASSERT_EQ(WFlipScreen(&win), 0);
+    EXPECT_EQ(HeadlessNow(), before);
+    struct Case {
+        u32 pace;
+        u64 between;  // microseconds that pass before each frame
+        u64 taken;    // the clock's move over four frames after the first
+    } cases[] = {{0, 0, 0}, {20000, 0, 80000}, {20000, 5000, 80000}, {20000, 25000, 100000}, {10000, 0, 40000}};
+    for (const Case &c : cases) {
+        HeadlessPaceFrames(c.pace);
+        ASSERT_EQ(WFlipScreen(&win), 0);
+        const u64 start = HeadlessNow();
+        for (int k = 0; k < 4; ++k) {
+            HeadlessAdvance(c.between);
+            if (k % 2)
+                WBlitWindow(&win);
+            else
+                ASSERT_EQ(WFlipScreen(&win), 0);
+        }
+        EXPECT_EQ(HeadlessNow() - start, c.taken) << c.pace << " " << c.between;
+    }
+    HeadlessPaceFrames(0);
+}
+
 // One buffer, in full screen or windowed: an off-screen surface presented by blit.
 TEST_F(DisplayTest, OneBufferIsAnOffScreenSurface) {
     for (const char *config : {"", "Windowed=1\n"}) {

@@ -1,7 +1,9 @@
 // The front end's fonts and wallpapers: the generator's alphabet at two sizes in
 // 5-6-5 with a colour per font, the button, pointer and picture glyphs, and
-// wallpapers of a gradient with a band of their own colour.
+// wallpapers of a gradient with a band of their own colour (the pictures of a
+// championship's final place with their caption).
 #include "tools/datagen/front_end_art.h"
+#include <cstring>
 #include <filesystem>
 #include "tools/datagen/datagen.h"
 #include "tools/datagen/font_files.h"
@@ -175,6 +177,41 @@ u16 WallpaperPixel(u32 index, u32 x, u32 y) {
     return Rgb565(x * 60 / WALLPAPER_WIDTH, y * 60 / WALLPAPER_HEIGHT, 60 + y * 100 / WALLPAPER_HEIGHT);
 }
 
+namespace {
+
+// The pictures of a championship's final place say which place they show.
+const char *WallpaperCaption(const std::string &name) {
+    if (name == "champgld") return "CHAMPION";
+    if (name == "champsil") return "SECOND PLACE";
+    if (name == "champbrz") return "THIRD PLACE";
+    if (name == "champlos") return "CHAMPIONSHIP OVER";
+    if (name == "champwon") return "CHAMPIONSHIP WON";
+    return nullptr;
+}
+
+constexpr u32 CAPTION_SCALE = 4;
+
+// The caption in white on a black box, in the middle of the picture.
+void DrawWallpaperCaption(std::vector<u8> &pixels, const char *caption) {
+    const u32 advance = (ALPHABET_WIDTH + 1) * CAPTION_SCALE, height = ALPHABET_HEIGHT * CAPTION_SCALE;
+    const u32 width = (u32)strlen(caption) * advance;
+    const u32 left = (WALLPAPER_WIDTH - width) / 2, top = (WALLPAPER_HEIGHT - height) / 2;
+    auto put = [&](u32 x, u32 y, u16 v) {
+        const size_t at = ((size_t)y * WALLPAPER_WIDTH + x) * 2;
+        pixels[at] = (u8)v;
+        pixels[at + 1] = (u8)(v >> 8);
+    };
+    for (u32 y = top - CAPTION_SCALE * 2; y < top + height + CAPTION_SCALE * 2; ++y)
+        for (u32 x = left - CAPTION_SCALE * 2; x < left + width + CAPTION_SCALE; ++x) put(x, y, 0);
+    for (u32 k = 0; caption[k]; ++k)
+        for (u32 y = 0; y < height; ++y)
+            for (u32 x = 0; x < ALPHABET_WIDTH * CAPTION_SCALE; ++x)
+                if (Lit((u8)caption[k], x / CAPTION_SCALE, y / CAPTION_SCALE))
+                    put(left + k * advance + x, top + y, 0xFFFF);
+}
+
+} // namespace
+
 bool WriteFrontEndArt(const std::string &directory) {
     std::error_code ec;
     std::filesystem::create_directories(directory + "/d/fnt", ec);
@@ -187,6 +224,7 @@ bool WriteFrontEndArt(const std::string &directory) {
         pixels.reserve((size_t)WALLPAPER_WIDTH * WALLPAPER_HEIGHT * 2);
         for (u32 y = 0; y < WALLPAPER_HEIGHT; ++y)
             for (u32 x = 0; x < WALLPAPER_WIDTH; ++x) Put16(pixels, WallpaperPixel(k, x, y));
+        if (const char *caption = WallpaperCaption(WallpaperNames()[k])) DrawWallpaperCaption(pixels, caption);
         std::string bytes = EncodeBif(MakeBif(16, WALLPAPER_WIDTH, WALLPAPER_HEIGHT, pixels));
         ok = WriteText(directory + "/d/bfs/" + WallpaperNames()[k] + ".bif", bytes) && ok;
     }

@@ -138,7 +138,8 @@ std::string GeneratedMenu() {
     m.Slot(2, 62, "%s");
     m.Slot(2, 61, "");
     m.Slot(2, 63, "");
-    m.Item(2, "Player one", {"LABEL=PLAYERONE"});
+    // Its page holds both players' controllers and player 1's keys.
+    m.Item(2, "Both controllers", {"LABEL=PLAYERONE"});
     m.Slot(3, 9, "Controller 1 \\B<%s\\B>");
     m.Slot(3, 10, "Controller 2 \\B<%s\\B>");
     m.Slot(3, 47, "Steer left %s&");

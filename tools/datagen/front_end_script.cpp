@@ -21,6 +21,10 @@ constexpr int MOUSE_X = 320, MOUSE_Y = 240;
 constexpr int SC_ESCAPE = 1, SC_A = 30, SC_Y = 21, SC_ENTER = 28, SC_SPACE = 57;
 // Past the end of a race of 600 frames, loading included.
 constexpr int RACE_MS = 25000;
+// Past the end of a race of 3000 frames (the generated lap for every computer
+// car, start and loading included), so that a championship run with as many
+// frames stores each round's laps and lap times.
+constexpr int CHAMPIONSHIP_RACE_MS = 80000;
 
 struct ScriptWriter {
     std::string out;
@@ -40,15 +44,15 @@ struct ScriptWriter {
     }
     // The menus open again after a race, the pointer in the middle.
     void MenusOpened() { x = MOUSE_X, y = MOUSE_Y; }
-    // A race from its START at ms with the throttle held to its end; the
-    // moment after it.
-    int Race(int ms) {
+    // A race from its START at ms with the throttle held to its end (length
+    // ms later); the moment after it.
+    int Race(int ms, int length = RACE_MS) {
         Click(ms, START_X, START_Y);
         Comment("The throttle held through the race.");
         Line(ms + 500, "key " + std::to_string(SC_A));
-        Line(ms + RACE_MS, "up " + std::to_string(SC_A));
+        Line(ms + length, "up " + std::to_string(SC_A));
         MenusOpened();
-        return ms + RACE_MS + 1000;
+        return ms + length + 1000;
     }
     void Leave(int ms) {
         Comment("Leave the game.");
@@ -80,13 +84,13 @@ std::string ChampionshipScript() {
     w.Comment("The race tab, its championship button, then START: round 1.");
     w.Click(4000, TAB_X, TAB_Y);
     w.Click(4500, CHAMPIONSHIP_X, CHAMPIONSHIP_Y);
-    int ms = w.Race(5000);
+    int ms = w.Race(5000, CHAMPIONSHIP_RACE_MS);
     w.Comment("Round 1's results, then the league table.");
     w.Key(ms, SC_ENTER);
     w.Key(ms + 1000, SC_ENTER);
     w.Comment("Back on the race tab, START: round 2 on the second track.");
     w.Click(ms + 2000, TAB_X, TAB_Y);
-    ms = w.Race(ms + 2500);
+    ms = w.Race(ms + 2500, CHAMPIONSHIP_RACE_MS);
     w.Comment("Round 2's results, the final league table, the picture of the place.");
     w.Key(ms, SC_ENTER);
     w.Key(ms + 1000, SC_ENTER);

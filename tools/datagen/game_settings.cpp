@@ -102,9 +102,15 @@ GameConfigRecord GeneratedGameConfig() {
     // brake, P and L shift, M looks back, left Ctrl changes tyres.
     r.Controls[0] = 3;
     const i16 keys[8] = {51, 52, 30, 44, 25, 38, 50, 29};
+    // Player 2 shares the keyboard: V and B steer, H throttle, N brake, J and
+    // M shift, Enter looks back, Backspace changes tyres.
+    r.Controls[1] = 3;
+    const i16 keys2[8] = {47, 48, 35, 49, 36, 50, 28, 14};
     for (i16 k = 0; k < 8; ++k) {
         r.UserControls1[4 * k] = 2;  // a key, read as a button
         r.UserControls1[4 * k + 2] = keys[k];
+        r.UserControls2[4 * k] = 2;
+        r.UserControls2[4 * k + 2] = keys2[k];
     }
     r.CheckSum = GameConfigCrc(&r);
     return r;

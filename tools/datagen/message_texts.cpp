@@ -34,7 +34,7 @@ const std::map<unsigned, const char *> &Wording() {
         {250, "_CARS_"},
         {251, "LAP_%d_FUEL_%d_(%d_LAPS)_%s"},
         {252, "LAP_%d_PIT_STOP_%s"},
-        {253, "TIME_LEFT_%s_-_%d_CARS_OUT"},
+        {253, "TIME_LEFT_%s_-_%d_CARS_ON_TRACK"},
         // After a car's name and a blank: penalty, retired, finished, another
         // car out, session over, winner.
         {255, "STOP_AND_GO_PENALTY"},

@@ -27,6 +27,27 @@ i16 DCarSetupFileName(i16 track, i16 model, char *out) {
     return MakeShellFileName(out, "%ssetups\\%s.%d", FrontEndHdPath, TrackSetupName(track), model);
 }
 
+namespace {
+
+bool Edited(const EditedSetup &e) { return e.model >= 0 && memcmp(&e.setup, &e.asFiled, sizeof e.setup) != 0; }
+
+// An edited set-up into its file (and with racingCopy into the model's
+// racing copy); the file then holds it.
+void WriteEdited(EditedSetup &e, bool racingCopy) {
+    if (!Edited(e)) return;
+    char name[SHELL_NAME_BYTES];
+    if (DCarSetupFileName(e.track, e.model, name) == 0) WriteCarSetup(name, &e.setup);
+    if (racingCopy && GetPlayerCarSetupName(e.model, TrackSetupName(e.track), name) == 0)
+        WriteCarSetup(name, &e.setup);
+    e.asFiled = e.setup;
+    // The other player's untouched copy of the same file reads what it now holds.
+    for (EditedSetup &other : FrontEnd.setups)
+        if (&other != &e && other.model == e.model && other.track == e.track && !Edited(other))
+            other.setup = other.asFiled = e.setup;
+}
+
+} // namespace
+
 CarSetup *UpdateActiveCarSetup(i16 player, i16 save) {
     if (player < 0 || player > 1) {
         Printf("Error: UpdateActiveCarSetup called with player=%d\n", player);
@@ -35,20 +56,18 @@ CarSetup *UpdateActiveCarSetup(i16 player, i16 save) {
     EditedSetup &e = FrontEnd.setups[player];
     i16 model = CarModelType((u16)player);
     i16 track = GameConfig.BikeSetUpTrack[player];
-    char name[SHELL_NAME_BYTES];
     if (model != e.model || track != e.track) {
-        if (e.model >= 0 && DCarSetupFileName(e.track, e.model, name) == 0) WriteCarSetup(name, &e.setup);
+        WriteEdited(e, false);
         SetDefaultCarSetup(&e.setup);
+        char name[SHELL_NAME_BYTES];
         if (DCarSetupFileName(track, model, name) == 0) ReadCarSetup(name, &e.setup);
         // A set-up file is outside data: its values index the model's tables.
         ClampCarSetup(&e.setup);
+        e.asFiled = e.setup;
         e.model = model;
         e.track = track;
     }
-    if (save) {
-        if (DCarSetupFileName(track, model, name) == 0) WriteCarSetup(name, &e.setup);
-        if (GetPlayerCarSetupName(model, TrackSetupName(track), name) == 0) WriteCarSetup(name, &e.setup);
-    }
+    if (save) WriteEdited(e, true);
     return &e.setup;
 }
 

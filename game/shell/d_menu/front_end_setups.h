@@ -4,9 +4,11 @@
 #include "game/race/car_setup.h"
 
 // The player's set-up being edited, brought up to date with the player's model
-// and set-up track (the old one written to its file, the new one read and held
-// within the model's tables); with save also written to its file and to its
-// racing copy. A player outside 0..1 is reported and 0 is used.
+// and set-up track (the old one written to its file when it was edited, the
+// new one read and held within the model's tables); with save an edited one is
+// also written to its file and to its racing copy. A set-up that still equals
+// what its file held is never written. A player outside 0..1 is reported and
+// 0 is used.
 CarSetup *UpdateActiveCarSetup(i16 player, i16 save);
 // "<front-end path>setups\<track>.<model>" into out (SHELL_NAME_BYTES); -1 when
 // it does not fit.

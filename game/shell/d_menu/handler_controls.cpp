@@ -52,7 +52,9 @@ void Describe(const ControlBinding &b, char *out, u32 size) {
     else if (b.device == CTRL_KEY)
         snprintf(out, size, "%s %s", device, KeyName((u8)b.code));
     else if (b.device == CTRL_JOY || b.device == CTRL_GRAVIS)
-        snprintf(out, size, "%s %d %s", device, (int)b.code, direction);
+        // Joystick 1 and 2 as the controller names and reports count them
+        // (code 0 is the first).
+        snprintf(out, size, "%s %d %s", device, (int)(b.code ? 2 : 1), direction);
     else
         snprintf(out, size, "Unrecognised");
 }
@@ -124,7 +126,9 @@ i16 DControllerControl(DMenuItem *item, i16 param, i16 message, char *outText, i
     }
     if (message != DM_ACTIVATE) return 0;
     controls = DStepChoice(controls, FT_CONTROLLERS, param);
-    for (u32 b = 0; b < CONTROL_BINDINGS; ++b) StoreBinding(player, (i32)b, ControlSets[controls][b]);
+    // Two players on one keyboard: the second takes the keyboard's other keys.
+    const u16 set = player == 1 && controls == (i16)KEYBOARD_SET ? SECOND_KEYBOARD_SET : (u16)controls;
+    for (u32 b = 0; b < CONTROL_BINDINGS; ++b) StoreBinding(player, (i32)b, ControlSets[set][b]);
     return controls;
 }
 

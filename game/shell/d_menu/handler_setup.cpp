@@ -3,6 +3,7 @@
 // the swap of the two players' cars.
 #include <cstdio>
 #include "game/race/model.h"
+#include "game/race/race_globals.h"
 #include "game/shell/d_menu/front_end_setups.h"
 #include "game/shell/d_menu/front_texts.h"
 #include "game/shell/d_menu/menu_handlers.h"
@@ -140,20 +141,24 @@ i16 DSetUpPlayerControl(DMenuItem *item, i16, i16 message, char *outText, i32) {
 }
 
 i16 DSwapPlayerCarsControl(DMenuItem *item, i16, i16 message, char *outText, i32) {
-    i16 *cars = GameConfig.PlayerCars;
+    // The local players' cars are the player slots MyCar and MyCar2 name.
+    i16 &first = GameConfig.PlayerCars[MyCar], &second = GameConfig.PlayerCars[MyCar2];
+    auto valid = [](i16 car) { return car >= 0 && car < 24; };
     if (message == DM_TEXT) {
-        i16 car = cars[DHandlers.editedPlayer & 1];
-        i16 number = car >= 0 && car < 24 ? GameConfig.DriverNumbers[car] : 0;
+        i16 car = DHandlers.editedPlayer & 1 ? second : first;
+        i16 number = valid(car) ? GameConfig.DriverNumbers[car] : 0;
         DItemText(item, outText, "d", (int)number);
         return 0;
     }
     if (message != DM_ACTIVATE) return 0;
-    i16 t = cars[0];
-    cars[0] = cars[1];
-    cars[1] = t;
-    t = GameConfig.ModelTypes[0];
-    GameConfig.ModelTypes[0] = GameConfig.ModelTypes[1];
-    GameConfig.ModelTypes[1] = t;
+    if (valid(first) && valid(second)) {
+        i16 t = GameConfig.ModelTypes[first];
+        GameConfig.ModelTypes[first] = GameConfig.ModelTypes[second];
+        GameConfig.ModelTypes[second] = t;
+    }
+    i16 t = first;
+    first = second;
+    second = t;
     return 0;
 }
 

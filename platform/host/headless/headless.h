@@ -147,6 +147,10 @@ struct HeadlessPaletteRecord {
 const std::vector<HeadlessFrame> &HeadlessFrames();
 const std::vector<HeadlessPaletteRecord> &HeadlessPalettes();
 void HeadlessClearFrames();
+// Frames (flips and blits) shown at most one per period of the virtual clock,
+// which a frame that comes sooner moves on, as the SDL host paces a window's;
+// 0 (as HeadlessReset leaves it) shows them as fast as they come.
+void HeadlessPaceFrames(u32 microseconds);
 // Keep each presented frame's pixels and palette (off by default; the CRC is
 // always kept).
 void HeadlessCapturePixels(bool on);

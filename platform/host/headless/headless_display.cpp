@@ -59,14 +59,28 @@ struct DisplayState {
     u32 fills = 0;
     u32 devices = 0;
     HostStatus restoreFailure = HOST_OK;
+    // Frames shown at most one per pace (0: as fast as they come), on the
+    // virtual clock, as a window shows them.
+    u32 pace = 0;
+    u64 lastFrame = 0;
+    bool shown = false;
 };
 DisplayState D;
+
+void PaceFrame() {
+    if (!D.pace) return;
+    const u64 now = HeadlessNow();
+    if (D.shown && now - D.lastFrame < D.pace) HeadlessAdvance(D.lastFrame + D.pace - now);
+    D.lastFrame = HeadlessNow();
+    D.shown = true;
+}
 
 Surface *Of(HostSurface *surface) {
     return LiveSurface(D.surfaces, surface);
 }
 
 void RecordFrame(const Surface &s, u32 buffer, bool flipped) {
+    PaceFrame();
     const MemorySurface &m = s.m;
     HeadlessFrame f;
     f.surface = s.id;
@@ -251,6 +265,11 @@ const std::vector<HeadlessFrame> &HeadlessFrames() {
 
 const std::vector<HeadlessPaletteRecord> &HeadlessPalettes() {
     return D.palettes;
+}
+
+void HeadlessPaceFrames(u32 microseconds) {
+    D.pace = microseconds;
+    D.shown = false;
 }
 
 void HeadlessClearFrames() {

@@ -10,10 +10,12 @@
 #include "game/race/controls.h"
 #include "game/race/race_globals.h"
 #include "game/race/race_state.h"
+#include "game/shell/game_main.h"
 #include "game/shell/game_settings.h"
 #include "game/shell/info_records.h"
 #include "platform/host/headless/headless.h"
 #include "tests/game/race/race_fixture.h"
+#include "tools/datagen/game_settings.h"
 
 namespace {
 
@@ -364,6 +366,11 @@ TEST_F(ControlsTest, CalibrationCheck) {
     Shown();
     EXPECT_EQ(CheckJoystickCalibrations(), 1);
     EXPECT_NE(Shown().find("Joystick 1 is not calibrated properly\n"), std::string::npos);
+    // The race it stops is not run: the window shows why until a key.
+    const std::vector<std::string> &reports = HeadlessReportsShown();
+    ASSERT_FALSE(reports.empty());
+    EXPECT_NE(reports.back().find("Joystick 1 is not calibrated properly"), std::string::npos) << reports.back();
+    EXPECT_EQ(HeadlessReportShowing(), "");
 }
 
 TEST_F(ControlsTest, StoringCalibrationsKeepsTheRowsLastWords) {
@@ -410,3 +417,48 @@ TEST_F(ControlsTest, DelayOnlyReports) {
 }
 
 } // namespace
+
+namespace {
+
+// A key, the car (0: player 1's, 1: player 2's) it moves, and what it moves
+// there: 1 throttle, 2 brake, -3 steering left, 3 steering right.
+struct SharedKeyCase {
+    u8 scan;
+    u16 car;
+    i32 what;
+};
+
+i32 Moved(const CarControl *c, i32 what) {
+    switch (what) {
+    case 1: return c->throttle;
+    case 2: return c->brake;
+    case -3: return -c->steer;
+    default: return c->steer;
+    }
+}
+
+} // namespace
+
+TEST_F(ControlsTest, WithTheGeneratedSettingsTwoPlayersDriveFromOneKeyboard) {
+    GameConfig = GeneratedGameConfig();
+    ApplyControlSettings();
+    const SharedKeyCase cases[] = {
+        {30, 0, 1}, {44, 0, 2}, {51, 0, -3}, {52, 0, 3},  // A, Z, comma, full stop
+        {35, 1, 1}, {49, 1, 2}, {47, 1, -3}, {48, 1, 3},  // H, N, V, B
+    };
+    for (const SharedKeyCase &k : cases) {
+        for (u16 car = 0; car < 2; ++car) {
+            CarControl *c = CarTable[car];
+            c->throttle = c->brake = c->steer = c->digital_brake = 0;
+        }
+        HeadlessPressKey(k.scan);
+        for (i32 i = 0; i < 10; ++i) {
+            PollCarControls(0);
+            PollCarControls(1);
+        }
+        HeadlessReleaseKey(k.scan);
+        EXPECT_GT(Moved(CarTable[k.car], k.what), 0) << "key " << (int)k.scan;
+        const CarControl *other = CarTable[1 - k.car];
+        EXPECT_EQ(other->throttle | other->brake | other->steer, 0) << "key " << (int)k.scan;
+    }
+}

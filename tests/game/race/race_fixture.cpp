@@ -16,6 +16,7 @@
 #include "game/race/race_state.h"
 #include "game/race/vehicle_files.h"
 #include "game/shell/game_cfg.h"
+#include "game/shell/game_main.h"
 #include "game/shell/game_settings.h"
 #include "game/shell/info_records.h"
 #include "platform/host/headless/headless.h"
@@ -54,10 +55,15 @@ void RaceTest::SetUp() {
     GridStartMode = 2;
     SplitScreen = NetworkRace = HumanCarsOnly = 0;
     ChaseTargetCar = 0;
+    // The players' set-ups as the race event makes them (the defaults, then
+    // each local player's racing copy, which the data set does not have): a
+    // human car is never opened with an all-zero set-up, which no program makes.
     memset(PlayerSetUps, 0, sizeof PlayerSetUps);
     // No current track (a race run earlier in the process read the list), so
     // opening cars reads no track set-up file unless a test asks.
     memset(TrackList, 0, sizeof TrackList);
+    LoadPlayerCarSetups();
+    HeadlessClearConsole();
 }
 
 void RaceTest::TearDown() {

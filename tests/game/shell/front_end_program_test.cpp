@@ -11,6 +11,7 @@
 #include "game/presentation/cd_music.h"
 #include "game/race/race_globals.h"
 #include "game/shell/championship.h"
+#include "game/shell/d_menu/front_end_setups.h"
 #include "game/shell/d_menu/front_texts.h"
 #include "game/shell/d_menu/menu_items.h"
 #include "game/shell/d_menu/menu_loop.h"
@@ -172,7 +173,68 @@ TEST_F(FrontEndProgramTest, ClosingWithoutValidResultsWritesTheGridAndTheFiles) 
     // The player's car, not the car numbered as its slot, starts last.
     EXPECT_EQ(saved.Positions[GameConfig.PlayerCars[MyCar]], 11);
     EXPECT_TRUE(Exists("champion.txt"));
-    EXPECT_TRUE(Exists("setups/racecar.0"));
+    // No one edited a set-up: none is written, not even the defaults.
+    EXPECT_FALSE(Exists("setups/racecar.0"));
+}
+
+// Players, the steering lock each local player's workshop copy is given (0:
+// left as read), and the lock the shared file (track 0, model 0) then holds.
+struct SetupWriteCase {
+    i16 players;
+    i16 lock1, lock2;
+    i16 filed;
+    bool racingCopy;
+};
+
+TEST_F(FrontEndProgramTest, ClosingWritesOnlyTheSetUpsThePlayersEditedAndPlayerOneWinsAShare) {
+    const SetupWriteCase cases[] = {
+        {1, 0, 0, 1840, false},
+        {1, 1000, 0, 1000, true},
+        {1, 0, 1200, 1840, false},  // no second player: that copy is no one's
+        {2, 1000, 0, 1000, true},   // player 2's untouched copy leaves it alone
+        {2, 0, 1200, 1200, true},
+        {2, 1000, 1200, 1000, true},
+    };
+    const std::string generated = ReadFile("setups/circuit.0");
+    ASSERT_NE(generated.find("StMax=1840"), std::string::npos);
+    for (const SetupWriteCase &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.players << " players, " << c.lock1 << ", " << c.lock2);
+        WriteFile("setups/circuit.0", generated);
+        std::filesystem::remove(dir + "/setups/racecar.0");
+        ResetFrontEndState();
+        ASSERT_EQ(OpenFrontEnd(), 0);
+        GameConfig.Players = c.players;
+        GameConfig.BikeSetUpTrack[0] = GameConfig.BikeSetUpTrack[1] = 0;
+        ASSERT_EQ(CarModelType(0), 0);
+        ASSERT_EQ(CarModelType(1), 0);
+        if (c.lock1) UpdateActiveCarSetup(0, 0)->StMax = c.lock1;
+        if (c.lock2) UpdateActiveCarSetup(1, 0)->StMax = c.lock2;
+        ASSERT_EQ(CloseFrontEnd(), 0);
+        if (c.filed == 1840)
+            EXPECT_EQ(ReadFile("setups/circuit.0"), generated);
+        else
+            EXPECT_NE(ReadFile("setups/circuit.0").find("StMax=" + std::to_string(c.filed) + "\n"),
+                      std::string::npos);
+        EXPECT_EQ(Exists("setups/racecar.0"), c.racingCopy);
+    }
+}
+
+TEST_F(FrontEndProgramTest, AnEditAfterAnEarlierOneIsTheOneTheFileKeeps) {
+    ASSERT_EQ(OpenFrontEnd(), 0);
+    UpdateActiveCarSetup(0, 0)->Fuel = 40;
+    ASSERT_EQ(CloseFrontEnd(), 0);
+    ASSERT_EQ(OpenFrontEnd(), 0);
+    ASSERT_EQ(UpdateActiveCarSetup(0, 0)->Fuel, 40);
+    UpdateActiveCarSetup(0, 0)->Fuel = 55;
+    ASSERT_EQ(CloseFrontEnd(), 0);
+    // A third closing with nothing edited leaves the file as the second left it.
+    ASSERT_EQ(OpenFrontEnd(), 0);
+    ASSERT_EQ(CloseFrontEnd(), 0);
+    for (const char *name : {"setups/circuit.0", "setups/racecar.0"}) {
+        const std::string text = ReadFile(name);
+        EXPECT_NE(text.find("Fuel=55\n"), std::string::npos) << name << ":\n" << text;
+        EXPECT_NE(text.find("StMax=1840\n"), std::string::npos) << name;
+    }
 }
 
 struct StoredCase {

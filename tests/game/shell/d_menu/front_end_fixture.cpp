@@ -10,6 +10,7 @@
 #include "game/shell/d_menu/menu_input.h"
 #include "game/shell/d_menu/menu_loop.h"
 #include "game/shell/d_menu/menu_screen.h"
+#include "game/shell/front_end_program.h"
 #include "game/shell/front_end_state.h"
 #include "game/shell/game_cfg.h"
 #include "game/shell/game_main.h"
@@ -17,6 +18,7 @@
 #include "game/shell/info_records.h"
 #include "game/shell/message_texts.h"
 #include "game/shell/screen_modes.h"
+#include "game/track/text_lines.h"
 #include "game/track/track_list.h"
 #include "tests/game/shell/d_menu/menu_fixture.h"
 
@@ -30,14 +32,15 @@ void FrontEndTest::SetUp() {
     SetGameConfigName(nullptr);
     ResetScreenModes();
     ResetNearestAvailableRes();
-    FrontEndWindow = 0xFFFF;
+    FrontEndWindow = Font4x7 = 0xFFFF;  // as the program starts: none open
     HeadlessSetSoundAvailable(true);
-    OpenGame();
-    ReadTrackList();
+    // The program's own path to the menus: start-up, then the front end's
+    // opening (track list, paths, key names, controls, settings, track,
+    // championship and results), from the state a program starts with.
     ResetFrontEndState();
-    SetDefaultControls();
-    strcpy(FrontEndHdPath, ".\\");
-    InitKeyNames(UserData.Language);
+    ForgetFrontEndRun();
+    OpenGame();
+    ASSERT_EQ(OpenFrontEnd(), 0);
     ASSERT_EQ(DMenuOpen(), 0);
     HeadlessClearConsole();
 }

@@ -305,6 +305,66 @@ TEST_F(HandlersTest, ControllerPresetsLoadEachPlayersBindings) {
     EXPECT_EQ(Text(55), "Brake Unrecognised&");
 }
 
+// Choice (param of slot 9 or 10: the choice + 1), player, and the preset the
+// player's bindings then hold.
+struct KeyboardChoiceCase {
+    i16 slot, param;
+    u16 set;
+};
+
+TEST_F(HandlersTest, TwoPlayersChoosingTheKeyboardShareItWithoutAKeyInCommon) {
+    const KeyboardChoiceCase cases[] = {
+        {9, 4, KEYBOARD_SET},
+        {10, 4, SECOND_KEYBOARD_SET},
+        {10, 1, 0},  // other controllers load their own presets for either player
+        {10, 3, 2},
+    };
+    for (const KeyboardChoiceCase &c : cases) {
+        Activate(c.slot, c.param);
+        const i16 *bindings = c.slot == 9 ? GameConfig.UserControls1 : GameConfig.UserControls2;
+        EXPECT_EQ(GameConfig.Controls[c.slot - 9], c.param - 1);
+        EXPECT_EQ(memcmp(bindings, ControlSets[c.set], sizeof GameConfig.UserControls1), 0) << c.slot << " " << c.param;
+    }
+    // Both on the keyboard: no key steers, drives or brakes both cars.
+    Activate(9, 4);
+    Activate(10, 4);
+    for (u32 a = 0; a < 4; ++a)
+        for (u32 b = 0; b < 4; ++b) EXPECT_NE(GameConfig.UserControls1[a * 4 + 2], GameConfig.UserControls2[b * 4 + 2]);
+    // The second player's keys as the controls screen names them.
+    DHandlers.shownPlayer = 1;
+    EXPECT_EQ(Text(56), "Steer left KEY V&");
+    EXPECT_EQ(Text(54), "Throttle KEY H&");
+}
+
+TEST_F(HandlersTest, JoystickBindingsNameTheJoystickAsTheControllerChoiceDoes) {
+    DHandlers.shownPlayer = 1;
+    Activate(53, 2);  // JOYSTICK 2: the second joystick
+    EXPECT_EQ(Text(56), "Steer left JOY 2 LEFT&");
+    Activate(53, 1);  // JOYSTICK: the first
+    EXPECT_EQ(Text(56), "Steer left JOY 1 LEFT&");
+}
+
+TEST_F(HandlersTest, SwappingCarsSwapsTheLocalPlayersCarsAndModels) {
+    GameConfig.PlayerCars[MyCar] = 7;
+    GameConfig.PlayerCars[MyCar2] = 6;
+    GameConfig.PlayerCars[0] = 0;
+    GameConfig.PlayerCars[1] = 1;
+    GameConfig.ModelTypes[7] = 0;
+    GameConfig.ModelTypes[6] = 1;
+    GameConfig.DriverNumbers[7] = 17;
+    GameConfig.DriverNumbers[6] = 16;
+    DHandlers.editedPlayer = 0;
+    EXPECT_EQ(Text(31).rfind("Swap cars: driver 17", 0), 0u) << Text(31);
+    Activate(31, 0);
+    EXPECT_EQ(GameConfig.PlayerCars[MyCar], 6);
+    EXPECT_EQ(GameConfig.PlayerCars[MyCar2], 7);
+    EXPECT_EQ(CarModelType(0), 0);  // each player keeps the model the swap took along
+    EXPECT_EQ(CarModelType(1), 1);
+    EXPECT_EQ(GameConfig.PlayerCars[0], 0);  // no other player slot moves
+    EXPECT_EQ(GameConfig.PlayerCars[1], 1);
+    EXPECT_EQ(Text(31).rfind("Swap cars: driver 16", 0), 0u) << Text(31);
+}
+
 TEST_F(HandlersTest, BindingsAreCapturedFromAKeyAJoystickAxisOrCancelled) {
     Activate(9, 4); // preset 3 for player 0
     // A key.
