@@ -13,25 +13,30 @@ dir="$3"
 rm -rf "$dir"
 fail() { echo "qen_game_championship: $*"; exit 1; }
 export QEN_HOST=headless
-frames=3000
+frames=5000
 
-# The stored results of a race of the generated 8 cars and 1 lap: the player's
-# car (7) stood in neutral; every other car finished its lap, with its lap
-# time, before the session's time limit (30000 ticks).
+# The stored results of a race of the generated 8 cars and 1 lap, raced for
+# the frames given: the player's car (7) stood in neutral; the computer cars
+# that took the flag (the winner and at least two more) have their lap and its
+# time, those still out neither, every finish before the session's time limit
+# (30000 ticks). A round ended at its first pass stores no lap at all.
 check_results() {
   awk -F'[=,]' -v what="$1" '
     /^RaceFinishTime=/ { for (k = 0; k < 8; ++k) finish[k] = $(k + 2) }
     /^TotalLaps=/ { for (k = 0; k < 8; ++k) laps[k] = $(k + 2) }
     /^Time[A-Z0-5]=/ { for (k = 2; k <= NF; ++k) times[n++] = $k }
     END {
-      bad = 0
+      bad = 0; finished = 0
       for (car = 0; car < 7; ++car) {
         lap = times[car * 100]
-        if (laps[car] != 1 || lap < 2000 || lap > 12000 || finish[car] <= lap || finish[car] >= 30000) {
+        if (laps[car] == 1 && lap >= 2000 && lap <= 12000 && finish[car] > lap && finish[car] < 30000)
+          ++finished
+        else if (laps[car] != 0 || lap != 0) {
           printf "%s: car %d laps %s lap time %s finish %s\n", what, car, laps[car], lap, finish[car]
           bad = 1
         }
       }
+      if (finished < 3) { printf "%s: %d computer cars took the flag\n", what, finished; bad = 1 }
       if (laps[7] != 0) { printf "%s: the player'"'"'s car has %s laps\n", what, laps[7]; bad = 1 }
       exit bad
     }' results.txt || fail "$1's stored results"

@@ -52,9 +52,13 @@ printf '%s' "$script" >edits.script
 
 "$game" --front-end --script edits.script --race-frames 300 >edits.txt 2>&1 || fail "the edits' script ended with $?"
 [ "$(grep -c 'LoadGame( Track 0 )' edits.txt)" = 2 ] || fail "two races were not run"
-# Steering lock 1840 (46 steps of 40) stepped up twice: 1920.
+# The workshop steps the steering lock by 40, from the step nearest the
+# generated lock: stepped up once and twice.
+lock=$(sed -n 's/^StMax=//p' "$dir/generated/circuit.0")
+[ -n "$lock" ] || fail "the generated set-up has no steering lock"
+once=$(( (lock + 20) / 40 * 40 + 40 )); twice=$(( once + 40 ))
 for f in circuit.0 racecar.0; do
-  grep -qx 'StMax=1920' "setups/$f" || fail "setups/$f: $(grep -a StMax "setups/$f" || echo no StMax)"
+  grep -qx "StMax=$twice" "setups/$f" || fail "setups/$f: $(grep -a StMax "setups/$f" || echo no StMax)"
 done
 # Every other value the generator gave is still there.
 missing=$(grep -v '^StMax=' "$dir/generated/circuit.0" | grep -vxFf setups/circuit.0 || true)
@@ -75,5 +79,5 @@ key 1; key 21
 printf '%s' "$script" >players.script
 "$game" --front-end --script players.script --race-frames 300 >players.txt 2>&1 || fail "the players' script ended with $?"
 grep -q '^Loading .*racecar.0 carset up' players.txt || fail "no second player's set-up was loaded"
-grep -qx 'StMax=1880' setups/circuit.0 || fail "two players: setups/circuit.0: $(grep -a StMax setups/circuit.0)"
+grep -qx "StMax=$once" setups/circuit.0 || fail "two players: setups/circuit.0: $(grep -a StMax setups/circuit.0)"
 echo "qen_game_setups: passed"

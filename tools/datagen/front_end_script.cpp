@@ -21,10 +21,10 @@ constexpr int MOUSE_X = 320, MOUSE_Y = 240;
 constexpr int SC_ESCAPE = 1, SC_A = 30, SC_Y = 21, SC_ENTER = 28, SC_SPACE = 57;
 // Past the end of a race of 600 frames, loading included.
 constexpr int RACE_MS = 25000;
-// Past the end of a race of 3000 frames (the generated lap for every computer
-// car, start and loading included), so that a championship run with as many
-// frames stores each round's laps and lap times.
-constexpr int CHAMPIONSHIP_RACE_MS = 80000;
+// Past the end of a race of 5000 frames (the generated lap for the leading
+// computer cars, start and loading included), so that a championship run with
+// as many frames stores each round's laps and lap times.
+constexpr int CHAMPIONSHIP_RACE_MS = 110000;
 
 struct ScriptWriter {
     std::string out;

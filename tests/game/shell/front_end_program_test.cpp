@@ -178,7 +178,8 @@ TEST_F(FrontEndProgramTest, ClosingWithoutValidResultsWritesTheGridAndTheFiles) 
 }
 
 // Players, the steering lock each local player's workshop copy is given (0:
-// left as read), and the lock the shared file (track 0, model 0) then holds.
+// left as read), and the lock the shared file (track 0, model 0) then holds
+// (0: the generated file, untouched).
 struct SetupWriteCase {
     i16 players;
     i16 lock1, lock2;
@@ -188,15 +189,15 @@ struct SetupWriteCase {
 
 TEST_F(FrontEndProgramTest, ClosingWritesOnlyTheSetUpsThePlayersEditedAndPlayerOneWinsAShare) {
     const SetupWriteCase cases[] = {
-        {1, 0, 0, 1840, false},
+        {1, 0, 0, 0, false},
         {1, 1000, 0, 1000, true},
-        {1, 0, 1200, 1840, false},  // no second player: that copy is no one's
+        {1, 0, 1200, 0, false},  // no second player: that copy is no one's
         {2, 1000, 0, 1000, true},   // player 2's untouched copy leaves it alone
         {2, 0, 1200, 1200, true},
         {2, 1000, 1200, 1000, true},
     };
     const std::string generated = ReadFile("setups/circuit.0");
-    ASSERT_NE(generated.find("StMax=1840"), std::string::npos);
+    ASSERT_NE(generated.find("StMax="), std::string::npos);
     for (const SetupWriteCase &c : cases) {
         SCOPED_TRACE(testing::Message() << c.players << " players, " << c.lock1 << ", " << c.lock2);
         WriteFile("setups/circuit.0", generated);
@@ -210,7 +211,7 @@ TEST_F(FrontEndProgramTest, ClosingWritesOnlyTheSetUpsThePlayersEditedAndPlayerO
         if (c.lock1) UpdateActiveCarSetup(0, 0)->StMax = c.lock1;
         if (c.lock2) UpdateActiveCarSetup(1, 0)->StMax = c.lock2;
         ASSERT_EQ(CloseFrontEnd(), 0);
-        if (c.filed == 1840)
+        if (c.filed == 0)
             EXPECT_EQ(ReadFile("setups/circuit.0"), generated);
         else
             EXPECT_NE(ReadFile("setups/circuit.0").find("StMax=" + std::to_string(c.filed) + "\n"),
@@ -220,6 +221,10 @@ TEST_F(FrontEndProgramTest, ClosingWritesOnlyTheSetUpsThePlayersEditedAndPlayerO
 }
 
 TEST_F(FrontEndProgramTest, AnEditAfterAnEarlierOneIsTheOneTheFileKeeps) {
+    const std::string generated = ReadFile("setups/circuit.0");
+    const size_t at = generated.find("StMax=");
+    ASSERT_NE(at, std::string::npos);
+    const std::string lock = generated.substr(at, generated.find('\n', at) + 1 - at);
     ASSERT_EQ(OpenFrontEnd(), 0);
     UpdateActiveCarSetup(0, 0)->Fuel = 40;
     ASSERT_EQ(CloseFrontEnd(), 0);
@@ -233,7 +238,7 @@ TEST_F(FrontEndProgramTest, AnEditAfterAnEarlierOneIsTheOneTheFileKeeps) {
     for (const char *name : {"setups/circuit.0", "setups/racecar.0"}) {
         const std::string text = ReadFile(name);
         EXPECT_NE(text.find("Fuel=55\n"), std::string::npos) << name << ":\n" << text;
-        EXPECT_NE(text.find("StMax=1840\n"), std::string::npos) << name;
+        EXPECT_NE(text.find(lock), std::string::npos) << name;
     }
 }
 
