@@ -10,8 +10,9 @@ install_packages g++ cmake make libgtest-dev libbenchmark-dev zlib1g-dev libdefl
 cmake -S . -B build-test -DQEN_SANITIZE=ON -DQEN_BENCH=ON -DCMAKE_BUILD_TYPE=Debug
 cmake --build build-test -j"$(nproc)"
 # A test that hangs fails after ten minutes instead of holding the run. The
-# 3D device's tests fail, rather than skip, when no GL context can be made.
-export QEN_REQUIRE_DEVICE=1 LP_NUM_THREADS=0
+# 3D device's tests fail, rather than skip, when no GL context can be made, and
+# the SDL host's tests when no display can be opened.
+export QEN_REQUIRE_DEVICE=1 QEN_REQUIRE_DISPLAY=1 LP_NUM_THREADS=0
 ctest --test-dir build-test -j"$(nproc)" --output-on-failure --timeout 600
 bash tools/tsan.sh
 # The handling model's scripted drive ends on the same CRC when optimised, in

@@ -251,6 +251,12 @@ bool ViewSuits(const CarControl *c, u16 view) {
     return c->CarType == CAR_USER || !(f & VF_SHOW_FARING);
 }
 
+// No car keeps a link to the camera: the link would outlive the camera.
+void UnlinkCars(const CameraControl *camera) {
+    for (CarLinkSet &l : CarLinks)
+        if (l.camera == camera) l.camera = nullptr;
+}
+
 }  // namespace
 
 i32 ScaleByTrig(i32 trig, i32 value) { return (i32)((i64)trig * value / 65536); }
@@ -282,6 +288,7 @@ void FreeCameraControls() {
     CloseMirrorViewPorts();
     for (CameraControl *&camera : CameraControls) {
         if (!camera) continue;
+        UnlinkCars(camera);
         if (camera->ViewPort != NO_HANDLE) CloseViewPort(camera->ViewPort);
         QFree(camera);
         camera = nullptr;
@@ -322,6 +329,7 @@ void InitCamera(CameraControl *camera, u16 player, u16 car, u16 withCar, u16 reo
         camera->Flags = 0;
         camera->OwnCar = camera->FollowedCar = car;
         camera->FollowedCarRecord = c;
+        UnlinkCars(camera);  // a camera set up again with another car leaves the first
         CarLinks[car].camera = camera;
         camera->View = WrapViewNumber(c->PreferredView);
         camera->ViewChangeState = 2;

@@ -45,6 +45,9 @@ void FreeCar(u16 car) {
     l.gripTable = nullptr;
     l.model = nullptr;
     l.setup = l.defaults = nullptr;
+    // The camera is not the car's to free, but a link kept past the record
+    // would let a later race's camera, made at the same address, pass for it.
+    l.camera = nullptr;
 }
 
 bool ValidCarNumber(i16 car) { return car >= 0 && car < NumCars && car < (i16)MAX_CARS; }
@@ -76,6 +79,8 @@ void ClearCarControl(u16 car, u16 kind) {
     if (car >= MAX_CARS || !CarTable[car]) return;
     memset(CarTable[car], 0, sizeof(CarControl));
     CarLinkSet &l = CarLinks[car];
+    // A cleared car has no camera until one is set up with it.
+    l.camera = nullptr;
     if (kind == CAR_USER && l.model && l.setup && l.defaults) {
         memset(l.setup, 0, sizeof(CarSetup));
         memset(l.defaults, 0, sizeof(CarSetup));

@@ -9,6 +9,7 @@
 #include "engine/core/system.h"
 #include "platform/host/host.h"
 #include "platform/host/sdl/sdl.h"
+#include "tests/platform_sdl/require_display.h"
 #include "tests/support/fixture.h"
 
 namespace {
@@ -100,7 +101,7 @@ TEST_F(ConsoleEndTest, KeyRoutinesStopOnEitherHost) {
         EXPECT_EQ(GetKey(), 0xFFFF) << host;
         EXPECT_EQ(ReadScanCode(SC_N), SC_N) << host;
     }
-    if (sdlSkipped) GTEST_SKIP() << "the SDL host: no display can be opened";
+    if (sdlSkipped) SKIP_WITHOUT_DISPLAY("the SDL host: no display can be opened");
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 #include "platform/host/sdl/sdl.h"
+#include "tests/platform_sdl/require_display.h"
 #include "tests/engine/render3d/device_scene.h"
 
 namespace {
@@ -19,7 +20,7 @@ class SdlDeviceTest : public SceneTest<16, 0> {
         SystemFlags |= SF_WINDOWED;
     }
     void SetUp() override {
-        if (!SdlAvailable()) GTEST_SKIP() << "no display can be opened";
+        REQUIRE_DISPLAY();
         const char *device = getenv("QEN_DEVICE");
         if (device && strcmp(device, "none") == 0) GTEST_SKIP() << "the device is turned off";
         // A window renderer on GL of its own, where there is one: it takes its

@@ -8,6 +8,7 @@
 #include "platform/host/sdl/sdl.h"
 #include "platform/joysticks.h"
 #include "platform/platform.h"
+#include "tests/platform_sdl/require_display.h"
 #include "tests/support/fixture.h"
 
 struct SdlHostTest : QenTest {
@@ -16,7 +17,7 @@ struct SdlHostTest : QenTest {
         setenv("QEN_HOST", "sdl", 1);
         setenv("SDL_AUDIODRIVER", "dummy", 0);
         HostForgetSelection();
-        if (!SdlAvailable()) GTEST_SKIP() << "no display can be opened";
+        REQUIRE_DISPLAY();
         ASSERT_STREQ(CurrentHost()->name, "sdl");
         SystemFlags |= SF_WINDOWED;
         ASSERT_EQ(WOpenSystem(), 1);

@@ -372,7 +372,7 @@ struct SdlTimerDeathTest : QenTest {
         QenTest::SetUp();
         setenv("QEN_HOST", "sdl", 1);
         HostForgetSelection();
-        if (!SdlAvailable()) GTEST_SKIP() << "no display can be opened";
+        REQUIRE_DISPLAY();
     }
     void TearDown() override {
         setenv("QEN_HOST", "headless", 1);

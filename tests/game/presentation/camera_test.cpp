@@ -482,6 +482,36 @@ TEST_F(CameraTest, SplitScreenGivesEachPlayerHalfTheWindow) {
     SplitScreen = 0;
 }
 
+// A car's link to the camera set up with it ends when either goes, or when
+// the camera is set up with another car: a link that outlived its camera
+// would match the next race's camera made at the same address.
+TEST_F(CameraTest, ACarsCameraLinkEndsWithTheCameraTheCarOrTheBinding) {
+    struct Case {
+        const char *what;
+        void (*end)();
+        i16 linkedCar;  // the car left linked to camera 1, -1 none
+    };
+    const Case cases[] = {
+        {"cameras freed", [] { FreeCameraControls(); }, -1},
+        {"cars closed", [] { CloseCars(); }, -1},
+        {"record made again", [] { AllocCarControl(2, CAR_AUTO); }, -1},
+        {"record cleared", [] { ClearCarControl(2, CAR_AUTO); }, -1},
+        {"camera set up with car 3", [] { InitCamera(CameraControls[0], 1, 3, 1, 0); }, 3},
+        {"camera set up without a car", [] { InitCamera(CameraControls[0], 1, 3, 0, 1); }, 2},
+    };
+    for (const Case &k : cases) {
+        MakeCars(4, 0);
+        AllocCameraControls();
+        InitCamera(CameraControls[0], 1, 2, 1, 0);
+        ASSERT_EQ(CarLinks[2].camera, CameraControls[0]) << k.what;
+        const CameraControl *camera = CameraControls[0];
+        k.end();
+        for (i16 car = 0; car < (i16)MAX_CARS; ++car)
+            EXPECT_EQ(CarLinks[car].camera, car == k.linkedCar ? camera : nullptr) << k.what << " car " << car;
+        FreeCameraControls();
+    }
+}
+
 // The raised aim of a view that shows its car, in whole numbers: a car 800
 // to the side and 280 below the eye, seen at view 14's zoom of 1200, would
 // lie above the picture and is aimed at 144 below the eye at the look-at's

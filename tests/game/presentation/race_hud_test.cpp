@@ -378,6 +378,62 @@ TEST_F(RaceHudTest, ArrowsNeedHelpALockOverFiftyAndTheRightWayTheMarkTwoPlayersI
               0);
 }
 
+// Between user cars the mark goes to the car with more laps than every other,
+// or as many and at least as far; computer cars do not count.
+TEST_F(RaceHudTest, TheLeaderMarkComparesLapsThenDistanceWithEveryOtherUserCar) {
+    ASSERT_EQ(Race(1, {4}, [](i32, bool) {
+                  GameConfig.Flags &= ~GCF_DEMO_RUN;
+                  CameraControl *camera = CameraControls[0];
+                  const u16 car = camera->FollowedCar;
+                  const i32 h = RaceViewHeight;
+                  const u16 others[2] = {(u16)((car + 1) % NumCars), (u16)((car + 2) % NumCars)};
+                  struct Other {
+                      u16 type;
+                      i16 lap;
+                      i32 distance;
+                  };
+                  struct Case {
+                      const char *what;
+                      std::vector<Other> others;
+                      bool shown;
+                  };
+                  const Case cases[] = {
+                      {"same lap, further", {{CAR_USER, 2, 49999}}, true},
+                      {"same lap, as far", {{CAR_USER, 2, 50000}}, true},
+                      {"same lap, behind", {{CAR_USER, 2, 50001}}, false},
+                      {"a lap more, less far", {{CAR_USER, 1, 90000}}, true},
+                      {"a lap less, further", {{CAR_USER, 3, 10000}}, false},
+                      {"a computer car ahead", {{CAR_AUTO, 3, 90000}}, true},
+                      {"ahead of one, behind another", {{CAR_USER, 2, 40000}, {CAR_USER, 2, 60000}}, false},
+                      {"ahead of both", {{CAR_USER, 2, 40000}, {CAR_USER, 1, 60000}}, true},
+                  };
+                  u16 types[2];
+                  for (u32 k = 0; k < 2; ++k) types[k] = CarTable[others[k]]->CarType;
+                  for (const Case &k : cases) {
+                      Dress(car);
+                      CarTable[car]->Lap = 2;
+                      CarTable[car]->RaceDistance = 50000;
+                      for (u32 n = 0; n < 2; ++n) CarTable[others[n]]->CarType = CAR_AUTO;
+                      for (u32 n = 0; n < k.others.size(); ++n) {
+                          CarControl *o = CarTable[others[n]];
+                          o->CarType = k.others[n].type;
+                          o->Lap = k.others[n].lap;
+                          o->RaceDistance = k.others[n].distance;
+                      }
+                      GameConfig.DisplayPanelStatus[0] = 3;
+                      camera->HelpLevel = 0;
+                      RacePlayers = 2;
+                      GridStartMode = 2;
+                      ClearWindow(RaceWindow);
+                      DrawRaceHud(camera);
+                      EXPECT_EQ(LitIn(0, h - 40, 40, h) > 0, k.shown) << k.what;
+                  }
+                  for (u32 k = 0; k < 2; ++k) CarTable[others[k]]->CarType = types[k];
+                  RacePlayers = 1;
+              }),
+              0);
+}
+
 // The hint line: under the view's top for a demo camera without a split,
 // otherwise 32 lines (18 in a small window) above the view's bottom, and then
 // only while no message shows.

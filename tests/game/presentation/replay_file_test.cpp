@@ -440,6 +440,8 @@ TEST_F(ReplayFileTest, TheReaderRefusesValuesNoRaceCanHold) {
         {"a clock that jumps", [=](Bytes &b) { Put(b, glob + 9 * 16 + 8, Get<u32>(b, glob + 9 * 16 + 8) + 1000); },
          "frame clock"},
         {"a steering lock no wheel has", [=](Bytes &b) { Put(b, usri + 7 * 8, (i16)30000); }, "input steer 30000"},
+        {"a brake past full", [=](Bytes &b) { Put(b, usri + 7 * 8 + 2, (u16)4096); }, "input brake 4096"},
+        {"a throttle past full", [=](Bytes &b) { Put(b, usri + 7 * 8 + 4, (u16)4096); }, "input throttle 4096"},
         {"an action no driver takes",
          [=](Bytes &b) { Put(b, race + aiStates + offsetof(AICarState, action), (i16)5); },
          "race state AICarStates"},

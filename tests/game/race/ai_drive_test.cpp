@@ -17,6 +17,7 @@
 #include "game/shell/game_settings.h"
 #include "game/shell/message_texts.h"
 #include "game/track/road_data.h"
+#include "game/track/track_geometry.h"
 #include "game/track/track_records.h"
 #include "tests/game/race/race_fixture.h"
 #include "tools/datagen/circuit.h"
@@ -91,6 +92,35 @@ TEST_F(DriveTest, TheStraightsWorkedOutOnceCountAsTheWalk) {
     c->TrackSection = 7;
     EXPECT_EQ(CountStraightsAhead(0), 255);
     ForgetStraights();
+}
+
+// One step turns by the heading's difference held within 182, times the
+// frame's ticks x 4 / 100 toward zero; a stopped car keeps its heading.
+TEST_F(DriveTest, OneStepTurnsByTheHeldDifferenceScaledByTheFrame) {
+    struct Case {
+        i32 difference;
+        u16 ticks;
+        i16 speed;
+        i32 turn;
+    };
+    const Case cases[] = {
+        {1024, 4, 2000, 29},   {-1024, 4, 2000, -29}, {182, 2, 2000, 14},   {183, 10, 2000, 72},
+        {-183, 10, 2000, -72}, {100, 10, 2000, 40},   {-60, 6, 2000, -14},  {2000, 10, 2000, 72},
+        {10, 2, 2000, 0},      {1024, 4, 0, 0},
+    };
+    c->xp = 0;
+    c->zp = 10 * 1280;
+    c->TargetPoint[0] = 0;
+    c->TargetPoint[1] = c->zp + 5000;
+    const i32 ahead = ArcTan2(0, -5000);
+    for (const Case &k : cases) {
+        FrameTicks = k.ticks;
+        c->speed = k.speed;
+        c->angleY = (i16)((ahead - k.difference) & 0xFFF);
+        SteerToTarget(0);
+        EXPECT_EQ(WrapAngleSigned(c->angleY - (ahead - k.difference)), k.turn) << k.difference << " at " << k.ticks;
+    }
+    FrameTicks = 2;
 }
 
 TEST_F(DriveTest, TheSharpTurnBitNeedsBothAngleAndSpeed) {

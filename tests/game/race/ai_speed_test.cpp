@@ -13,6 +13,7 @@
 #include "game/race/section_occupancy.h"
 #include "game/shell/game_settings.h"
 #include "game/track/track_records.h"
+#include "game/track/track_splines.h"
 #include "tests/game/race/race_fixture.h"
 
 namespace {
@@ -126,6 +127,45 @@ TEST_F(AISpeedTest, PitLimitsHoldInTheLaneAndTheBox) {
         CurrentTrackInformation.PitSpeedLimit = c.mph;
         EXPECT_EQ(CalcCarTargetSpeed(0), c.target) << c.flags << " " << c.flags2 << " " << c.mph;
     }
+}
+
+// The corner speed is the speed file's, times the car's factor, then at most
+// the car's top speed; a fast straight is marked above 4022 after that,
+// before the cap of 4424.
+TEST_F(AISpeedTest, TheCornerSpeedIsTheTracksAtMostTheCarsTopSpeed) {
+    for (u32 i = 0; i < 40; ++i) TrackSections[i].TargetSpeed = 6000;
+    ASSERT_EQ(OpenSpeedDataSpline(), 0);
+    MakeCars(1, 0);
+    CarControl *c = Car(0);
+    struct Case {
+        const char *what;
+        i32 maxSpeed, factor;
+        u32 flags;
+        i16 speed;
+        i32 target;
+        bool fast;
+    };
+    const Case cases[] = {
+        {"below the car's top", 7000, 0x10000, 0, 5900, 6000, true},
+        {"at the car's top", 6000, 0x10000, 0, 5900, 6000, true},
+        {"just above the car's top", 5999, 0x10000, 0, 5900, 5999, true},
+        {"above the car's top", 5000, 0x10000, 0, 4900, 5000, true},
+        {"a slow car is on no fast straight", 4000, 0x10000, 0, 3900, 4000, false},
+        {"the factor before the top", 8000, 0x18000, 0, 7900, 8000, true},
+        {"the factor under the top", 9500, 0x18000, 0, 8900, 9000, true},
+        {"4424 after the top", 5000, 0x10000, AIF_CAP_4424, 4900, 4424, true},
+    };
+    for (const Case &k : cases) {
+        c->TrackSection = 20, c->SectionDist = 300, c->Lap = 3;
+        c->speed = k.speed;
+        c->AIMaxSpeed = k.maxSpeed;
+        c->AIFlags = k.flags;
+        AISpeed.SpeedFactor[0] = k.factor;
+        CalcAICornerSpeed(0);
+        EXPECT_EQ(c->TargetSpeed, k.target) << k.what;
+        EXPECT_EQ((c->AIFlags & AIF_FAST_STRAIGHT) != 0, k.fast) << k.what;
+    }
+    CloseSpeedDataSpline();
 }
 
 TEST_F(AISpeedTest, TheSpeedReachesItsTargetFromEitherSideAndNeverGoesNegative) {

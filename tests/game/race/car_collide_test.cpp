@@ -3,7 +3,11 @@
 #include <cstdlib>
 #include <gtest/gtest.h>
 #include <cstring>
+#include <string>
 #include "engine/core/trig.h"
+#include "engine/world3d/collision.h"
+#include "engine/world3d/layer3d.h"
+#include "game/track/track_load.h"
 #include "game/race/ai_drive.h"
 #include "game/race/car_attitude.h"
 #include "game/race/car_collide.h"
@@ -201,6 +205,62 @@ TEST_F(CollideTest, DamageNeedsFatalDamageAndPartsHoldAtAHundred) {
     DamageCarParts(0, 70, 0, 0, 0, 0, 0);
     EXPECT_EQ(CarTable[0]->PartDamage[2][0], 100);
     EXPECT_EQ(WheelSmokeTimer[0][0], 3 * 170);
+}
+
+// A human car driven into a wall box by one corner: the wall takes it back
+// and, with fatal damage, the corner's wheel and its end's wing take the
+// speed / 100 (at least 1 when slow), every part from 7152 on.
+TEST_F(CollideTest, AWallHitDamagesTheHitCornersWheelAndItsEndsWing) {
+    ASSERT_EQ(Open3d(30000, 12000, 3000, 1200, 1512, 2000, -1, 2500, 10000, -1, nullptr), 0);
+    const i32 z0 = 1280 * 10 + 640;
+    // A box of section 10, 100 wide and 250 deep, reaching 50 inside where
+    // the corner ends its move.
+    auto wall = [&](u16 corner) {
+        const i32 cx = corner & 1 ? 200 : -200, cz = z0 + (corner & 2 ? -450 : 450);
+        const i32 x0 = cx - 50, x1 = cx + 50;
+        const i32 za = corner & 2 ? cz - 250 : cz, zb = corner & 2 ? cz : cz + 250;
+        const i32 face[4][2] = {{x0, -200}, {x0, 600}, {x1, 600}, {x1, -200}};
+        std::string cdf = "10\n";
+        for (i32 z : {za, zb})
+            for (const auto &p : face)
+                cdf += std::to_string(p[0]) + "," + std::to_string(p[1]) + "," + std::to_string(z) + "\n";
+        return cdf;
+    };
+    struct Case {
+        const char *what;
+        u16 corner;
+        i16 speed;
+        u8 fatal;
+        i16 damage[6];  // front wing, rear wing, wheels front left .. rear right
+    };
+    const Case cases[] = {
+        {"front left", 0, 3000, 1, {30, 0, 30, 0, 0, 0}},
+        {"front right", 1, 3000, 1, {30, 0, 0, 30, 0, 0}},
+        {"rear left", 2, -3000, 1, {0, 30, 0, 0, 30, 0}},
+        {"rear right", 3, -3000, 1, {0, 30, 0, 0, 0, 30}},
+        {"slow", 1, 50, 1, {1, 0, 0, 1, 0, 0}},
+        {"just below every part", 2, -7151, 1, {0, 71, 0, 0, 71, 0}},
+        {"every part", 2, -7152, 1, {71, 71, 71, 71, 71, 71}},
+        {"no fatal damage", 0, 3000, 0, {0, 0, 0, 0, 0, 0}},
+    };
+    for (const Case &k : cases) {
+        WriteFile("wall.cdf", wall(k.corner));
+        TrackCollisionHandle = ReadCollisions("wall.cdf", 0);
+        ASSERT_NE(TrackCollisionHandle, 0xFFFF) << k.what;
+        Cars(1, 1);
+        GameConfig.RFlagDamageFatal = k.fatal;
+        CarControl *c = CarTable[0];
+        Place(0, 0, z0 - (k.corner & 2 ? -100 : 100), 0, k.speed);
+        CarCollisionResponse(0, true);
+        c->zp = z0;
+        CarCollisionResponse(0, false);
+        EXPECT_EQ(c->TrackCollFlag, 1) << k.what;
+        // Moved back by twice the 50 it went in.
+        EXPECT_EQ(c->zp, z0 + (k.corner & 2 ? 100 : -100)) << k.what;
+        for (u32 p = 0; p < 6; ++p) EXPECT_EQ(c->PartDamage[p][0], k.damage[p]) << k.what << " part " << p;
+        FreeCollisions(TrackCollisionHandle);
+        TrackCollisionHandle = 0xFFFF;
+    }
 }
 
 TEST_F(CollideTest, ScrapingWingsSaturateAndTheCarRetires) {

@@ -31,6 +31,8 @@
 #include "game/track/tools/debug_graph.h"
 #include "game/track/weather.h"
 #include "engine/world3d/ram_object.h"
+#include "engine/world3d/instance_draw.h"
+#include "engine/render3d/object_draw.h"
 #include "game/track/tools/debug_menus.h"
 #include "game/track/tools/debug_text.h"
 #include "game/track/tools/debug_tools.h"
@@ -639,7 +641,7 @@ TEST_F(DebugToolsTest, EachReadoutPrintsItsCarsWordsExactly) {
         "SFlags 5678 1234    1 abcd WrongWay  Handbrake Off  RaceStarted",
         " 87( 94)mph, RPM 7000, s-12,t4095,b0, DDc0,s0 WhlSfc(1 2 3 4)",  // 95 mph is 94.x in speed units
         "Section Speed " + std::to_string(SpeedToMph(MphToSpeed(120))) + "mph (use +- to modify)",
-        "0 poly=0/" + std::to_string(MostPolygonsDrawn()) + " Obj=0",  // the most of any race run before
+        "0 poly=64/" + std::to_string(MostPolygonsDrawn()) + " Obj=32",  // the most of any race run before
         " 3,0 Focal0 HH0 Aspect0 SectX-120 D 640 Stopped=0/0",
         "us 0: \"Clear track\"",
         "-  1: \"Overtake\"",
@@ -650,6 +652,7 @@ TEST_F(DebugToolsTest, EachReadoutPrintsItsCarsWordsExactly) {
         "Pit Strategy\n2 Stops, Done 1, Next In 5 Laps\nwaitinpit 30 PitStopTime 400\n",
     };
     FramesPerSecond = 0;
+    PolygonsDrawn = 64, ObjectsDrawn = 32;  // the last frame's
     CameraControls[0]->View = 3;
     char text[READOUT_BYTES];
     for (u16 n = 0; n < 15; ++n) {

@@ -13,6 +13,12 @@ class OffsetsTest : public RaceTest {
         RaceTest::SetUp();
         memset(CarOffsets, 0, sizeof CarOffsets);
     }
+    // The tests fill the table with bytes no reader leaves, names without an
+    // end among them; the next race would read the models no file gives.
+    void TearDown() override {
+        memset(CarOffsets, 0, sizeof CarOffsets);
+        RaceTest::TearDown();
+    }
 };
 
 TEST_F(OffsetsTest, TheGeneratedFilesGiveTheGeneratorsTables) {

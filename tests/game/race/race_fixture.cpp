@@ -62,6 +62,10 @@ void RaceTest::SetUp() {
     // No current track (a race run earlier in the process read the list), so
     // opening cars reads no track set-up file unless a test asks.
     memset(TrackList, 0, sizeof TrackList);
+    // Nor its records: a race run earlier leaves its track's information, whose
+    // grid side and width place the grid.
+    memset(&CurrentTrackInfo, 0, sizeof CurrentTrackInfo);
+    memset(&CurrentTrackInformation, 0, sizeof CurrentTrackInformation);
     LoadPlayerCarSetups();
     HeadlessClearConsole();
 }

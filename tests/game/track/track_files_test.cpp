@@ -94,16 +94,25 @@ TEST_F(TrackFilesTest, SectionFileExactShortAndLong) {
     EXPECT_EQ(ReadSections("none.sct"), -1);
 }
 
-// Centre points a section's length apart round a closed ring of 40 (a chord of
-// about 1279), then each way the lap can be broken.
+// Rows of centre points a section's length apart round a ring of the given
+// sections (a chord of about 1279), from its point at the turn (radians); as
+// many as the ring has close the lap.
+std::vector<TrackSection> Arc(u32 rows, double ringSections, double turn = 0) {
+    std::vector<TrackSection> arc(rows);
+    const double pi = 3.141592653589793, radius = 1280.0 * ringSections / (2 * pi);
+    for (u32 i = 0; i < rows; ++i) {
+        const double a = turn + 2 * pi * i / ringSections;
+        arc[i].CentrePoint.X = (i32)std::lround(radius * std::cos(a));
+        arc[i].CentrePoint.Z = (i32)std::lround(radius * std::sin(a));
+    }
+    return arc;
+}
+
+// A closed ring of 40, then each way the lap can be broken; the last four
+// break only the pair from the last row back to the first.
 TEST_F(TrackFilesTest, SectionsMakeALapOnlyWhenEachFollowsTheLastBySectionLength) {
     constexpr u32 N = 40;
-    std::vector<TrackSection> ring(N);
-    for (u32 i = 0; i < N; ++i) {
-        const double a = 2 * 3.141592653589793 * i / N, radius = 1280.0 * N / (2 * 3.141592653589793);
-        ring[i].CentrePoint.X = (i32)std::lround(radius * std::cos(a));
-        ring[i].CentrePoint.Z = (i32)std::lround(radius * std::sin(a));
-    }
+    const std::vector<TrackSection> ring = Arc(N, N);
     struct Case {
         const char *what;
         std::function<void(std::vector<TrackSection> &)> change;
@@ -117,6 +126,11 @@ TEST_F(TrackFilesTest, SectionsMakeALapOnlyWhenEachFollowsTheLastBySectionLength
         {"a row at the far end of the range", [](auto &r) { r[3].CentrePoint.Z = INT32_MIN; }, false},
         {"the lap left open", [](auto &r) { r.back().CentrePoint.X += 4000; }, false},
         {"a row repeated", [](auto &r) { r[20] = r[19]; }, false},
+        {"an open arc of a ring twice as long", [](auto &r) { r = Arc(N, 2 * N); }, false},
+        {"an arc three sections short of its ring", [](auto &r) { r = Arc(N, N + 3); }, false},
+        {"the first row again at the end", [](auto &r) { r = Arc(N, N - 1); }, false},
+        // About 3000 back to the first row, under 2560 along each axis.
+        {"a gap across both axes", [](auto &r) { r = Arc(N, N + 1.35, 3.141592653589793 / 4); }, false},
     };
     for (const Case &c : cases) {
         std::vector<TrackSection> rows = ring;
