@@ -12,6 +12,7 @@
 #include "game/race/race_state.h"
 #include "game/shell/game_cfg.h"
 #include "game/shell/game_settings.h"
+#include "game/track/start_lights.h"
 #include "platform/device3d.h"
 #include "platform/display.h"
 #include "platform/host/headless/headless.h"
@@ -25,10 +26,13 @@ constexpr u8 KEY_THROTTLE = 30, KEY_GEAR_UP = 25, KEY_LEFT = 51;
 constexpr u8 KEY_NEXT_DRIVING_VIEW = 80, KEY_NEXT_VIEW = 82;
 // Behind and above the car, looking down at it.
 constexpr u16 HIGH_CHASE_VIEW = 2;
-constexpr i32 STEER_PASS = 20;     // full left lock from here: the car spins
-constexpr i32 LEAD_IN = 36;        // the first picture comes as the car spins
+// Counted from the first pass after the start lights: a car that moves before
+// them jumps the start and is retired where it stands.
+constexpr i32 STEER_PASS = 8;      // full left lock from here: the car spins
+constexpr i32 LEAD_IN = 32;        // the first picture comes as the car spins
 constexpr i32 SETTLE_PASSES = 12;  // passes between a view's key and its picture
 constexpr u32 VIEWS = 15;          // the chase view and one after each next-view press
+constexpr i32 LIGHTS_PASSES = 300; // room for the start lights (about 280 passes)
 // Every byte of the cleared window.
 constexpr u8 CLEAR_BYTE = 0x25;
 
@@ -59,8 +63,8 @@ class RaceRedrawTest : public RaceRunTest {
         start = GameConfig;
     }
 
-    // One race: the high chase view by its key, into gear and on the
-    // throttle, then full left lock; a picture every
+    // One race: the high chase view by its key, into gear, and once the
+    // lights have gone out on the throttle, then full left lock; a picture every
     // SETTLE_PASSES passes after the lead-in, each followed by the next
     // view's key. With clear, the window is cleared before each picture's
     // frame and the one before it are drawn.
@@ -70,16 +74,21 @@ class RaceRedrawTest : public RaceRunTest {
         GameConfig = start;
         SaveGameConfig(BasePath, &GameConfig);
         std::vector<Checkpoint> kept;
-        const i32 passes = LEAD_IN + SETTLE_PASSES * (i32)VIEWS;
+        const i32 passes = LIGHTS_PASSES + LEAD_IN + SETTLE_PASSES * (i32)VIEWS;
+        i32 go = -1;  // the first pass after the lights
         EXPECT_EQ(Race(passes, {4}, [&](i32 pass, bool) {
                       const CameraControl *camera = CameraControls[0];
                       if (pass <= 3 && camera->View != HIGH_CHASE_VIEW) Press(KEY_NEXT_DRIVING_VIEW);
                       if (pass == 2) HeadlessPressKey(KEY_GEAR_UP);
                       if (pass == 4) HeadlessReleaseKey(KEY_GEAR_UP);
-                      if (pass == 4) HeadlessPressKey(KEY_THROTTLE);
-                      if (pass == STEER_PASS) HeadlessPressKey(KEY_LEFT);
-                      const i32 since = pass - LEAD_IN;
-                      if (since < 0) return;
+                      if (go < 0) {
+                          if (pass < 4 || !StartSequenceDone()) return;
+                          go = pass;
+                          HeadlessPressKey(KEY_THROTTLE);
+                      }
+                      if (pass - go == STEER_PASS) HeadlessPressKey(KEY_LEFT);
+                      const i32 since = pass - go - LEAD_IN;
+                      if (since < 0 || kept.size() == VIEWS) return;
                       // Full screen draws into two buffers by turns: both are
                       // cleared before the picture's frame.
                       if (clear && since % SETTLE_PASSES >= SETTLE_PASSES - 2) ClearWindowTo(CLEAR_BYTE);
